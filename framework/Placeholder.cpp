@@ -1,0 +1,1 @@
+namespace orvane { int frameworkPlaceholder() { return 0; } }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace testsupport
+{
+// Dispatches queued messages and timers on the calling (message) thread until
+// `until` holds or `timeoutMs` has passed. Returns the final value of `until`.
+bool pumpMessages (const std::function<bool()>& until, int timeoutMs = 2000);
+
+// Dispatches for a fixed time, for tests that check nothing arrives.
+void pumpFor (int milliseconds);
+
+// Delivers everything queued so far: posts a marker and pumps until it arrives.
+// Hooks added with addDrainHook run first (for queues of our own).
+void drainMessages();
+void addDrainHook (std::function<void()> hook);
+
+// True when called on the thread that owns the message manager.
+bool isMessageThread();
+} // namespace testsupport

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace testsupport
+{
+// A fresh folder below the system temporary folder, removed with its contents.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+
+    const juce::File& getFile() const noexcept { return folder; }
+    juce::File operator/ (const juce::String& relative) const { return folder.getChildFile (relative); }
+
+    TempFolder (const TempFolder&) = delete;
+    TempFolder& operator= (const TempFolder&) = delete;
+
+private:
+    juce::File folder;
+};
+} // namespace testsupport

@@ -1,0 +1,38 @@
+#include "tests/support/MessageManagerFixture.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+// Creates the message manager once per executable, on the main thread.
+class MessageManagerEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        juce::initialiseJuce_GUI();
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    }
+
+    void TearDown() override
+    {
+        testsupport::drainMessages();
+        juce::shutdownJuce_GUI();
+    }
+};
+
+// Delivers what a test left queued so nothing leaks into the next test.
+class DrainAfterEachTest : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd (const ::testing::TestInfo&) override { testsupport::drainMessages(); }
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new MessageManagerEnvironment());
+    ::testing::UnitTest::GetInstance()->listeners().Append (new DrainAfterEachTest());
+    return RUN_ALL_TESTS();
+}
