@@ -1,0 +1,202 @@
+#include "framework/ConnectionManager.h"
+
+#include "framework/ConnectionAmountTables.h"
+#include "framework/ConnectionVoiceInterface.h"
+#include "framework/DebugCheck.h"
+#include "framework/EngineLock.h"
+#include "framework/ModuleIdentifier.h"
+
+//==============================================================================
+void ConnectionStore::addEntry (ConnectionEntry* entry)
+{
+    if (entry == nullptr)
+        return;
+
+    entry->entryId = nextEntryId++;
+    entries.add (entry);
+}
+
+ConnectionEntry* ConnectionStore::findEntry (const ConnectionEndpoint* key) const
+{
+    if (key == nullptr)
+        return nullptr;
+
+    for (auto* entry : entries)
+        if (entry->destination.instanceKey == key->instanceKey && entry->destination.portIndex == key->portIndex)
+            return entry;
+
+    return nullptr;
+}
+
+ConnectionEntry* ConnectionStore::getEntry (int32_t id) const
+{
+    // Entries are never removed, so an entry's id is its position.
+    return juce::isPositiveAndBelow (id, entries.size()) ? entries.getUnchecked (id) : nullptr;
+}
+
+int32_t ConnectionStore::getNumEntries() const
+{
+    return entries.size();
+}
+
+void ConnectionStore::setConnectionAmount (int64_t connectionId, float x)
+{
+    const int32_t numEntries = getNumEntries();
+
+    for (int32_t i = 0; i < numEntries; ++i)
+    {
+        auto* entry = getEntry (i);
+        if (entry == nullptr)
+            continue;
+
+        for (auto* connection : entry->connections)
+        {
+            if (connection->connectionId != connectionId)
+                continue;
+
+            const auto amount = ConnectionAmountTables::computeAmount (connection->source->portType,
+                                                                       connection->destination.portType, x);
+            connection->amount.store (amount, std::memory_order_relaxed);
+        }
+    }
+}
+
+//==============================================================================
+ConnectionManagerBase::~ConnectionManagerBase() = default;
+
+ConnectionStore* ConnectionManagerBase::createConnectionStore()
+{
+    connectionStore = std::make_unique<ConnectionStore> (this);
+    return connectionStore.get();
+}
+
+void ConnectionManagerBase::checkEditLock() const
+{
+    ZEK_DEBUG_CHECK (engineLock == nullptr || engineLock->isHeldByCurrentThread());
+}
+
+void ConnectionManagerBase::rebind()
+{
+    if (connectionStore == nullptr || voice == nullptr)
+        return;
+
+    const int32_t numEntries = connectionStore->getNumEntries();
+
+    for (int32_t i = 0; i < numEntries; ++i)
+    {
+        auto* entry = connectionStore->getEntry (i);
+        if (entry == nullptr || ! entry->dirty)
+            continue;
+
+        voice->bindModuleInput (&entry->destination, entry);
+        entry->dirty = false;
+    }
+}
+
+void ConnectionManagerBase::addModule (ModuleIdentifierBase* identifier)
+{
+    checkEditLock();
+
+    if (identifier == nullptr || connectionStore == nullptr)
+        return;
+
+    for (int32_t i = 0; i < identifier->numInputs; ++i)
+    {
+        auto entry = std::make_unique<ConnectionEntry>();
+        entry->destination.instanceKey = identifier->indexInProgram;
+        entry->destination.moduleType = -1;
+        entry->destination.portIndex = i;
+        entry->destination.portType = identifier->getInputType (i);
+        entry->destination.audioRate = identifier->isInputAudioRate (i);
+        entry->dirty = true;
+        connectionStore->addEntry (entry.release());
+    }
+
+    rebind();
+}
+
+int64_t ConnectionManagerBase::addConnection (const ModuleIdentifierBase* source, int32_t o,
+                                              const ModuleIdentifierBase* destination, int32_t n)
+{
+    checkEditLock();
+
+    // Every check comes before a port query or a table index, and before
+    // anything is created: a refusal leaves ids and marks as they were.
+    if (source == nullptr || destination == nullptr || connectionStore == nullptr || voice == nullptr)
+        return -1;
+
+    if (o < 0 || o >= source->numOutputs || n < 0 || n >= destination->numInputs)
+        return -1;
+
+    const auto sourceType = source->getOutputType (o);
+    if (sourceType < 0 || sourceType >= PortTypes::numSourceTypes)
+        return -1;
+
+    ConnectionEndpoint key;
+    key.instanceKey = destination->indexInProgram;
+    key.portIndex = n;
+
+    auto* entry = connectionStore->findEntry (&key);
+    if (entry == nullptr)
+        return -1;
+
+    if (entry->destination.portType < 0 || entry->destination.portType >= PortTypes::numDestinationTypes)
+        return -1;
+
+    auto endpoint = std::make_unique<ConnectionEndpoint>();
+    endpoint->instanceKey = source->indexInProgram;
+    endpoint->moduleType = source->moduleType;
+    endpoint->portIndex = o;
+    endpoint->portType = sourceType;
+    endpoint->audioRate = source->isOutputAudioRate (o);
+
+    const float* sourceValue = voice->getSourceOutput (endpoint.get());
+    const int32_t* sourceActive = voice->getActiveFlag (endpoint->instanceKey);
+    if (sourceValue == nullptr || sourceActive == nullptr)
+        return -1;
+
+    auto connection = std::make_unique<ModuleConnection>();
+    connection->source = std::move (endpoint);
+    connection->destination = entry->destination;
+    connection->sourceValue = sourceValue;
+    connection->sourceActive = sourceActive;
+    connection->connectionId = nextConnectionId++;
+
+    const auto id = connection->connectionId;
+    entry->connections.add (connection.release());
+    entry->dirty = true;
+
+    rebind();
+    return id;
+}
+
+void ConnectionManagerBase::removeConnection (int64_t connectionId)
+{
+    checkEditLock();
+
+    if (connectionStore == nullptr)
+        return;
+
+    const int32_t numEntries = connectionStore->getNumEntries();
+
+    for (int32_t i = 0; i < numEntries; ++i)
+    {
+        auto* entry = connectionStore->getEntry (i);
+        if (entry == nullptr)
+            continue;
+
+        for (int c = entry->connections.size(); --c >= 0;)
+            if (entry->connections.getUnchecked (c)->connectionId == connectionId)
+                entry->connections.remove (c, true);
+
+        // Every entry is marked, whether or not it held the connection; the
+        // module keeps reading the same entry, so no binding is needed here.
+        entry->dirty = true;
+    }
+}
+
+void ConnectionManagerBase::setConnectionAmount (int64_t connectionId, float x)
+{
+    if (connectionStore != nullptr)
+        connectionStore->setConnectionAmount (connectionId, x);
+}

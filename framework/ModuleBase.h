@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+class ModuleConfig;
+class ModuleIdentifierBase;
+struct ConnectionEntry;
+
+// The base of every DSP module. A voice drives its modules one block at a
+// time; the fields below are the timing and tuning context the voices write
+// into each module (inside the render or under the engine lock) and the
+// modules read while processing.
+class ModuleBase
+{
+public:
+    static constexpr int32_t maxBlockLength = 128;
+
+    ModuleBase() = default;
+    virtual ~ModuleBase() = default;
+
+    // Returns the module's state (phases, delay lines, outputs) to its start.
+    virtual void reset() = 0;
+
+    // Keeps the configuration in `config`.
+    virtual void setConfig (ModuleConfig* newConfig) = 0;
+
+    // The storage of an output port: one float for a control-rate output, the
+    // first of 128 floats for an audio-rate output.
+    virtual float* getOutput (int32_t port) = 0;
+
+    // Keeps the connection list bound to an input.
+    virtual void setInput (int32_t port, ConnectionEntry* entry) = 0;
+
+    // Only the input bus uses external sources; others ignore them.
+    virtual void setExternalInput (const float* source, int32_t channel);
+
+    // Adds the connections of one input's list into the target that the module
+    // prepared (a cleared block or 0.0). Runs on the audio thread for every
+    // input of every active module: it allocates nothing, locks nothing and
+    // makes one pass over the list.
+    virtual void sumInputs (ConnectionEntry* list, float* target);
+
+    // Clears all 128 floats of a block, whatever blockLength is.
+    virtual void clearBlock (float* block);
+
+    // Prepares the module for the new state and keeps it in `active`.
+    virtual void setActive (int32_t state) = 0;
+
+    virtual void getActive (int32_t* out);
+
+    // Keeps the rate and derives the rate fields from it and rateFactor.
+    virtual void setSampleRate (double rate);
+
+    // Renders blockLength samples into the outputs.
+    virtual void process() = 0;
+
+    double effectiveSampleRate = 88200.0;            // sampleRate * rateFactor
+    double samplePeriod = 1.0 / 88200.0;             // 1 / effectiveSampleRate
+    double blockDuration = 32.0 / 88200.0;           // blockLength / sampleRate (the nominal rate)
+    double rateFactor = 1.0;                         // 0.5 for the program voice in economy mode
+    double sampleRate = 88200.0;                     // the rate last given to setSampleRate
+    double tempo = 120.0;                            // beats per minute
+    float detuneSpread = 0.0f;                       // fixed detune offset given by the factory
+    float globalDetune = 0.0f;
+    float masterTune = 1.0f;                         // frequency multiplier
+    int32_t blockLength = 64;                        // samples per process call, at most 128
+    int32_t econMode = 0;
+    int64_t transportPosition = 0;                   // host position in samples at the module's rate
+    bool timelineSync = false;
+    bool transportPlaying = false;
+    ModuleIdentifierBase* moduleIdentifier = nullptr;   // not owned
+    int32_t active = 0;                              // 0 off, 1 on
+    ModuleConfig* config = nullptr;                  // not owned
+
+    ModuleBase (const ModuleBase&) = delete;
+    ModuleBase& operator= (const ModuleBase&) = delete;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// One port of one module of a voice.
+struct ConnectionEndpoint
+{
+    int64_t instanceKey = 0;   // the module's indexInProgram: its index in the voice's module table
+    int32_t moduleType = -1;   // set for a connection's source, -1 in an entry's destination
+    int64_t portIndex = 0;     // output index (source) or input index (destination)
+    int64_t portType = 0;      // the port's PortType
+    int32_t audioRate = 0;     // 1 when the port carries a block, 0 for one value per block
+};
+
+// One modulation connection from a module output into a module input.
+struct ModuleConnection
+{
+    std::unique_ptr<ConnectionEndpoint> source;
+    ConnectionEndpoint destination;            // a copy of the entry's destination
+    const float* sourceValue = nullptr;        // the source port's storage
+    const int32_t* sourceActive = nullptr;     // the source module's `active`
+
+    // Written by setConnectionAmount while the render may read it, so that a
+    // re-weighting never needs the engine lock.
+    std::atomic<float> amount { 0.0f };
+    int64_t connectionId = 0;
+};
+
+// One module input with the connections into it, in order of addition.
+struct ConnectionEntry
+{
+    juce::OwnedArray<ModuleConnection> connections;
+    ConnectionEndpoint destination;
+    bool dirty = true;        // the input must be bound again to its module
+    int64_t entryId = 0;      // the entry's number in its store, equal to its position
+};
