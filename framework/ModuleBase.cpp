@@ -5,6 +5,26 @@
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+// target[j] += amount * source[j]. A module never sums an output of its own
+// into its input target, so the two blocks do not overlap; groups of four let
+// the compiler use vector instructions.
+inline void addScaled (float* __restrict target, const float* __restrict source, float amount, int length) noexcept
+{
+    int j = 0;
+    for (; j + 4 <= length; j += 4)
+    {
+        target[j] += amount * source[j];
+        target[j + 1] += amount * source[j + 1];
+        target[j + 2] += amount * source[j + 2];
+        target[j + 3] += amount * source[j + 3];
+    }
+    for (; j < length; ++j)
+        target[j] += amount * source[j];
+}
+} // namespace
+
 void ModuleBase::setExternalInput (const float*, int32_t)
 {
 }
@@ -49,8 +69,7 @@ void ModuleBase::sumInputs (ConnectionEntry* list, float* target)
 
         if (c->source->audioRate == 1)
         {
-            for (int j = 0; j < length; ++j)
-                target[j] += amount * source[j];
+            addScaled (target, source, amount, length);
         }
         else
         {

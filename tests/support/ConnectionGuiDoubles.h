@@ -5,6 +5,7 @@
 #include "framework/ZEKGUIConnectionListener.h"
 
 #include <functional>
+#include <memory>
 
 namespace testsupport
 {
@@ -92,5 +93,36 @@ public:
     const ModuleIdentifierBase* const identifier;
     const int output;
     bool lit = false;
+};
+} // namespace testsupport
+
+#include "framework/ZEKMessage.h"
+#include "framework/ZEKMessageBroadcaster.h"
+
+namespace testsupport
+{
+// Sends the connection news the way the synthesizer does: directly (mode 0),
+// the added record kept by the sender, the removed record a copy deleted as
+// soon as the send returns.
+class ConnectionNewsSender : public ZEKMessageBroadcaster
+{
+public:
+    long sendAdded (const ConnectionRecord* record, int showAmountPopup = 0)
+    {
+        auto* message = new ZEKMessage();
+        message->type = ZEKMessageType::msgConnectionAdded;
+        message->intParam2 = showAmountPopup;
+        message->pointerParam = const_cast<ConnectionRecord*> (record);
+        return sendMessage (message, 0);
+    }
+
+    long sendRemoved (const ConnectionRecord& record)
+    {
+        auto copy = std::make_unique<ConnectionRecord> (record);
+        auto* message = new ZEKMessage();
+        message->type = ZEKMessageType::msgConnectionRemoved;
+        message->pointerParam = copy.get();
+        return sendMessage (message, 0);
+    }
 };
 } // namespace testsupport
