@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <thread>
@@ -128,9 +130,16 @@ TEST (ConnectionRealTime, EditsNeverMeetTheRender)
             voice.manager.setConnectionAmount (live[static_cast<size_t> (pick (static_cast<int> (live.size())))],
                                                static_cast<float> (pick (1000)) / 1000.0f);
 
-        if (round % 64 == 0)
-            std::this_thread::yield();
+        // Make sure render slices fall between the edits, even on a busy machine.
+        if (round % 64 == 63)
+        {
+            const auto seen = rendered.load();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+            while (rendered.load() == seen && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
     }
+    const auto renderedDuringEdits = rendered.load();
 
     // Let the render take a few more slices before stopping.
     const auto target = rendered.load() + 10;
@@ -140,11 +149,10 @@ TEST (ConnectionRealTime, EditsNeverMeetTheRender)
     render.join();
 
     EXPECT_EQ (renderAllocations.load(), 0u);
-    EXPECT_GT (rendered.load(), 10);
+    EXPECT_GE (renderedDuringEdits, 4000 / 64);
     EXPECT_GT (refused, 0);
     EXPECT_EQ (voice.numConnections(), static_cast<int> (live.size()));
-    RecordProperty ("renderedSlices", static_cast<int> (rendered.load()));
-    RecordProperty ("missedSlices", static_cast<int> (missed.load()));
+    std::printf ("render slices: %ld taken, %ld missed while an edit held the lock\n", rendered.load(), missed.load());
 }
 
 TEST (ConnectionRealTime, SumInputsAllocatesNothing)
