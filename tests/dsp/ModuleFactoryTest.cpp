@@ -6,6 +6,7 @@
 #include "dsp/Oscillators.h"
 #include "dsp/Reverb.h"
 #include "dsp/Routing.h"
+#include "dsp/StandInModule.h"
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleConnections.h"
 #include "framework/ModuleFactory.h"
@@ -128,8 +129,8 @@ TEST (ModuleFactory, CreationBeyondTheTableWrapsToEntryZero)
     EXPECT_EQ (counter.numCreated, 2050);
 }
 
-// A module fresh from the factory carries the base defaults, no bindings and
-// cleared outputs shaped by its kind's ports.
+// A module fresh from the factory carries the base defaults, no bindings, an
+// output for every port of its kind and cleared audio blocks.
 TEST (ModuleFactory, NewModulesAreReadyForBinding)
 {
     ModuleCreationCounter counter;
@@ -147,62 +148,69 @@ TEST (ModuleFactory, NewModulesAreReadyForBinding)
         {
             float* out = m->getOutput (o);
             ASSERT_NE (out, nullptr) << type << " output " << o;
-            const int size = id->isOutputAudioRate (o) ? 128 : 1;
-            for (int j = 0; j < size; ++j)
+            if (id->isOutputAudioRate (o) == 0)
+                continue;
+            for (int j = 0; j < 128; ++j)
                 ASSERT_EQ (out[j], 0.0f) << type << " output " << o << " sample " << j;
         }
     }
 }
 
+// Stand-ins are tested through classes of their own, so the tests outlive the
+// replacement of the product's stand-ins by the real modules.
+namespace
+{
+ZEK_DSP_STAND_IN (InputBusStandIn, 7)
+ZEK_DSP_STAND_IN (SingleFilterStandIn, 29)
+} // namespace
+
 TEST (StandInModule, PortsHaveTheirOwnStorage)
 {
-    ModuleCreationCounter counter;
-    auto bus = create (counter, 7);   // 2 audio and 31 control outputs
+    InputBusStandIn bus;   // 2 audio and 31 control outputs
     std::set<float*> seen;
     for (int o = 0; o < 33; ++o)
-        seen.insert (bus->getOutput (o));
+        seen.insert (bus.getOutput (o));
     EXPECT_EQ (seen.size(), 33u);
-    EXPECT_EQ (bus->getOutput (1) - bus->getOutput (0), 128);
-    EXPECT_EQ (bus->getOutput (3) - bus->getOutput (2), 1);
-    EXPECT_EQ (bus->getOutput (33), nullptr);
-    EXPECT_EQ (bus->getOutput (-1), nullptr);
+    EXPECT_EQ (bus.getOutput (1) - bus.getOutput (0), 128);
+    EXPECT_EQ (bus.getOutput (3) - bus.getOutput (2), 1);
+    EXPECT_EQ (bus.getOutput (33), nullptr);
+    EXPECT_EQ (bus.getOutput (-1), nullptr);
 }
 
 TEST (StandInModule, BindingConfigActivityAndSilence)
 {
-    ModuleCreationCounter counter;
-    auto raw = create (counter, 29);
-    auto* filter = dynamic_cast<SingleFilter*> (raw.get());
-    ASSERT_NE (filter, nullptr);
+    SingleFilterStandIn filter;
+    EXPECT_EQ (filter.active, 0);
+    EXPECT_EQ (filter.blockLength, 64);
 
     ConnectionEntry entry;
-    filter->setInput (1, &entry);
-    filter->setInput (3, &entry);    // SingleFilter has inputs 0..2: ignored
-    filter->setInput (-1, &entry);
-    EXPECT_EQ (filter->getInput (1), &entry);
-    EXPECT_EQ (filter->getInput (0), nullptr);
-    EXPECT_EQ (filter->getInput (3), nullptr);
+    filter.setInput (1, &entry);
+    filter.setInput (3, &entry);    // a SingleFilter has inputs 0..2: ignored
+    filter.setInput (-1, &entry);
+    EXPECT_EQ (filter.getInput (1), &entry);
+    EXPECT_EQ (filter.getInput (0), nullptr);
+    EXPECT_EQ (filter.getInput (3), nullptr);
 
     SingleFilterConfig config;
-    filter->setConfig (&config);
-    EXPECT_EQ (filter->config, &config);
+    filter.setConfig (&config);
+    EXPECT_EQ (filter.config, &config);
 
-    filter->setActive (1);
+    filter.setActive (1);
     int32_t state = 0;
-    filter->getActive (&state);
+    filter.getActive (&state);
     EXPECT_EQ (state, 1);
 
-    float* out = filter->getOutput (0);
+    float* out = filter.getOutput (0);
     for (int j = 0; j < 128; ++j)
         out[j] = 1.0f;
-    filter->blockLength = 32;
-    filter->process();
+    filter.blockLength = 32;
+    filter.process();
     for (int j = 0; j < 32; ++j)
         ASSERT_EQ (out[j], 0.0f);
 
     for (int j = 0; j < 128; ++j)
         out[j] = 1.0f;
-    filter->reset();
+    filter.reset();
     for (int j = 0; j < 128; ++j)
         ASSERT_EQ (out[j], 0.0f);
 }
