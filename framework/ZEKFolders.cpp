@@ -1,0 +1,108 @@
+#include "framework/ZEKFolders.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+juce::String ZEKFolders::productFolderName;
+
+namespace
+{
+void reportUncreatable (const juce::File& folder, const char* reason)
+{
+    std::fprintf (stderr, "ZEKFolders: cannot create folder \"%s\": %s\n",
+                  folder.getFullPathName().toRawUTF8(), reason);
+}
+
+// Creates folder and any missing parents, rwx for the owner and read-only for
+// the others (never world-writable, whatever the umask). Reports one line on
+// failure.
+void createFolder (const juce::File& folder)
+{
+    juce::Array<juce::File> missing;
+    for (auto f = folder; ! f.exists(); f = f.getParentDirectory())
+    {
+        missing.insert (0, f);
+        if (f.getParentDirectory() == f)
+            break;
+    }
+
+    for (auto& f : missing)
+    {
+        if (::mkdir (f.getFullPathName().toRawUTF8(), 0755) != 0 && errno != EEXIST)
+        {
+            reportUncreatable (folder, std::strerror (errno));
+            return;
+        }
+    }
+
+    if (! folder.isDirectory())
+        reportUncreatable (folder, "a file stands in its place");
+}
+
+bool hasSubFolder (const juce::File& folder)
+{
+    // Hidden folders count as banks too.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+    {
+        juce::ignoreUnused (entry);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+ZEKFolders::ZEKFolders (const juce::File& root)
+    : presetsFolder (root.getChildFile ("Presets")),
+      wavetablesFolder (root.getChildFile ("Wavetables")),
+      subPresetsFolder (root.getChildFile ("SubPresets")),
+      rootFolder (root)
+{
+    // Anything standing at a path, file or folder, counts as existing.
+    if (! presetsFolder.exists())
+        createFolder (presetsFolder);
+
+    if (! hasSubFolder (presetsFolder))
+    {
+        const auto user = presetsFolder.getChildFile ("User");
+        if (! user.exists())
+            createFolder (user);
+    }
+
+    if (! subPresetsFolder.exists())
+        createFolder (subPresetsFolder);
+}
+
+juce::File ZEKFolders::rootForDataHome (const juce::String& dataHome, const juce::File& homeFolder,
+                                        const juce::String& productName)
+{
+    // Only an absolute path counts (JUCE would also take "~..." as one).
+    const auto base = dataHome.startsWithChar ('/')
+                          ? juce::File (dataHome)
+                          : homeFolder.getChildFile (".local").getChildFile ("share");
+    const auto maker = base.getChildFile ("ZEK");
+    return productName.isEmpty() ? maker : maker.getChildFile (productName);
+}
+
+juce::File ZEKFolders::getPlatformRoot (const juce::String& productName)
+{
+   #if JUCE_MAC
+    const juce::File maker ("/Library/Application Support/ZEK");
+    return productName.isEmpty() ? maker : maker.getChildFile (productName);
+   #else
+    const char* dataHome = std::getenv ("XDG_DATA_HOME");
+    return rootForDataHome (dataHome != nullptr ? juce::String::fromUTF8 (dataHome) : juce::String(),
+                            juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                            productName);
+   #endif
+}
+
+ZEKFolders* ZEKFolders::getInstance()
+{
+    // Built once, on first use, and kept for the life of the process.
+    static ZEKFolders* const instance = new ZEKFolders (getPlatformRoot (productFolderName));
+    return instance;
+}
