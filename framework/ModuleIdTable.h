@@ -141,21 +141,58 @@ constexpr int getInstanceOfModuleId (int moduleId) noexcept
     return isValidModuleId (moduleId) ? ModuleIdTable[moduleId].instance : -1;
 }
 
-// The ModuleId of the row holding exactly this triple, else -1 (also for a
-// program type outside 0..3, instance 0 or negative, and module types that do
-// not occur in that program type).
-constexpr int getModuleInstanceId (int programType, int moduleType, int instance) noexcept
+namespace detail
 {
-    if (programType < 0 || programType >= ProgramType::count)
-        return -1;
+constexpr int maxInstances = 5;
+
+// ModuleIdTable inverted: the id of each (program type, module type, instance).
+struct ModuleInstanceIndex
+{
+    signed char ids[ProgramType::count][ModuleType::count][maxInstances] {};
+    bool valid = true;   // every row fits and no triple occurs twice
+};
+
+constexpr ModuleInstanceIndex buildModuleInstanceIndex()
+{
+    ModuleInstanceIndex index;
+
+    for (auto& byType : index.ids)
+        for (auto& byInstance : byType)
+            for (auto& id : byInstance)
+                id = -1;
 
     for (int id = 0; id < numModuleIds; ++id)
     {
         const ModuleIdRow& row = ModuleIdTable[id];
 
-        if (row.programType == programType && row.moduleType == moduleType && row.instance == instance)
-            return id;
+        if (row.programType < 0 || row.programType >= ProgramType::count
+            || row.moduleType < 0 || row.moduleType >= ModuleType::count
+            || row.instance < 1 || row.instance > maxInstances
+            || index.ids[row.programType][row.moduleType][row.instance - 1] != -1)
+        {
+            index.valid = false;
+            continue;
+        }
+
+        index.ids[row.programType][row.moduleType][row.instance - 1] = static_cast<signed char> (id);
     }
 
-    return -1;
+    return index;
+}
+
+inline constexpr ModuleInstanceIndex moduleInstanceIndex = buildModuleInstanceIndex();
+static_assert (moduleInstanceIndex.valid, "ModuleIdTable holds a triple twice or out of range");
+} // namespace detail
+
+// The ModuleId of the row holding exactly this triple, else -1 (also for a
+// program type outside 0..3, instance 0 or negative, and module types that do
+// not occur in that program type).
+constexpr int getModuleInstanceId (int programType, int moduleType, int instance) noexcept
+{
+    if (programType < 0 || programType >= ProgramType::count
+        || moduleType < 0 || moduleType >= ModuleType::count
+        || instance < 1 || instance > detail::maxInstances)
+        return -1;
+
+    return detail::moduleInstanceIndex.ids[programType][moduleType][instance - 1];
 }

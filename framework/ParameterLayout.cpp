@@ -4,6 +4,7 @@
 #include "framework/ModuleParameterNames.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -141,8 +142,11 @@ int getGlobalParameterIndex (int programType, int moduleType, int instance,
 
     const NameTable& names = ModuleParameterNames[moduleType];
 
+    // Byte equality of the UTF-8 texts is code-point equality, and no name is empty.
+    const char* const text = parameterName.toRawUTF8();
+
     for (int k = 0; k < names.size(); ++k)
-        if (parameterName == names.texts[k])
+        if (std::strcmp (text, names.texts[k]) == 0)
             return layout.indexOf[moduleId][k];
 
     return -1;
