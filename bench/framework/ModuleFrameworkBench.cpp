@@ -16,7 +16,6 @@
 #include <chrono>
 #include <memory>
 #include <random>
-#include <time.h>
 #include <vector>
 
 namespace
@@ -198,22 +197,13 @@ struct EditSetup
 
 using Clock = std::chrono::steady_clock;
 
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1.0e-9;
-}
-
-// Hold times of one kind of edit. Wall time includes any preemption of this
-// thread on a shared machine; CPU time is the edit's own work.
+// Hold times of one kind of edit, in wall time: they include any preemption
+// of this thread, which on a shared machine makes the rare maximum far longer
+// than the edit's own work; the percentiles and the count of edits above
+// 100 us show how rare that is.
 struct HoldTimes
 {
-    void add (double wall, double cpu)
-    {
-        walls.push_back (wall);
-        worstCpu = std::max (worstCpu, cpu);
-    }
+    void add (double wall) { walls.push_back (wall); }
 
     void report (benchmark::State& state)
     {
@@ -223,26 +213,22 @@ struct HoldTimes
         auto at = [&] (double q) { return walls[std::min (walls.size() - 1, static_cast<size_t> (q * static_cast<double> (walls.size())))]; };
         state.counters["p99_us"] = at (0.99) * 1.0e6;
         state.counters["p999_us"] = at (0.999) * 1.0e6;
-        state.counters["max_wall_us"] = walls.back() * 1.0e6;
-        state.counters["max_cpu_us"] = worstCpu * 1.0e6;
+        state.counters["max_us"] = walls.back() * 1.0e6;
+        state.counters["over_100us"] = static_cast<double> (walls.end() - std::upper_bound (walls.begin(), walls.end(), 100.0e-6));
         state.counters["slice_us"] = 32.0 / 44100.0 * 1.0e6;
     }
 
     std::vector<double> walls;
-    double worstCpu = 0.0;
 };
 
-// Times one edit, wall and thread CPU.
 template <typename Edit>
 void timeEdit (benchmark::State& state, HoldTimes& times, Edit&& edit)
 {
-    const double cpuStart = threadCpuSeconds();
     const auto start = Clock::now();
     edit();
     const std::chrono::duration<double> wall = Clock::now() - start;
-    const double cpu = threadCpuSeconds() - cpuStart;
     state.SetIterationTime (wall.count());
-    times.add (wall.count(), cpu);
+    times.add (wall.count());
 }
 
 // Each add follows a removal, which marks all 203 entries: the add then binds
