@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs; a second run installs nothing.
+# Installs every Debian package the project needs and nothing else; a second
+# run installs nothing. Each later part of the project adds its packages here.
 set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config ccache git
-  # JUCE and what it links on Linux
+  build-essential cmake ninja-build pkg-config ccache
+  # JUCE 7.0.5 and what it compiles and links against on Linux
   juce-modules-source
   libasound2-dev libjack-jackd2-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libxcomposite-dev libxrender-dev
-  libfreetype-dev libfontconfig-dev libgl-dev libglu1-mesa-dev
+  libfreetype-dev libgl-dev
   zlib1g-dev libpng-dev libjpeg-dev
   # OSC
   liblo-dev liblo-tools
-  # tests and benchmarks
+  # tests and benchmarks (display for the tests, JACK server for later ones)
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth jackd2
   # embedded font family
@@ -23,7 +24,8 @@ PACKAGES=(
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
+  if [ "$status" != "install ok installed" ]; then
     missing+=("$p")
   fi
 done
@@ -33,12 +35,16 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "deps: installing ${missing[*]}"
-SUDO=""
+SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "deps: missing packages and not root, and sudo is not available" >&2
+    exit 1
+  fi
+  SUDO=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
 # jackd2 asks whether to enable real-time priority; answer it instead of prompting.
-echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
-$SUDO apt-get update -q
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "jackd2 jackd/tweak_rt_limits boolean false" | "${SUDO[@]}" debconf-set-selections
+"${SUDO[@]}" apt-get update -q
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -18,7 +18,7 @@ run_tests() {
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
         LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$JOBS" )
+        xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure --no-tests=error -j "$JOBS" )
 }
 
 run_benchmarks() {
@@ -36,13 +36,14 @@ run_benchmarks() {
 
 mkdir -p "$SANDBOX/home" "$SANDBOX/data" "$SANDBOX/config" "$SANDBOX/tmp"
 
+# Options are given explicitly: run.sh shares build/ and turns tests off there.
 echo "== normal build"
-configure_and_build build
+configure_and_build build -DORVANE_SANITIZE=OFF -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=ON -DORVANE_BUILD_APP=ON
 run_tests build
 run_benchmarks build
 
 echo "== sanitizer build"
-configure_and_build build-san -DORVANE_SANITIZE=ON -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_APP=OFF
+configure_and_build build-san -DORVANE_SANITIZE=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_APP=OFF
 run_tests build-san
 
 echo "== all tests passed"

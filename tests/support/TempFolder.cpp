@@ -4,7 +4,12 @@ namespace testsupport
 {
 TempFolder::TempFolder()
 {
-    auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    // $TMPDIR first: scripts/test.sh points it into its sandbox. JUCE's own
+    // choice on Linux ignores it (/var/tmp).
+    const auto tmpDir = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+    auto base = tmpDir.startsWithChar ('/') && juce::File (tmpDir).isDirectory()
+                    ? juce::File (tmpDir)
+                    : juce::File::getSpecialLocation (juce::File::tempDirectory);
     folder = base.getNonexistentChildFile ("orvane-test", "", false);
     folder.createDirectory();
 }
