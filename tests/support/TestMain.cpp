@@ -1,3 +1,4 @@
+#include "framework/ZEKMessageBroadcaster.h"
 #include "tests/support/MessageManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@ public:
     {
         juce::initialiseJuce_GUI();
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        // The bus's real-time route is a queue of our own: flush it too.
+        testsupport::addDrainHook ([] { ZEKMessageBroadcaster::drainRealtimeQueue(); });
     }
 
     void TearDown() override

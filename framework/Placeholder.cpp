@@ -1,1 +1,0 @@
-namespace orvane { int frameworkPlaceholder() { return 0; } }

@@ -1,0 +1,325 @@
+#include "framework/ZEKMessageBroadcaster.h"
+
+#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/ZEKRealtimeMessageQueue.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace
+{
+constexpr int drainIntervalMs = 4;
+
+bool onMessageThread() noexcept
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+// Broadcasters by id, so the drain never follows a pointer to a broadcaster
+// that was destroyed while its entries waited. Ids are never reused.
+class BroadcasterRegistry
+{
+public:
+    static BroadcasterRegistry& get()
+    {
+        static auto* registry = new BroadcasterRegistry(); // outlives static destructors
+        return *registry;
+    }
+
+    uint64_t add (ZEKMessageBroadcaster* b)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        const auto id = nextId++;
+        broadcasters.emplace (id, b);
+        return id;
+    }
+
+    void remove (uint64_t id)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        broadcasters.erase (id);
+    }
+
+    ZEKMessageBroadcaster* find (uint64_t id)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        auto it = broadcasters.find (id);
+        return it != broadcasters.end() ? it->second : nullptr;
+    }
+
+private:
+    std::mutex lock;
+    std::unordered_map<uint64_t, ZEKMessageBroadcaster*> broadcasters;
+    uint64_t nextId = 1;
+};
+
+// Drains the real-time queue on the message thread. Created by the first
+// broadcaster built or wired on the message thread; JUCE deletes it at shutdown.
+class RealtimeDrainTimer : private juce::Timer,
+                           private juce::DeletedAtShutdown
+{
+public:
+    static void ensureRunning()
+    {
+        if (instance == nullptr && onMessageThread())
+            instance = new RealtimeDrainTimer();
+    }
+
+    ~RealtimeDrainTimer() override
+    {
+        stopTimer();
+        instance = nullptr;
+    }
+
+private:
+    RealtimeDrainTimer() { startTimer (drainIntervalMs); }
+
+    void timerCallback() override { ZEKMessageBroadcaster::drainRealtimeQueue(); }
+
+    static RealtimeDrainTimer* instance;   // touched on the message thread only
+};
+
+RealtimeDrainTimer* RealtimeDrainTimer::instance = nullptr;
+} // namespace
+
+ZEKMessageBroadcaster::ZEKMessageBroadcaster()
+    : broadcasterId (BroadcasterRegistry::get().add (this))
+{
+    ZEKRealtimeMessageQueue::getInstance();   // build the queue here, never on the audio thread
+    RealtimeDrainTimer::ensureRunning();
+}
+
+ZEKMessageBroadcaster::~ZEKMessageBroadcaster()
+{
+    BroadcasterRegistry::get().remove (broadcasterId);
+}
+
+void ZEKMessageBroadcaster::handleMessage (const juce::Message& message)
+{
+    if (auto* m = dynamic_cast<const ZEKMessage*> (&message))
+        deliver (messageThreadListeners, *const_cast<ZEKMessage*> (m));
+}
+
+long ZEKMessageBroadcaster::addDirectListener (ZEKMessageListener* listener)
+{
+    jassert (onMessageThread());
+    if (listener == nullptr)
+        return ZEKResult::nullListener;
+
+    directListeners.add (listener);
+    RealtimeDrainTimer::ensureRunning();
+    return ZEKResult::ok;
+}
+
+long ZEKMessageBroadcaster::removeDirectListener (ZEKMessageListener* listener)
+{
+    jassert (onMessageThread());
+    if (listener == nullptr)
+        return ZEKResult::nullListener;
+
+    directListeners.removeFirstMatchingValue (listener);
+    return ZEKResult::ok;
+}
+
+long ZEKMessageBroadcaster::addListener (ZEKMessageListener* listener)
+{
+    jassert (onMessageThread());
+    if (listener == nullptr)
+        return ZEKResult::nullListener;
+
+    messageThreadListeners.add (listener);
+    RealtimeDrainTimer::ensureRunning();
+    return ZEKResult::ok;
+}
+
+long ZEKMessageBroadcaster::removeListener (ZEKMessageListener* listener)
+{
+    jassert (onMessageThread());
+    if (listener == nullptr)
+        return ZEKResult::nullListener;
+
+    messageThreadListeners.removeFirstMatchingValue (listener);
+    return ZEKResult::ok;
+}
+
+void ZEKMessageBroadcaster::setSynchronousDispatch (bool shouldBeSynchronous)
+{
+    synchronousDispatch.store (shouldBeSynchronous, std::memory_order_relaxed);
+}
+
+bool ZEKMessageBroadcaster::isSynchronousDispatch() const
+{
+    return synchronousDispatch.load (std::memory_order_relaxed);
+}
+
+void ZEKMessageBroadcaster::deliver (const juce::Array<ZEKMessageListener*>& list, ZEKMessage& message)
+{
+    // The count is read afresh each step: a listener may remove itself or
+    // others while it handles the message.
+    for (int i = 0; i < list.size(); ++i)
+    {
+        auto* listener = list.getUnchecked (i);
+        if (listener->isListening())
+            listener->handleZEKMessage (&message);
+    }
+}
+
+void ZEKMessageBroadcaster::pushRealtime (const ZEKMessageData& data) const noexcept
+{
+    ZEKRealtimeMessageQueue::getInstance().push (data, broadcasterId);
+}
+
+long ZEKMessageBroadcaster::sendMessage (ZEKMessage* message, int mode)
+{
+    if (message == nullptr)
+        return ZEKResult::nullMessage;
+
+    const bool synchronous = isSynchronousDispatch();
+    if (! synchronous && (mode < 0 || mode > 2))
+        return ZEKResult::invalidSendMode;
+
+    const bool marked = ZEKAudioThreadMarker::isCurrentThreadMarked();
+
+    if (synchronous)
+    {
+        deliver (directListeners, *message);
+
+        // Message-thread listeners are interface objects: they run here only
+        // when this is the message thread; otherwise their part is queued.
+        if (onMessageThread())
+            deliver (messageThreadListeners, *message);
+        else if (marked)
+            pushRealtime (*message);
+        else
+        {
+            postMessage (message);   // the queue owns it now, even if it refuses it
+            return ZEKResult::ok;
+        }
+
+        delete message;
+        return ZEKResult::ok;
+    }
+
+    switch (mode)
+    {
+        case 0:
+            deliver (directListeners, *message);
+            delete message;
+            break;
+
+        case 1:
+            if (marked)
+            {
+                pushRealtime (*message);
+                delete message;
+            }
+            else
+            {
+                // A refused post (shutdown) has already freed the message:
+                // it is not touched again.
+                postMessage (message);
+            }
+            break;
+
+        default: // 2
+            if (marked)
+            {
+                pushRealtime (*message);
+                deliver (directListeners, *message);
+                delete message;
+            }
+            else
+            {
+                // The reference keeps the message alive through the direct
+                // deliveries even if the message thread delivers and releases
+                // it first, or the post is refused and releases it at once.
+                juce::Message::Ptr keepAlive (message);
+                postMessage (message);
+                deliver (directListeners, *message);
+            }
+            break;
+    }
+
+    return ZEKResult::ok;
+}
+
+long ZEKMessageBroadcaster::sendMessageData (const ZEKMessageData& data, int mode)
+{
+    return sendMessageData (data, mode, isSynchronousDispatch());
+}
+
+long ZEKMessageBroadcaster::sendMessageData (const ZEKMessageData& data, int mode, bool synchronous)
+{
+    if (! synchronous && (mode < 0 || mode > 2))
+        return ZEKResult::invalidSendMode;
+
+    const bool marked = ZEKAudioThreadMarker::isCurrentThreadMarked();
+
+    if (synchronous)
+    {
+        ZEKMessage message (data);
+        deliver (directListeners, message);
+
+        if (onMessageThread())
+            deliver (messageThreadListeners, message);
+        else if (marked)
+            pushRealtime (data);
+        else
+            postMessage (new ZEKMessage (data));
+
+        return ZEKResult::ok;
+    }
+
+    if (mode == 0)
+    {
+        ZEKMessage message (data);
+        deliver (directListeners, message);
+        return ZEKResult::ok;
+    }
+
+    if (marked)
+    {
+        pushRealtime (data);
+        if (mode == 2)
+        {
+            ZEKMessage message (data);
+            deliver (directListeners, message);
+        }
+        return ZEKResult::ok;
+    }
+
+    auto* message = new ZEKMessage (data);
+    if (mode == 1)
+    {
+        postMessage (message);
+        return ZEKResult::ok;
+    }
+
+    juce::Message::Ptr keepAlive (message);
+    postMessage (message);
+    deliver (directListeners, *message);
+    return ZEKResult::ok;
+}
+
+void ZEKMessageBroadcaster::drainRealtimeQueue()
+{
+    jassert (onMessageThread());
+
+    auto& queue = ZEKRealtimeMessageQueue::getInstance();
+    ZEKRealtimeMessageQueue::Entry entry;
+
+    // Bounded, so producers that never pause cannot hold the message thread here.
+    for (std::size_t n = 0; n < ZEKRealtimeMessageQueue::capacity && queue.pop (entry); ++n)
+    {
+        if (auto* broadcaster = BroadcasterRegistry::get().find (entry.broadcasterId))
+        {
+            ZEKMessage message (entry.data);
+            deliver (broadcaster->messageThreadListeners, message);
+        }
+    }
+}
+
+uint64_t ZEKMessageBroadcaster::getNumRealtimeDropped() noexcept
+{
+    return ZEKRealtimeMessageQueue::getInstance().getNumDropped();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "framework/ZEKMessage.h"
+#include "framework/ZEKMessageListener.h"
+#include "framework/ZEKResult.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdint>
+
+// Publisher of bus messages. Direct listeners are called at once on the
+// sender's thread; message-thread listeners are called later on the message
+// thread. Send modes: 0 direct only, 1 queued only, 2 both. With synchronous
+// dispatch set, every send goes to the direct list and then, on the message
+// thread, to the message-thread list before returning (from any other thread
+// the message-thread part is queued instead).
+//
+// Real-time route: on a thread carrying a ZEKAudioThreadMarker, queued sends
+// copy the message into a preallocated lock-free queue that a timer drains on
+// the message thread every few milliseconds, in send order. sendMessageData()
+// allocates nothing on such a thread (nor in mode 0 on any thread).
+//
+// Listener lists are changed only on the message thread. Listeners are
+// borrowed: the broadcaster never deletes one.
+class ZEKMessageBroadcaster : public juce::MessageListener
+{
+public:
+    ZEKMessageBroadcaster();
+    ~ZEKMessageBroadcaster() override;
+
+    void handleMessage (const juce::Message& message) override;
+
+    virtual long addDirectListener (ZEKMessageListener* listener);
+    virtual long removeDirectListener (ZEKMessageListener* listener);
+    virtual long addListener (ZEKMessageListener* listener);      // message-thread list
+    virtual long removeListener (ZEKMessageListener* listener);   // message-thread list
+
+    // Takes ownership of message unless the result is -10214 (bad mode) or
+    // -10203 (null). Mode 0 and synchronous sends delete it before returning;
+    // modes 1 and 2 hand it to the queue, which releases it after delivery.
+    virtual long sendMessage (ZEKMessage* message, int mode);
+
+    virtual void setSynchronousDispatch (bool shouldBeSynchronous);
+    virtual bool isSynchronousDispatch() const;
+
+    // Sends a copy of data with the same routing as sendMessage. Allocation-free
+    // on a marked thread and in mode 0; elsewhere modes 1 and 2 allocate the
+    // queued copy.
+    long sendMessageData (const ZEKMessageData& data, int mode);
+
+    int getNumDirectListeners() const noexcept { return directListeners.size(); }
+    int getNumListeners() const noexcept { return messageThreadListeners.size(); }
+
+    // Delivers everything waiting on the real-time route (message thread only).
+    // The drain timer calls it; tests call it to flush the route.
+    static void drainRealtimeQueue();
+
+    // Real-time entries dropped because the queue was full, since start-up.
+    static uint64_t getNumRealtimeDropped() noexcept;
+
+protected:
+    // Sends data as if the synchronous flag were `synchronous`, leaving the
+    // shared flag alone.
+    long sendMessageData (const ZEKMessageData& data, int mode, bool synchronous);
+
+private:
+    static void deliver (const juce::Array<ZEKMessageListener*>& list, ZEKMessage& message);
+    void pushRealtime (const ZEKMessageData& data) const noexcept;
+
+    juce::Array<ZEKMessageListener*> messageThreadListeners;
+    juce::Array<ZEKMessageListener*> directListeners;
+    std::atomic<bool> synchronousDispatch { false };
+    const uint64_t broadcasterId;
+
+    JUCE_DECLARE_NON_COPYABLE (ZEKMessageBroadcaster)
+};
