@@ -1,5 +1,8 @@
 #include "app/OscPort.h"
 
+#include <mutex>
+#include <set>
+
 namespace OSC
 {
 int parsePortText (const juce::String& text) noexcept
@@ -31,5 +34,46 @@ int parsePortText (const juce::String& text) noexcept
         return 0;
 
     return value;
+}
+} // namespace OSC
+
+namespace OSC
+{
+namespace
+{
+struct ListeningPorts
+{
+    std::mutex lock;
+    std::multiset<int> ports;
+};
+
+ListeningPorts& listeningPorts()
+{
+    static ListeningPorts registry;
+    return registry;
+}
+} // namespace
+
+void addListeningPort (int port)
+{
+    auto& r = listeningPorts();
+    const std::lock_guard<std::mutex> guard (r.lock);
+    r.ports.insert (port);
+}
+
+void removeListeningPort (int port)
+{
+    auto& r = listeningPorts();
+    const std::lock_guard<std::mutex> guard (r.lock);
+    const auto it = r.ports.find (port);
+    if (it != r.ports.end())
+        r.ports.erase (it);
+}
+
+bool isListeningPort (int port)
+{
+    auto& r = listeningPorts();
+    const std::lock_guard<std::mutex> guard (r.lock);
+    return r.ports.count (port) != 0;
 }
 } // namespace OSC

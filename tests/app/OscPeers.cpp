@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <set>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -66,9 +66,10 @@ std::vector<UdpEntry> readUdpTable()
     return entries;
 }
 
-std::set<unsigned long> ownSocketInodes()
+// Socket inode -> descriptor, for this process.
+std::map<unsigned long, int> ownSocketDescriptors()
 {
-    std::set<unsigned long> inodes;
+    std::map<unsigned long, int> sockets;
 
     if (auto* dir = opendir ("/proc/self/fd"))
     {
@@ -79,12 +80,12 @@ std::set<unsigned long> ownSocketInodes()
             const auto n = readlink (path.c_str(), target, sizeof (target) - 1);
             unsigned long inode = 0;
             if (n > 0 && std::sscanf (target, "socket:[%lu]", &inode) == 1)
-                inodes.insert (inode);
+                sockets[inode] = std::atoi (entry->d_name);
         }
         closedir (dir);
     }
 
-    return inodes;
+    return sockets;
 }
 } // namespace
 
@@ -132,14 +133,28 @@ bool waitForUdpPortBound (int port, int timeoutMs)
 
 int countOwnUdpSockets (int port)
 {
-    const auto inodes = ownSocketInodes();
+    const auto sockets = ownSocketDescriptors();
     int count = 0;
 
     for (const auto& entry : readUdpTable())
-        if (inodes.count (entry.inode) != 0 && (port == 0 || entry.port == port))
+        if (sockets.count (entry.inode) != 0 && (port == 0 || entry.port == port))
             ++count;
 
     return count;
+}
+
+bool ownUdpSocketsCloseOnExec (int port)
+{
+    const auto sockets = ownSocketDescriptors();
+
+    for (const auto& entry : readUdpTable())
+    {
+        const auto found = sockets.find (entry.inode);
+        if (found != sockets.end() && entry.port == port && (fcntl (found->second, F_GETFD) & FD_CLOEXEC) == 0)
+            return false;
+    }
+
+    return true;
 }
 
 int countOwnThreadsNamed (const std::string& name)

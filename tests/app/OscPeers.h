@@ -24,6 +24,10 @@ bool waitForUdpPortBound (int port, int timeoutMs = 3000);
 // UDP sockets open in this process; with a port, only those bound to it.
 int countOwnUdpSockets (int port = 0);
 
+// True when every socket of this process bound to the UDP port is closed on
+// exec, so a child process cannot keep the port open.
+bool ownUdpSocketsCloseOnExec (int port);
+
 // Threads of this process whose system name is `name`.
 int countOwnThreadsNamed (const std::string& name);
 
