@@ -6,9 +6,14 @@
 
 #include <lo/lo.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +45,32 @@ void errorHandler (int number, const char* message, const char* /*where*/)
 bool holdsReservedCharacter (const juce::String& identifier)
 {
     return identifier.containsAnyOf (" #*,?[]{}");
+}
+
+// liblo 0.31 leaks sixteen sockets each time it fails to bind a port (in use,
+// or privileged), so the port is tried here first, the way liblo binds it
+// (IPv4 UDP, all interfaces), and liblo is asked only for a port that was free.
+bool canBindUdpPort (int number, std::string& reason)
+{
+    const int fd = socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+
+    if (fd < 0)
+    {
+        reason = std::strerror (errno);
+        return false;
+    }
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_ANY);
+    address.sin_port = htons ((uint16_t) number);
+
+    const bool bound = bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
+    if (! bound)
+        reason = std::strerror (errno);
+
+    close (fd);
+    return bound;
 }
 } // namespace
 
@@ -174,6 +205,13 @@ long OscServer::start (const juce::String& portText)
     }
 
     const auto canonical = juce::String (number);
+
+    if (std::string reason; ! canBindUdpPort (number, reason))
+    {
+        std::fprintf (stderr, "OSC server: cannot open UDP port %d: %s\n", number, reason.c_str());
+        std::fflush (stderr);
+        return ZEKResult::oscPortUnavailable;
+    }
 
     OpenError openError;
     currentOpenError = &openError;

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <thread>
 
@@ -33,16 +32,10 @@ int elapsedMs (Clock::time_point start)
     return (int) std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
 }
 
-// Socket inodes and local ports of the UDP table lines (/proc/net/udp, udp6).
-struct UdpEntry
+// Local ports of the lines of the system's UDP tables (/proc/net/udp, udp6).
+std::vector<int> readUdpTablePorts()
 {
-    unsigned long inode;
-    int port;
-};
-
-std::vector<UdpEntry> readUdpTable()
-{
-    std::vector<UdpEntry> entries;
+    std::vector<int> ports;
 
     for (const char* file : { "/proc/net/udp", "/proc/net/udp6" })
     {
@@ -53,34 +46,49 @@ std::vector<UdpEntry> readUdpTable()
         while (std::getline (in, line))
         {
             std::istringstream fields (line);
-            std::string slot, local, remote, state, queues, timer, retransmit, uid, timeout;
-            unsigned long inode = 0;
-            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmit >> uid >> timeout >> inode;
+            std::string slot, local;
+            fields >> slot >> local;
             const auto colon = local.rfind (':');
-            if (colon == std::string::npos)
-                continue;
-            entries.push_back ({ inode, (int) std::strtol (local.c_str() + colon + 1, nullptr, 16) });
+            if (colon != std::string::npos)
+                ports.push_back ((int) std::strtol (local.c_str() + colon + 1, nullptr, 16));
         }
     }
 
-    return entries;
+    return ports;
 }
 
-// Socket inode -> descriptor, for this process.
-std::map<unsigned long, int> ownSocketDescriptors()
+// The UDP sockets this process holds, with their bound ports. Asked of each
+// descriptor itself: the system's UDP table is read in pieces and can list a
+// socket twice or miss it while other processes bind and close ports.
+std::vector<std::pair<int, int>> ownUdpSockets()
 {
-    std::map<unsigned long, int> sockets;
+    std::vector<std::pair<int, int>> sockets;   // descriptor, port
 
     if (auto* dir = opendir ("/proc/self/fd"))
     {
+        const int dirFd = dirfd (dir);
+
         while (auto* entry = readdir (dir))
         {
-            char target[256] = {};
-            const auto path = std::string ("/proc/self/fd/") + entry->d_name;
-            const auto n = readlink (path.c_str(), target, sizeof (target) - 1);
-            unsigned long inode = 0;
-            if (n > 0 && std::sscanf (target, "socket:[%lu]", &inode) == 1)
-                sockets[inode] = std::atoi (entry->d_name);
+            if (entry->d_name[0] == '.')
+                continue;
+
+            const int fd = std::atoi (entry->d_name);
+            struct stat info {};
+            int type = 0;
+            socklen_t typeLength = sizeof (type);
+            sockaddr_storage address {};
+            socklen_t length = sizeof (address);
+
+            if (fd == dirFd || fstat (fd, &info) != 0 || ! S_ISSOCK (info.st_mode)
+                || getsockopt (fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM
+                || getsockname (fd, (sockaddr*) &address, &length) != 0)
+                continue;
+
+            if (address.ss_family == AF_INET)
+                sockets.emplace_back (fd, ntohs (((sockaddr_in*) &address)->sin_port));
+            else if (address.ss_family == AF_INET6)
+                sockets.emplace_back (fd, ntohs (((sockaddr_in6*) &address)->sin6_port));
         }
         closedir (dir);
     }
@@ -113,8 +121,8 @@ int findFreeUdpPort()
 
 bool isUdpPortBound (int port)
 {
-    for (const auto& entry : readUdpTable())
-        if (entry.port == port)
+    for (const auto p : readUdpTablePorts())
+        if (p == port)
             return true;
     return false;
 }
@@ -133,26 +141,35 @@ bool waitForUdpPortBound (int port, int timeoutMs)
 
 int countOwnUdpSockets (int port)
 {
-    const auto sockets = ownSocketDescriptors();
     int count = 0;
 
-    for (const auto& entry : readUdpTable())
-        if (sockets.count (entry.inode) != 0 && (port == 0 || entry.port == port))
+    for (const auto& [fd, boundPort] : ownUdpSockets())
+        if (port == 0 || boundPort == port)
             ++count;
+
+    return count;
+}
+
+int countOwnDescriptors()
+{
+    int count = 0;
+
+    if (auto* dir = opendir ("/proc/self/fd"))
+    {
+        while (auto* entry = readdir (dir))
+            if (entry->d_name[0] != '.')
+                ++count;
+        closedir (dir);
+    }
 
     return count;
 }
 
 bool ownUdpSocketsCloseOnExec (int port)
 {
-    const auto sockets = ownSocketDescriptors();
-
-    for (const auto& entry : readUdpTable())
-    {
-        const auto found = sockets.find (entry.inode);
-        if (found != sockets.end() && entry.port == port && (fcntl (found->second, F_GETFD) & FD_CLOEXEC) == 0)
+    for (const auto& [fd, boundPort] : ownUdpSockets())
+        if (boundPort == port && (fcntl (fd, F_GETFD) & FD_CLOEXEC) == 0)
             return false;
-    }
 
     return true;
 }

@@ -15,7 +15,8 @@ namespace osctest
 // port read, and the socket closed. Parallel test runs get different ports.
 int findFreeUdpPort();
 
-// True when some socket on this machine is bound to the UDP port (IPv4 or IPv6).
+// True when some socket on this machine is bound to the UDP port (IPv4 or
+// IPv6). A hint only: the system's table is read in pieces.
 bool isUdpPortBound (int port);
 
 // Waits until the port is bound (a peer has started listening).
@@ -23,6 +24,9 @@ bool waitForUdpPortBound (int port, int timeoutMs = 3000);
 
 // UDP sockets open in this process; with a port, only those bound to it.
 int countOwnUdpSockets (int port = 0);
+
+// Open file descriptors of this process.
+int countOwnDescriptors();
 
 // True when every socket of this process bound to the UDP port is closed on
 // exec, so a child process cannot keep the port open.

@@ -390,6 +390,7 @@ TEST_F (OscServerFixture, HundredStartStopCyclesLeakNoThreadAndNoSocket)
 {
     const int threadsBefore = osctest::countOwnThreadsNamed (systemThreadName);
     const int socketsBefore = osctest::countOwnUdpSockets();
+    const int descriptorsBefore = osctest::countOwnDescriptors();
     const int port = osctest::findFreeUdpPort();
 
     for (int i = 0; i < 100; ++i)
@@ -399,6 +400,7 @@ TEST_F (OscServerFixture, HundredStartStopCyclesLeakNoThreadAndNoSocket)
     }
 
     EXPECT_EQ (osctest::countOwnUdpSockets(), socketsBefore);
+    EXPECT_EQ (osctest::countOwnDescriptors(), descriptorsBefore);
     EXPECT_EQ (osctest::countOwnThreadsNamed (systemThreadName), threadsBefore);
 
     ASSERT_EQ (server.start (juce::String (port)), ZEKResult::oscServerStarted);
@@ -500,9 +502,18 @@ TEST_F (OscServerFixture, PortHeldElsewhereIsReported)
             EXPECT_EQ (server.getPort(), juce::String (previous)) << holder.name;
             EXPECT_EQ (osctest::countOwnUdpSockets(), socketsBefore) << holder.name;
             EXPECT_NE (line.find ("port " + std::to_string (held)), std::string::npos) << line;
-            EXPECT_NE (line.find ("cannot find free port"), std::string::npos) << line;
+            EXPECT_NE (line.find ("Address already in use"), std::string::npos) << line;
             EXPECT_EQ (std::count (line.begin(), line.end(), '\n'), 1) << line;
         }
+
+        // liblo itself leaks sockets on each failed bind; repeated attempts
+        // (a user pressing connect again and again) must not.
+        {
+            osctest::StderrCapture repeatedErrors;
+            for (int i = 0; i < 20; ++i)
+                EXPECT_EQ (server.start (heldText), ZEKResult::oscPortUnavailable);
+        }
+        EXPECT_EQ (osctest::countOwnUdpSockets(), socketsBefore) << holder.name;
     }
 
     // The default text is kept when nothing was ever opened.
@@ -577,6 +588,5 @@ TEST (OscServerStop, DeletingARunningServerStopsIt)
         ASSERT_EQ (server.start (juce::String (port)), ZEKResult::oscServerStarted);
     }
     EXPECT_EQ (osctest::countOwnUdpSockets (port), 0);
-    EXPECT_FALSE (osctest::isUdpPortBound (port));
 }
 } // namespace
