@@ -1,0 +1,411 @@
+#include "tests/app/OscPeers.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace osctest
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+int elapsedMs (Clock::time_point start)
+{
+    return (int) std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+}
+
+// Local ports of the lines of the system's UDP tables (/proc/net/udp, udp6).
+std::vector<int> readUdpTablePorts()
+{
+    std::vector<int> ports;
+
+    for (const char* file : { "/proc/net/udp", "/proc/net/udp6" })
+    {
+        std::ifstream in (file);
+        std::string line;
+        std::getline (in, line);   // header
+
+        while (std::getline (in, line))
+        {
+            std::istringstream fields (line);
+            std::string slot, local;
+            fields >> slot >> local;
+            const auto colon = local.rfind (':');
+            if (colon != std::string::npos)
+                ports.push_back ((int) std::strtol (local.c_str() + colon + 1, nullptr, 16));
+        }
+    }
+
+    return ports;
+}
+
+// The UDP sockets this process holds, with their bound ports. Asked of each
+// descriptor itself: the system's UDP table is read in pieces and can list a
+// socket twice or miss it while other processes bind and close ports.
+std::vector<std::pair<int, int>> ownUdpSockets()
+{
+    std::vector<std::pair<int, int>> sockets;   // descriptor, port
+
+    if (auto* dir = opendir ("/proc/self/fd"))
+    {
+        const int dirFd = dirfd (dir);
+
+        while (auto* entry = readdir (dir))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+
+            const int fd = std::atoi (entry->d_name);
+            struct stat info {};
+            int type = 0;
+            socklen_t typeLength = sizeof (type);
+            sockaddr_storage address {};
+            socklen_t length = sizeof (address);
+
+            if (fd == dirFd || fstat (fd, &info) != 0 || ! S_ISSOCK (info.st_mode)
+                || getsockopt (fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM
+                || getsockname (fd, (sockaddr*) &address, &length) != 0)
+                continue;
+
+            if (address.ss_family == AF_INET)
+                sockets.emplace_back (fd, ntohs (((sockaddr_in*) &address)->sin_port));
+            else if (address.ss_family == AF_INET6)
+                sockets.emplace_back (fd, ntohs (((sockaddr_in6*) &address)->sin6_port));
+        }
+        closedir (dir);
+    }
+
+    return sockets;
+}
+} // namespace
+
+int findFreeUdpPort()
+{
+    const int fd = socket (AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_ANY);
+    address.sin_port = 0;
+    int port = 0;
+
+    if (fd >= 0 && bind (fd, (sockaddr*) &address, sizeof (address)) == 0)
+    {
+        socklen_t length = sizeof (address);
+        if (getsockname (fd, (sockaddr*) &address, &length) == 0)
+            port = ntohs (address.sin_port);
+    }
+
+    if (fd >= 0)
+        close (fd);
+
+    return port;
+}
+
+bool isUdpPortBound (int port)
+{
+    for (const auto p : readUdpTablePorts())
+        if (p == port)
+            return true;
+    return false;
+}
+
+bool waitForUdpPortBound (int port, int timeoutMs)
+{
+    const auto start = Clock::now();
+    while (! isUdpPortBound (port))
+    {
+        if (elapsedMs (start) > timeoutMs)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return true;
+}
+
+int countOwnUdpSockets (int port)
+{
+    int count = 0;
+
+    for (const auto& [fd, boundPort] : ownUdpSockets())
+        if (port == 0 || boundPort == port)
+            ++count;
+
+    return count;
+}
+
+int countOwnDescriptors()
+{
+    int count = 0;
+
+    if (auto* dir = opendir ("/proc/self/fd"))
+    {
+        while (auto* entry = readdir (dir))
+            if (entry->d_name[0] != '.')
+                ++count;
+        closedir (dir);
+    }
+
+    return count;
+}
+
+bool ownUdpSocketsCloseOnExec (int port)
+{
+    for (const auto& [fd, boundPort] : ownUdpSockets())
+        if (boundPort == port && (fcntl (fd, F_GETFD) & FD_CLOEXEC) == 0)
+            return false;
+
+    return true;
+}
+
+int countOwnThreadsNamed (const std::string& name)
+{
+    int count = 0;
+
+    if (auto* dir = opendir ("/proc/self/task"))
+    {
+        while (auto* entry = readdir (dir))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream in (std::string ("/proc/self/task/") + entry->d_name + "/comm");
+            std::string comm;
+            std::getline (in, comm);
+            if (comm == name)
+                ++count;
+        }
+        closedir (dir);
+    }
+
+    return count;
+}
+
+ChildProcess::ChildProcess (std::vector<std::string> arguments, bool captureStdout)
+{
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    int pipeFds[2] = { -1, -1 };
+
+    if (captureStdout && pipe2 (pipeFds, O_CLOEXEC) == 0)
+    {
+        posix_spawn_file_actions_adddup2 (&actions, pipeFds[1], STDOUT_FILENO);
+    }
+    else
+    {
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+
+    // The child must not keep copies of this process's sockets (an inherited
+    // OSC server socket would hold its port after the server closed it).
+    posix_spawn_file_actions_addclosefrom_np (&actions, 3);
+
+    pid_t child = -1;
+    if (posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        pid = child;
+
+    posix_spawn_file_actions_destroy (&actions);
+
+    if (pipeFds[1] >= 0)
+        close (pipeFds[1]);
+
+    stdoutFd = pipeFds[0];
+}
+
+ChildProcess::~ChildProcess()
+{
+    stop();
+    if (stdoutFd >= 0)
+        close (stdoutFd);
+}
+
+int ChildProcess::waitForExit (int timeoutMs)
+{
+    if (pid <= 0)
+        return exitCode;
+
+    const auto start = Clock::now();
+
+    for (;;)
+    {
+        int status = 0;
+        const auto r = waitpid (pid, &status, WNOHANG);
+
+        if (r == pid)
+        {
+            pid = -1;
+            exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+            return exitCode;
+        }
+
+        if (r < 0 || elapsedMs (start) > timeoutMs)
+            return -1;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+}
+
+void ChildProcess::stop()
+{
+    if (pid <= 0)
+        return;
+
+    kill (pid, SIGTERM);
+    if (waitForExit (2000) == -1 && pid > 0)
+    {
+        kill (pid, SIGKILL);
+        waitForExit (5000);
+    }
+}
+
+void ChildProcess::readAvailable (int timeoutMs)
+{
+    if (stdoutFd < 0)
+        return;
+
+    pollfd p { stdoutFd, POLLIN, 0 };
+    if (poll (&p, 1, timeoutMs) <= 0)
+        return;
+
+    char chunk[4096];
+    const auto n = read (stdoutFd, chunk, sizeof (chunk));
+    if (n > 0)
+        output.append (chunk, (size_t) n);
+}
+
+std::string ChildProcess::readOutputUntil (const std::string& expected, int timeoutMs)
+{
+    const auto start = Clock::now();
+
+    while (expected.empty() || output.find (expected) == std::string::npos)
+    {
+        const auto left = timeoutMs - elapsedMs (start);
+        if (left <= 0)
+            break;
+        readAvailable (left < 20 ? left : 20);
+    }
+
+    return output;
+}
+
+int runOscSend (int port, const std::vector<std::string>& addressTypesValues)
+{
+    std::vector<std::string> arguments { "oscsend", "127.0.0.1", std::to_string (port) };
+    arguments.insert (arguments.end(), addressTypesValues.begin(), addressTypesValues.end());
+    ChildProcess child (arguments);
+    return child.isStarted() ? child.waitForExit (5000) : -1;
+}
+
+UdpReceiver::UdpReceiver()
+{
+    fd = socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+
+    if (fd >= 0 && bind (fd, (sockaddr*) &address, sizeof (address)) == 0)
+    {
+        socklen_t length = sizeof (address);
+        if (getsockname (fd, (sockaddr*) &address, &length) == 0)
+            port = ntohs (address.sin_port);
+    }
+}
+
+UdpReceiver::~UdpReceiver()
+{
+    if (fd >= 0)
+        close (fd);
+}
+
+std::optional<std::vector<uint8_t>> UdpReceiver::receive (int timeoutMs)
+{
+    pollfd p { fd, POLLIN, 0 };
+    if (fd < 0 || poll (&p, 1, timeoutMs) <= 0)
+        return std::nullopt;
+
+    std::vector<uint8_t> data (65536);
+    const auto n = recv (fd, data.data(), data.size(), 0);
+    if (n < 0)
+        return std::nullopt;
+
+    data.resize ((size_t) n);
+    return data;
+}
+
+bool sendDatagram (int port, const void* data, size_t size)
+{
+    const int fd = socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    address.sin_port = htons ((uint16_t) port);
+    const auto sent = sendto (fd, data, size, 0, (sockaddr*) &address, sizeof (address));
+    close (fd);
+    return sent == (ssize_t) size;
+}
+
+StderrCapture::StderrCapture()
+{
+    char pattern[] = "/tmp/orvane-stderr-XXXXXX";
+    if (const char* tmp = std::getenv ("TMPDIR"); tmp != nullptr && *tmp != 0)
+        path = std::string (tmp) + "/orvane-stderr-XXXXXX";
+    else
+        path = pattern;
+
+    std::vector<char> name (path.begin(), path.end());
+    name.push_back (0);
+    const int fd = mkstemp (name.data());
+    path = name.data();
+
+    std::fflush (stderr);
+    savedFd = dup (STDERR_FILENO);
+    if (fd >= 0)
+    {
+        dup2 (fd, STDERR_FILENO);
+        close (fd);
+    }
+}
+
+StderrCapture::~StderrCapture()
+{
+    std::fflush (stderr);
+    if (savedFd >= 0)
+    {
+        dup2 (savedFd, STDERR_FILENO);
+        close (savedFd);
+    }
+    std::remove (path.c_str());
+}
+
+std::string StderrCapture::text() const
+{
+    std::fflush (stderr);
+    std::ifstream in (path);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+} // namespace osctest
