@@ -6,6 +6,9 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# juce_core expands __DATE__/__TIME__ (Time::getCompilationDate, unused here);
+# without this ccache never caches it and both trees recompile it every time.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
 
 # configure_and_build <build dir> [cmake options...]
 configure_and_build() {
