@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/StandInModule.h"
+#include "framework/ModuleBase.h"
 #include "framework/ModuleNames.h"
 
 // Buses, mixers, bypasses, panner and VCA.
@@ -15,7 +16,25 @@ ZEK_DSP_STAND_IN (StereoMixer, ModuleType::StereoMixer)
 
 ZEK_DSP_STAND_IN (StereoBypass, ModuleType::StereoBypass)
 
-ZEK_DSP_STAND_IN (MonoBypass, ModuleType::MonoBypass)
+// Passes the sum of its input connections through unchanged: the slot of an
+// insert set or filter group that has no module switched on.
+class MonoBypass final : public ModuleBase
+{
+public:
+    MonoBypass() = default;
+
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block, whatever the index (the module has one output).
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void process() override;
+
+private:
+    ConnectionEntry* input = nullptr;
+    float out[maxBlockLength] {};
+};
 
 ZEK_DSP_STAND_IN (Panner, ModuleType::Panner)
 
