@@ -23,9 +23,9 @@ struct PortCounts
 const PortCounts portCounts[] = {
     { ModuleType::InputBus, 2, 33, false },
     { ModuleType::OutputBus, 31, 31, false },
-    { ModuleType::Mixer, 12, 1, false },
+    { ModuleType::Mixer, 12, 1, true },
     { ModuleType::MonoBypass, 1, 1, true },
-    { ModuleType::Vca, 2, 1, false },
+    { ModuleType::Vca, 2, 1, true },
     { ModuleType::AdsrEnvelope, 5, 2, false },
     { ModuleType::KeyboardFollow, 1, 5, false },
     { ModuleType::WavetableLfo, 9, 2, false },
