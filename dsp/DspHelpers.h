@@ -63,10 +63,11 @@ inline int32_t toIndex (float v, int32_t lo, int32_t hi) noexcept { return toInd
 // magnitude is limited to the largest float.
 inline float toFiniteFloat (double x) noexcept
 {
-    if (std::isnan (x))
-        return 0.0f;
-    x = x < -static_cast<double> (FLT_MAX) ? -static_cast<double> (FLT_MAX) : x;
-    x = x > static_cast<double> (FLT_MAX) ? static_cast<double> (FLT_MAX) : x;
+    // Selects only, no branches: the loops that end in it stay vectorisable.
+    constexpr double limit = static_cast<double> (FLT_MAX);
+    x = x > limit ? limit : x;
+    x = x < -limit ? -limit : x;
+    x = x == x ? x : 0.0;
     return static_cast<float> (x);
 }
 
@@ -77,15 +78,34 @@ inline int32_t renderLength (int32_t blockLength) noexcept
 }
 
 // Replaces every NaN and +-inf in block[0..n) by 0. Applied to each summed
-// input block before anything else reads it; one branch-free pass over the
-// bits that the compiler vectorises.
+// input block before anything else reads it: a branch-free pass over the bits,
+// in groups of four so that the compiler uses vector instructions.
+namespace detail
+{
+inline uint32_t finiteBitsOrZero (uint32_t bits) noexcept
+{
+    return (bits & 0x7f800000u) == 0x7f800000u ? 0u : bits;
+}
+} // namespace detail
+
 inline void scrubNonFinite (float* block, int32_t n) noexcept
 {
-    for (int32_t i = 0; i < n; ++i)
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        uint32_t bits[4];
+        std::memcpy (bits, block + i, sizeof (bits));
+        bits[0] = detail::finiteBitsOrZero (bits[0]);
+        bits[1] = detail::finiteBitsOrZero (bits[1]);
+        bits[2] = detail::finiteBitsOrZero (bits[2]);
+        bits[3] = detail::finiteBitsOrZero (bits[3]);
+        std::memcpy (block + i, bits, sizeof (bits));
+    }
+    for (; i < n; ++i)
     {
         uint32_t bits;
         std::memcpy (&bits, block + i, sizeof (bits));
-        bits = (bits & 0x7f800000u) == 0x7f800000u ? 0u : bits;
+        bits = detail::finiteBitsOrZero (bits);
         std::memcpy (block + i, &bits, sizeof (bits));
     }
 }

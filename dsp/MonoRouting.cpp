@@ -67,17 +67,27 @@ void Mixer::process()
         gains[k] -= 0.1 * (gains[k] - target);
     }
 
-    const double g0 = gains[0], g1 = gains[1], g2 = gains[2], g3 = gains[3], g4 = gains[4], g5 = gains[5];
-    for (int32_t i = 0; i < n; ++i)
+    // Groups of four samples let the compiler use vector instructions.
+    const double* g = gains;
+    auto mixAt = [&sources, g] (int32_t i) {
+        double sum = g[0] * sources[0][i];
+        sum += g[1] * sources[1][i];
+        sum += g[2] * sources[2][i];
+        sum += g[3] * sources[3][i];
+        sum += g[4] * sources[4][i];
+        sum += g[5] * sources[5][i];
+        return toFiniteFloat (sum);
+    };
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
     {
-        double sum = g0 * sources[0][i];
-        sum += g1 * sources[1][i];
-        sum += g2 * sources[2][i];
-        sum += g3 * sources[3][i];
-        sum += g4 * sources[4][i];
-        sum += g5 * sources[5][i];
-        out[i] = toFiniteFloat (sum);
+        out[i] = mixAt (i);
+        out[i + 1] = mixAt (i + 1);
+        out[i + 2] = mixAt (i + 2);
+        out[i + 3] = mixAt (i + 3);
     }
+    for (; i < n; ++i)
+        out[i] = mixAt (i);
 }
 
 //==============================================================================
