@@ -207,6 +207,33 @@ float tempoSyncTime (const double (&divisions)[N], float normalised, double temp
 }
 
 //==============================================================================
+// LFO shapes
+
+// Shape `shape` of LfoShapeTable at a fractional position, with linear
+// interpolation and wrap around (point 255 is followed by point 0). The shape
+// is limited to 0..15 (NaN counts as 0); any finite position is brought into
+// [0, 256) first, one that is not finite reads as 0.
+inline float readLfoShape (float shape, float position) noexcept
+{
+    const auto& table = LfoShapeTable.values[toIndex (shape, 0, lfoShapeCount - 1)];
+    constexpr double length = static_cast<double> (lfoShapeLength);
+    double p = std::isfinite (position) ? static_cast<double> (position) : 0.0;
+    if (p < 0.0 || p >= length)
+    {
+        p = std::fmod (p, length);
+        if (p < 0.0)
+            p += length;
+        if (! (p < length))
+            p = 0.0;
+    }
+    const auto i = static_cast<int32_t> (p);
+    const auto f = static_cast<float> (p - static_cast<double> (i));
+    const float a = table[i];
+    const float b = table[(i + 1) & (lfoShapeLength - 1)];
+    return (1.0f - f) * a + f * b;
+}
+
+//==============================================================================
 // Second-order Butterworth sections
 
 struct BiquadCoefficients

@@ -514,3 +514,23 @@ TEST (DspTables, LfoShapesWithARule)
             ASSERT_TRUE (std::isfinite (LfoShapeTable.values[s][i]) && std::fabs (LfoShapeTable.values[s][i]) <= 1.0312f)
                 << s << " " << i;
 }
+
+TEST (DspTables, LfoShapeReadInterpolatesAndWraps)
+{
+    const auto& sine = LfoShapeTable.values[9];
+    EXPECT_EQ (readLfoShape (9.0f, 64.0f), sine[64]);
+    EXPECT_FLOAT_EQ (readLfoShape (9.0f, 10.25f), 0.75f * sine[10] + 0.25f * sine[11]);
+    // 255.5 lies between the last point and the first.
+    EXPECT_FLOAT_EQ (readLfoShape (6.0f, 255.5f), 0.5f * LfoShapeTable.values[6][255] + 0.5f * LfoShapeTable.values[6][0]);
+    EXPECT_FLOAT_EQ (readLfoShape (9.0f, 256.0f + 10.25f), readLfoShape (9.0f, 10.25f));
+    EXPECT_FLOAT_EQ (readLfoShape (9.0f, -1.0f), sine[255]);
+    EXPECT_EQ (readLfoShape (9.0f, qnan), sine[0]);
+    EXPECT_EQ (readLfoShape (9.0f, inf), sine[0]);
+
+    // Shapes are limited to 0..15, NaN counts as 0.
+    EXPECT_EQ (readLfoShape (20.0f, 40.0f), LfoShapeTable.values[15][40]);
+    EXPECT_EQ (readLfoShape (1e9f, 40.0f), LfoShapeTable.values[15][40]);
+    EXPECT_EQ (readLfoShape (-3.0f, 40.0f), LfoShapeTable.values[0][40]);
+    EXPECT_EQ (readLfoShape (qnan, 40.0f), LfoShapeTable.values[0][40]);
+    EXPECT_EQ (readLfoShape (9.9f, 40.0f), sine[40]);
+}
