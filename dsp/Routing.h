@@ -80,7 +80,7 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
-    // The smoothed gains, for inspection.
+    // The smoothed gain of a source (0 for an index outside 0..5).
     double getGain (int32_t source) const noexcept;
 
 private:
