@@ -31,9 +31,9 @@ void Sequencer::reset()
     stepOut = 0.0f;
     step = 0;
     direction = 1;
-    time = 0.0f;
+    time = 0.0;
     smoothed = 0.0f;
-    previousTime = 0.0f;
+    previousTime = 0.0;
     forceAdvance = 0.0f;
 }
 
@@ -72,24 +72,24 @@ void Sequencer::advance (int32_t first, int32_t last, float mode) noexcept
         if (mode == 1.0f)          // loop forward
         {
             step = first;
-            time = 0.0f;
+            time = 0.0;
         }
         else if (mode == 4.0f)     // bounce: the end step plays once more
         {
             direction = -1;
-            time = 0.0f;
+            time = 0.0;
         }
         // any other mode stops on the last step
     }
     else if (step == first && direction == -1)
     {
         direction = 1;             // the start step plays once more
-        time = 0.0f;
+        time = 0.0;
     }
     else
     {
         step += direction;
-        time = 0.0f;
+        time = 0.0;
         if (step >= numSteps)
             step = first;
     }
@@ -116,11 +116,11 @@ void Sequencer::process()
     }
 
     if (! (std::isfinite (time) && std::isfinite (previousTime)))
-        time = previousTime = 0.0f;
+        time = previousTime = 0.0;
     if (! std::isfinite (smoothed))
         smoothed = 0.0f;
 
-    const auto t = static_cast<float> (static_cast<double> (renderLength (blockLength)) * samplePeriod);
+    const double t = static_cast<double> (renderLength (blockLength)) * samplePeriod;
     const int32_t first = toIndex (readValue (config, loopStart), 0, lastStep);
     const int32_t last = toIndex (readValue (config, loopEnd), 0, lastStep);
 
@@ -147,7 +147,7 @@ void Sequencer::process()
         // output are left alone.
         step = 0;
         time = t;
-        if (t >= duration)
+        if (t >= static_cast<double> (duration))
             step = direction;
         keepInLoop (first, last);
         valueOut = 2.0f * levels[step] - 1.0f;
@@ -157,8 +157,7 @@ void Sequencer::process()
         if (timelineSync && transportPlaying)
         {
             // Locked to the host: passing a step boundary forces the advance.
-            time = static_cast<float> (std::fmod (static_cast<double> (transportPosition) * samplePeriod,
-                                                  static_cast<double> (duration)));
+            time = std::fmod (static_cast<double> (transportPosition) * samplePeriod, static_cast<double> (duration));
             if (previousTime > time)
                 forceAdvance = 1.0f;
         }
@@ -167,7 +166,7 @@ void Sequencer::process()
             time += t;
         }
 
-        if (time >= duration || forceAdvance != 0.0f)
+        if (time >= static_cast<double> (duration) || forceAdvance != 0.0f)
         {
             advance (first, last, readValue (config, loopDirection));
             keepInLoop (first, last);

@@ -53,9 +53,11 @@ private:
     ConnectionEntry* inputs[numInputs] {};
     int32_t step = 0;
     int32_t direction = 1;
-    float time = 0.0f;           // seconds spent in the current step
+    // Seconds in the current step, in double: summed in single precision, a
+    // step of many seconds would come out a few percent off at high rates.
+    double time = 0.0;
+    double previousTime = 0.0;
     float smoothed = 0.0f;       // normalised level
-    float previousTime = 0.0f;
     float forceAdvance = 0.0f;
     float valueOut = 0.0f;
     float stepOut = 0.0f;

@@ -51,9 +51,9 @@ void WavetableLfo::reset()
 {
     valueOut = 0.0f;
     phaseOut = 0.0f;
-    phase = 0.0f;
+    phase = 0.0;
     fade = 0.0f;
-    elapsed = 0.0f;
+    elapsed = 0.0;
     fadeState = waiting;
     heldNotes = 0;
 }
@@ -96,9 +96,9 @@ void WavetableLfo::process()
 
     if (! (std::isfinite (phase) && std::isfinite (fade) && std::isfinite (elapsed)))
     {
-        phase = 0.0f;
+        phase = 0.0;
         fade = 0.0f;
-        elapsed = 0.0f;
+        elapsed = 0.0;
         fadeState = waiting;
     }
 
@@ -131,9 +131,9 @@ void WavetableLfo::process()
     {
         if (readValue (config, retrigger) == 1.0f)
         {
-            elapsed = 0.0f;
+            elapsed = 0.0;
             fadeState = waiting;
-            phase = 0.0f;
+            phase = 0.0;
             fade = 0.0f;
         }
         else
@@ -141,7 +141,7 @@ void WavetableLfo::process()
             if (heldNotes == 0)
             {
                 fade = 0.0f;
-                elapsed = 0.0f;
+                elapsed = 0.0;
                 fadeState = waiting;
             }
             if (heldNotes < std::numeric_limits<int32_t>::max())
@@ -153,7 +153,7 @@ void WavetableLfo::process()
         heldNotes = heldNotes > 0 ? heldNotes - 1 : 0;
     }
 
-    if (elapsed > readValue (config, delayStartTime))
+    if (elapsed > static_cast<double> (readValue (config, delayStartTime)))
         fadeState = fading;
     float fadeStep = 0.0f;
     if (fadeState == fading)
@@ -167,23 +167,24 @@ void WavetableLfo::process()
         // Locked to the host: the phase follows the transport position.
         const int64_t position = transportPosition;
         const double blocks = position >= -63 && position <= 63 ? 1.0 : static_cast<double> (position / 64);
-        phase = static_cast<float> (wrapPosition (rate * tableLength / (effectiveSampleRate / 64.0) * blocks));
+        phase = wrapPosition (rate * tableLength / (effectiveSampleRate / 64.0) * blocks);
     }
     else
     {
-        phase = static_cast<float> (wrapPosition (static_cast<double> (phase) + rate * blockTime * tableLength));
+        phase = wrapPosition (phase + rate * blockTime * tableLength);
     }
-    if (! (phase < static_cast<float> (tableLength)))   // rounded up to 256 as a float
-        phase = 0.0f;
 
     const double a = readShape (shape1, wrapPosition (static_cast<double> (readValue (config, phase1)) * tableLength + phase));
     const double b = readShape (shape2, wrapPosition (static_cast<double> (readValue (config, phase2)) * tableLength + phase));
     valueOut = toFiniteFloat ((a * mix + b * (1.0 - mix)) * static_cast<double> (fade) * outputLevel);
-    phaseOut = phase;
+    // Just below 256 the phase would round up to 256 as a float.
+    phaseOut = static_cast<float> (phase);
+    if (! (phaseOut < static_cast<float> (tableLength)))
+        phaseOut = 0.0f;
 
     // The delay counts real time, so it lasts as long in economy mode, and
     // the fade never passes full level.
-    elapsed += t;
+    elapsed += blockTime;
     if (fade >= 1.0f)
     {
         fadeState = complete;

@@ -51,15 +51,17 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
-    float getPhase() const noexcept { return phase; }
+    double getPhase() const noexcept { return phase; }
     float getFade() const noexcept { return fade; }
     int32_t getHeldNotes() const noexcept { return heldNotes; }
 
 private:
     ConnectionEntry* inputs[numInputs] {};
-    float phase = 0.0f;      // 0..256
+    // 0..256, kept in double: in single precision the increment of a slow
+    // LFO at a high rate would be rounded by up to a few percent.
+    double phase = 0.0;
     float fade = 0.0f;
-    float elapsed = 0.0f;    // seconds since the last restart
+    double elapsed = 0.0;    // seconds since the last restart
     int32_t fadeState = waiting;
     int32_t heldNotes = 0;
     float valueOut = 0.0f;
