@@ -77,22 +77,27 @@ TEST (KeyboardFollow, DefaultTableIsTheCurveUnit)
             ASSERT_EQ (f.map (m, n), KeyFollowDefaultTable[static_cast<size_t> (n)]) << n;
 }
 
-// Identity curve, no glide: note 72 gives 0.25 within one block.
+// Identity curve, no glide: note 72 gives 0.25 within one block, at every
+// rate of the voices (the module counts blocks, not seconds).
 TEST (KeyboardFollow, IdentityCurveFollowsTheNote)
 {
-    Follow f;
-    f.draw (0, identity);
-    f.draw (1, identity);
-    f.h.setParameter (KeyboardFollow::glide1Time, 0.0f);   // coefficient 0.99999
-    f.h.setParameter (KeyboardFollow::glide2Time, 0.0f);
-    f.module().noteNumber = 72;
-    f.h.process();
-    EXPECT_NEAR (f.out (0), 0.25, 1e-5);
-    EXPECT_NEAR (f.out (1), 0.25, 1e-5);
-    f.h.run (10);
-    EXPECT_NEAR (f.out (0), 0.25, 1e-6);
-    for (int32_t n = 0; n < 128; ++n)
-        ASSERT_EQ (f.map (0, n), KeyFollowDefaultTable[static_cast<size_t> (n)]) << n;
+    for (double rate : { 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 })
+    {
+        Follow f;
+        f.h.setSampleRate (rate);
+        f.draw (0, identity);
+        f.draw (1, identity);
+        f.h.setParameter (KeyboardFollow::glide1Time, 0.0f);   // coefficient 0.99999
+        f.h.setParameter (KeyboardFollow::glide2Time, 0.0f);
+        f.module().noteNumber = 72;
+        f.h.process();
+        EXPECT_NEAR (f.out (0), 0.25, 1e-5) << rate;
+        EXPECT_NEAR (f.out (1), 0.25, 1e-5) << rate;
+        f.h.run (10);
+        EXPECT_NEAR (f.out (0), 0.25, 1e-6) << rate;
+        for (int32_t n = 0; n < 128; ++n)
+            ASSERT_EQ (f.map (0, n), KeyFollowDefaultTable[static_cast<size_t> (n)]) << n;
+    }
 }
 
 // The glide coefficient per block: normalised 1 (coefficient 0) freezes the
