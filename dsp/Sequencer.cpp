@@ -9,6 +9,9 @@ namespace
 {
 constexpr int32_t lastStep = Sequencer::numSteps - 1;
 
+// The step kept in the loop is always 0..15; the read is bounded all the same.
+inline int32_t levelIndex (int32_t step) noexcept { return step < 0 ? 0 : (step > lastStep ? lastStep : step); }
+
 // The step-length input counts only while its last connection comes from a
 // module that is switched on.
 inline bool lastConnectionIsActive (const ConnectionEntry* entry) noexcept
@@ -150,7 +153,7 @@ void Sequencer::process()
         if (t >= static_cast<double> (duration))
             step = direction;
         keepInLoop (first, last);
-        valueOut = 2.0f * levels[step] - 1.0f;
+        valueOut = 2.0f * levels[levelIndex (step)] - 1.0f;
     }
     else if (gate != 3.0f)   // a release block holds both outputs
     {
@@ -176,7 +179,7 @@ void Sequencer::process()
         // The output shows the smoother before this block's move.
         valueOut = 2.0f * smoothed - 1.0f;
         const float coefficient = clampOrZero (readValue (config, outputSmooth) * (1.0f + in[2]), 0.0f, 1.0f);
-        smoothed -= coefficient * (smoothed - levels[step]);
+        smoothed -= coefficient * (smoothed - levels[levelIndex (step)]);
         stepOut = static_cast<float> (step);
     }
 

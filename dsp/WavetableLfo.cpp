@@ -144,7 +144,7 @@ void WavetableLfo::process()
                 elapsed = 0.0;
                 fadeState = waiting;
             }
-            if (heldNotes < std::numeric_limits<int32_t>::max())
+            if (heldNotes < std::numeric_limits<int32_t>::max())   // a gate stuck at 1 must not overflow it
                 ++heldNotes;
         }
     }
