@@ -1,0 +1,67 @@
+#pragma once
+
+#include "dsp/DspTables.h"
+#include "framework/ModuleBase.h"
+
+#include <cstdint>
+
+// Turns the voice's note state into control values: the note mapped through
+// two drawn five-point curves, each with its own glide, plus the pitch wheel;
+// the gate code, the velocity and the wheel position. Its gate output is the
+// one every envelope, LFO and sequencer of the voice reads: a note start is
+// seen as 1 for one block, then 2; a release as 3 for one block, then 0; a
+// kill as 4 until the next note.
+//
+// Input 0 (control) is summed and not used. Outputs (control): 0 curve 1, 1
+// curve 2 (both in units of 48 semitones, 0 at note 60), 2 gate, 3 velocity,
+// 4 wheel position.
+class KeyboardFollow final : public ModuleBase
+{
+public:
+    // Parameter indexes.
+    enum : int32_t
+    {
+        glide1Time = 0,
+        glide2Time = 1,
+        firstBreakpoint = 2,       // curve 1: X1, Y1, ... X5, Y5; then curve 2 the same
+        pitchWheelAmount = 22
+    };
+
+    static constexpr int32_t numBreakpoints = 20;
+    static constexpr int32_t numOutputs = 5;
+
+    KeyboardFollow();
+
+    void reset() override;
+    // Keeps the configuration and snaps both glides.
+    void setConfig (ModuleConfig* newConfig) override;
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void process() override;
+
+    // Sets both glides to the maps' values at note 60.
+    void snapToTargets() noexcept;
+
+    // The maps as last drawn (for tests and displays).
+    double getMapValue (int32_t map, int32_t note) const noexcept;
+
+    // Written by the voice.
+    int32_t noteNumber = 0;            // 0..127
+    float velocity = 0.0f;             // 0..1
+    float gate = 0.0f;                 // 1 start, 2 legato, 3 release, 4 kill
+    float pitchWheelPosition = 0.0f;   // (w / 8192 - 1) / 48
+
+private:
+    void redrawMaps (const float (&breakpoints)[numBreakpoints]) noexcept;
+
+    ConnectionEntry* input = nullptr;
+    double maps[2][keyFollowTableSize] {};
+    float glide[2] {};
+    float outputs[numOutputs] {};
+
+    // The breakpoints the maps were last drawn from: the maps depend on
+    // nothing else, so they are drawn again only when one of these changes.
+    float drawnBreakpoints[numBreakpoints] {};
+    bool mapsDrawn = false;
+};
