@@ -1,16 +1,143 @@
 #pragma once
 
+#include "dsp/DspHelpers.h"
 #include "dsp/StandInModule.h"
+#include "framework/ModuleBase.h"
 #include "framework/ModuleNames.h"
 
 // Distortions, crusher and ring modulator.
 
-ZEK_DSP_STAND_IN (FuzzDistortion, ModuleType::FuzzDistortion)
+// What the fuzz and the overdrive share: two first-order tone sections
+// crossfaded by the tone, a gain, a hard clip and a slow follower subtracted
+// from the clipped signal.
+struct ToneClipState
+{
+    float previousInputA = 0.0f, previousA = 0.0f;
+    float previousInputB = 0.0f, previousB = 0.0f;
+    float follower = 0.0f;
 
-ZEK_DSP_STAND_IN (OverDrive, ModuleType::OverDrive)
+    void reset() noexcept { previousInputA = previousA = previousInputB = previousB = follower = 0.0f; }
+    bool isFinite() const noexcept
+    {
+        return std::isfinite (previousInputA) && std::isfinite (previousA) && std::isfinite (previousInputB)
+               && std::isfinite (previousB) && std::isfinite (follower);
+    }
+};
+
+// Symmetric hard clip at +-0.28 after the tone stage. Drive and tone act from
+// the next block. Inputs: 0 audio, 1 drive factor, 2 tone factor (1 + value).
+class FuzzDistortion final : public ModuleBase
+{
+public:
+    FuzzDistortion() = default;
+
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block, whatever the index.
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    // Resets, then starts mix and volume at their values.
+    void setActive (int32_t state) override;
+    void process() override;
+
+    // The follower coefficient of the last block.
+    float getFollowerCoefficient() const noexcept { return followerCoefficient; }
+
+private:
+    ConnectionEntry* inputs[3] {};
+    float out[maxBlockLength] {};
+    SmoothedCurve mix;
+    double volume = 0.0;
+    float followerCoefficient = 0.0f;
+    ToneClipState state;
+};
+
+// Asymmetric hard clip between -0.1 and 0.6; drive and tone glide by 0.5 % of
+// the distance per block. Inputs as FuzzDistortion.
+class OverDrive final : public ModuleBase
+{
+public:
+    OverDrive() = default;
+
+    void reset() override;
+    // Keeps the configuration and snaps the smoothed values to it.
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block, whatever the index.
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void process() override;
+
+    void snapToTargets();
+
+    double getDrive() const noexcept { return drive; }
+    double getTone() const noexcept { return tone; }
+
+private:
+    ConnectionEntry* inputs[3] {};
+    float out[maxBlockLength] {};
+    SmoothedCurve mix;
+    double volume = 0.0;
+    double drive = 0.0;
+    double tone = 0.0;
+    ToneClipState state;
+};
 
 ZEK_DSP_STAND_IN (TubeDistortion, ModuleType::TubeDistortion)
 
-ZEK_DSP_STAND_IN (Crusher, ModuleType::Crusher)
+// Sample-and-hold for up to 64 samples and quantisation to 2^(16 (1 - b))
+// steps. Inputs: 0 audio, 1 bit-crush factor, 2 rate-crush factor (1 + value).
+class Crusher final : public ModuleBase
+{
+public:
+    Crusher() = default;
 
-ZEK_DSP_STAND_IN (RingMod, ModuleType::RingMod)
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block, whatever the index.
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    // Resets, then starts mix, volume and the rate value at their values.
+    void setActive (int32_t state) override;
+    void process() override;
+
+    // The number of steps L of the last block.
+    float getSteps() const noexcept { return steps; }
+
+private:
+    ConnectionEntry* inputs[3] {};
+    float out[maxBlockLength] {};
+    SmoothedCurve mix;
+    double volume = 0.0;
+    float rateValue = 0.0f;
+    float steps = 1.0f;
+    double holdCount = 0.0;   // samples since the last capture
+    float held = 0.0f;
+};
+
+// The input times a sine whose frequency is modulated in semitones; "Amount"
+// blends from 1.2 x (none) to 0.5 x sine (full). Inputs: 0 audio, 1 frequency
+// modulation in semitones, 2 summed and unused.
+class RingMod final : public ModuleBase
+{
+public:
+    RingMod() = default;
+
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block, whatever the index.
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    // Resets, then starts mix and volume at their values.
+    void setActive (int32_t state) override;
+    void process() override;
+
+    float getPhase() const noexcept { return phase; }
+
+private:
+    ConnectionEntry* inputs[3] {};
+    float out[maxBlockLength] {};
+    SmoothedCurve mix;
+    double volume = 0.0;
+    float phase = 0.0f;
+};
