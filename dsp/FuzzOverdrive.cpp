@@ -1,4 +1,4 @@
-#include "dsp/Distortions.h"
+#include "dsp/FuzzOverdrive.h"
 
 namespace
 {
