@@ -31,7 +31,7 @@ constexpr float maxFrequency = 21000.0f;
 constexpr float minWidth = 0.1f;
 constexpr float maxWidth = 1.0f;
 constexpr float maxGainDb = 20.0f;
-constexpr float sqrt2 = 1.41421356f;
+constexpr double sqrt2 = 1.41421356237309504880;
 
 // The band frequency limit: 6..21000 Hz, and below 0.45 of the rate so the
 // pre-warp stays below the Nyquist frequency at any rate (no change at the
@@ -44,9 +44,9 @@ float limitFrequency (float f, double effectiveRate) noexcept
 
 // The bilinear pre-warp at the module's own rate, so a band set to f sounds
 // at f whatever the device rate.
-float prewarp (float f, double effectiveRate) noexcept
+double prewarp (float f, double effectiveRate) noexcept
 {
-    return std::tan (static_cast<float> (3.14159265358979323846 * static_cast<double> (f) / effectiveRate));
+    return std::tan (3.14159265358979323846 * static_cast<double> (f) / effectiveRate);
 }
 
 // One smoothed band value: 0.005 of the way to the target, then limited.
@@ -62,85 +62,85 @@ float gainTarget (float value, float modulation) noexcept { return (value + 20.0
 //==============================================================================
 // EqSection
 
-void EqSection::setPeaking (float k, float q, float g) noexcept
+void EqSection::setPeaking (double k, double q, double g) noexcept
 {
-    const float k2 = k * k;
-    const float kq = k / q;
-    if (g >= 0.0f)
+    const double k2 = k * k;
+    const double kq = k / q;
+    if (g >= 0.0)
     {
-        const float v = std::pow (10.0f, 0.05f * g);
-        const float d = 1.0f + kq + k2;
-        b0 = (1.0f + v * kq + k2) / d;
-        b1 = 2.0f * (k2 - 1.0f) / d;
-        b2 = (1.0f - v * kq + k2) / d;
-        a1 = 2.0f * (k2 - 1.0f) / d;
-        a2 = (1.0f - kq + k2) / d;
+        const double v = std::pow (10.0, 0.05 * g);
+        const double d = 1.0 + kq + k2;
+        b0 = (1.0 + v * kq + k2) / d;
+        b1 = 2.0 * (k2 - 1.0) / d;
+        b2 = (1.0 - v * kq + k2) / d;
+        a1 = 2.0 * (k2 - 1.0) / d;
+        a2 = (1.0 - kq + k2) / d;
     }
     else
     {
-        const float v = std::pow (10.0f, -0.05f * g);
-        const float d = 1.0f + v * kq + k2;
-        b0 = (1.0f + kq + k2) / d;
-        b1 = 2.0f * (k2 - 1.0f) / d;
-        b2 = (1.0f - kq + k2) / d;
-        a1 = 2.0f * (k2 - 1.0f) / d;
-        a2 = (1.0f - v * kq + k2) / d;
+        const double v = std::pow (10.0, -0.05 * g);
+        const double d = 1.0 + v * kq + k2;
+        b0 = (1.0 + kq + k2) / d;
+        b1 = 2.0 * (k2 - 1.0) / d;
+        b2 = (1.0 - kq + k2) / d;
+        a1 = 2.0 * (k2 - 1.0) / d;
+        a2 = (1.0 - v * kq + k2) / d;
     }
 }
 
-void EqSection::setLowShelf (float k, float g) noexcept
+void EqSection::setLowShelf (double k, double g) noexcept
 {
-    const float k2 = k * k;
-    if (g >= 0.0f)
+    const double k2 = k * k;
+    if (g >= 0.0)
     {
-        const float v = std::pow (10.0f, 0.05f * g);
-        const float s2v = std::sqrt (2.0f * v);
-        const float d = 1.0f + sqrt2 * k + k2;
-        b0 = (1.0f + s2v * k + v * k2) / d;
-        b1 = 2.0f * (v * k2 - 1.0f) / d;
-        b2 = (1.0f - s2v * k + v * k2) / d;
-        a1 = 2.0f * (k2 - 1.0f) / d;
-        a2 = (1.0f - sqrt2 * k + k2) / d;
+        const double v = std::pow (10.0, 0.05 * g);
+        const double s2v = std::sqrt (2.0 * v);
+        const double d = 1.0 + sqrt2 * k + k2;
+        b0 = (1.0 + s2v * k + v * k2) / d;
+        b1 = 2.0 * (v * k2 - 1.0) / d;
+        b2 = (1.0 - s2v * k + v * k2) / d;
+        a1 = 2.0 * (k2 - 1.0) / d;
+        a2 = (1.0 - sqrt2 * k + k2) / d;
     }
     else
     {
-        const float v = std::pow (10.0f, -0.05f * g);
-        const float s2v = std::sqrt (2.0f * v);
-        const float d = 1.0f + s2v * k + v * k2;
-        b0 = (1.0f + sqrt2 * k + k2) / d;
-        b1 = 2.0f * (k2 - 1.0f) / d;
-        b2 = (1.0f - sqrt2 * k + k2) / d;
-        a1 = 2.0f * (v * k2 - 1.0f) / d;
-        a2 = (1.0f - s2v * k + v * k2) / d;
+        const double v = std::pow (10.0, -0.05 * g);
+        const double s2v = std::sqrt (2.0 * v);
+        const double d = 1.0 + s2v * k + v * k2;
+        b0 = (1.0 + sqrt2 * k + k2) / d;
+        b1 = 2.0 * (k2 - 1.0) / d;
+        b2 = (1.0 - sqrt2 * k + k2) / d;
+        a1 = 2.0 * (v * k2 - 1.0) / d;
+        a2 = (1.0 - s2v * k + v * k2) / d;
     }
 }
 
-void EqSection::setHighShelf (float k, float g) noexcept
+void EqSection::setHighShelf (double k, double g) noexcept
 {
-    const float k2 = k * k;
-    if (g >= 0.0f)
+    const double k2 = k * k;
+    if (g >= 0.0)
     {
-        const float v = std::pow (10.0f, 0.05f * g);
-        const float s2v = std::sqrt (2.0f * v);
-        const float d = 1.0f + sqrt2 * k + k2;
+        const double v = std::pow (10.0, 0.05 * g);
+        const double s2v = std::sqrt (2.0 * v);
+        const double d = 1.0 + sqrt2 * k + k2;
         b0 = (v + s2v * k + k2) / d;
-        b1 = 2.0f * (k2 - v) / d;
+        b1 = 2.0 * (k2 - v) / d;
         b2 = (v - s2v * k + k2) / d;
-        a1 = 2.0f * (k2 - 1.0f) / d;
-        a2 = (1.0f - sqrt2 * k + k2) / d;
+        a1 = 2.0 * (k2 - 1.0) / d;
+        a2 = (1.0 - sqrt2 * k + k2) / d;
     }
     else
     {
-        const float v = std::pow (10.0f, -0.05f * g);
-        const float s2v = std::sqrt (2.0f * v);
-        const float d = v + s2v * k + k2;
-        b0 = (1.0f + sqrt2 * k + k2) / d;
-        b1 = 2.0f * (k2 - 1.0f) / d;
-        b2 = (1.0f - sqrt2 * k + k2) / d;
-        const float s2overV = std::sqrt (2.0f / v);
-        const float dp = 1.0f + s2overV * k + k2 / v;
-        a1 = 2.0f * (k2 / v - 1.0f) / dp;
-        a2 = (1.0f - s2overV * k + k2 / v) / dp;
+        const double v = std::pow (10.0, -0.05 * g);
+        const double s2v = std::sqrt (2.0 * v);
+        const double d = v + s2v * k + k2;
+        b0 = (1.0 + sqrt2 * k + k2) / d;
+        b1 = 2.0 * (k2 - 1.0) / d;
+        b2 = (1.0 - sqrt2 * k + k2) / d;
+        const double s2overV = std::sqrt (2.0 / v);
+        const double dp = 1.0 + s2overV * k + k2 / v;
+        a1 = 2.0 * (k2 / v - 1.0) / dp;
+        a2 = (1.0 - s2overV * k + k2 / v) / dp;
     }
 }
 
@@ -249,9 +249,8 @@ void ParamEq::process()
     auto& s2 = bands[1].section;
     for (int32_t i = 0; i < n; ++i)
     {
-        const float x = in[i];
-        const float y = s2.process (s1.process (x));
-        out[i] = toFiniteFloat (dryGain * static_cast<double> (x) + wetGain * static_cast<double> (y));
+        const double x = in[i];
+        out[i] = toFiniteFloat (dryGain * x + wetGain * s2.process (s1.process (x)));
     }
 }
 
@@ -335,7 +334,7 @@ void ShelvingEq::process()
         s.frequency = limitFrequency (s.frequency + bandGlide * (frequencyTarget (readValue (config, freqIndex[k]), modulation[1 + k]) - s.frequency),
                                       effectiveSampleRate);
         s.gain = glide (s.gain, gainTarget (readValue (config, gainIndex[k]), modulation[3 + k]), -maxGainDb, maxGainDb);
-        const float kw = prewarp (s.frequency, effectiveSampleRate);
+        const double kw = prewarp (s.frequency, effectiveSampleRate);
         if (k == 0)
             s.section.setLowShelf (kw, s.gain);
         else
@@ -351,8 +350,7 @@ void ShelvingEq::process()
     auto& high = shelves[1].section;
     for (int32_t i = 0; i < n; ++i)
     {
-        const float x = in[i];
-        const float y = high.process (low.process (x));
-        out[i] = toFiniteFloat (dryGain * static_cast<double> (x) + wetGain * static_cast<double> (y));
+        const double x = in[i];
+        out[i] = toFiniteFloat (dryGain * x + wetGain * high.process (low.process (x)));
     }
 }

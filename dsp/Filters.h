@@ -160,15 +160,18 @@ private:
     AllpassStage stages[3];
 };
 
-// A second-order section in single precision, direct form I.
+// A second-order section in direct form I. It runs in double: a band at
+// the 6 Hz floor at the higher note-voice rates has a stability margin
+// (4 K^2 / D, about 1e-8 at 384 kHz) far below single-precision resolution,
+// where float coefficients and history go unstable.
 struct EqSection
 {
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
-    float process (float x) noexcept
+    double process (double x) noexcept
     {
-        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -176,22 +179,22 @@ struct EqSection
         return y;
     }
 
-    void clearHistory() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
+    void clearHistory() noexcept { x1 = x2 = y1 = y2 = 0.0; }
     void reset() noexcept
     {
         clearHistory();
-        b0 = b1 = b2 = a1 = a2 = 0.0f;
+        b0 = b1 = b2 = a1 = a2 = 0.0;
     }
     bool historyIsFinite() const noexcept
     {
         return std::isfinite (x1) && std::isfinite (x2) && std::isfinite (y1) && std::isfinite (y2);
     }
 
-    // Peaking band at frequency f (Hz), gain g (dB) and width q for a
-    // pre-warp of K = tan (pi f / rate); the shelves below likewise.
-    void setPeaking (float k, float q, float g) noexcept;
-    void setLowShelf (float k, float g) noexcept;
-    void setHighShelf (float k, float g) noexcept;
+    // Peaking band of width q and gain g (dB), and the shelves, for the
+    // pre-warp K = tan (pi f / rate).
+    void setPeaking (double k, double q, double g) noexcept;
+    void setLowShelf (double k, double g) noexcept;
+    void setHighShelf (double k, double g) noexcept;
 };
 
 // Two peaking bands in series. Inputs: 0 audio, 1 and 2 band frequency

@@ -106,6 +106,25 @@ TEST (ParamEq, PeakStaysAtItsFrequencyAtEveryRate)
     }
 }
 
+// At the 6 Hz floor the sections sit a hair from instability (4 K^2 / D is
+// about 1e-8 at 384 kHz); they must still boost or cut there and leave the
+// rest of the band flat at every rate.
+TEST (Equalisers, BandsAtTheFloorWorkAtEveryRate)
+{
+    for (double rate : noteVoiceRates)
+        for (float db : { -20.0f, 20.0f })
+        {
+            const auto band = peak (6.0f, 1.0f, db);
+            EXPECT_NEAR (sineGainDb (ModuleType::ParamEq, rate, 6.0, 0.25, band, 2.0, 1.0), db, 0.3) << rate << " " << db;
+            EXPECT_NEAR (sineGainDb (ModuleType::ParamEq, rate, 1000.0, 0.25, band, 0.5, 0.2), 0.0, 0.05) << rate << " " << db;
+
+            const auto low = shelves (6.0f, db, 21000.0f, 0.0f);
+            EXPECT_NEAR (gainOfConstant (ModuleType::ShelvingEq, rate, low), std::pow (10.0, db / 20.0), 0.01 * std::pow (10.0, db / 20.0))
+                << rate << " " << db;
+            EXPECT_NEAR (sineGainDb (ModuleType::ShelvingEq, rate, 1000.0, 0.25, low, 0.5, 0.2), 0.0, 0.05) << rate << " " << db;
+        }
+}
+
 TEST (ParamEq, SmoothedValuesAreLimited)
 {
     const struct
@@ -204,7 +223,7 @@ TEST (ShelvingEq, FlatShelvesMixDryAndWet)
     const auto out = render (ModuleType::ShelvingEq, 88200.0, input, [] (ModuleHarness& h)
                              { setValues (h, { { seqMix, 0.25f }, { lowFreq, 200.0f }, { lowLevel, 0.0f }, { highFreq, 4000.0f }, { highLevel, 0.0f }, { seqVol, 0.5f } }); });
     for (size_t i = 0; i < input.size(); ++i)
-        ASSERT_NEAR (out[i], 1.1 * input[i], 1e-5) << i;   // the rounding of single-precision sections
+        ASSERT_NEAR (out[i], 1.1 * input[i], 1e-6) << i;
 }
 
 TEST (ShelvingEq, ModulationDrivesCornersAndGainsToTheirLimits)
