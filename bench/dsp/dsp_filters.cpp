@@ -35,16 +35,14 @@ std::vector<Case> denormalCases()
         { "PhaserFilter res 1", ModuleType::PhaserFilter, { { 0, 0.5f }, { 1, 700.0f }, { 2, 1.0f }, { 4, 1.0f } }, {} },
     };
 }
-} // namespace
 
-int main (int argc, char** argv)
+// Registered before main runs.
+const bool registered = []
 {
     registerCases ("dsp_filters", filterCases());
     registerDenormalCases ("dsp_filters", denormalCases());
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+    return true;
+}();
+} // namespace
+
+BENCHMARK_MAIN();

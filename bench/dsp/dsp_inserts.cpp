@@ -20,17 +20,14 @@ std::vector<Case> insertCases()
         { "RingMod", ModuleType::RingMod, { { 0, 0.7f }, { 1, 440.0f }, { 2, 0.8f }, { 3, 1.0f } }, {} },
     };
 }
+
+// Registered before main runs.
+const bool registered = []
+{
+    registerCases ("dsp_inserts", insertCases());
+    registerDenormalCases ("dsp_inserts", insertCases());
+    return true;
+}();
 } // namespace
 
-int main (int argc, char** argv)
-{
-    const auto cases = insertCases();
-    registerCases ("dsp_inserts", cases);
-    registerDenormalCases ("dsp_inserts", cases);
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
