@@ -33,6 +33,16 @@ const PortCounts portCounts[] = {
     { ModuleType::Panner, 5, 2, false },
     { ModuleType::StereoMixer, 2, 2, false },
     { ModuleType::StereoBypass, 2, 2, false },
+    { ModuleType::SingleFilter, 3, 1, true },
+    { ModuleType::DualFilter, 5, 1, true },
+    { ModuleType::MouthFilter, 3, 1, true },
+    { ModuleType::PhaserFilter, 3, 1, true },
+    { ModuleType::ParamEq, 7, 1, false },
+    { ModuleType::ShelvingEq, 5, 1, true },
+    { ModuleType::FuzzDistortion, 3, 1, true },
+    { ModuleType::OverDrive, 3, 1, true },
+    { ModuleType::Crusher, 3, 1, true },
+    { ModuleType::RingMod, 3, 1, true },
 };
 } // namespace
 
