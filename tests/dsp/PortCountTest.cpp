@@ -33,6 +33,14 @@ const PortCounts portCounts[] = {
     { ModuleType::Panner, 5, 2, false },
     { ModuleType::StereoMixer, 2, 2, false },
     { ModuleType::StereoBypass, 2, 2, false },
+    { ModuleType::TubeDistortion, 8, 2, false },
+    { ModuleType::Echo, 8, 2, false },
+    { ModuleType::DoubleEcho, 9, 2, false },
+    { ModuleType::PingPongEcho, 9, 2, false },
+    { ModuleType::BucketDelay, 6, 2, false },
+    { ModuleType::Reverb, 7, 2, false },
+    { ModuleType::Chorus, 6, 2, false },
+    { ModuleType::Phaser, 7, 2, false },
 };
 } // namespace
 
