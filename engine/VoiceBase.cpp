@@ -6,6 +6,8 @@
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleIdentifier.h"
 
+VoiceBase::VoiceBase() = default;
+
 VoiceBase::~VoiceBase()
 {
     // The product voices delete their modules in their own destructors; the

@@ -40,7 +40,7 @@ class VoiceBase : public ConnectionVoiceInterface
 public:
     static constexpr int maxOutputPointers = 33;
 
-    VoiceBase() = default;
+    VoiceBase();
     ~VoiceBase() override;
 
     virtual bool isKeyDown() const { return false; }
