@@ -42,6 +42,9 @@ constexpr int noteCreationOrder[44] = {
     28, 31, 40, 29, 30, 41, 42, 43
 };
 
+// Samples handed out per pass of the render; well below the ring size.
+constexpr int maxChunk = 4096;
+
 constexpr int fixedModules[] = { 0, 1, 19, 41, 43, 44, 45, 57, 58, 69, 80, 91 };
 
 // Room for preset connections beyond the default wiring in every entry, so
@@ -529,16 +532,26 @@ long OrvaneSynthesizer::render (float** outputs, int numSamples)
     }
 
     // 3. and 5. A slice is rendered whenever the sample count passes a
-    // multiple of 32; the rings hand out what the slices wrote one slice ago.
-    for (int i = 0; i < numSamples; ++i)
+    // multiple of 32, then the rings hand out the samples asked for, one slice
+    // behind. Long calls go in chunks so that no slice overwrites samples that
+    // have not been handed out yet.
+    for (int done = 0; done < numSamples;)
     {
-        if (++sliceCounter % sliceLength == 0)
-            renderSlice();
+        const int chunk = std::min (numSamples - done, maxChunk);
 
-        left[i] = ringLeft[readIndex];
-        right[i] = ringRight[readIndex];
-        if (++readIndex == ringSize)
-            readIndex = 0;
+        for (int i = 0; i < chunk; ++i)
+            if (++sliceCounter % sliceLength == 0)
+                renderSlice();
+
+        for (int i = done; i < done + chunk; ++i)
+        {
+            left[i] = ringLeft[readIndex];
+            right[i] = ringRight[readIndex];
+            if (++readIndex == ringSize)
+                readIndex = 0;
+        }
+
+        done += chunk;
     }
 
     // 6. Level meters from the first effect samples of the last slice.
@@ -566,16 +579,30 @@ void OrvaneSynthesizer::applyFade()
 {
     gain = 0.0f;
 
-    // The samples rendered but not yet played fall linearly to silence; the
-    // played ones and the rest of the ring are left alone.
+    // The samples rendered but not yet played fall linearly towards silence;
+    // the played ones and the rest of the ring are left alone. When fewer than
+    // a slice are pending (calls that end between slice boundaries), the ramp
+    // goes on over the first samples of the new slice, so that it always spans
+    // at least one slice and never steps.
     const int pending = (writeIndex - readIndex + ringSize) % ringSize;
+    const int length = std::max (pending, sliceLength);
     for (int k = 0; k < pending; ++k)
     {
         const int position = (readIndex + k) % ringSize;
-        const float factor = 1.0f - static_cast<float> (k) / static_cast<float> (pending);
+        const float factor = 1.0f - static_cast<float> (k) / static_cast<float> (length);
         ringLeft[position] *= factor;
         ringRight[position] *= factor;
     }
+
+    fadeTailLength = length;
+    fadeTailRemaining = length - pending;
+}
+
+float OrvaneSynthesizer::nextFadeTail() noexcept
+{
+    if (fadeTailRemaining <= 0)
+        return 0.0f;
+    return static_cast<float> (fadeTailRemaining--) / static_cast<float> (fadeTailLength);
 }
 
 void OrvaneSynthesizer::writeSilentSlice()
@@ -584,6 +611,7 @@ void OrvaneSynthesizer::writeSilentSlice()
     for (int s = 0; s < sliceLength; ++s)
     {
         gain = stepGain (gain, volume);
+        nextFadeTail();
         ringLeft[writeIndex] = 0.0f;
         ringRight[writeIndex] = 0.0f;
         if (++writeIndex == ringSize)
@@ -666,8 +694,9 @@ void OrvaneSynthesizer::renderSlice()
     for (int s = 0; s < sliceLength; ++s)
     {
         gain = stepGain (gain, volume);
-        ringLeft[writeIndex] = gain * effectLeft[s];
-        ringRight[writeIndex] = gain * effectRight[s];
+        const float factor = gain + nextFadeTail();
+        ringLeft[writeIndex] = factor * effectLeft[s];
+        ringRight[writeIndex] = factor * effectRight[s];
         if (++writeIndex == ringSize)
             writeIndex = 0;
     }

@@ -110,6 +110,7 @@ private:
     void renderSlice();
     void writeSilentSlice();
     void applyFade();
+    float nextFadeTail() noexcept;
     void publishBusValues();
 
     bool built = false;
@@ -140,6 +141,8 @@ private:
     float gain = 0.0f;
     float meterHistory[2][8] {};
     int meterIndex = 0;
+    int fadeTailLength = 0;      // the fade's ramp length, at least one slice
+    int fadeTailRemaining = 0;   // new samples still on the fade's ramp
 
     // Published for other threads.
     std::atomic<float> displayValues[numNoteVoices][numDisplayValues] {};
