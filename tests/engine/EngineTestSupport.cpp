@@ -21,6 +21,10 @@ Engine::Engine (double rate) : synth (std::make_unique<OrvaneSynthesizer>())
                                     .getChildFile ("orvane-engine-test-no-wavetables"));
     synth->initialise();
     synth->setSampleRate (rate);
+
+    // The arpeggiator's first tick runs its enable change, which stops every
+    // voice: run it now, as the first audio slice would before any key.
+    synth->getArpeggiator()->processTick();
 }
 
 OrvaneSynthesizerVoice* Engine::voice (int index) const
