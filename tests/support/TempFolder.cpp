@@ -1,5 +1,9 @@
 #include "tests/support/TempFolder.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace testsupport
 {
 TempFolder::TempFolder()
@@ -10,8 +14,17 @@ TempFolder::TempFolder()
     auto base = tmpDir.startsWithChar ('/') && juce::File (tmpDir).isDirectory()
                     ? juce::File (tmpDir)
                     : juce::File::getSpecialLocation (juce::File::tempDirectory);
-    folder = base.getNonexistentChildFile ("orvane-test", "", false);
-    folder.createDirectory();
+
+    // mkdtemp picks and creates the name in one step: ctest runs tests in
+    // parallel processes, and a "first free name" check races between them.
+    std::string pattern = base.getChildFile ("orvane-test-XXXXXX").getFullPathName().toStdString();
+    if (::mkdtemp (pattern.data()) == nullptr)
+    {
+        // Carrying on would let the test write relative to the working folder.
+        std::fprintf (stderr, "TempFolder: cannot create %s\n", pattern.c_str());
+        std::abort();
+    }
+    folder = juce::File (juce::String::fromUTF8 (pattern.c_str()));
 }
 
 TempFolder::~TempFolder()
