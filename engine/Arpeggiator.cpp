@@ -146,14 +146,13 @@ long Arpeggiator::noteOn (int channel, int note, float velocity)
 
     if (setting (enabledSetting) != 0.0f)
     {
+        // The first key restarts the pattern. Further keys leave a restart
+        // that is still pending alone: a chord arriving within one slice
+        // starts from its first step and octave like a single key.
         if (held.isEmpty())
         {
             restart = 1;
             stepPosition = 0;
-        }
-        else
-        {
-            restart = 0;
         }
 
         held.add (key);
