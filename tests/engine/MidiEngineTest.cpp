@@ -172,6 +172,41 @@ TEST (MidiIntoTheEngine, ASliceWhoseLockIsHeldElsewhereDispatchesNothingAndStill
     EXPECT_EQ (m.engine.voice (0)->note, 60);
 }
 
+TEST (MidiIntoTheEngine, ResettingTheArpeggiatorTakesItsLockBeforeTheEngineLock)
+{
+    // With the arpeggiator lock held elsewhere, resetArpeggiator must wait
+    // for it without holding the engine lock meanwhile (the audio thread takes
+    // them in that order; the other order could deadlock).
+    MidiEngine m;
+    auto* arpeggiator = m.engine->getArpeggiator();
+
+    std::atomic<int> stage { 0 };
+    std::atomic<bool> engineLockFree { false };
+    std::thread holder ([&]
+    {
+        const juce::GenericScopedLock<RecursivePriorityMutex> held (arpeggiator->getLock());
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));   // the reset is waiting now
+        engineLockFree = m.engine->getEngineLock().tryEnter();
+        if (engineLockFree)
+            m.engine->getEngineLock().exit();
+    });
+
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    std::thread resetter ([&]
+    {
+        stage = 2;
+        m.engine->resetArpeggiator();
+    });
+
+    holder.join();
+    resetter.join();
+    EXPECT_TRUE (engineLockFree.load());
+}
+
 //==============================================================================
 // Real time: the dispatch and the tick on an audio thread allocate nothing.
 
@@ -207,6 +242,13 @@ TEST (MidiRealTime, SteadyDispatchAndLearnAllocateNothingOnTheAudioThread)
         addEvent (b, 2, { 0x90, 48, 90 });   // held under everything
         addEvent (b, 8, { 0xb0, 7, static_cast<uint8_t> (k * 8) });
         addEvent (b, 20, { 0xe0, static_cast<uint8_t> (k), 0x40 });
+        if (k == 5)
+        {
+            Bytes sysex (300, 0x11);   // skipped unread: a message this long would allocate
+            sysex.front() = 0xf0;
+            sysex.back() = 0xf7;
+            addEvent (b, 25, sysex);
+        }
     }
     const auto learnSlice = makeBuffer ({ { 5, { 0xb0, 20, 64 } } });
 
@@ -303,6 +345,8 @@ TEST (MidiRealTime, MappingEditsAndLockedNotesMeetTheAudioThreadWithoutLosingANo
         m.midi->removeMapping (7, 100 + i % 5);
         m.midi->noteOnLocked (1, 100 + i % 8, 0.7f);
         m.midi->noteOffLocked (1, 100 + i % 8);
+        if (i % 100 == 0)
+            m.engine->resetArpeggiator();   // as a preset load does
         if (i % 8 == 0)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
