@@ -81,6 +81,19 @@ void Engine::parameter (int moduleId, const char* name, float normalised) const
     synth->setParameter (moduleId, index, getProgramTypeOfModuleId (moduleId), normalised, plainValue);
 }
 
+void Engine::applyDefaults() const
+{
+    const OrvaneParameterInfo table;
+    for (int row = 0; row < numParameters; ++row)
+    {
+        ParameterInfo info;
+        if (table.getParameterInfo (row, &info) != 0)
+            continue;
+        synth->setParameter (info.moduleId, info.indexInModule, info.programType, info.defaultValue,
+                             mapParameterCurve (info, info.defaultValue));
+    }
+}
+
 void Engine::plain (int moduleId, const char* name, float plainValue) const
 {
     const int index = parameterIndex (moduleId, name);

@@ -46,6 +46,10 @@ public:
     // value comes from the catalogue's curve for `normalised`.
     void parameter (int moduleId, const char* name, float normalised) const;
 
+    // Gives every parameter of every module its catalogue default, as a blank
+    // sound would.
+    void applyDefaults() const;
+
     // Writes a parameter's plain value directly.
     void plain (int moduleId, const char* name, float plainValue) const;
 

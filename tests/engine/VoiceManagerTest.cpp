@@ -23,7 +23,7 @@ constexpr float any = -99.0f;   // "not checked" in the tables below
 
 struct Event
 {
-    char kind;   // 'n' note on, 'f' note off with tail, 'k' note off without tail, 'r' render a slice
+    char kind;   // 'n' note on, 'f' note off with tail, 'k' note off without tail, 'a' all notes off, 'r' render a slice
     int note = 0;
     float velocity = 0.5f;
 };
@@ -60,6 +60,7 @@ void runEvents (Engine& engine, const std::vector<Event>& events)
             case 'n': engine->noteOn (1, e.note, e.velocity); break;
             case 'f': engine->noteOff (1, e.note, true); break;
             case 'k': engine->noteOff (1, e.note, false); break;
+            case 'a': engine->allNotesOff (0, true); break;
             case 'r': engine.render (32); break;
             default: FAIL() << "unknown event";
         }
@@ -136,6 +137,10 @@ const std::vector<Scenario> scenarios = {
     { "poly: note-off of a stolen key stops nothing", 2.0f, 1, 0.0f,
       { { 'n', 60 }, { 'n', 61 }, { 'n', 62, 0.4f }, { 'f', 60 } },
       { { 0, 62, 3, 62, 1.0f, 0.4f }, { 1, 61, 2, 61, 1.0f, 0.5f } }, 1, {}, 1.0f },
+
+    { "all notes off leaves the program voice and the mono stack", 1.0f, 1, 1.0f,
+      { { 'n', 60 }, { 'n', 62 }, { 'a' } },
+      { { 0, 60, 1, 62, 3.0f, 1.0f } }, 0, { 60, 62 }, 1.0f },
 
     { "stop with tail-off writes gate 3, without gate 4", 8.0f, 1, 0.0f,
       { { 'n', 60 }, { 'n', 61 }, { 'f', 60 }, { 'k', 61 } },
@@ -231,6 +236,20 @@ TEST (VoiceManager, NoteNumbersAreClampedAtTheVoice)
     engine.voice (3)->legatoNote (70, 2, 1.0f);
     EXPECT_EQ (engine.voice (3)->getKeyboardFollowState().gate, 2.0f);
     EXPECT_TRUE (engine.voice (3)->isKeyDown());
+}
+
+TEST (VoiceManager, MonoStackHoldsAtMost256Keys)
+{
+    Engine engine;
+    engine.setting (ZEKSynthesizer::voicePolyphony, 1.0f);
+    for (int i = 0; i < 300; ++i)
+        engine->noteOn (1, i % 128, 0.5f);
+
+    EXPECT_EQ (engine->getMonoStackSize(), ZEKSynthesizer::monoStackCapacity);
+    EXPECT_EQ (engine->getMonoStackNote (255), 255 % 128);
+
+    engine->clearMonoNoteStack();
+    EXPECT_EQ (engine->getMonoStackSize(), 0);
 }
 
 TEST (VoiceManager, FreshEngineStartsNoNoteVoice)
