@@ -216,7 +216,9 @@ TEST (Arpeggiator, SequenceTable)
 
         EXPECT_EQ (firstOf (f.playedNotes(), row.expected.size()), row.expected) << join (f.playedNotes());
         if (row.expected.empty())
+        {
             EXPECT_TRUE (f.playedNotes().empty()) << join (f.playedNotes());
+        }
     }
 }
 
@@ -263,7 +265,9 @@ TEST (Arpeggiator, ANoteHeldTwiceStandsOnceOrTwiceByModeAndOneReleaseRemovesBoth
 
         // Among equal note numbers the key pressed last stands in the pattern.
         if (c.patternSize == 2)
+        {
             EXPECT_EQ (f.arp.getPatternNote (0).channel, 2);
+        }
 
         f.arp.noteOff (1, 60);
         EXPECT_EQ (f.arp.getNumHeldNotes(), 1);
@@ -455,8 +459,12 @@ TEST (Arpeggiator, CapacityLimits)
         // Each release comes right before the note that needed the room.
         const auto& calls = f.recorder.calls;
         for (std::size_t i = 0; i < calls.size(); ++i)
+        {
             if (calls[i].kind == 'f')
+            {
                 ASSERT_TRUE (i + 1 < calls.size() && calls[i + 1].kind == 'n');
+            }
+        }
     }
 
     {

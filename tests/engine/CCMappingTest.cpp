@@ -517,7 +517,9 @@ TEST (CCMappingOperations, Table)
 
         EXPECT_EQ (f->getNumFileWrites() > writesBefore, row.fileWritten);
         if (! row.fileWritten)
+        {
             EXPECT_EQ (f.readMappingFile(), fileBefore);
+        }
 
         if (row.check)
             row.check (f);

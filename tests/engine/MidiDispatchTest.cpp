@@ -222,9 +222,13 @@ TEST (MidiDispatch, MappedValueDividesByOneHundredTwentyEight)
         EXPECT_EQ (messages[0].intParam1, 100);
         EXPECT_EQ (messages[0].intParam2, 0);
         if (c.exact)
+        {
             EXPECT_EQ (messages[0].floatParam1, c.expected);
+        }
         else
+        {
             EXPECT_FLOAT_EQ (messages[0].floatParam1, c.expected);
+        }
     }
 }
 
