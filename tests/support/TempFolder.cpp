@@ -1,5 +1,7 @@
 #include "tests/support/TempFolder.h"
 
+#include <unistd.h>
+
 namespace testsupport
 {
 TempFolder::TempFolder()
@@ -10,7 +12,10 @@ TempFolder::TempFolder()
     auto base = tmpDir.startsWithChar ('/') && juce::File (tmpDir).isDirectory()
                     ? juce::File (tmpDir)
                     : juce::File::getSpecialLocation (juce::File::tempDirectory);
-    folder = base.getNonexistentChildFile ("orvane-test", "", false);
+    // The process id keeps test processes that run in parallel apart: two of
+    // them could otherwise pick the same free name and share (and delete, or
+    // make writable for all) each other's files.
+    folder = base.getNonexistentChildFile ("orvane-test-" + juce::String (static_cast<int> (::getpid())), "", false);
     folder.createDirectory();
 }
 
