@@ -33,6 +33,11 @@ const PortCounts portCounts[] = {
     { ModuleType::Panner, 5, 2, false },
     { ModuleType::StereoMixer, 2, 2, false },
     { ModuleType::StereoBypass, 2, 2, false },
+    { ModuleType::AnalogOscillator, 4, 2, false },
+    { ModuleType::WavetableOscillator, 5, 2, false },
+    { ModuleType::VPSOscillator, 5, 2, false },
+    { ModuleType::Noise, 2, 1, true },
+    { ModuleType::Feedback, 3, 1, true },
 };
 } // namespace
 
