@@ -5,12 +5,8 @@
 
 // Distortions, crusher and ring modulator.
 
-ZEK_DSP_STAND_IN (FuzzDistortion, ModuleType::FuzzDistortion)
-
-ZEK_DSP_STAND_IN (OverDrive, ModuleType::OverDrive)
+#include "dsp/FuzzOverdrive.h"
 
 ZEK_DSP_STAND_IN (TubeDistortion, ModuleType::TubeDistortion)
 
-ZEK_DSP_STAND_IN (Crusher, ModuleType::Crusher)
-
-ZEK_DSP_STAND_IN (RingMod, ModuleType::RingMod)
+#include "dsp/CrusherRingMod.h"

@@ -38,6 +38,16 @@ const PortCounts portCounts[] = {
     { ModuleType::VPSOscillator, 5, 2, false },
     { ModuleType::Noise, 2, 1, true },
     { ModuleType::Feedback, 3, 1, true },
+    { ModuleType::SingleFilter, 3, 1, true },
+    { ModuleType::DualFilter, 5, 1, true },
+    { ModuleType::MouthFilter, 3, 1, true },
+    { ModuleType::PhaserFilter, 3, 1, true },
+    { ModuleType::ParamEq, 7, 1, false },
+    { ModuleType::ShelvingEq, 5, 1, true },
+    { ModuleType::FuzzDistortion, 3, 1, true },
+    { ModuleType::OverDrive, 3, 1, true },
+    { ModuleType::Crusher, 3, 1, true },
+    { ModuleType::RingMod, 3, 1, true },
 };
 } // namespace
 
