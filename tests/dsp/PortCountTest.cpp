@@ -48,6 +48,14 @@ const PortCounts portCounts[] = {
     { ModuleType::OverDrive, 3, 1, true },
     { ModuleType::Crusher, 3, 1, true },
     { ModuleType::RingMod, 3, 1, true },
+    { ModuleType::TubeDistortion, 8, 2, false },
+    { ModuleType::Echo, 8, 2, false },
+    { ModuleType::DoubleEcho, 9, 2, false },
+    { ModuleType::PingPongEcho, 9, 2, false },
+    { ModuleType::BucketDelay, 6, 2, false },
+    { ModuleType::Reverb, 7, 2, false },
+    { ModuleType::Chorus, 6, 2, false },
+    { ModuleType::Phaser, 7, 2, false },
 };
 } // namespace
 
