@@ -1,14 +1,136 @@
 #pragma once
 
+#include "dsp/EchoMachinery.h"
 #include "dsp/StandInModule.h"
 #include "framework/ModuleNames.h"
 
 // Delay effects of the master-effects voice.
 
-ZEK_DSP_STAND_IN (Echo, ModuleType::Echo)
+// Stereo echo: one time for both lines, the right line 1.5 ms later; every
+// repeat passes the feedback filter and a soft clip.
+class Echo final : public ModuleBase
+{
+public:
+    Echo();
 
-ZEK_DSP_STAND_IN (DoubleEcho, ModuleType::DoubleEcho)
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void process() override;
 
-ZEK_DSP_STAND_IN (PingPongEcho, ModuleType::PingPongEcho)
+    // The time, mix and level jump to their unmodulated targets.
+    void snapToTargets();
 
-ZEK_DSP_STAND_IN (BucketDelay, ModuleType::BucketDelay)
+private:
+    double blockTime() const noexcept;
+
+    StereoEffectPorts<8> ports;
+    EffectMixLevel mixLevel;
+    EchoLines lines;
+    EchoCuts cuts;
+    EchoFeedbackFilter filters[2];
+    DelayTimeGlide time;
+};
+
+// Two lines with a time each; the left echo is 1 % quieter.
+class DoubleEcho final : public ModuleBase
+{
+public:
+    DoubleEcho();
+
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void process() override;
+
+    void snapToTargets();
+
+private:
+    StereoEffectPorts<9> ports;
+    EffectMixLevel mixLevel;
+    EchoLines lines;
+    EchoCuts cuts;
+    EchoFeedbackFilter filters[2];
+    DelayTimeGlide times[2];
+};
+
+// The left input passes the left line ("PongTime"), then the right line
+// ("Ping_Time"), then back to the left scaled by the feedback; the right input
+// is heard only dry.
+class PingPongEcho final : public ModuleBase
+{
+public:
+    PingPongEcho();
+
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void process() override;
+
+    void snapToTargets();
+
+private:
+    StereoEffectPorts<9> ports;
+    EffectMixLevel mixLevel;
+    EchoLines lines;
+    EchoCuts cuts;
+    EchoFeedbackFilter filters[2];
+    DelayTimeGlide times[2];
+};
+
+// A bucket-brigade delay: per channel a saturating input, a fixed low-pass,
+// a chain of 20,000 buckets clocked at 20,000 ticks per delay time, and the
+// same low-pass again; long delays sound darker than short ones.
+class BucketDelay final : public ModuleBase
+{
+public:
+    static constexpr int32_t chainLength = 20000;
+
+    BucketDelay();
+
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void process() override;
+
+    void snapToTargets();
+
+private:
+    // The fixed fourth-order low-pass, run in single precision.
+    struct FixedLowPass
+    {
+        float x[4] {}, y[4] {};
+        float process (float in) noexcept;
+        bool isFinite() const noexcept;
+    };
+
+    struct Channel
+    {
+        FixedLowPass inputFilter, outputFilter;
+        float before = 0.0f;     // the bucket output before this sample's ticks
+        float after = 0.0f;      // ... and after them
+        float lastOutput = 0.0f; // the filtered output, fed back
+    };
+
+    // Runs the clock for one sample: every tick due writes u into the next
+    // bucket of each chain and reads the oldest.
+    void tick (float uLeft, float uRight, float spacing) noexcept;
+
+    StereoEffectPorts<6> ports;
+    EffectMixLevel mixLevel;
+    std::unique_ptr<float[]> chainStorage;
+    float* chains[2] {};
+    int32_t writeIndex = 0;
+    Channel channels[2];
+    float phase = 0.0f;        // device samples since the last tick
+    DelayTimeGlide time;
+    double feedback = 0.0;
+};

@@ -1,18 +1,269 @@
 #pragma once
 
-#include "dsp/StandInModule.h"
+#include "dsp/AllpassStage.h"
+#include "dsp/DspHelpers.h"
+#include "dsp/LadderModel.h"
+#include "framework/ModuleBase.h"
 #include "framework/ModuleNames.h"
 
 // Filters and equalisers of the note voice.
 
-ZEK_DSP_STAND_IN (SingleFilter, ModuleType::SingleFilter)
+// A four-pole ladder with a six-response mode mixer; two passes per sample
+// when econMode is 0 (the note voice). Inputs: 0 audio, 1 cutoff modulation in
+// semitones (first sample of the block), 2 resonance factor (1 + value).
+class SingleFilter final : public ModuleBase
+{
+public:
+    SingleFilter() = default;
 
-ZEK_DSP_STAND_IN (DualFilter, ModuleType::DualFilter)
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block, whatever the index.
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    // Resets, then starts the cutoff at "Freq" (or the default outside
+    // 6..18000 Hz) with the coefficient already there.
+    void setActive (int32_t state) override;
+    void process() override;
 
-ZEK_DSP_STAND_IN (MouthFilter, ModuleType::MouthFilter)
+    // The cutoff state in Hz, the compensation t and the target coefficient D
+    // of the last block.
+    float getCutoff() const noexcept { return cutoff; }
+    float getCompensation() const noexcept { return compensation; }
+    float getTargetCoefficient() const noexcept { return target; }
 
-ZEK_DSP_STAND_IN (PhaserFilter, ModuleType::PhaserFilter)
+private:
+    ConnectionEntry* inputs[3] {};
+    float out[maxBlockLength] {};
+    float cutoff = 0.0f;
+    float compensation = 0.0f;
+    float target = 0.0f;
+    ladder::Ladder filter;
+};
 
-ZEK_DSP_STAND_IN (ParamEq, ModuleType::ParamEq)
+// Two ladders in series, or in parallel with their outputs averaged when
+// "SerialParallel" is exactly 1. Inputs: 0 audio, 1 and 2 cutoff modulation of
+// filters 1 and 2, 3 and 4 their resonance factors.
+class DualFilter final : public ModuleBase
+{
+public:
+    DualFilter() = default;
 
-ZEK_DSP_STAND_IN (ShelvingEq, ModuleType::ShelvingEq)
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block, whatever the index.
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void process() override;
+
+    double getCutoff (int32_t filterIndex) const noexcept { return parts[filterIndex & 1].cutoff; }
+
+private:
+    struct Part
+    {
+        double cutoff = 0.0;
+        float compensation = 0.0f;
+        float target = 0.0f;
+        ladder::Ladder filter;
+    };
+
+    void processSeries (const float* in, int32_t n, const ladder::Mode& m1, const ladder::Mode& m2, double rt1, double rt2) noexcept;
+    void processParallel (const float* in, int32_t n, const ladder::Mode& m1, const ladder::Mode& m2, double rt1, double rt2) noexcept;
+
+    ConnectionEntry* inputs[5] {};
+    float out[maxBlockLength] {};
+    Part parts[2];
+};
+
+// Three four-pole band-pass ladder sections, one per formant, tuned from
+// vowel tables; a fader morphs through three chosen vowels. Inputs: 0 audio,
+// 1 summed and unused, 2 fader factor (1 + value).
+class MouthFilter final : public ModuleBase
+{
+public:
+    static constexpr int32_t vowelRows = 9;
+    static const float VowelFormantTable[vowelRows][3];
+    static const float VowelResonanceTable[vowelRows][3];
+
+    MouthFilter() = default;
+
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block, whatever the index.
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    // Resets, then starts mix, volume and fader at their values (no fade-in).
+    void setActive (int32_t state) override;
+    void process() override;
+
+    float getDryGain() const noexcept { return mix.complementGain; }
+    float getWetGain() const noexcept { return mix.gain; }
+    // The section frequency (half the morphed table frequency) of the block.
+    float getSectionFrequency (int32_t i) const noexcept { return frequency[i < 0 ? 0 : (i > 2 ? 2 : i)]; }
+    double getVolume() const noexcept { return volume; }
+
+private:
+    // One formant section: single-precision state.
+    struct Section
+    {
+        float h = 0.0f, y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f;
+
+        void reset() noexcept { h = y1 = y2 = y3 = y4 = 0.0f; }
+        bool isFinite() const noexcept
+        {
+            return std::isfinite (h) && std::isfinite (y1) && std::isfinite (y2) && std::isfinite (y3) && std::isfinite (y4);
+        }
+    };
+
+    ConnectionEntry* inputs[3] {};
+    float out[maxBlockLength] {};
+    SmoothedCurve mix;
+    double volume = 0.0;
+    double fader = 0.0;
+    float frequency[3] {};
+    float resonance[3] {};
+    Section sections[3];
+};
+
+// A notch filter: four first-order allpass stages (the first saturating) with
+// saturated feedback, mixed with the dry input. Inputs: 0 audio, 1 frequency
+// modulation in semitones, 2 summed and unused. "NumNotches" is not read.
+class PhaserFilter final : public ModuleBase
+{
+public:
+    PhaserFilter() = default;
+
+    void reset() override;
+    // Keeps the configuration and snaps the smoothed values to it.
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block, whatever the index.
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    // Resets and stores the state; smoothed values carry on.
+    void setActive (int32_t state) override;
+    void process() override;
+
+    // Mix, volume and frequency jump to their parameter values.
+    void snapToTargets();
+
+    double getFrequency() const noexcept { return frequency; }
+
+private:
+    ConnectionEntry* inputs[3] {};
+    float out[maxBlockLength] {};
+    SmoothedCurve mix;
+    double volume = 0.0;
+    double frequency = 0.0;
+    double feedbackMemory = 0.0;
+    SaturatedAllpassStage first;
+    AllpassStage stages[3];
+};
+
+// A second-order section in direct form I. It runs in double: a band at
+// the 6 Hz floor at the higher note-voice rates has a stability margin
+// (4 K^2 / D, about 1e-8 at 384 kHz) far below single-precision resolution,
+// where float coefficients and history go unstable.
+struct EqSection
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+    double process (double x) noexcept
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    void clearHistory() noexcept { x1 = x2 = y1 = y2 = 0.0; }
+    void reset() noexcept
+    {
+        clearHistory();
+        b0 = b1 = b2 = a1 = a2 = 0.0;
+    }
+    bool historyIsFinite() const noexcept
+    {
+        return std::isfinite (x1) && std::isfinite (x2) && std::isfinite (y1) && std::isfinite (y2);
+    }
+
+    // Peaking band of width q and gain g (dB), and the shelves, for the
+    // pre-warp K = tan (pi f / rate).
+    void setPeaking (double k, double q, double g) noexcept;
+    void setLowShelf (double k, double g) noexcept;
+    void setHighShelf (double k, double g) noexcept;
+};
+
+// Two peaking bands in series. Inputs: 0 audio, 1 and 2 band frequency
+// factors, 3 and 4 width factors, 5 and 6 gain factors.
+class ParamEq final : public ModuleBase
+{
+public:
+    ParamEq() = default;
+
+    void reset() override;
+    // Keeps the configuration and snaps the smoothed values to it.
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block for index 0, null for any other.
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void process() override;
+
+    void snapToTargets();
+
+    // Smoothed band values: frequency, width, gain of band 0 or 1.
+    float getFrequency (int32_t band) const noexcept { return bands[band & 1].frequency; }
+    float getWidth (int32_t band) const noexcept { return bands[band & 1].width; }
+    float getGain (int32_t band) const noexcept { return bands[band & 1].gain; }
+
+private:
+    struct Band
+    {
+        float frequency = 0.0f, width = 0.0f, gain = 0.0f;
+        EqSection section;
+    };
+
+    ConnectionEntry* inputs[7] {};
+    float out[maxBlockLength] {};
+    SmoothedCurve mix;
+    double volume = 0.0;
+    Band bands[2];
+};
+
+// A low shelf followed by a high shelf. Inputs: 0 audio, 1 and 2 corner
+// factors of the low and high shelf, 3 and 4 their gain factors. Mix and
+// volume are not limited (an "OutputVol" of 1.2 plays at 1.2).
+class ShelvingEq final : public ModuleBase
+{
+public:
+    ShelvingEq() = default;
+
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    // The output block, whatever the index.
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    // Resets, then starts mix, volume, corners and gains at their values.
+    void setActive (int32_t state) override;
+    void process() override;
+
+    float getFrequency (int32_t shelf) const noexcept { return shelves[shelf & 1].frequency; }
+    float getGain (int32_t shelf) const noexcept { return shelves[shelf & 1].gain; }
+
+private:
+    struct Shelf
+    {
+        float frequency = 0.0f, gain = 0.0f;
+        EqSection section;
+    };
+
+    ConnectionEntry* inputs[5] {};
+    float out[maxBlockLength] {};
+    SmoothedCurve mix;
+    double volume = 0.0;
+    Shelf shelves[2];
+};

@@ -218,15 +218,25 @@ TEST (RealTime, HeldEngineLockGivesSilentSlicesNotAWait)
     EXPECT_EQ (audio.zeroSlices.load(), 0);
 
     const auto silentBefore = engine->getNumSilentSlices();
-    long zeroDuringHold = 0;
+    long zeroDuringHold = 0, callsDuringHold = 0;
     {
         const EngineLock::ScopedLockType edit (engine->getEngineLock());
         audio.longestCallNs = 0;
         const auto zeroBefore = audio.zeroSlices.load();
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        const auto callsBefore = audio.slices.load();
+
+        // Held for 50 ms, and until the audio thread has finished calls while
+        // it is held: a render that waited for the lock would finish none.
+        const auto minimum = Clock::now() + std::chrono::milliseconds (50);
+        const auto deadline = Clock::now() + std::chrono::seconds (5);
+        while ((Clock::now() < minimum || audio.slices.load() < callsBefore + 20) && Clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
         zeroDuringHold = audio.zeroSlices.load() - zeroBefore;
+        callsDuringHold = audio.slices.load() - callsBefore;
     }
     const long longest = audio.longestCallNs.load();
+    RecordProperty ("longest_call_us", static_cast<int> (longest / 1000));
 
     // Sound resumes: wait for a run of audible slices.
     const auto deadline = Clock::now() + std::chrono::seconds (5);
@@ -235,9 +245,9 @@ TEST (RealTime, HeldEngineLockGivesSilentSlicesNotAWait)
         std::this_thread::yield();
     audio.stop();
 
-    EXPECT_GT (zeroDuringHold, 5);
+    EXPECT_GE (callsDuringHold, 20);
+    EXPECT_GE (zeroDuringHold, callsDuringHold - 2);   // the slice in flight may still sound
     EXPECT_GE (engine->getNumSilentSlices() - silentBefore, static_cast<uint64_t> (zeroDuringHold) - 2);
-    EXPECT_LT (longest, 5'000'000) << "a render call waited for the lock";
     EXPECT_FALSE (audio.lastSliceWasZero.load());
     EXPECT_EQ (audio.nonFinite.load(), 0);
 }

@@ -1,8 +1,6 @@
 #include "tests/support/TempFolder.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <unistd.h>
 
 namespace testsupport
 {
@@ -14,17 +12,11 @@ TempFolder::TempFolder()
     auto base = tmpDir.startsWithChar ('/') && juce::File (tmpDir).isDirectory()
                     ? juce::File (tmpDir)
                     : juce::File::getSpecialLocation (juce::File::tempDirectory);
-
-    // mkdtemp picks and creates the name in one step: ctest runs tests in
-    // parallel processes, and a "first free name" check races between them.
-    std::string pattern = base.getChildFile ("orvane-test-XXXXXX").getFullPathName().toStdString();
-    if (::mkdtemp (pattern.data()) == nullptr)
-    {
-        // Carrying on would let the test write relative to the working folder.
-        std::fprintf (stderr, "TempFolder: cannot create %s\n", pattern.c_str());
-        std::abort();
-    }
-    folder = juce::File (juce::String::fromUTF8 (pattern.c_str()));
+    // The process id keeps test processes that run in parallel apart: two of
+    // them could otherwise pick the same free name and share (and delete, or
+    // make writable for all) each other's files.
+    folder = base.getNonexistentChildFile ("orvane-test-" + juce::String (static_cast<int> (::getpid())), "", false);
+    folder.createDirectory();
 }
 
 TempFolder::~TempFolder()

@@ -1,0 +1,414 @@
+#include "dsp/Delays.h"
+
+#include <algorithm>
+
+void EchoLines::clear (int32_t start) noexcept
+{
+    std::fill (storage.get(), storage.get() + 2 * static_cast<size_t> (length), 0.0);
+    writeIndex = start;
+}
+
+namespace
+{
+// The longest time the echo and ping-pong targets take.
+constexpr double maximumTime = 2.0;
+
+// The right line of Echo runs this much later than the left.
+constexpr double rightOffsetSeconds = 0.0015;
+
+// The left echo of Echo and DoubleEcho is 1 % quieter than the right.
+constexpr double leftEchoGain = 0.99;
+
+// Added to the feedback of the double and ping-pong echoes so the lines never
+// decay into subnormal numbers.
+constexpr double tiny = 1.0e-20;
+
+double limitTime (double seconds, double longest) noexcept
+{
+    return clampOrZero (seconds, 0.0, longest);
+}
+
+// The double echo's times are not held at 2 s; they go up to what the line
+// holds at the module's rate.
+double lineSeconds (double sampleRate) noexcept
+{
+    return static_cast<double> (EchoLines::length) / sampleRate;
+}
+
+// softClip of a feedback value with the tiny offset added in double.
+float clipWithOffset (double value) noexcept
+{
+    return softClip (static_cast<float> (value + tiny));
+}
+} // namespace
+
+//==============================================================================
+// Echo
+
+namespace
+{
+namespace EchoParameter
+{
+enum
+{
+    inputMix = 0,
+    lowCut = 1,
+    highCut = 2,
+    echoTime = 3,
+    feedback = 4,
+    hostSync = 5,
+    outputVol = 6
+};
+}
+
+namespace EchoInput
+{
+enum
+{
+    time = 2,
+    feedback = 3,
+    mix = 4,
+    lowCut = 5,
+    highCut = 6,
+    level = 7
+};
+}
+} // namespace
+
+Echo::Echo()
+{
+    reset();
+}
+
+void Echo::reset()
+{
+    ports.clearOutputs();
+    lines.clear (0);
+    mixLevel.reset();
+    for (auto& f : filters)
+        f.reset();
+    time.current = 0.0;
+}
+
+void Echo::setConfig (ModuleConfig* newConfig)
+{
+    config = newConfig;
+    snapToTargets();
+}
+
+float* Echo::getOutput (int32_t port)
+{
+    return ports.output (port);
+}
+
+void Echo::setInput (int32_t port, ConnectionEntry* entry)
+{
+    ports.bind (port, entry);
+}
+
+void Echo::setActive (int32_t state)
+{
+    reset();
+    active = state;
+    snapToTargets();
+}
+
+double Echo::blockTime() const noexcept
+{
+    return echoTime (readValue (config, EchoParameter::echoTime), readValue (config, EchoParameter::hostSync),
+                     readNormalisedValue (config, EchoParameter::echoTime), tempo);
+}
+
+void Echo::snapToTargets()
+{
+    using namespace EchoParameter;
+    mixLevel.snapTo (readValue (config, inputMix), readValue (config, outputVol));
+    time.snapTo (limitTime (blockTime(), maximumTime));
+}
+
+void Echo::process()
+{
+    using namespace EchoParameter;
+    const int32_t n = renderLength (blockLength);
+    StereoEffectPorts<8>::Inputs in;
+    ports.gather (*this, in, n);
+    const float* c = in.controls;
+
+    mixLevel.update (readValue (config, inputMix), c[EchoInput::mix], readValue (config, outputVol), c[EchoInput::level]);
+
+    const double rate = effectiveSampleRate;
+    cuts.design (static_cast<double> (readValue (config, lowCut)) * semitonesToRatio (c[EchoInput::lowCut]),
+                 static_cast<double> (readValue (config, highCut)) * semitonesToRatio (c[EchoInput::highCut]), rate,
+                 samplePeriod);
+
+    const double target = limitTime (blockTime() * semitonesToRatio (c[EchoInput::time]), maximumTime);
+    const auto gain = static_cast<float> (modulatedAmount (readValue (config, feedback), c[EchoInput::feedback]));
+
+    time.resetIfNonFinite (target);
+    for (auto& f : filters)
+        f.resetIfNonFinite();
+
+    const double dry = mixLevel.dry();
+    const double wetLevel = static_cast<double> (mixLevel.wet()) * mixLevel.smoothedLevel();
+
+    for (int32_t j = 0; j < n; ++j)
+    {
+        const double d = time.next (target);
+        const double yL = lines.read (0, EchoLines::limitDelay (rate * d));
+        const double yR = lines.read (1, EchoLines::limitDelay (rate * (d + rightOffsetSeconds)));
+
+        const float fL = filters[0].process (static_cast<float> (yL), cuts.lowPass, cuts.highPass);
+        const float fR = filters[1].process (static_cast<float> (yR), cuts.lowPass, cuts.highPass);
+
+        // The input enters the line at full level, whatever the mix.
+        lines.write (0, static_cast<double> (softClip (fL * gain)) + in.left[j]);
+        lines.write (1, static_cast<double> (softClip (fR * gain)) + in.right[j]);
+
+        ports.left[j] = toFiniteFloat (dry * in.left[j] + wetLevel * yL * leftEchoGain);
+        ports.right[j] = toFiniteFloat (dry * in.right[j] + wetLevel * yR);
+        lines.advance();
+    }
+}
+
+//==============================================================================
+// DoubleEcho and PingPongEcho share their parameter and input order.
+
+namespace
+{
+namespace TwinParameter
+{
+enum
+{
+    inputMix = 0,
+    time1 = 1,     // DoubleEcho "Time1", PingPongEcho "PongTime"
+    time2 = 2,     // DoubleEcho "Time2", PingPongEcho "Ping_Time"
+    feedback = 3,
+    lowCut = 4,
+    highCut = 5,
+    hostSync = 6,
+    outputVol = 7
+};
+}
+
+namespace TwinInput
+{
+enum
+{
+    modulation2 = 2,   // DoubleEcho "Time1", PingPongEcho "Ping_Time"
+    modulation3 = 3,   // DoubleEcho "Time2", PingPongEcho "PongTime"
+    feedback = 4,
+    modulation5 = 5,   // DoubleEcho low cut, PingPongEcho high cut
+    modulation6 = 6,   // DoubleEcho high cut, PingPongEcho low cut
+    mix = 7,
+    level = 8
+};
+}
+
+// The unmodulated time of parameter 1 or 2 in double precision.
+double twinSnapTime (const ModuleConfig* config, int32_t parameter, double tempo) noexcept
+{
+    return echoTimeInDouble (readValue (config, parameter), readValue (config, TwinParameter::hostSync),
+                             readNormalisedValue (config, parameter), tempo);
+}
+
+// The block's time of parameter 1 or 2 (a synced time in single precision).
+double twinBlockTime (const ModuleConfig* config, int32_t parameter, double tempo) noexcept
+{
+    return echoTime (readValue (config, parameter), readValue (config, TwinParameter::hostSync),
+                     readNormalisedValue (config, parameter), tempo);
+}
+} // namespace
+
+//==============================================================================
+// DoubleEcho
+
+DoubleEcho::DoubleEcho()
+{
+    reset();
+}
+
+void DoubleEcho::reset()
+{
+    ports.clearOutputs();
+    lines.clear (10);
+    mixLevel.reset();
+    for (auto& f : filters)
+        f.reset();
+    for (auto& t : times)
+        t.current = 0.0;
+}
+
+void DoubleEcho::setConfig (ModuleConfig* newConfig)
+{
+    config = newConfig;
+    snapToTargets();
+}
+
+float* DoubleEcho::getOutput (int32_t port)
+{
+    return ports.output (port);
+}
+
+void DoubleEcho::setInput (int32_t port, ConnectionEntry* entry)
+{
+    ports.bind (port, entry);
+}
+
+void DoubleEcho::setActive (int32_t state)
+{
+    reset();
+    snapToTargets();
+    active = state;
+}
+
+void DoubleEcho::snapToTargets()
+{
+    using namespace TwinParameter;
+    mixLevel.snapTo (readValue (config, inputMix), readValue (config, outputVol));
+    const double longest = lineSeconds (effectiveSampleRate);
+    times[0].snapTo (limitTime (twinSnapTime (config, time1, tempo), longest));
+    times[1].snapTo (limitTime (twinSnapTime (config, time2, tempo), longest));
+}
+
+void DoubleEcho::process()
+{
+    using namespace TwinParameter;
+    const int32_t n = renderLength (blockLength);
+    StereoEffectPorts<9>::Inputs in;
+    ports.gather (*this, in, n);
+    const float* c = in.controls;
+
+    mixLevel.update (readValue (config, inputMix), c[TwinInput::mix], readValue (config, outputVol), c[TwinInput::level]);
+
+    const double rate = effectiveSampleRate;
+    cuts.design (static_cast<double> (readValue (config, lowCut)) * semitonesToRatio (c[TwinInput::modulation5]),
+                 static_cast<double> (readValue (config, highCut)) * semitonesToRatio (c[TwinInput::modulation6]), rate,
+                 samplePeriod);
+
+    const double longest = lineSeconds (rate);
+    const double targetA = limitTime (twinBlockTime (config, time1, tempo) * semitonesToRatio (c[TwinInput::modulation2]), longest);
+    const double targetB = limitTime (twinBlockTime (config, time2, tempo) * semitonesToRatio (c[TwinInput::modulation3]), longest);
+    const double gain = modulatedAmount (readValue (config, feedback), c[TwinInput::feedback]);
+
+    times[0].resetIfNonFinite (targetA);
+    times[1].resetIfNonFinite (targetB);
+    for (auto& f : filters)
+        f.resetIfNonFinite();
+
+    const double dry = mixLevel.dry();
+    const double wetLevel = static_cast<double> (mixLevel.wet()) * mixLevel.smoothedLevel();
+
+    for (int32_t j = 0; j < n; ++j)
+    {
+        const double yA = lines.read (0, EchoLines::limitDelay (rate * times[0].next (targetA)));
+        const double yB = lines.read (1, EchoLines::limitDelay (rate * times[1].next (targetB)));
+
+        const float fA = filters[0].process (static_cast<float> (yA), cuts.lowPass, cuts.highPass);
+        const float fB = filters[1].process (static_cast<float> (yB), cuts.lowPass, cuts.highPass);
+
+        lines.write (0, static_cast<double> (clipWithOffset (fA * gain)) + in.left[j]);
+        lines.write (1, static_cast<double> (clipWithOffset (fB * gain)) + in.right[j]);
+
+        ports.left[j] = toFiniteFloat (dry * in.left[j] + wetLevel * yA * leftEchoGain);
+        ports.right[j] = toFiniteFloat (dry * in.right[j] + wetLevel * yB);
+        lines.advance();
+    }
+}
+
+//==============================================================================
+// PingPongEcho
+
+PingPongEcho::PingPongEcho()
+{
+    reset();
+}
+
+void PingPongEcho::reset()
+{
+    ports.clearOutputs();
+    lines.clear (10);
+    mixLevel.reset();
+    for (auto& f : filters)
+        f.reset();
+    for (auto& t : times)
+        t.current = 0.0;
+}
+
+void PingPongEcho::setConfig (ModuleConfig* newConfig)
+{
+    config = newConfig;
+    snapToTargets();
+}
+
+float* PingPongEcho::getOutput (int32_t port)
+{
+    return ports.output (port);
+}
+
+void PingPongEcho::setInput (int32_t port, ConnectionEntry* entry)
+{
+    ports.bind (port, entry);
+}
+
+void PingPongEcho::setActive (int32_t state)
+{
+    reset();
+    snapToTargets();
+    active = state;
+}
+
+void PingPongEcho::snapToTargets()
+{
+    using namespace TwinParameter;
+    mixLevel.snapTo (readValue (config, inputMix), readValue (config, outputVol));
+    times[0].snapTo (limitTime (twinSnapTime (config, time1, tempo), maximumTime));
+    times[1].snapTo (limitTime (twinSnapTime (config, time2, tempo), maximumTime));
+}
+
+void PingPongEcho::process()
+{
+    using namespace TwinParameter;
+    const int32_t n = renderLength (blockLength);
+    StereoEffectPorts<9>::Inputs in;
+    ports.gather (*this, in, n);
+    const float* c = in.controls;
+
+    mixLevel.update (readValue (config, inputMix), c[TwinInput::mix], readValue (config, outputVol), c[TwinInput::level]);
+
+    const double rate = effectiveSampleRate;
+    cuts.design (static_cast<double> (readValue (config, lowCut)) * semitonesToRatio (c[TwinInput::modulation6]),
+                 static_cast<double> (readValue (config, highCut)) * semitonesToRatio (c[TwinInput::modulation5]), rate,
+                 samplePeriod);
+
+    // Line A (left) is "PongTime", modulated by input 3; line B (right) is
+    // "Ping_Time", modulated by input 2.
+    const double targetA = limitTime (twinBlockTime (config, time1, tempo) * semitonesToRatio (c[TwinInput::modulation3]), maximumTime);
+    const double targetB = limitTime (twinBlockTime (config, time2, tempo) * semitonesToRatio (c[TwinInput::modulation2]), maximumTime);
+    const double gain = modulatedAmount (readValue (config, feedback), c[TwinInput::feedback]);
+
+    times[0].resetIfNonFinite (targetA);
+    times[1].resetIfNonFinite (targetB);
+    for (auto& f : filters)
+        f.resetIfNonFinite();
+
+    const double dry = mixLevel.dry();
+    const double wetLevel = static_cast<double> (mixLevel.wet()) * mixLevel.smoothedLevel();
+
+    for (int32_t j = 0; j < n; ++j)
+    {
+        const double yA = lines.read (0, EchoLines::limitDelay (rate * times[0].next (targetA)));
+        const double yB = lines.read (1, EchoLines::limitDelay (rate * times[1].next (targetB)));
+
+        const float fA = filters[0].process (static_cast<float> (yA), cuts.lowPass, cuts.highPass);
+        const float fB = filters[1].process (static_cast<float> (yB), cuts.lowPass, cuts.highPass);
+
+        // The right line takes the filtered left echo at full level and no
+        // input; the feedback closes the loop on the left.
+        lines.write (0, static_cast<double> (clipWithOffset (fB * gain)) + in.left[j]);
+        lines.write (1, static_cast<double> (clipWithOffset (fA)));
+
+        ports.left[j] = toFiniteFloat (dry * in.left[j] + wetLevel * yA);
+        ports.right[j] = toFiniteFloat (dry * in.right[j] + wetLevel * yB);
+        lines.advance();
+    }
+}

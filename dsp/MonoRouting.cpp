@@ -1,0 +1,242 @@
+#include "dsp/Routing.h"
+
+#include "framework/ModuleConnections.h"
+#include "framework/ModuleNames.h"
+
+#include <cstring>
+
+//==============================================================================
+// Mixer
+
+void Mixer::reset()
+{
+    clearBlock (out);
+    gains[0] = 1.0;
+    for (int32_t k = 1; k < numSources; ++k)
+        gains[k] = 0.5;
+}
+
+void Mixer::setConfig (ModuleConfig* newConfig)
+{
+    config = newConfig;
+}
+
+float* Mixer::getOutput (int32_t)
+{
+    return out;
+}
+
+void Mixer::setInput (int32_t port, ConnectionEntry* entry)
+{
+    if (port >= 0 && port < 2 * numSources)
+        inputs[port] = entry;
+}
+
+void Mixer::setActive (int32_t state)
+{
+    reset();
+    active = state;
+}
+
+double Mixer::getGain (int32_t source) const noexcept
+{
+    return source >= 0 && source < numSources ? gains[source] : 0.0;
+}
+
+void Mixer::process()
+{
+    const int32_t n = renderLength (blockLength);
+
+    float sources[numSources][maxBlockLength];
+    for (int32_t k = 0; k < numSources; ++k)
+    {
+        clearBlock (sources[k]);
+        sumInputs (inputs[k], sources[k]);
+        scrubNonFinite (sources[k], n);
+    }
+
+    // Each gain moves 10 % of the way to its level times (1 + modulation).
+    // The product of finite floats is finite in double, so the gains stay finite.
+    for (int32_t k = 0; k < numSources; ++k)
+    {
+        float modulation = 0.0f;
+        sumInputs (inputs[numSources + k], &modulation);
+        const double target = static_cast<double> (readValue (config, k)) * (1.0 + static_cast<double> (scrubNonFinite (modulation)));
+        if (! std::isfinite (gains[k]))
+            gains[k] = k == 0 ? 1.0 : 0.5;
+        gains[k] -= 0.1 * (gains[k] - target);
+    }
+
+    // Groups of four samples let the compiler use vector instructions.
+    const double* g = gains;
+    auto mixAt = [&sources, g] (int32_t i) {
+        double sum = g[0] * sources[0][i];
+        sum += g[1] * sources[1][i];
+        sum += g[2] * sources[2][i];
+        sum += g[3] * sources[3][i];
+        sum += g[4] * sources[4][i];
+        sum += g[5] * sources[5][i];
+        return toFiniteFloat (sum);
+    };
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        out[i] = mixAt (i);
+        out[i + 1] = mixAt (i + 1);
+        out[i + 2] = mixAt (i + 2);
+        out[i + 3] = mixAt (i + 3);
+    }
+    for (; i < n; ++i)
+        out[i] = mixAt (i);
+}
+
+//==============================================================================
+// MonoBypass
+
+void MonoBypass::reset()
+{
+    clearBlock (out);
+}
+
+void MonoBypass::setConfig (ModuleConfig* newConfig)
+{
+    config = newConfig;
+}
+
+float* MonoBypass::getOutput (int32_t)
+{
+    return out;
+}
+
+void MonoBypass::setInput (int32_t port, ConnectionEntry* entry)
+{
+    if (port == 0)
+        input = entry;
+}
+
+void MonoBypass::setActive (int32_t state)
+{
+    clearBlock (out);
+    active = state;
+}
+
+void MonoBypass::process()
+{
+    const int32_t n = renderLength (blockLength);
+    float in[maxBlockLength];
+    clearBlock (in);
+    sumInputs (input, in);
+    scrubNonFinite (in, n);
+    std::memcpy (out, in, sizeof (float) * static_cast<size_t> (n));
+}
+
+//==============================================================================
+// Vca
+
+void Vca::reset()
+{
+    clearBlock (out);
+    previousGain = 0.0;
+}
+
+void Vca::setConfig (ModuleConfig* newConfig)
+{
+    config = newConfig;
+}
+
+float* Vca::getOutput (int32_t)
+{
+    return out;
+}
+
+void Vca::setInput (int32_t port, ConnectionEntry* entry)
+{
+    if (port == 0 || port == 1)
+        inputs[port] = entry;
+}
+
+void Vca::sumInputs (ConnectionEntry* list, float* target)
+{
+    envelopeCount = 0;
+    if (list == nullptr || target == nullptr)
+        return;
+
+    const bool controlTarget = list->destination.audioRate == 0;
+    const int32_t n = renderLength (blockLength);
+    float envelopeSum = 0.0f;
+    float pending = 0.0f;
+    bool anyPending = false;
+
+    const int numConnections = list->connections.size();
+    for (int c = 0; c < numConnections; ++c)
+    {
+        const auto* connection = list->connections.getUnchecked (c);
+        if (*connection->sourceActive != 1)
+            continue;
+
+        const float amount = connection->amount.load (std::memory_order_relaxed);
+        const float* source = connection->sourceValue;
+        const int32_t sourceType = connection->source->moduleType;
+
+        if (sourceType == ModuleType::LoopingEnvelope || sourceType == ModuleType::AdsrEnvelope
+            || sourceType == ModuleType::BounceEnvelope)
+        {
+            ++envelopeCount;
+            envelopeSum += amount * source[0];
+        }
+        else if (controlTarget)
+        {
+            target[0] += amount * source[0];
+        }
+        else if (connection->source->audioRate != 0)
+        {
+            for (int32_t i = 0; i < n; ++i)
+                target[i] += amount * source[i];
+        }
+        else
+        {
+            pending += amount * source[0];
+            anyPending = true;
+        }
+    }
+
+    if (anyPending)
+        for (int32_t i = 0; i < n; ++i)
+            target[i] += pending;
+
+    // The envelopes multiply what the other sources gave, or stand alone.
+    if (envelopeCount != 0)
+        target[0] = target[0] != 0.0f ? envelopeSum * target[0] : envelopeSum;
+}
+
+void Vca::setActive (int32_t state)
+{
+    clearBlock (out);
+    active = state;
+}
+
+void Vca::process()
+{
+    const int32_t n = renderLength (blockLength);
+
+    float in[maxBlockLength];
+    clearBlock (in);
+    sumInputs (inputs[0], in);
+    scrubNonFinite (in, n);
+
+    float level = 0.0f;
+    sumInputs (inputs[1], &level);   // leaves the envelope count of input 1
+    level = scrubNonFinite (level);
+
+    double gain = readValue (config, 0);
+    if (envelopeCount > 0)
+        gain *= static_cast<double> (level);
+    gain = clampOrZero (gain, 0.0, maxGain);
+
+    const double p = std::isfinite (previousGain) ? previousGain : 0.0;
+    const double step = n > 0 ? (gain - p) / static_cast<double> (n) : 0.0;
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = toFiniteFloat (static_cast<double> (in[i]) * (p + static_cast<double> (i) * step));
+
+    previousGain = gain;
+}
