@@ -12,6 +12,7 @@
 #include "framework/ParameterLayout.h"
 #include "framework/ZEKAudioThreadMarker.h"
 #include "tests/support/AllocationCounter.h"
+#include "tools/FactoryWavetables.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -50,11 +51,18 @@ public:
         setting (6, 120.0f);  // "PresetBpm"
     }
 
-    // The folder the wavetable oscillators' tables come from (a generated set
-    // when one is installed for the benchmark, else none).
+    // The factory wavetable set, generated once per run into a temporary
+    // folder that goes with the process.
     static juce::File wavetableFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-bench-wavetables");
+        static const juce::TemporaryFile folder ("orvane-bench-wavetables");
+        static const bool written = []
+        {
+            juce::String error;
+            return factorywavetables::writeSet (folder.getFile(), error);
+        }();
+        juce::ignoreUnused (written);
+        return folder.getFile();
     }
 
     void setting (int index, float plain) { synth->setParameter (92, index, 3, 0.0f, plain); }
@@ -90,6 +98,14 @@ public:
         }
     }
 
+    void plain (int moduleId, const char* name, float value)
+    {
+        const int type = getModuleTypeOfModuleId (moduleId);
+        for (int i = 0; i < getModuleParameterCount (type); ++i)
+            if (std::strcmp (getModuleParameterNameText (type, i), name) == 0)
+                synth->setParameter (moduleId, i, getProgramTypeOfModuleId (moduleId), 0.0f, value);
+    }
+
     void connect (int source, int output, int destination, int input, float amount)
     {
         synth->addConnection (synth->getModuleIdentifier (source), output,
@@ -121,6 +137,8 @@ void makeHeavyPatch (Patch& p)
 {
     p.on ({ 7, 12, 17, 10, 56, 42, 20, 30, 37, 2, 3, 4, 5, 6, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 60, 75, 85 });
     p.off ({ 28, 31, 40, 68, 79, 90 });
+    p.plain (7, "WaveTableIndex1", 1.0f);       // the second generated table (a saw)
+    p.plain (10, "WaveTableIndex1", 12.0f);
     p.parameter (12, "WaveType", 0.25f);        // sawtooth
     p.parameter (7, "SyncOn", 1.0f);
     p.parameter (30, "SerialParallel", 1.0f);   // parallel

@@ -6,6 +6,8 @@
 #include "framework/ModuleParameterNames.h"
 #include "framework/ParameterCurve.h"
 #include "framework/ParameterLayout.h"
+#include "tests/support/TempFolder.h"
+#include "tools/FactoryWavetables.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +17,39 @@
 
 namespace enginetest
 {
-Engine::Engine (double rate) : synth (std::make_unique<OrvaneSynthesizer>())
+Engine::Engine (double rate)
+    : Engine (rate, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-engine-test-no-wavetables"))
 {
-    synth->setWavetablesFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getChildFile ("orvane-engine-test-no-wavetables"));
+}
+
+Engine::Engine (double rate, const juce::File& wavetables) : synth (std::make_unique<OrvaneSynthesizer>())
+{
+    synth->setWavetablesFolder (wavetables);
     synth->initialise();
     synth->setSampleRate (rate);
 
     // The arpeggiator's first tick runs its enable change, which stops every
     // voice: run it now, as the first audio slice would before any key.
     synth->getArpeggiator()->processTick();
+}
+
+Engine Engine::withFactoryWavetables (double rate)
+{
+    return Engine (rate, factoryWavetableFolder());
+}
+
+juce::File factoryWavetableFolder()
+{
+    static testsupport::TempFolder folder;
+    static const bool written = []
+    {
+        juce::String error;
+        const bool ok = factorywavetables::writeSet (folder.getFile(), error);
+        EXPECT_TRUE (ok) << error;
+        return ok;
+    }();
+    juce::ignoreUnused (written);
+    return folder.getFile();
 }
 
 OrvaneSynthesizerVoice* Engine::voice (int index) const

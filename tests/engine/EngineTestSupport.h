@@ -27,6 +27,10 @@ class Engine
 public:
     explicit Engine (double rate = engineRate);
 
+    // An engine whose wavetable oscillators read the factory set, generated
+    // into a temporary folder.
+    static Engine withFactoryWavetables (double rate = engineRate);
+
     OrvaneSynthesizer& operator*() const noexcept { return *synth; }
     OrvaneSynthesizer* operator->() const noexcept { return synth.get(); }
 
@@ -59,7 +63,14 @@ public:
     Stereo render (int numSamples, int callSize = 32) const;
 
     std::unique_ptr<OrvaneSynthesizer> synth;
+
+private:
+    Engine (double rate, const juce::File& wavetables);
 };
+
+// The factory wavetable set, written once per test process into a temporary
+// folder.
+juce::File factoryWavetableFolder();
 
 // The index of a parameter name within its module's config; -1 when absent.
 int parameterIndex (int moduleId, const char* name);
