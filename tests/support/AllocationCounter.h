@@ -4,9 +4,11 @@
 
 namespace testsupport
 {
-// Counts heap allocations made by the current thread while armed. The global
-// operator new/delete are replaced in AllocationCounter.cpp; any executable
-// linking this file counts allocations on every thread that arms it.
+// Counts heap allocations made by the current thread while armed: operator new
+// in all its forms and, outside the sanitizer builds, malloc, calloc, realloc,
+// posix_memalign, aligned_alloc and memalign. They are replaced in
+// AllocationCounter.cpp; any executable linking this file counts allocations
+// on every thread that arms it, and only there.
 struct AllocationCounter
 {
     static void arm() noexcept;

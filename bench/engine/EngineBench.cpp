@@ -1,0 +1,204 @@
+// The whole engine through OrvaneSynthesizer::render: 32-sample calls at a
+// 48 kHz device rate (engine at 96 kHz), 32 held notes, after a warm-up.
+// Counters: real-time factor (seconds of audio per CPU second) and CPU time
+// per voice-sample (32 voices x device samples), and the allocations the
+// measured loop made (must be 0).
+
+#include "catalogue/OrvaneParameterInfo.h"
+#include "engine/OrvaneSynthesizer.h"
+#include "framework/ModuleIdTable.h"
+#include "framework/ModuleParameterNames.h"
+#include "framework/ParameterCurve.h"
+#include "framework/ParameterLayout.h"
+#include "framework/ZEKAudioThreadMarker.h"
+#include "tests/support/AllocationCounter.h"
+#include "tools/FactoryWavetables.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+constexpr double deviceRate = 48000.0;
+constexpr int callLength = 32;
+constexpr int numVoices = 32;
+
+class Patch
+{
+public:
+    Patch()
+    {
+        synth->setWavetablesFolder (wavetableFolder());
+        synth->initialise();
+        synth->setSampleRate (2.0 * deviceRate);
+
+        // Every parameter at its catalogue default, as a blank sound.
+        const OrvaneParameterInfo table;
+        for (int row = 0; row < numParameters; ++row)
+        {
+            ParameterInfo info;
+            if (table.getParameterInfo (row, &info) == 0)
+                synth->setParameter (info.moduleId, info.indexInModule, info.programType, info.defaultValue,
+                                     mapParameterCurve (info, info.defaultValue));
+        }
+
+        setting (0, 32.0f);   // "VoicePolyphony"
+        setting (2, 1.0f);    // "NumUnisonVoices"
+        setting (9, 1.0f);    // "MasterVolume"
+        setting (6, 120.0f);  // "PresetBpm"
+    }
+
+    // The factory wavetable set, generated once per run into a temporary
+    // folder that goes with the process.
+    static juce::File wavetableFolder()
+    {
+        static const juce::TemporaryFile folder ("orvane-bench-wavetables");
+        static const bool written = []
+        {
+            juce::String error;
+            return factorywavetables::writeSet (folder.getFile(), error);
+        }();
+        juce::ignoreUnused (written);
+        return folder.getFile();
+    }
+
+    void setting (int index, float plain) { synth->setParameter (92, index, 3, 0.0f, plain); }
+
+    void on (std::initializer_list<int> ids)
+    {
+        for (int id : ids)
+            synth->setModuleActive (synth->getModuleIdentifier (id), 1);
+    }
+
+    void off (std::initializer_list<int> ids)
+    {
+        for (int id : ids)
+            synth->setModuleActive (synth->getModuleIdentifier (id), 0);
+    }
+
+    // A parameter by name at a normalised value, mapped as the parameter store does.
+    void parameter (int moduleId, const char* name, float normalised)
+    {
+        const int type = getModuleTypeOfModuleId (moduleId);
+        for (int i = 0; i < getModuleParameterCount (type); ++i)
+        {
+            if (std::strcmp (getModuleParameterNameText (type, i), name) != 0)
+                continue;
+
+            float plain = normalised;
+            ParameterInfo info;
+            const int row = getParameterIndex (moduleId, i);
+            if (row >= 0 && OrvaneParameterInfo().getParameterInfo (row, &info) == 0)
+                plain = mapParameterCurve (info, normalised);
+            synth->setParameter (moduleId, i, getProgramTypeOfModuleId (moduleId), normalised, plain);
+            return;
+        }
+    }
+
+    void plain (int moduleId, const char* name, float value)
+    {
+        const int type = getModuleTypeOfModuleId (moduleId);
+        for (int i = 0; i < getModuleParameterCount (type); ++i)
+            if (std::strcmp (getModuleParameterNameText (type, i), name) == 0)
+                synth->setParameter (moduleId, i, getProgramTypeOfModuleId (moduleId), 0.0f, value);
+    }
+
+    void connect (int source, int output, int destination, int input, float amount)
+    {
+        synth->addConnection (synth->getModuleIdentifier (source), output,
+                              synth->getModuleIdentifier (destination), input, 0, amount);
+    }
+
+    void holdNotes()
+    {
+        for (int v = 0; v < numVoices; ++v)
+            synth->noteOn (1, 36 + v, 0.8f);
+    }
+
+    void render (int numSamples)
+    {
+        for (int done = 0; done < numSamples; done += callLength)
+            synth->render (channels, callLength);
+    }
+
+    std::unique_ptr<OrvaneSynthesizer> synth = std::make_unique<OrvaneSynthesizer>();
+    float left[callLength] {}, right[callLength] {};
+    float* channels[2] = { left, right };
+};
+
+// OSC1 wavetable (synced by OSC2), OSC2 analog saw, OSC3 VPS, OSC4 wavetable,
+// noise and feedback; mouth filter, dual filter in parallel, phaser filter;
+// five envelopes, LFOs and sequencers; reverb, chorus and ping-pong echo; an
+// LFO on the cutoff and an envelope on the VCA.
+void makeHeavyPatch (Patch& p)
+{
+    p.on ({ 7, 12, 17, 10, 56, 42, 20, 30, 37, 2, 3, 4, 5, 6, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 60, 75, 85 });
+    p.off ({ 28, 31, 40, 68, 79, 90 });
+    p.plain (7, "WaveTableIndex1", 1.0f);       // the second generated table (a saw)
+    p.plain (10, "WaveTableIndex1", 12.0f);
+    p.parameter (12, "WaveType", 0.25f);        // sawtooth
+    p.parameter (7, "SyncOn", 1.0f);
+    p.parameter (30, "SerialParallel", 1.0f);   // parallel
+    for (const char* level : { "Ch1Level", "Ch2Level", "Ch3Level", "Ch4Level", "Ch5Level", "Ch6Level" })
+        p.parameter (19, level, 0.5f);
+    p.connect (46, 0, 30, 1, 0.5f);             // LFO 1 -> dual filter cutoff
+    p.connect (2, 0, 41, 1, 1.0f);              // envelope 1 -> VCA
+}
+
+// OSC1 analog saw through the single filter; inserts and master slots bypassed.
+void makeLightPatch (Patch& p)
+{
+    p.on ({ 11, 29, 2, 28, 40, 68, 79, 90 });
+    p.off ({ 31 });
+    p.parameter (11, "WaveType", 0.25f);
+    p.connect (2, 0, 41, 1, 1.0f);
+}
+
+void renderPatch (benchmark::State& state, void (*makePatch) (Patch&))
+{
+    Patch patch;
+    makePatch (patch);
+    patch.holdNotes();
+
+    const ZEKAudioThreadMarker audioThread;
+    patch.render (static_cast<int> (deviceRate));   // one second of warm-up
+
+    testsupport::AllocationCounter::reset();
+    testsupport::AllocationCounter::arm();
+    for (auto _ : state)
+    {
+        patch.synth->render (patch.channels, callLength);
+        benchmark::DoNotOptimize (patch.left[0]);
+    }
+    testsupport::AllocationCounter::disarm();
+
+    const auto samples = static_cast<double> (state.iterations()) * callLength;
+    state.counters["realtime_factor"] = benchmark::Counter (samples / deviceRate, benchmark::Counter::kIsRate);
+    state.counters["per_voice_sample"] = benchmark::Counter (samples * numVoices,
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocations"] = static_cast<double> (testsupport::AllocationCounter::count());
+
+    if (testsupport::AllocationCounter::count() != 0)
+        state.SkipWithError ("the render allocated");
+}
+
+void heavyPatch (benchmark::State& state) { renderPatch (state, makeHeavyPatch); }
+void lightPatch (benchmark::State& state) { renderPatch (state, makeLightPatch); }
+} // namespace
+
+BENCHMARK (heavyPatch)->Unit (benchmark::kMicrosecond);
+BENCHMARK (lightPatch)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;   // message manager on this thread
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

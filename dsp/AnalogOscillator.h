@@ -1,0 +1,96 @@
+#pragma once
+
+#include "framework/ModuleBase.h"
+
+#include <cstdint>
+
+// The band-limited analog-style oscillator: sine, sawtooth, pulse and
+// triangle. Every discontinuity of the naive waveform is corrected with a
+// tabulated band-limited step residual (and every corner of the triangle with
+// the ramp residual), at its sub-sample position, in a ring that the output
+// reads four samples behind the naive value. Emits a sync signal at each cycle
+// start and can be hard-synced by another oscillator's.
+//
+// Inputs: 0 pitch in semitones (audio, first sample used), 1 linear frequency
+// (control), 2 pulse-width modulation (control), 3 sync in (audio).
+// Outputs: 0 audio (-0.5..0.5 nominal), 1 sync out.
+class AnalogOscillator final : public ModuleBase
+{
+public:
+    enum Parameter
+    {
+        waveType = 0,
+        coarseTune,
+        fineTune,
+        subOn,
+        pulseWidth,
+        syncOn
+    };
+
+    static constexpr int32_t ringSize = 328;   // 256 working positions and 72 of look-ahead
+    static constexpr int32_t ringWorkingSize = 256;
+    static constexpr int32_t naiveLead = 4;     // where the residuals place their step
+
+    AnalogOscillator();
+
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void process() override;
+
+    // The DC blocker's coefficient follows a rate given here; a rate set
+    // through setSampleRate reaches it at the next reset.
+    void setSampleRateWithDcBlocker (float rate);
+
+    // Adds a band-limited step (addBlep) or a change of slope (addBlamp, in
+    // units per cycle) of the given amplitude into a correction ring at `index`,
+    // for an edge that the phase passed t cycles ago at this increment. Nothing
+    // is added for an increment that is not positive or a time that is not
+    // finite; no write reaches past the ring.
+    static void addBlep (float* ring, int32_t index, double t, double increment, float amplitude) noexcept;
+    static void addBlamp (float* ring, int32_t index, double t, double increment, float amplitude) noexcept;
+
+    // For tests: the DC blocker coefficient in use.
+    double getDcBlockerCoefficient() const noexcept { return dcCoefficient; }
+
+private:
+    // The state of one band-limited waveform.
+    struct EdgeWave
+    {
+        double phase = 0.0;
+        bool pastWidth = false;                // pulse: in the low part; triangle: falling
+        float smoothed = 0.0f;                 // the output smoother
+        int32_t ringIndex = 0;
+        float ring[ringSize] {};
+
+        void clear (double startPhase) noexcept;
+        // Adds the naive value four samples ahead, smooths the corrected
+        // sample with coefficient k and advances the ring.
+        float output (float naive, float k) noexcept;
+    };
+
+    struct Block;   // the per-block values every waveform reads
+
+    void renderSine (const Block& b);
+    void renderSawtooth (const Block& b);
+    void renderPulse (const Block& b);
+    void renderTriangle (const Block& b);
+
+    float audioOut[maxBlockLength] {};
+    float syncOut[maxBlockLength] {};
+    ConnectionEntry* inputs[4] {};
+
+    float lastFrequency = 440.0f;
+    float widthA = 0.5f, widthAPrevious = 0.5f;   // pulse
+    float widthB = 0.5f, widthBPrevious = 0.5f;   // triangle
+
+    double sinePhase = 0.0;       // radians
+    double sineCounter = 0.5;     // cycles, drives the sine's sync out
+
+    EdgeWave saw, pulse, triangle;
+
+    double dcCoefficient = 1.0 - 126.0 / 88200.0;
+    double dcPreviousIn = 0.0, dcPreviousOut = 0.0;
+};

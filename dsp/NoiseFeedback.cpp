@@ -1,0 +1,173 @@
+#include "dsp/NoiseFeedback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+//==============================================================================
+// Noise
+
+Noise::Noise()
+{
+    reset();
+}
+
+void Noise::reset()
+{
+    clearBlock (out);
+    section.reset();
+    state = seed;
+    cachedCutoff = -1.0f;
+    cachedType = -10.0f;
+}
+
+void Noise::setConfig (ModuleConfig* newConfig)
+{
+    config = newConfig;
+}
+
+float* Noise::getOutput (int32_t)
+{
+    return out;
+}
+
+void Noise::setInput (int32_t port, ConnectionEntry* entry)
+{
+    if (port >= 0 && port < 2)
+        inputs[port] = entry;
+}
+
+void Noise::setActive (int32_t newState)
+{
+    reset();
+    active = newState;
+}
+
+void Noise::process()
+{
+    const int32_t n = renderLength (blockLength);
+
+    float cutoffModulation = 0.0f, unused = 0.0f;
+    sumInputs (inputs[0], &cutoffModulation);
+    sumInputs (inputs[1], &unused);
+    cutoffModulation = scrubNonFinite (cutoffModulation);
+
+    const float type = readValue (config, filterType);
+    const float frequency = readValue (config, filterFreq);
+
+    // Below Nyquist at any rate: the economy program voice runs at the device
+    // rate, where 18 kHz can be past Nyquist.
+    const float highest = std::min (maximumCutoff, static_cast<float> (maximumCutoffOfRate * effectiveSampleRate));
+    const float cutoff = clampOrZero (frequency * semitonesToRatio (cutoffModulation), minimumCutoff,
+                                      std::max (minimumCutoff, highest));
+
+    if (cutoff != cachedCutoff || type != cachedType)
+    {
+        if (type != cachedType)
+            section.reset();
+        cachedCutoff = cutoff;
+        cachedType = type;
+        // The type is compared as a float; any other value keeps the
+        // coefficients it finds.
+        if (type == 0.0f)
+            coefficients = butterworthLowPass (cutoff, samplePeriod);
+        else if (type == 2.0f)
+            coefficients = butterworthHighPass (cutoff, samplePeriod);
+    }
+
+    section.resetIfNonFinite();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        state = nextState (state);
+        out[i] = section.process (valueOf (state), coefficients);
+    }
+}
+
+//==============================================================================
+// Feedback
+
+Feedback::Feedback()
+{
+    reset();
+}
+
+void Feedback::reset()
+{
+    clearBlock (out);
+    std::memset (ring, 0, sizeof (ring));
+    writeIndex = 1;
+}
+
+void Feedback::setConfig (ModuleConfig* newConfig)
+{
+    config = newConfig;
+}
+
+float* Feedback::getOutput (int32_t)
+{
+    return out;
+}
+
+void Feedback::setInput (int32_t port, ConnectionEntry* entry)
+{
+    if (port >= 0 && port < 3)
+        inputs[port] = entry;
+}
+
+void Feedback::setActive (int32_t state)
+{
+    reset();
+    active = state;
+}
+
+void Feedback::process()
+{
+    const int32_t n = renderLength (blockLength);
+
+    float signal[maxBlockLength];
+    clearBlock (signal);
+    float pitch = 0.0f, unused = 0.0f;
+    sumInputs (inputs[0], &pitch);
+    sumInputs (inputs[1], &unused);
+    sumInputs (inputs[2], signal);
+    scrubNonFinite (signal, n);
+    pitch = scrubNonFinite (pitch);
+
+    const float tune = readValue (config, feedbackTune);
+    const float level = readValue (config, feedbackLevel);
+
+    // The loop's period and delay; the read trails the write by D - N, the
+    // block the signal takes back through the voice making up the rest.
+    const float loopFrequency = tune * 110.0f * 1.059f * 1.059f * 1.059f * semitonesToRatio (pitch);
+    const float period = 1.0f / loopFrequency;
+    const double delay = effectiveSampleRate * static_cast<double> (period);
+    // A zero tune gives an infinite delay (the longest), a negative one the shortest.
+    trail = clampOrZero (delay - n, minimumTrail, maximumTrail);
+    const double gain = 10.0 * static_cast<double> (level);
+
+    if (writeIndex < 0 || writeIndex >= ringLength)
+        writeIndex = 0;
+
+    if (gain == 0.0)
+    {
+        // Silent: the line still takes the signal.
+        for (int32_t i = 0; i < n; ++i)
+        {
+            ring[writeIndex] = signal[i];
+            if (++writeIndex >= ringLength)
+                writeIndex = 0;
+        }
+        std::memset (out, 0, sizeof (float) * static_cast<size_t> (n));
+        return;
+    }
+
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const auto position = static_cast<float> (static_cast<double> (writeIndex) - trail);
+        const double delayed = lagrangeRead4 (ring, ringLength, static_cast<double> (position));
+        ring[writeIndex] = signal[i];
+        if (++writeIndex >= ringLength)
+            writeIndex = 0;
+        out[i] = static_cast<float> (std::tanh (gain * delayed));
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "framework/ModuleBase.h"
+
+#include <cstdint>
+
+struct WavetableEntry;
+class WavetableOscillatorConfig;
+
+// Plays two single-cycle wavetables of the engine's list and crossfades
+// between them. Each table is read from the pair of band-limited levels that
+// the played frequency selects, crossfaded between the two, with four-point
+// Lagrange interpolation; the mix goes through a gentle one-pole smoother.
+// Hard sync (without band-limiting) through the oscillators' sync signal.
+//
+// Inputs: 0 pitch in semitones (audio, first sample used), 1 linear frequency
+// (control), 2 sync in (audio), 3 unused (control), 4 table crossfade
+// (control, -1..1, overrides "TableFader" while connected to an active source).
+// Outputs: 0 audio, 1 sync out.
+class WavetableOscillator final : public ModuleBase
+{
+public:
+    enum Parameter
+    {
+        waveTableIndex1 = 0,
+        waveTableIndex2,
+        tableFader,
+        coarseTune,
+        fineTune,
+        subOn,
+        syncOn
+    };
+
+    static constexpr int32_t numLevels = 11;
+
+    WavetableOscillator();
+
+    void reset() override;
+    void setConfig (ModuleConfig* newConfig) override;
+    float* getOutput (int32_t port) override;
+    void setInput (int32_t port, ConnectionEntry* entry) override;
+    void setActive (int32_t state) override;
+    void setSampleRate (double rate) override;
+    void process() override;
+
+    // For tests: the level thresholds in Hz, and the pair of levels with the
+    // upper level's weight that a frequency selects.
+    float getThreshold (int32_t level) const noexcept { return thresholds[level]; }
+    void selectLevels (float frequency, int32_t& lower, int32_t& upper, float& upperWeight) const noexcept;
+    double getPhase() const noexcept { return phase; }
+
+private:
+    float audioOut[maxBlockLength] {};
+    float syncOut[maxBlockLength] {};
+    ConnectionEntry* inputs[5] {};
+    WavetableOscillatorConfig* tableConfig = nullptr;   // config as its kind, null for another kind
+
+    double phase = 0.0;            // cycles, [0, 1)
+    float lastFrequency = 0.0f;
+    float smoothed = 0.0f;
+    float thresholds[numLevels] {};
+};

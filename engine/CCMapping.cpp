@@ -1,0 +1,255 @@
+#include "engine/CCMapping.h"
+
+#include "framework/ModuleIdTable.h"
+#include "framework/ModuleNames.h"
+#include "framework/ModuleParameterNames.h"
+#include "framework/ParameterInfoBase.h"
+#include "framework/ParameterLayout.h"
+#include "framework/RealNumberText.h"
+#include "framework/XmlBlob.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+void reportWriteFailure (const juce::File& file, const juce::String& reason)
+{
+    std::fprintf (stderr, "CCMapping: cannot write \"%s\": %s\n",
+                  file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
+}
+
+// The attribute of exactly this name (JUCE matches attribute names exactly
+// too, but this keeps the rule in one place), or null when absent.
+const juce::String* findAttribute (const juce::XmlElement& element, const char* name)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (element.getAttributeName (i) == name)
+            return &element.getAttributeValue (i);
+    return nullptr;
+}
+
+// The leading decimal integer of a text (spaces, an optional sign, digits),
+// limited to the int range; `fallback` when the text has no digits.
+int leadingInteger (const juce::String* text, int fallback)
+{
+    if (text == nullptr)
+        return fallback;
+
+    auto p = text->getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = (*p == '-');
+        ++p;
+    }
+
+    if (! p.isDigit())
+        return fallback;
+
+    long long value = 0;
+    for (; p.isDigit(); ++p)
+        value = std::min<long long> (value * 10 + (*p - '0'), 1LL << 32);
+
+    if (negative)
+        value = -value;
+    return static_cast<int> (juce::jlimit<long long> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value));
+}
+
+// A mapping bound: a finite number limited to 0..1, else `fallback`.
+float boundValue (const juce::String* text, float fallback)
+{
+    if (text == nullptr)
+        return fallback;
+
+    const std::string s = text->toStdString();
+    char* end = nullptr;
+    const double value = std::strtod (s.c_str(), &end);
+    if (end == s.c_str() || ! std::isfinite (value))
+        return fallback;
+
+    return juce::jlimit (0.0f, 1.0f, static_cast<float> (value));
+}
+
+int programTypeFromText (const juce::String* text)
+{
+    if (text != nullptr)
+        for (int type = ProgramType::Voice; type <= ProgramType::ProgramEffect; ++type)
+            if (*text == ProgramTypeNames.text (type))
+                return type;
+    return ProgramType::Synthesizer;
+}
+} // namespace
+
+namespace CCMappingFile
+{
+std::unique_ptr<juce::XmlElement> createDocument (const std::vector<CCMappingEntry>& entries,
+                                                  const ParameterInfoBaseInterface& catalogue)
+{
+    auto root = std::make_unique<juce::XmlElement> (rootTag);
+
+    for (const auto& entry : entries)
+    {
+        ParameterInfo info;
+        if (catalogue.getParameterInfo (entry.parameter, &info) != 0 || ! isValidModuleId (info.moduleId))
+            continue;
+
+        const int moduleType = getModuleTypeOfModuleId (info.moduleId);
+
+        auto* map = root->createNewChildElement (mapTag);
+        map->setAttribute ("type", ProgramTypeNames[getProgramTypeOfModuleId (info.moduleId)]);
+        map->setAttribute ("kind", ModuleTypeNames[moduleType]);
+        map->setAttribute ("instance", juce::String (getInstanceOfModuleId (info.moduleId)));
+        map->setAttribute ("param", getModuleParameterName (moduleType, info.indexInModule));
+        map->setAttribute ("cc", juce::String (entry.controller));
+        map->setAttribute ("min", formatRealNumber (static_cast<double> (entry.min)));
+        map->setAttribute ("max", formatRealNumber (static_cast<double> (entry.max)));
+    }
+
+    return root;
+}
+
+std::vector<CCMappingEntry> readDocument (const juce::XmlElement& root)
+{
+    std::vector<CCMappingEntry> entries;
+    if (! root.getTagName().equalsIgnoreCase (rootTag))
+        return entries;
+
+    for (auto* map = root.getFirstChildElement(); map != nullptr; map = map->getNextElement())
+    {
+        if (! map->getTagName().equalsIgnoreCase (mapTag))
+            continue;
+
+        const int programType = programTypeFromText (findAttribute (*map, "type"));
+        const auto* kind = findAttribute (*map, "kind");
+        const int moduleType = kind != nullptr ? getModuleTypeFromName (*kind) : -1;
+        const int instance = leadingInteger (findAttribute (*map, "instance"), -1);
+        const auto* param = findAttribute (*map, "param");
+        const int controller = leadingInteger (findAttribute (*map, "cc"), -1);
+
+        const int parameter = getGlobalParameterIndex (programType, moduleType, instance,
+                                                       param != nullptr ? *param : juce::String ("error"));
+        if (parameter < 0 || parameter >= numParameters || controller < 0 || controller > 127)
+            continue;
+
+        CCMappingEntry entry;
+        entry.min = boundValue (findAttribute (*map, "min"), 0.0f);
+        entry.max = boundValue (findAttribute (*map, "max"), 1.0f);
+        entry.parameter = parameter;
+        entry.scope = 0;
+        entry.controller = controller;
+        entries.push_back (entry);
+    }
+
+    return entries;
+}
+
+std::vector<CCMappingEntry> readFile (const juce::File& file)
+{
+    if (! file.getParentDirectory().isDirectory() || ! file.existsAsFile())
+        return {};
+
+    juce::FileInputStream stream (file);
+    if (stream.failedToOpen())
+        return {};
+
+    // One byte more than allowed tells a file that is too large.
+    juce::MemoryBlock data;
+    stream.readIntoMemoryBlock (data, maxFileSize + 1);
+    if (static_cast<juce::int64> (data.getSize()) > maxFileSize)
+    {
+        std::fprintf (stderr, "CCMapping: \"%s\" is larger than %lld bytes and is not read\n",
+                      file.getFullPathName().toRawUTF8(), static_cast<long long> (maxFileSize));
+        return {};
+    }
+
+    auto document = readXmlBlob (data.getData(), static_cast<int> (data.getSize()));
+    if (document == nullptr)
+        return {};
+
+    return readDocument (*document);
+}
+
+bool writeFile (const juce::File& file, const juce::MemoryBlock& data)
+{
+    const auto folder = file.getParentDirectory();
+    if (! folder.isDirectory())
+    {
+        const auto created = folder.createDirectory();
+        if (created.failed() || ! folder.isDirectory())
+        {
+            reportWriteFailure (file, created.failed() ? created.getErrorMessage() : juce::String ("the folder cannot be created"));
+            return false;
+        }
+    }
+
+    std::string temporary = folder.getChildFile ("." + file.getFileName() + ".XXXXXX").getFullPathName().toStdString();
+    const int fd = ::mkstemp (temporary.data());
+    if (fd < 0)
+    {
+        reportWriteFailure (file, std::strerror (errno));
+        return false;
+    }
+
+    auto fail = [&] (int error)
+    {
+        ::unlink (temporary.c_str());
+        reportWriteFailure (file, std::strerror (error));
+        return false;
+    };
+
+    ::fchmod (fd, 0644);
+
+    const char* bytes = static_cast<const char*> (data.getData());
+    std::size_t remaining = data.getSize();
+    while (remaining > 0)
+    {
+        const auto written = ::write (fd, bytes, remaining);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close (fd);
+            return fail (error);
+        }
+        bytes += written;
+        remaining -= static_cast<std::size_t> (written);
+    }
+
+    if (::fsync (fd) != 0)
+    {
+        const int error = errno;
+        ::close (fd);
+        return fail (error);
+    }
+
+    if (::close (fd) != 0)
+        return fail (errno);
+
+    if (::rename (temporary.c_str(), file.getFullPathName().toRawUTF8()) != 0)
+        return fail (errno);
+
+    // Make the rename itself durable; a failure here loses nothing written.
+    const int folderFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+    if (folderFd >= 0)
+    {
+        ::fsync (folderFd);
+        ::close (folderFd);
+    }
+
+    return true;
+}
+} // namespace CCMappingFile

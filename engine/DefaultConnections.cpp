@@ -1,0 +1,213 @@
+#include "engine/DefaultConnections.h"
+
+namespace
+{
+// Note-voice module ids.
+constexpr int noteInputBus = 0;
+constexpr int noteKeyboardFollow = 1;
+constexpr int envelope (int n) { return 1 + n; }              // AdsrEnvelope 1..5
+constexpr int wavetableOscillator (int n) { return 6 + n; }   // OSC slot 1..4
+constexpr int analogOscillator (int n) { return 10 + n; }
+constexpr int vpsOscillator (int n) { return 14 + n; }
+constexpr int mixer = 19;
+constexpr int insertSet1First = 20;   // 8 insert effects, 20..27
+constexpr int monoBypass1 = 28;
+constexpr int singleFilter = 29;
+constexpr int dualFilter = 30;
+constexpr int monoBypass2 = 31;
+constexpr int insertSet2First = 32;   // 32..39
+constexpr int monoBypass3 = 40;
+constexpr int vca = 41;
+constexpr int feedback = 42;
+constexpr int noteOutputBus = 43;
+
+// Master-effects module ids.
+constexpr int effectInputBus = 58;
+constexpr int effectSetFirst[3] = { 59, 70, 81 };   // nine effects each
+constexpr int stereoBypass[3] = { 68, 79, 90 };
+constexpr int stereoMixer1 = 69;
+constexpr int stereoMixer2 = 80;
+constexpr int effectOutputBus = 91;
+constexpr int chorus1 = 64;
+constexpr int bucketDelayOffset = 7;   // position of BucketDelay within a set
+
+// Program-voice module ids.
+constexpr int programKeyboardFollow = 45;
+constexpr int lfo (int n) { return 45 + n; }                  // WavetableLfo 1..5
+constexpr int sequencer (int n) { return 50 + n; }            // Sequencer 1..5
+constexpr int noise = 56;
+constexpr int programOutputBus = 57;
+
+// The sync inputs: input 3 of the analog oscillator, input 2 of the others.
+constexpr int syncInput (int oscillatorId) { return (oscillatorId >= 11 && oscillatorId <= 14) ? 3 : 2; }
+} // namespace
+
+std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
+{
+    std::vector<DefaultConnection> c;
+    c.reserve (125);
+
+    // Key gate to the five envelopes.
+    for (int n = 1; n <= 5; ++n)
+        c.push_back ({ noteKeyboardFollow, 2, envelope (n), 0 });
+
+    // Sync of OSC slot 2 into slot 1, every source to every destination but
+    // the analog oscillator into the VPS oscillator.
+    {
+        const int sources[] = { analogOscillator (2), wavetableOscillator (2), vpsOscillator (2) };
+        const int destinations[] = { analogOscillator (1), wavetableOscillator (1), vpsOscillator (1) };
+        for (int source : sources)
+            for (int destination : destinations)
+                if (! (source == analogOscillator (2) && destination == vpsOscillator (1)))
+                    c.push_back ({ source, 1, destination, syncInput (destination) });
+    }
+
+    // Sync of OSC slot 4 into slot 3; the VPS oscillator of slot 4 syncs nothing.
+    {
+        const int sources[] = { analogOscillator (4), wavetableOscillator (4) };
+        const int destinations[] = { analogOscillator (3), wavetableOscillator (3), vpsOscillator (3) };
+        for (int source : sources)
+            for (int destination : destinations)
+                c.push_back ({ source, 1, destination, syncInput (destination) });
+    }
+
+    // The oscillators of slot n into mixer input n - 1, then noise and feedback.
+    for (int n = 1; n <= 4; ++n)
+    {
+        c.push_back ({ analogOscillator (n), 0, mixer, n - 1 });
+        c.push_back ({ wavetableOscillator (n), 0, mixer, n - 1 });
+        c.push_back ({ vpsOscillator (n), 0, mixer, n - 1 });
+    }
+    c.push_back ({ noteInputBus, 0, mixer, 4 });
+    c.push_back ({ feedback, 0, mixer, 5 });
+
+    // Mixer -> insert stage 1 -> filter stage -> insert stage 2 -> VCA.
+    for (int i = 0; i < 8; ++i)
+        c.push_back ({ mixer, 0, insertSet1First + i, 0 });
+    c.push_back ({ mixer, 0, monoBypass1, 0 });
+
+    {
+        const int filters[] = { singleFilter, dualFilter, monoBypass2 };
+        for (int i = 0; i <= 8; ++i)
+        {
+            const int source = i < 8 ? insertSet1First + i : monoBypass1;
+            for (int filter : filters)
+                c.push_back ({ source, 0, filter, 0 });
+        }
+
+        for (int filter : filters)
+        {
+            for (int i = 0; i < 8; ++i)
+                c.push_back ({ filter, 0, insertSet2First + i, 0 });
+            c.push_back ({ filter, 0, monoBypass3, 0 });
+        }
+    }
+
+    for (int i = 0; i < 8; ++i)
+        c.push_back ({ insertSet2First + i, 0, vca, 0 });
+    c.push_back ({ monoBypass3, 0, vca, 0 });
+
+    c.push_back ({ vca, 0, noteOutputBus, 0 });
+    c.push_back ({ vca, 0, feedback, 2 });
+
+    // What the voice publishes: envelope stages and levels, oscillator values.
+    for (int n = 1; n <= 5; ++n)
+        c.push_back ({ envelope (n), 1, noteOutputBus, 1 + n });
+    for (int n = 1; n <= 5; ++n)
+        c.push_back ({ envelope (n), 0, noteOutputBus, 6 + n });
+    for (int n = 1; n <= 4; ++n)
+    {
+        c.push_back ({ wavetableOscillator (n), 0, noteOutputBus, 11 + n });
+        c.push_back ({ analogOscillator (n), 0, noteOutputBus, 11 + n });
+    }
+
+    return c;
+}
+
+std::vector<DefaultConnection> makeEffectVoiceDefaultConnections()
+{
+    std::vector<DefaultConnection> c;
+    c.reserve (120);
+
+    // The ten modules of stage s: nine effects and the stage's bypass.
+    auto stageModule = [] (int s, int i) { return i < 9 ? effectSetFirst[s] + i : stereoBypass[s]; };
+
+    // Stage 1 takes the note mix on both inputs (the chorus's right input
+    // from bus output 1, which carries the same samples).
+    for (int i = 0; i < 10; ++i)
+    {
+        const int module = stageModule (0, i);
+        c.push_back ({ effectInputBus, 0, module, 0 });
+        c.push_back ({ effectInputBus, module == chorus1 ? 1 : 0, module, 1 });
+    }
+
+    for (int i = 0; i < 10; ++i)
+    {
+        c.push_back ({ stageModule (0, i), 0, stereoMixer1, 0 });
+        c.push_back ({ stageModule (0, i), 1, stereoMixer1, 1 });
+    }
+
+    // Stage 2. Every effect stays stereo into the next stage, the bucket
+    // delay included (made after the others).
+    for (int i = 0; i < 10; ++i)
+    {
+        c.push_back ({ stereoMixer1, 0, stageModule (1, i), 0 });
+        c.push_back ({ stereoMixer1, 1, stageModule (1, i), 1 });
+    }
+    for (int i = 0; i < 10; ++i)
+    {
+        if (i == bucketDelayOffset)
+            continue;
+        c.push_back ({ stageModule (1, i), 0, stereoMixer2, 0 });
+        c.push_back ({ stageModule (1, i), 1, stereoMixer2, 1 });
+    }
+    c.push_back ({ stageModule (1, bucketDelayOffset), 0, stereoMixer2, 0 });
+    c.push_back ({ stageModule (1, bucketDelayOffset), 1, stereoMixer2, 1 });
+
+    // Stage 3 into the output bus, likewise.
+    for (int i = 0; i < 10; ++i)
+    {
+        c.push_back ({ stereoMixer2, 0, stageModule (2, i), 0 });
+        c.push_back ({ stereoMixer2, 1, stageModule (2, i), 1 });
+    }
+    for (int i = 0; i < 10; ++i)
+    {
+        if (i == bucketDelayOffset)
+            continue;
+        c.push_back ({ stageModule (2, i), 0, effectOutputBus, 0 });
+        c.push_back ({ stageModule (2, i), 1, effectOutputBus, 1 });
+    }
+    c.push_back ({ stageModule (2, bucketDelayOffset), 0, effectOutputBus, 0 });
+    c.push_back ({ stageModule (2, bucketDelayOffset), 1, effectOutputBus, 1 });
+
+    return c;
+}
+
+std::vector<DefaultConnection> makeProgramVoiceDefaultConnections()
+{
+    std::vector<DefaultConnection> c;
+    c.reserve (35);
+
+    for (int n = 1; n <= 5; ++n)
+        c.push_back ({ programKeyboardFollow, 2, sequencer (n), 0 });
+    for (int n = 1; n <= 5; ++n)
+        c.push_back ({ programKeyboardFollow, 2, lfo (n), 0 });
+
+    c.push_back ({ noise, 0, programOutputBus, 0 });
+    c.push_back ({ noise, 0, programOutputBus, 1 });
+
+    for (int n = 1; n <= 5; ++n)
+        c.push_back ({ sequencer (n), 0, programOutputBus, 1 + n });
+    for (int n = 1; n <= 5; ++n)
+        c.push_back ({ lfo (n), 0, programOutputBus, 6 + n });
+    for (int n = 1; n <= 5; ++n)
+        c.push_back ({ lfo (n), 1, programOutputBus, 11 + n });
+    for (int n = 1; n <= 5; ++n)
+        c.push_back ({ sequencer (n), 1, programOutputBus, 16 + n });
+
+    c.push_back ({ programKeyboardFollow, 0, programOutputBus, 22 });
+    c.push_back ({ programKeyboardFollow, 1, programOutputBus, 23 });
+    c.push_back ({ programKeyboardFollow, 3, programOutputBus, 24 });
+
+    return c;
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "engine/BusTable.h"
+#include "engine/DefaultConnections.h"
+#include "engine/ZEKSynthesizer.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+
+struct ModuleCreationCounter;
+struct WavetableEntry;
+
+// The product's engine on top of the voice manager: the build of the whole
+// engine (identifiers, voices, modules, default wiring, bus tables, sound,
+// wavetables), the real-time render, the output fade, the published values
+// and the list of modulation connections made through the interface and
+// presets.
+//
+// The render runs on the audio thread. Per 32-sample slice it try-locks the
+// arpeggiator and engine locks (a re-entry when the audio processor's slice
+// guard already holds them); when either is held elsewhere the slice is
+// rendered as silence, never waited for. Everything it publishes for other
+// threads is atomic. It allocates nothing.
+class OrvaneSynthesizer final : public ZEKSynthesizer
+{
+public:
+    static constexpr int ringSize = 44100;
+    static constexpr int sliceLength = 32;
+    static constexpr int engineBlockLength = 64;
+    static constexpr int numNoteVoices = 32;
+    static constexpr int numDisplayValues = 10;
+
+    OrvaneSynthesizer();
+    ~OrvaneSynthesizer() override;
+
+    // Builds the engine once; later calls do nothing. Always 0.
+    long initialise() override;
+
+    // The identifier of module id 0..95, null for any other id or before the build.
+    ModuleIdentifierBase* getModuleIdentifier (int moduleId) override;
+
+    // Writes numSamples samples (any count) into outputs[0] and outputs[1].
+    long render (float** outputs, int numSamples) override;
+
+    // Asks the render to fade: at its next slice the gain starts again from 0
+    // and the samples rendered but not yet played are ramped down. No lock.
+    long fadeOutput() override;
+
+    // Kind 0: display value k of note voice v at index 33 + 10 v + k; kinds 1
+    // and 2: channel `index` (0..32) of the program-voice bus or the effect
+    // output (the first sample for channels 0 and 1). 0 for anything else.
+    // Lock-free: the render publishes these values atomically.
+    float getPublishedValue (int index, int kind) override;
+
+    // Switches the module in every voice of its program type (3: nothing).
+    long setModuleActive (ModuleIdentifierBase* identifier, int state) override;
+
+    // The module's state as the voices of its kind report it (the last voice
+    // asked wins); 0 for program type 3.
+    int getModuleState (ModuleIdentifierBase* identifier);
+
+    //==============================================================================
+    // Adds a modulation connection to every voice of the destination's kind,
+    // first replacing a source of another kind by the bus channel that carries
+    // it, and appends a record to the connection list (message -20115). Null,
+    // with nothing recorded or announced, when the connection cannot exist.
+    ConnectionRecord* addConnection (ModuleIdentifierBase* source, int sourceOutput,
+                                     ModuleIdentifierBase* destination, int destinationInput,
+                                     int slot, float amount);
+
+    // Removes a record of the list from the voices and the list (message
+    // -20116 with a copy). A pointer that is not in the list changes nothing.
+    void removeConnection (ConnectionRecord* record);
+
+    // Removes every record of the list, in order (one -20116 each).
+    void clearConnections();
+
+    // Message thread only.
+    const juce::Array<ConnectionRecord*>& getConnectionRecords() const noexcept { return connectionRecords; }
+
+    //==============================================================================
+    // The folder the build reads wavetables from; set before initialise (the
+    // application folders' wavetables folder otherwise).
+    void setWavetablesFolder (const juce::File& folder);
+    const juce::Array<WavetableEntry*>& getWavetables() const noexcept { return wavetables; }
+
+    // Slices the render rendered, and those among them that were silent
+    // because a lock was held elsewhere.
+    uint64_t getNumSlices() const noexcept { return numSlices.load (std::memory_order_relaxed); }
+    uint64_t getNumSilentSlices() const noexcept { return numSilentSlices.load (std::memory_order_relaxed); }
+
+    // The bus tables (audio thread state; for tests that stop the render).
+    const BusTable& getNoteBusTable() const noexcept { return noteBus; }
+    const BusTable& getProgramBusTable() const noexcept { return programBus; }
+    const BusTable& getEffectOutputTable() const noexcept { return effectBus; }
+    const float* getDecimatedNoteMix() const noexcept { return decimatedMix; }
+
+private:
+    // The source and output a connection into `destination` is wired from.
+    void remapSource (ModuleIdentifierBase*& source, int& sourceOutput, const ModuleIdentifierBase* destination);
+
+    void buildIdentifiers();
+    void buildVoice (VoiceBase* voice, int firstId, int numModules, const int* creationOrder,
+                     ModuleCreationCounter& counter, bool plainManager);
+    void makeDefaultConnections (const std::vector<DefaultConnection>& connections);
+    void reserveConnectionRoom();
+
+    void renderSlice();
+    void writeSilentSlice();
+    void applyFade();
+    float nextFadeTail() noexcept;
+    void publishBusValues();
+
+    bool built = false;
+    ModuleIdentifierBase* identifierTable[96] {};
+    juce::Array<ConnectionRecord*> connectionRecords;
+    juce::Array<WavetableEntry*> wavetables;
+    juce::File wavetablesFolder;
+    bool wavetablesFolderSet = false;
+
+    // Bus storage and the tables pointing into it.
+    float noteBusBlocks[2][BusTable::blockSize] {};
+    float noteBusValues[BusTable::numChannels] {};
+    float programBusBlocks[2][BusTable::blockSize] {};
+    float programBusValues[BusTable::numChannels] {};
+    float effectBusBlocks[2][BusTable::blockSize] {};
+    float effectBusValues[BusTable::numChannels] {};
+    float unusedBusBlocks[2][BusTable::blockSize] {};
+    float unusedBusValues[BusTable::numChannels] {};
+    float decimatedMix[BusTable::blockSize] {};   // 32 used; a full block for the effect bus's reads
+    BusTable noteBus, programBus, effectBus, unusedBus;
+
+    // Render state (audio thread).
+    float ringLeft[ringSize] {};
+    float ringRight[ringSize] {};
+    int writeIndex = sliceLength;
+    int readIndex = 0;
+    uint32_t sliceCounter = 0;
+    float gain = 0.0f;
+    float meterHistory[2][8] {};
+    int meterIndex = 0;
+    int fadeTailLength = 0;      // the fade's ramp length, at least one slice
+    int fadeTailRemaining = 0;   // new samples still on the fade's ramp
+
+    // Published for other threads.
+    std::atomic<float> displayValues[numNoteVoices][numDisplayValues] {};
+    std::atomic<float> programPublished[BusTable::numChannels] {};
+    std::atomic<float> effectPublished[BusTable::numChannels] {};
+    std::atomic<bool> fadeRequested { false };
+    std::atomic<uint64_t> numSlices { 0 };
+    std::atomic<uint64_t> numSilentSlices { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (OrvaneSynthesizer)
+};

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "engine/KeyboardFollowAccess.h"
+#include "engine/VoiceBase.h"
+
+class KeyboardFollow;
+
+// The two framework voice families. They only share the connection and
+// module-table operations of VoiceBase.
+class EffectVoice : public VoiceBase
+{
+};
+
+class SynthesizerVoice : public VoiceBase
+{
+};
+
+//==============================================================================
+// A note voice: modules 0..43, one played note. Its KeyboardFollow (module 1)
+// carries the note state; its OutputBus (module 43) feeds output pointer
+// entries 0..18, which the render adds into and copies to the note-voice bus.
+class OrvaneSynthesizerVoice final : public SynthesizerVoice
+{
+public:
+    static constexpr int numModules = 44;
+
+    OrvaneSynthesizerVoice();
+    ~OrvaneSynthesizerVoice() override;
+
+    bool isKeyDown() const override { return keyDown; }
+    ConnectionManagerBase* buildConnectionManager() override;
+
+    // Switches the module under the voice lock.
+    long setModuleActive (const ModuleIdentifierBase* identifier, int state) override;
+
+    bool canPlaySound (SynthesizerSoundBase* sound) override { return sound != nullptr; }
+
+    // Note clamped to 0..127, gate 1, key down. The sound is kept by the manager.
+    long startNote (int note, SynthesizerSoundBase* sound, float velocity) override;
+
+    // Gate 3 (release) or 4 (kill); key up.
+    long stopNote (bool allowTailOff) override;
+
+    // Wheel position (v / 8192 - 1) / 48, in keyboard-curve units.
+    long pitchWheelMoved (int value14) override;
+
+    // A free voice returns at once. A playing one processes its modules, frees
+    // itself when its key is up and envelope stages 2..6 read 0, adds entries
+    // 0 and 1 into the bus blocks and copies entries 2..18 to bus channels.
+    long renderBlock (BusTable& bus, BusTable* second) override;
+
+    // Note voices always run at the full rate in 64-sample blocks.
+    void setEconMode (int econ) override;
+    void setMasterTune (float ratio) override;
+
+    // Mono change of note: new note and velocity, gate `mode` (1 restart,
+    // 2 glide); the key stays as it is.
+    long legatoNote (int note, int mode, float velocity) override;
+
+    // The note state as the keyboard follow holds it.
+    KeyboardFollowState getKeyboardFollowState() const noexcept;
+
+protected:
+    int getProgramType() const noexcept override { return 0; }
+
+private:
+    KeyboardFollow* getKeyboardFollow() const noexcept;
+
+    ModuleBase* moduleArray[numModules] {};
+    ModuleIdentifierBase* identifierArray[numModules] {};
+    KeyboardFollowState noteState;
+    bool keyDown = false;
+    RecursivePriorityMutex voiceLock;
+};
+
+//==============================================================================
+// The program voice: modules 44..57 (LFOs, sequencers, noise and the
+// program-wide keyboard follow). It follows every note on of the engine and
+// renders every slice; its OutputBus (module 57) feeds entries 0..24.
+class OrvaneProgramVoice final : public EffectVoice
+{
+public:
+    static constexpr int numModules = 14;
+
+    OrvaneProgramVoice();
+    ~OrvaneProgramVoice() override;
+
+    ConnectionManagerBase* buildConnectionManager() override;
+
+    long startNote (int note, SynthesizerSoundBase* sound, float velocity) override;
+    long stopNote (bool allowTailOff) override;
+    long pitchWheelMoved (int value14) override;
+
+    // Copies entry 0 into bus block 0 and entries 2..24 to bus channels.
+    long renderBlock (BusTable& bus, BusTable* second) override;
+
+    // Economy mode 1 runs every module at half rate in 32-sample blocks.
+    void setEconMode (int econ) override;
+
+    // The ten LFOs and sequencers (indexes 2..11) follow the host.
+    void setHostPosition (int64_t samples, bool playing) override;
+    void setTimelineSync (bool shouldSync) override;
+
+    KeyboardFollowState getKeyboardFollowState() const noexcept;
+
+    // Written by note start and stop; nothing reads it.
+    bool isHoldingKey() const noexcept { return keyDown; }
+
+protected:
+    int getProgramType() const noexcept override { return 1; }
+
+private:
+    KeyboardFollow* getKeyboardFollow() const noexcept;
+
+    ModuleBase* moduleArray[numModules] {};
+    ModuleIdentifierBase* identifierArray[numModules] {};
+    KeyboardFollowState noteState;
+    bool keyDown = false;
+};
+
+//==============================================================================
+// The master-effects voice: modules 58..91 at the device rate in 32-sample
+// blocks. Its OutputBus (module 91) feeds entries 0 and 1.
+class OrvaneEffectVoice final : public EffectVoice
+{
+public:
+    static constexpr int numModules = 34;
+
+    OrvaneEffectVoice();
+    ~OrvaneEffectVoice() override;
+
+    // Copies entries 0 and 1 into bus blocks 0 and 1.
+    long renderBlock (BusTable& bus, BusTable* second) override;
+
+protected:
+    int getProgramType() const noexcept override { return 2; }
+
+private:
+    ModuleBase* moduleArray[numModules] {};
+    ModuleIdentifierBase* identifierArray[numModules] {};
+};

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "engine/Arpeggiator.h"
+#include "engine/ZEKSynthesizerInterface.h"
+#include "framework/EngineLock.h"
+#include "framework/ZEKMessageBroadcaster.h"
+#include "framework/ZEKMessageListener.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class ModuleConfig;
+
+// The voice manager: voice lists by kind, the sound, note start and stop with
+// voice search and stealing, unison, the mono note stack with legato, pitch
+// wheel, parameter values and the engine settings they drive, sample rate and
+// connections. OrvaneSynthesizer adds the product's engine and render.
+//
+// Locking: structural edits (notes, connections, module switching, rates,
+// settings that touch the voices) hold the engine lock for the edit only. The
+// render holds the arpeggiator and engine locks for each slice it renders, so
+// an edit never meets a slice in progress. Read-outs the interface polls take
+// no lock. Lock order when nested: MIDI processor, arpeggiator, engine.
+class ZEKSynthesizer : public ZEKSynthesizerInterface,
+                       public ZEKMessageListener,
+                       public ZEKMessageBroadcaster
+{
+public:
+    static constexpr int monoStackCapacity = 256;
+    static constexpr int maxUnisonVoices = 32;
+
+    // Indexes of the engine settings in the SynthesizerModule config (id 92).
+    enum Setting
+    {
+        voicePolyphony = 0,
+        unisonOn = 1,
+        numUnisonVoices = 2,
+        globalDetuneSetting = 3,
+        monoModeLegato = 4,
+        noteStealingAlgo = 5,
+        presetBpm = 6,
+        externHostSync = 7,
+        masterTuneSetting = 8,
+        masterVolume = 9,
+        econMode = 10,
+        timelineSyncSetting = 11
+    };
+
+    static constexpr int synthesizerModuleId = 92;
+
+    ZEKSynthesizer();
+    ~ZEKSynthesizer() override;
+
+    long setParameter (int moduleId, int indexInModule, int programType, float normalised, float plain) override;
+    float getParameterValue (const ParameterInfo& info) override;
+    float getParameterNormalised (const ParameterInfo& info) override;
+
+    ConnectionRecord connect (ModuleIdentifierBase* source, int sourceOutput,
+                              ModuleIdentifierBase* destination, int destinationInput) override;
+    long disconnect (const ConnectionRecord& record) override;
+
+    // Re-weights a connection in every voice of its kind: an atomic store per
+    // voice, no engine lock. Call it from the thread that edits connections.
+    long setConnectionAmount (const ConnectionRecord& record, float amount) override;
+
+    ModuleIdentifierBase* getModuleIdentifier (int moduleId) override;
+    float getVoiceStartOrder (int voice) override;
+    int getPolyphony() override;
+    long setNumUnisonVoices (int count) override;
+    int getNumUnisonVoices() override;
+    long setGlobalDetune (float detune) override;
+    float getGlobalDetune() override;
+    long setSampleRate (double rate) override;
+    long setCurrentSoundIndex (int index) override;
+    int getCurrentSoundIndex() override;
+    SynthesizerSoundBase* getCurrentSound() override;
+    long getLevelMeters (float* left, float* right) override;
+    float getPublishedValue (int index, int kind) override;
+    long setModuleActive (ModuleIdentifierBase* identifier, int state) override;
+    long getModuleActive (ModuleIdentifierBase* identifier, int* out) override;
+    long setUsePresetTempo (bool shouldUsePresetTempo) override;
+
+    long initialise() override;
+    long connectOutput (ModuleIdentifierBase* identifier, int output, int index) override;
+    long prepareVoices() override;
+    long setModelConfig (SynthesizerSoundBase* sound) override;
+    long addVoice (VoiceBase* voice) override;
+    long resetArpeggiator() override;
+    long noteOn (int channel, int note, float velocity) override;
+    long noteOff (int channel, int note, bool allowTailOff) override;
+    long allNotesOff (int channel, bool allowTailOff) override;
+    long pitchWheel (int channel, int value14) override;
+    long render (float** outputs, int numSamples) override;
+    long handleZEKMessage (ZEKMessage* message) override;
+    long clearMonoNoteStack() override;
+    long setMasterTune (float ratio) override;
+    long setTimelineSync (bool shouldSync) override;
+    long fadeOutput() override;
+    VoiceBase* findVoice (SynthesizerSoundBase* sound, bool stealAllowed, int note) override;
+
+    //==============================================================================
+    const EngineLock& getEngineLock() const noexcept { return engineLock; }
+    Arpeggiator* getArpeggiator() const noexcept { return arpeggiator.get(); }
+
+    int getNumNoteVoices() const noexcept { return noteVoices.size(); }
+    VoiceBase* getNoteVoice (int index) const noexcept { return noteVoices[index]; }
+    VoiceBase* getProgramVoice() const noexcept { return programVoices.getFirst(); }
+    VoiceBase* getEffectVoice() const noexcept { return effectVoices.getFirst(); }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    double getEngineTempo() const noexcept { return engineTempo.load (std::memory_order_relaxed); }
+    bool getUsePresetTempo() const noexcept { return usePresetTempo.load (std::memory_order_relaxed); }
+    float getMasterTune() const noexcept { return masterTune; }
+
+    // The mono note stack, oldest key first (read under the engine lock).
+    int getMonoStackSize() const;
+    int getMonoStackNote (int position) const;
+
+    // The SynthesizerModule config the engine settings are read from.
+    ModuleConfig* getSynthesizerConfig() const noexcept { return synthesizerConfig.load (std::memory_order_acquire); }
+
+protected:
+    // Plain value of an engine setting; 0 before a sound is attached.
+    float getSetting (int index) const noexcept;
+
+    bool isMonoMode() const noexcept { return getSetting (voicePolyphony) == 1.0f; }
+
+    // Deletes, in order, the arpeggiator, the mono stack, the sounds and the
+    // program, effect and note voices. Safe to call twice.
+    void destroyEngine();
+
+    // The voices of a program type: 0 note, 1 program, 2 master effects; null
+    // for any other.
+    const juce::Array<VoiceBase*>* getVoicesOfProgramType (int programType) const noexcept;
+
+    EngineLock engineLock;
+    juce::Array<VoiceBase*> noteVoices;
+    juce::Array<VoiceBase*> effectVoices;
+    juce::Array<VoiceBase*> programVoices;
+    juce::OwnedArray<SynthesizerSoundBase> sounds;
+    int currentSoundIndex = 0;
+    double sampleRate = 44100.0;
+    int monoStack[monoStackCapacity] {};
+    int monoStackSize = 0;
+    std::unique_ptr<Arpeggiator> arpeggiator;
+    int32_t startOrderCounter = 0;
+    bool stealAllowed = true;
+    std::atomic<int> unisonCount { 1 };
+    float globalDetune = 0.0f;
+    float masterTune = 1.0f;
+    std::atomic<bool> usePresetTempo { false };
+    SynthesizerSoundBase* currentSound = nullptr;
+    std::atomic<ModuleConfig*> synthesizerConfig { nullptr };
+
+    // Written by the render on the audio thread, read anywhere.
+    std::atomic<double> engineTempo { -1.0 };
+    std::atomic<float> levelMeterLeft { 0.0f };
+    std::atomic<float> levelMeterRight { 0.0f };
+
+private:
+    void pushMonoNote (int note) noexcept;
+    void removeMonoNote (int note) noexcept;
+    bool isOnMonoStack (int note) const noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (ZEKSynthesizer)
+};

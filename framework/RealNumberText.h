@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The one text form of real numbers in the documents the program writes:
+// fixed-point with `decimals` digits after the point (1..40), then trailing
+// zeros dropped while at least one digit stays after the point. 0.5 gives
+// "0.5", 1 gives "1.0", 120 gives "120.0", the float nearest 0.3 widened to
+// double gives "0.30000001192092895508" at 20 decimals. A value that rounds to
+// zero, -0 included, gives "0.0". Not-a-number and the infinities give "nan",
+// "inf" and "-inf". Allocates only the returned string.
+juce::String formatRealNumber (double value, int decimals = 20);

@@ -1,0 +1,227 @@
+#include "tests/engine/EngineTestSupport.h"
+
+#include "engine/SynthesizerSound.h"
+#include "framework/ConnectionManager.h"
+#include "framework/ModuleBase.h"
+#include "framework/ModuleConfig.h"
+#include "framework/ModuleFactory.h"
+#include "framework/ModuleIdTable.h"
+#include "framework/ModuleIdentifier.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using enginetest::Engine;
+
+namespace
+{
+// Connections and entries of a voice's store.
+struct StoreCount
+{
+    int entries = 0;
+    int connections = 0;
+    bool allAmountsOne = true;
+};
+
+StoreCount countStore (VoiceBase* voice)
+{
+    StoreCount count;
+    auto* store = voice->getConnectionManager()->getConnectionStore();
+    count.entries = store->getNumEntries();
+    for (int i = 0; i < count.entries; ++i)
+        for (auto* c : store->getEntry (i)->connections)
+        {
+            ++count.connections;
+            count.allAmountsOne = count.allAmountsOne && c->amount.load() == 1.0f;
+        }
+    return count;
+}
+} // namespace
+
+TEST (EngineBuild, IdentifierTableCoversEveryModuleId)
+{
+    Engine engine;
+    std::set<ModuleIdentifierBase*> distinct;
+    for (int id = 0; id < numModuleIds; ++id)
+    {
+        auto* identifier = engine.id (id);
+        ASSERT_NE (identifier, nullptr) << id;
+        distinct.insert (identifier);
+        const int firstOfKind[] = { 0, 44, 58, 92 };
+        EXPECT_EQ (identifier->moduleId, id);
+        EXPECT_EQ (identifier->programType, ModuleIdTable[id].programType) << id;
+        EXPECT_EQ (identifier->moduleType, ModuleIdTable[id].moduleType) << id;
+        EXPECT_EQ (identifier->indexInProgram, id - firstOfKind[identifier->programType]) << id;
+    }
+    EXPECT_EQ (distinct.size(), 96u);
+}
+
+TEST (EngineBuild, VoicesHoldTheirModulesByIndexWithinKind)
+{
+    Engine engine;
+    ASSERT_EQ (engine->getNumNoteVoices(), 32);
+
+    for (int id = 0; id < 92; ++id)
+    {
+        auto* module = engine.module (id, id % 32);
+        ASSERT_NE (module, nullptr) << id;
+        EXPECT_EQ (module->moduleIdentifier, engine.id (id)) << id;
+        EXPECT_EQ (module->config->getIdentifier(), engine.id (id)) << "config of " << id;
+    }
+
+    for (int v = 0; v < 32; ++v)
+        EXPECT_EQ (engine.voice (v)->voiceKind, v);   // a note voice's kind field is its index
+    EXPECT_EQ (engine.programVoice()->voiceKind, 1);
+    EXPECT_EQ (engine.effectVoice()->voiceKind, 0);
+}
+
+TEST (EngineBuild, OnlyTheTwelveFixedModulesAreOn)
+{
+    Engine engine;
+    const std::set<int> fixed = { 0, 1, 19, 41, 43, 44, 45, 57, 58, 69, 80, 91 };
+
+    for (int id = 0; id < 92; ++id)
+    {
+        const int expected = fixed.count (id) ? 1 : 0;
+        EXPECT_EQ (engine->getModuleState (engine.id (id)), expected) << id;
+        const int voices = id < 44 ? 32 : 1;
+        for (int v = 0; v < voices; ++v)
+            EXPECT_EQ (engine.module (id, v)->active, expected) << id << " voice " << v;
+    }
+    EXPECT_EQ (engine->getModuleState (engine.id (92)), 0);
+}
+
+TEST (EngineBuild, OscillatorSpreadFollowsTheOrderOfCreation)
+{
+    Engine engine;
+    auto pattern = [] (int n) { return DetuneSpreadTable[static_cast<std::size_t> (n)]; };
+
+    EXPECT_EQ (engine.module (7, 0)->detuneSpread, pattern (23));    // WavetableOscillator 1
+    EXPECT_EQ (engine.module (18, 0)->detuneSpread, pattern (2));    // VPSOscillator 4
+    EXPECT_EQ (engine.module (7, 1)->detuneSpread, pattern (3));
+    EXPECT_EQ (engine.module (18, 1)->detuneSpread, pattern (14));
+
+    for (int id = 7; id <= 18; ++id)
+    {
+        EXPECT_EQ (engine.module (id, 0)->detuneSpread, pattern ((16 + id) % 32)) << id;
+        for (int v : { 8, 16, 24 })
+            EXPECT_EQ (engine.module (id, v)->detuneSpread, engine.module (id, 0)->detuneSpread) << id << " voice " << v;
+    }
+
+    // The effect voice is created first, then the program voice; inserts pairwise.
+    EXPECT_EQ (engine.module (58)->detuneSpread, pattern (0));
+    EXPECT_EQ (engine.module (44)->detuneSpread, pattern (34 % 32));
+    EXPECT_EQ (engine.module (32, 0)->detuneSpread, pattern ((48 + 21) % 32));
+    EXPECT_EQ (engine.module (43, 0)->detuneSpread, pattern ((48 + 43) % 32));
+}
+
+TEST (EngineBuild, ConnectionStoresAndDefaultWiring)
+{
+    Engine engine;
+
+    for (int v = 0; v < 32; ++v)
+    {
+        const auto count = countStore (engine.voice (v));
+        EXPECT_EQ (count.entries, 203) << v;
+        EXPECT_EQ (count.connections, 125) << v;
+        EXPECT_TRUE (count.allAmountsOne) << v;
+    }
+
+    const auto program = countStore (engine.programVoice());
+    EXPECT_EQ (program.entries, 96);
+    EXPECT_EQ (program.connections, 35);
+    EXPECT_TRUE (program.allAmountsOne);
+
+    const auto effect = countStore (engine.effectVoice());
+    EXPECT_EQ (effect.entries, 238);
+    EXPECT_EQ (effect.connections, 120);
+    EXPECT_TRUE (effect.allAmountsOne);
+
+    // The default wiring is not in the connection list.
+    EXPECT_TRUE (engine->getConnectionRecords().isEmpty());
+}
+
+TEST (EngineBuild, BucketDelaysStayStereoIntoTheNextStage)
+{
+    Engine engine;
+    auto* store = engine.effectVoice()->getConnectionManager()->getConnectionStore();
+
+    // Every input of the next stage after slots 2 and 3, and which bucket
+    // delay output reaches it.
+    const struct { int bucketDelay; int destination; } cases[] = { { 77, 80 }, { 88, 91 } };
+    for (const auto& c : cases)
+        for (int input = 0; input < 2; ++input)
+        {
+            ConnectionEndpoint key;
+            key.instanceKey = c.destination - 58;
+            key.portIndex = input;
+            auto* entry = store->findEntry (&key);
+            ASSERT_NE (entry, nullptr);
+
+            int fromBucket = 0;
+            for (auto* connection : entry->connections)
+                if (connection->source->instanceKey == c.bucketDelay - 58)
+                {
+                    ++fromBucket;
+                    EXPECT_EQ (connection->source->portIndex, input);
+                }
+            EXPECT_EQ (fromBucket, 1) << c.bucketDelay << " into input " << input;
+        }
+}
+
+TEST (EngineBuild, OutputAndInputBusesPointAtTheBusTables)
+{
+    Engine engine;
+    const auto& noteBus = engine->getNoteBusTable();
+    const auto& programBus = engine->getProgramBusTable();
+
+    // Note voices: output entry 1 carries OutputBus output 0 like entry 0.
+    auto* noteOutputBus = engine.module (43, 5);
+    EXPECT_EQ (engine.voice (5)->getOutputPointer (0), noteOutputBus->getOutput (0));
+    EXPECT_EQ (engine.voice (5)->getOutputPointer (1), noteOutputBus->getOutput (0));
+    for (int k = 2; k <= 18; ++k)
+        EXPECT_EQ (engine.voice (5)->getOutputPointer (k), noteOutputBus->getOutput (k)) << k;
+    EXPECT_EQ (engine.voice (5)->getOutputPointer (19), nullptr);
+
+    for (int k = 0; k <= 24; ++k)
+        EXPECT_EQ (engine.programVoice()->getOutputPointer (k), engine.module (57)->getOutput (k)) << k;
+    EXPECT_EQ (engine.effectVoice()->getOutputPointer (1), engine.module (91)->getOutput (1));
+
+    // The tables point into distinct storage.
+    EXPECT_NE (noteBus.channels[0], programBus.channels[0]);
+    EXPECT_NE (noteBus.channels[2], programBus.channels[2]);
+}
+
+TEST (EngineBuild, WithoutAWavetableFolderTheConfigsHoldNoTables)
+{
+    Engine engine;
+    EXPECT_TRUE (engine->getWavetables().isEmpty());
+    for (int id = 7; id <= 10; ++id)
+    {
+        auto* config = dynamic_cast<WavetableOscillatorConfig*> (engine->getCurrentSound()->getModuleConfig (id, 0));
+        ASSERT_NE (config, nullptr);
+        EXPECT_TRUE (config->wavetables.isEmpty());
+    }
+}
+
+TEST (EngineBuild, InitialiseTwiceBuildsOnce)
+{
+    Engine engine;
+    auto* firstVoice = engine.voice (0);
+    EXPECT_EQ (engine->initialise(), 0);
+    EXPECT_EQ (engine.voice (0), firstVoice);
+    EXPECT_EQ (engine->getNumNoteVoices(), 32);
+}
+
+TEST (EngineBuild, ANoteBeforeAnyPresetIsSilent)
+{
+    Engine engine;
+    engine.setting (ZEKSynthesizer::voicePolyphony, 8.0f);
+    engine.setting (ZEKSynthesizer::masterVolume, 1.0f);
+    engine->noteOn (1, 60, 1.0f);
+
+    const auto out = engine.render (48000);
+    EXPECT_EQ (enginetest::peak (out.left), 0.0f);
+    EXPECT_EQ (enginetest::peak (out.right), 0.0f);
+}

@@ -1,0 +1,296 @@
+// The wavetable files: names, order, levels, and files that are short,
+// unreadable or hold garbage. Every folder is a temporary one.
+
+#include "engine/OrvaneSynthesizer.h"
+#include "engine/SynthesizerSound.h"
+#include "engine/WavetableLoader.h"
+#include "framework/ModuleConfig.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// The bytes of a table whose sample s (over all levels) is f (s).
+template <typename Function>
+juce::MemoryBlock tableBytes (Function f, int64_t bytes = wavetablefiles::fileSize)
+{
+    juce::MemoryBlock block;
+    for (int32_t s = 0; s < WavetableEntry::totalSamples; ++s)
+    {
+        const float value = f (s);
+        uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        const unsigned char le[4] = { static_cast<unsigned char> (bits), static_cast<unsigned char> (bits >> 8),
+                                      static_cast<unsigned char> (bits >> 16), static_cast<unsigned char> (bits >> 24) };
+        block.append (le, 4);
+    }
+    block.setSize (static_cast<size_t> (bytes), true);
+    return block;
+}
+
+void writeTable (const juce::File& file, float value = 0.5f)
+{
+    ASSERT_TRUE (file.replaceWithData (tableBytes ([value] (int32_t) { return value; }).getData(),
+                                       static_cast<size_t> (wavetablefiles::fileSize)));
+}
+
+struct LoadedList
+{
+    juce::Array<WavetableEntry*> list;
+    ~LoadedList() { deleteWavetables (list); }
+
+    std::vector<int32_t> numbers() const
+    {
+        std::vector<int32_t> n;
+        for (auto* e : list)
+            n.push_back (e->number);
+        return n;
+    }
+};
+
+// Captures standard error while alive.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush (stderr);
+        saved = ::dup (2);
+        file = std::tmpfile();
+        ::dup2 (::fileno (file), 2);
+    }
+
+    std::string finish()
+    {
+        std::fflush (stderr);
+        ::dup2 (saved, 2);
+        ::close (saved);
+        std::rewind (file);
+        std::string text;
+        char buffer[512];
+        size_t n;
+        while ((n = std::fread (buffer, 1, sizeof (buffer), file)) > 0)
+            text.append (buffer, n);
+        std::fclose (file);
+        return text;
+    }
+
+private:
+    int saved = -1;
+    FILE* file = nullptr;
+};
+
+int countLines (const std::string& text)
+{
+    return static_cast<int> (std::count (text.begin(), text.end(), '\n'));
+}
+} // namespace
+
+TEST (WavetableFiles, FileNamesGiveNumberAndDisplayName)
+{
+    struct Case
+    {
+        const char* fileName;
+        int32_t number;
+        const char* displayName;
+    };
+    const Case cases[] = {
+        { "001 Saw.wdf", 1, "Saw" },
+        { "001 Saw.WDF", 1, "Saw" },
+        { "Sine.wdf", 0, "ine" },
+        { "7.wdf", 7, "" },
+        { "7x.wdf", 7, "" },
+        { "12_Bright Pad.Wdf", 12, "Bright Pad" },
+        { "42-a.b.wdf", 42, "a.b" },
+        { "999999999999 Big.wdf", 2147483647, "Big" },
+        { "2147483648 Edge.wdf", 2147483647, "Edge" },
+        { "0000000000005 Zeros.wdf", 5, "Zeros" },
+        { ".wdf", 0, "" },
+        { "3\xc3\xa9t\xc3\xa9.wdf", 3, "t\xc3\xa9" },   // the separator is one character, not one byte
+    };
+    for (const auto& c : cases)
+    {
+        int32_t number = -1;
+        juce::String name;
+        wavetablefiles::parseFileName (juce::String::fromUTF8 (c.fileName), number, name);
+        EXPECT_EQ (number, c.number) << c.fileName;
+        EXPECT_EQ (name, juce::String::fromUTF8 (c.displayName)) << c.fileName;
+    }
+    EXPECT_TRUE (wavetablefiles::isWavetableFileName ("a.WdF"));
+    EXPECT_FALSE (wavetablefiles::isWavetableFileName ("a.wdf.txt"));
+    EXPECT_FALSE (wavetablefiles::isWavetableFileName ("wdf"));
+}
+
+TEST (WavetableFiles, FolderIsListedInOrderOfNumber)
+{
+    testsupport::TempFolder temp;
+    const char* names[] = { "10 Ten.wdf", "2 Two.wdf", "7 Seven A.wdf", "Zero.WDF", "7 Seven B.wdf", ".3 hidden.wdf",
+                            "7 Seven C.wdf", "readme.txt", "1 One.wdf" };
+    for (const char* n : names)
+        writeTable (temp / n);
+    // A sub-folder named like a table, and a table inside a sub-folder.
+    ASSERT_TRUE ((temp / "5 Folder.wdf").createDirectory());
+    writeTable (temp / "5 Folder.wdf/4 Inside.wdf");
+
+    LoadedList loaded;
+    loadWavetables (temp.getFile(), loaded.list);
+    EXPECT_EQ (loaded.numbers(), (std::vector<int32_t> { 0, 0, 1, 2, 7, 7, 7, 10 }));
+
+    // Equal numbers side by side, all of them kept.
+    juce::StringArray sevens;
+    for (auto* e : loaded.list)
+        if (e->number == 7)
+            sevens.add (e->displayName);
+    sevens.sort (false);
+    EXPECT_EQ (sevens, juce::StringArray ({ "Seven A", "Seven B", "Seven C" }));
+}
+
+TEST (WavetableFiles, InsertionKeepsEqualNumbersTogetherForAnyArrivalOrder)
+{
+    const std::vector<int32_t> arrivals[] = { { 5, 3, 5, 1, 5, 9, 3, 0 }, { 1, 1, 1, 1 }, { 9, 8, 7, 6, 5, 5, 4 },
+                                              { 2, 10, 2, 10, 2, 10 } };
+    for (const auto& numbers : arrivals)
+    {
+        juce::Array<WavetableEntry*> list;
+        std::vector<std::unique_ptr<WavetableEntry>> owned;
+        for (int32_t n : numbers)
+        {
+            owned.push_back (std::make_unique<WavetableEntry>());
+            owned.back()->number = n;
+            list.insert (wavetablefiles::insertPosition (list, n), owned.back().get());
+        }
+        for (int32_t i = 1; i < list.size(); ++i)
+            EXPECT_LE (list[i - 1]->number, list[i]->number);
+        EXPECT_EQ (list.size(), static_cast<int> (numbers.size()));
+    }
+}
+
+TEST (WavetableFiles, LevelsAreReadInOrderFromOneFile)
+{
+    testsupport::TempFolder temp;
+    const auto block = tableBytes ([] (int32_t s) { return static_cast<float> (s) / 4096.0f; });
+    // Longer files are read only up to the table's size.
+    juce::MemoryBlock longer (block);
+    longer.append ("trailing garbage", 16);
+    ASSERT_TRUE ((temp / "1 Ramp.wdf").replaceWithData (longer.getData(), longer.getSize()));
+
+    LoadedList loaded;
+    loadWavetables (temp.getFile(), loaded.list);
+    ASSERT_EQ (loaded.list.size(), 1);
+    const auto* e = loaded.list[0];
+    for (int32_t k = 0; k < WavetableEntry::numLevels; ++k)
+    {
+        ASSERT_EQ (e->levels[static_cast<size_t> (k)].size(), static_cast<size_t> (2048 >> k));
+        EXPECT_EQ (e->levels[static_cast<size_t> (k)].front(), static_cast<float> (WavetableEntry::levelOffset (k)) / 4096.0f) << k;
+        EXPECT_EQ (e->levels[static_cast<size_t> (k)].back(),
+                   static_cast<float> (WavetableEntry::levelOffset (k) + (2048 >> k) - 1) / 4096.0f) << k;
+    }
+    EXPECT_EQ (WavetableEntry::levelOffset (10) * 4, 16368);
+}
+
+TEST (WavetableFiles, GarbageSamplesAreLimited)
+{
+    testsupport::TempFolder temp;
+    const float values[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 0.25f };
+    const auto block = tableBytes ([&] (int32_t s) { return values[s % 6]; });
+    ASSERT_TRUE ((temp / "1 Garbage.wdf").replaceWithData (block.getData(), block.getSize()));
+
+    LoadedList loaded;
+    loadWavetables (temp.getFile(), loaded.list);
+    ASSERT_EQ (loaded.list.size(), 1);
+    const auto& level0 = loaded.list[0]->levels[0];
+    const float expected[] = { 0.0f, 0.0f, 0.0f, 16.0f, -16.0f, 0.25f };
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ (level0[i], expected[i % 6]) << i;
+    for (const auto& level : loaded.list[0]->levels)
+        for (float v : level)
+            ASSERT_TRUE (std::isfinite (v) && std::fabs (v) <= 16.0f);
+}
+
+// Short and unreadable files keep their place in the list (the positions that
+// presets store), with silence where they supply nothing, and one line on
+// standard error each.
+TEST (WavetableFiles, ShortAndUnreadableFilesAreListedSilent)
+{
+    testsupport::TempFolder temp;
+    writeTable (temp / "1 Good.wdf");
+    const auto shortBlock = tableBytes ([] (int32_t) { return 0.5f; }, 100);
+    ASSERT_TRUE ((temp / "2 Short.wdf").replaceWithData (shortBlock.getData(), shortBlock.getSize()));
+    ASSERT_TRUE ((temp / "3 Empty.wdf").create().wasOk());
+    // A link to nothing cannot be opened, a pipe must not be (it would block).
+    ASSERT_EQ (::symlink ((temp / "missing").getFullPathName().toRawUTF8(), (temp / "4 Dangling.wdf").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::mkfifo ((temp / "5 Pipe.wdf").getFullPathName().toRawUTF8(), 0600), 0);
+    writeTable (temp / "6 Good.wdf");
+
+    LoadedList loaded;
+    StderrCapture capture;
+    loadWavetables (temp.getFile(), loaded.list);
+    const auto errors = capture.finish();
+
+    EXPECT_EQ (loaded.numbers(), (std::vector<int32_t> { 1, 2, 3, 4, 5, 6 }));
+    EXPECT_EQ (countLines (errors), 4) << errors;
+    EXPECT_NE (errors.find ("2 Short.wdf"), std::string::npos);
+    EXPECT_NE (errors.find ("4 Dangling.wdf"), std::string::npos);
+    EXPECT_NE (errors.find ("5 Pipe.wdf"), std::string::npos);
+
+    // The short file supplies its first 25 samples.
+    const auto& shortLevel0 = loaded.list[1]->levels[0];
+    for (size_t i = 0; i < shortLevel0.size(); ++i)
+        ASSERT_EQ (shortLevel0[i], i < 25 ? 0.5f : 0.0f) << i;
+    for (int i : { 2, 3, 4 })
+        for (const auto& level : loaded.list[i]->levels)
+            for (float v : level)
+                ASSERT_EQ (v, 0.0f);
+    EXPECT_EQ (loaded.list[5]->levels[10][1], 0.5f);
+}
+
+TEST (WavetableFiles, MissingFolderGivesAnEmptyListAndIsNotCreated)
+{
+    testsupport::TempFolder temp;
+    LoadedList loaded;
+    loadWavetables (temp / "Wavetables", loaded.list);
+    EXPECT_TRUE (loaded.list.isEmpty());
+    EXPECT_FALSE ((temp / "Wavetables").exists());
+
+    // A file standing where the folder should be, and an empty path.
+    writeTable (temp / "Wavetables");
+    loadWavetables (temp / "Wavetables", loaded.list);
+    EXPECT_TRUE (loaded.list.isEmpty());
+    loadWavetables (juce::File(), loaded.list);
+    EXPECT_TRUE (loaded.list.isEmpty());
+}
+
+// The engine build lists the folder's tables and hands the same list, in
+// the same order, to the four wavetable oscillators' configs.
+TEST (WavetableFiles, EngineBuildSharesTheListWithTheOscillators)
+{
+    testsupport::TempFolder temp;
+    writeTable (temp / "3 C.wdf", 0.3f);
+    writeTable (temp / "1 A.wdf", 0.1f);
+    writeTable (temp / "2 B.wdf", 0.2f);
+
+    OrvaneSynthesizer synth;
+    synth.setWavetablesFolder (temp.getFile());
+    ASSERT_EQ (synth.initialise(), 0);
+    const auto& tables = synth.getWavetables();
+    ASSERT_EQ (tables.size(), 3);
+    EXPECT_EQ (tables[0]->displayName, "A");
+    EXPECT_EQ (tables[2]->levels[0][7], 0.3f);
+    for (int id = 7; id <= 10; ++id)
+    {
+        auto* config = dynamic_cast<WavetableOscillatorConfig*> (synth.getCurrentSound()->getModuleConfig (id, 0));
+        ASSERT_NE (config, nullptr);
+        ASSERT_EQ (config->wavetables.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (config->wavetables[i], tables[i]) << id;
+    }
+}
