@@ -1,0 +1,71 @@
+#pragma once
+
+#include "framework/ZEKMessage.h"
+
+#include <juce_core/juce_core.h>
+
+class ZEKPresetEntry;
+class PresetManagerListener;
+class SlotListener;
+
+// What the editor, the browser, the toolbar, the module panels and the audio
+// processor may ask of the preset library. The library itself (records,
+// listeners, files) lives above the processor; the processor holds it only
+// through this interface. Operations are in their fixed slot order.
+class ZEKPresetManagerInterface
+{
+public:
+    virtual const juce::StringArray& getBankNames() = 0;
+    virtual const juce::OwnedArray<ZEKPresetEntry>& getPresets() = 0;
+    virtual int getNumFilteredPresets() = 0;
+    virtual ZEKPresetEntry* getFilteredPreset (int position) = 0;
+    virtual ZEKPresetEntry* getCurrentPreset() = 0;
+    virtual const juce::StringArray& getTagFilters() = 0;
+    virtual const juce::StringArray& getBankFilters() = 0;
+    virtual void clearAndRescan() = 0;
+    virtual bool createBank (const juce::String& name) = 0;
+    virtual int deleteBank (const juce::String& name) = 0;
+    virtual int addBankName (const juce::String& name) = 0;
+    virtual void newPreset() = 0;
+    virtual int deleteCurrentPreset() = 0;
+    virtual void updateFilteredList() = 0;
+    virtual void addBankFilter (const juce::String& bank) = 0;
+    virtual void removeBankFilter (const juce::String& bank) = 0;
+    virtual void addListener (PresetManagerListener* listener) = 0;
+    virtual void removeListener (PresetManagerListener* listener) = 0;
+    virtual void getBankFilterRows (juce::SparseSet<int>& rows) = 0;
+    virtual bool isBankFiltered (const juce::String& bank) = 0;
+    virtual int loadPreset (int index) = 0;
+    virtual int loadFilteredPreset (int position) = 0;
+    virtual int savePreset() = 0;
+    virtual int savePresetAs (const juce::String& name, const juce::String& bank) = 0;
+    virtual int savePresetAsWithInfo (const juce::String& name, const juce::String& bank,
+                                      const juce::String& author, const juce::String& note) = 0;
+    virtual int getCurrentFilteredIndex() = 0;
+    virtual void addTagFilter (juce::String& tag) = 0;
+    virtual void removeTagFilter (juce::String& tag) = 0;
+    virtual void addTagToCurrentPreset (const juce::String& tag) = 0;
+    virtual void removeTagFromCurrentPreset (const juce::String& tag) = 0;
+    virtual void setSearchText (const juce::String& text, bool refilterNow) = 0;
+    virtual juce::String getSearchText() = 0;
+    virtual void selectNextPreset() = 0;
+    virtual void selectPreviousPreset() = 0;
+    virtual bool isCurrentPresetNew() = 0;
+    virtual bool presetNameExists (const juce::String& name) = 0;
+    virtual int getSlotKind (int slot) = 0;
+    virtual void setSlotKind (int slot, int alternative) = 0;
+    virtual bool getSlotState (int slot) = 0;
+    virtual void setSlotState (int slot, bool on) = 0;
+    virtual void addSlotListener (SlotListener* listener) = 0;
+    virtual void removeSlotListener (SlotListener* listener) = 0;
+    virtual bool writePresetTags (int position) = 0;
+    virtual ~ZEKPresetManagerInterface() = default;
+    virtual void rescan() = 0;
+    virtual void loadInitPreset() = 0;
+    virtual void loadPresetByUid (const juce::String& uidText) = 0;
+    virtual long handleZEKMessage (ZEKMessage* message) = 0;
+    virtual bool isReservedTag (const juce::String& tag) = 0;
+    virtual bool writeStateXml (juce::XmlElement& element, bool& unsaved) = 0;
+    virtual void readStateXml (const juce::XmlElement& element, bool unsaved) = 0;
+    virtual int reservedQuery() = 0;
+};
