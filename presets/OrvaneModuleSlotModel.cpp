@@ -1,0 +1,214 @@
+#include "presets/OrvaneModuleSlotModel.h"
+
+#include "engine/OrvaneSynthesizer.h"
+#include "framework/ModuleIdentifier.h"
+
+#include <vector>
+
+int getDocumentSlotId (const juce::String& name) noexcept
+{
+    for (const auto& entry : documentSlots)
+        if (name == entry.name)
+            return entry.slot;
+    return -1;
+}
+
+OrvaneModuleSlotModel::OrvaneModuleSlotModel (OrvaneSynthesizer* synth) : synthesizer (synth)
+{
+}
+
+OrvaneModuleSlotModel::OrvaneModuleSlotModel (OrvaneSynthesizer* synth, int bypassModuleId)
+    : hasBypass (true),
+      bypassModule (synth != nullptr ? synth->getModuleIdentifier (bypassModuleId) : nullptr),
+      synthesizer (synth)
+{
+}
+
+void OrvaneModuleSlotModel::setState (bool on)
+{
+    if (synthesizer != nullptr)
+    {
+        for (int i = 0; i < alternatives.size(); ++i)
+            if (auto* module = alternatives.getUnchecked (i)->module)
+                synthesizer->setModuleActive (module, (on && i == currentAlternative) ? 1 : 0);
+
+        if (hasBypass && bypassModule != nullptr)
+            synthesizer->setModuleActive (bypassModule, on ? 0 : 1);
+    }
+
+    isOn = on;
+}
+
+namespace
+{
+bool isOscillatorId (int moduleId) noexcept
+{
+    return moduleId >= 7 && moduleId <= 18;
+}
+
+struct MovedConnection
+{
+    ModuleIdentifierBase* source;
+    int sourcePin;
+    int destinationPin;
+    int slot;
+    float amount;
+};
+} // namespace
+
+void OrvaneModuleSlotModel::switchKind (int k)
+{
+    if (k == currentAlternative || ! isValidAlternative (k) || ! isValidAlternative (currentAlternative))
+        return;
+
+    auto* oldModule = alternatives.getUnchecked (currentAlternative)->module;
+    auto* newModule = alternatives.getUnchecked (k)->module;
+
+    if (synthesizer != nullptr && oldModule != nullptr && newModule != nullptr)
+    {
+        const int oldId = oldModule->moduleId;
+        const auto& records = synthesizer->getConnectionRecords();
+
+        // Connections from the old module move to the new one; the re-added
+        // records go to the end of the list and have the new source, so the
+        // scan never meets them again.
+        for (int i = 0; i < records.size();)
+        {
+            auto* record = records.getUnchecked (i);
+            if (record->requestedSourceIdentifier == nullptr || record->requestedSourceIdentifier->moduleId != oldId)
+            {
+                ++i;
+                continue;
+            }
+
+            const auto copy = *record;
+            synthesizer->removeConnection (record);
+            synthesizer->addConnection (newModule, copy.requestedSourceOutput, copy.destinationIdentifier,
+                                        copy.destinationInput, copy.slot, copy.amount);
+        }
+
+        // An oscillator's pitch (0) and its second modulation input (1) follow
+        // the slot; its other inputs stay on the old module.
+        if (isOscillatorId (oldId))
+        {
+            std::vector<MovedConnection> pin0, pin1;
+
+            for (int i = 0; i < records.size();)
+            {
+                auto* record = records.getUnchecked (i);
+                const bool intoOld = record->destinationIdentifier != nullptr
+                                     && record->destinationIdentifier->moduleId == oldId
+                                     && (record->destinationInput == 0 || record->destinationInput == 1);
+                if (! intoOld)
+                {
+                    ++i;
+                    continue;
+                }
+
+                const MovedConnection moved { record->requestedSourceIdentifier, record->requestedSourceOutput,
+                                              record->destinationInput, record->slot, record->amount };
+                (moved.destinationPin == 0 ? pin0 : pin1).push_back (moved);
+                synthesizer->removeConnection (record);
+                i = 0;
+            }
+
+            for (const auto* list : { &pin0, &pin1 })
+                for (const auto& moved : *list)
+                    synthesizer->addConnection (moved.source, moved.sourcePin, newModule,
+                                                moved.destinationPin, moved.slot, moved.amount);
+        }
+    }
+
+    currentAlternative = k;
+    setState (isOn);
+}
+
+int OrvaneModuleSlotModel::findAlternativeOfType (int moduleType) const noexcept
+{
+    for (int i = 0; i < alternatives.size(); ++i)
+        if (auto* module = alternatives.getUnchecked (i)->module)
+            if (module->moduleType == moduleType)
+                return i;
+    return -1;
+}
+
+int OrvaneModuleSlotModel::findAlternativeOfModule (int moduleId) const noexcept
+{
+    for (int i = 0; i < alternatives.size(); ++i)
+        if (auto* module = alternatives.getUnchecked (i)->module)
+            if (module->moduleId == moduleId)
+                return i;
+    return -1;
+}
+
+//==============================================================================
+namespace
+{
+struct SlotLayout
+{
+    int slot;
+    std::vector<int> alternatives;   // ModuleIds in alternative order
+    int bypass;                      // ModuleId, -1 without bypass
+    bool startsOn;
+};
+
+std::vector<int> range (int first, int count)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back (first + i);
+    return ids;
+}
+
+std::vector<SlotLayout> slotLayouts()
+{
+    std::vector<SlotLayout> layouts;
+
+    for (int k = 0; k < 4; ++k)
+        layouts.push_back ({ 1 + k, { 11 + k, 7 + k, 15 + k }, -1, false });
+
+    layouts.push_back ({ 5, { 56 }, -1, false });
+    layouts.push_back ({ 6, { 42 }, -1, false });
+    layouts.push_back ({ 7, { 19 }, -1, true });
+    layouts.push_back ({ 8, range (20, 8), 28, false });
+    layouts.push_back ({ 9, range (32, 8), 40, false });
+    layouts.push_back ({ 10, { 29, 30 }, 31, false });
+
+    for (int k = 0; k < 5; ++k)
+        layouts.push_back ({ 11 + k, { 2 + k, 46 + k, 51 + k }, -1, false });
+
+    layouts.push_back ({ 17, range (59, 9), 68, false });
+    layouts.push_back ({ 18, range (70, 9), 79, false });
+    layouts.push_back ({ 19, range (81, 9), 90, false });
+    layouts.push_back ({ 20, { 41 }, -1, true });
+    layouts.push_back ({ 21, { 93 }, -1, true });
+
+    // The note voice's keyboard follow comes last, after every other slot.
+    layouts.push_back ({ 16, { 1 }, -1, true });
+    return layouts;
+}
+} // namespace
+
+SlotModelTable buildSlotModels (OrvaneSynthesizer& synthesizer)
+{
+    SlotModelTable models;
+
+    for (const auto& layout : slotLayouts())
+    {
+        auto model = layout.bypass >= 0 ? std::make_unique<OrvaneModuleSlotModel> (&synthesizer, layout.bypass)
+                                        : std::make_unique<OrvaneModuleSlotModel> (&synthesizer);
+
+        for (const int id : layout.alternatives)
+        {
+            auto* alternative = new ModuleAlternative();
+            alternative->module = synthesizer.getModuleIdentifier (id);
+            model->alternatives.add (alternative);
+        }
+
+        model->currentAlternative = 0;
+        model->setState (layout.startsOn);
+        models[(size_t) layout.slot] = std::move (model);
+    }
+
+    return models;
+}

@@ -1,0 +1,300 @@
+#include "presets/OrvanePresetManager.h"
+
+#include "app/ZEKAudioProcessorInterface.h"
+#include "engine/OrvaneSynthesizer.h"
+#include "engine/SynthesizerSound.h"
+#include "framework/ModuleConfig.h"
+#include "framework/ModuleIdTable.h"
+#include "framework/ModuleIdentifier.h"
+#include "framework/XmlBlob.h"
+#include "framework/ZEKFolders.h"
+#include "presets/BlankPreset.h"
+#include "presets/ModuleParameterApplier.h"
+#include "presets/PresetDocument.h"
+#include "presets/PresetFiles.h"
+
+#include <sys/stat.h>
+
+OrvanePresetManager::OrvanePresetManager (ZEKAudioProcessorInterface* p, const ZEKFolders* folders)
+    : ZEKPresetManagerBase (p)
+{
+    if (folders == nullptr)
+        folders = ZEKFolders::getInstance();
+
+    presetsFolder = folders->presetsFolder;
+    subPresetsFolder = folders->subPresetsFolder;
+}
+
+OrvanePresetManager::~OrvanePresetManager() = default;
+
+OrvaneSynthesizer* OrvanePresetManager::getEngine() const noexcept
+{
+    if (processor == nullptr)
+        return nullptr;
+    return dynamic_cast<OrvaneSynthesizer*> (processor->getSynthesizer());
+}
+
+//==============================================================================
+void OrvanePresetManager::rescan()
+{
+    scanSnapshots();
+    createSlotModels();
+}
+
+void OrvanePresetManager::createSlotModels()
+{
+    if (slotModels[ModuleSlotId::first] != nullptr)
+        return;
+
+    if (auto* engine = getEngine())
+        slotModels = buildSlotModels (*engine);
+}
+
+OrvaneModuleSlotModel* OrvanePresetManager::getSlotModel (int slot) const noexcept
+{
+    return ModuleSlotId::isValid (slot) ? slotModels[(size_t) slot].get() : nullptr;
+}
+
+ModuleAlternative* OrvanePresetManager::findAlternative (int moduleId) const noexcept
+{
+    for (const auto& model : slotModels)
+        if (model != nullptr)
+            if (const int k = model->findAlternativeOfModule (moduleId); k >= 0)
+                return model->alternatives.getUnchecked (k);
+    return nullptr;
+}
+
+int OrvanePresetManager::getSlotKind (int slot)
+{
+    auto* model = getSlotModel (slot);
+    return model != nullptr ? model->currentAlternative : 0;
+}
+
+void OrvanePresetManager::setSlotKind (int slot, int alternative)
+{
+    auto* model = getSlotModel (slot);
+    if (model == nullptr || ! model->isValidAlternative (alternative))
+        return;
+
+    model->switchKind (alternative);
+    notifySlotListeners (slot, alternative, model->isOn);
+}
+
+bool OrvanePresetManager::getSlotState (int slot)
+{
+    auto* model = getSlotModel (slot);
+    return model != nullptr && model->isOn;
+}
+
+void OrvanePresetManager::setSlotState (int slot, bool on)
+{
+    auto* model = getSlotModel (slot);
+    if (model == nullptr)
+        return;
+
+    model->setState (on);
+    notifySlotListeners (slot, model->currentAlternative, model->isOn);
+}
+
+void OrvanePresetManager::addSlotListener (SlotListener* listener)
+{
+    if (listener != nullptr)
+        slotListeners.addIfNotAlreadyThere (listener);
+}
+
+void OrvanePresetManager::removeSlotListener (SlotListener* listener)
+{
+    slotListeners.removeAllInstancesOf (listener);
+}
+
+void OrvanePresetManager::notifySlotListeners (int slot, int alternative, bool on)
+{
+    for (int i = 0; i < slotListeners.size(); ++i)
+        if (auto* listener = slotListeners.getUnchecked (i))
+            listener->slotChanged (slot, alternative, on);
+}
+
+//==============================================================================
+ModuleConfig* OrvanePresetManager::findModuleConfig (ZEKAudioProcessorInterface* p, ModuleIdentifierBase* identifier)
+{
+    if (p == nullptr || identifier == nullptr)
+        return nullptr;
+
+    auto* synth = p->getSynthesizer();
+    auto* sound = synth != nullptr ? synth->getCurrentSound() : nullptr;
+    const int programType = identifier->programType;
+    if (sound == nullptr || programType < 0 || programType > 3)
+        return nullptr;
+
+    for (int i = 0; i < sound->getNumModuleConfigs (programType); ++i)
+        if (auto* config = sound->getModuleConfig (i, programType))
+            if (auto* id = config->getIdentifier(); id != nullptr && id->moduleId == identifier->moduleId)
+                return config;
+
+    return nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> OrvanePresetManager::createBlankPresetDocument()
+{
+    return blankpreset::createDocument();
+}
+
+//==============================================================================
+SnapshotList& OrvanePresetManager::getSnapshotList (int moduleType)
+{
+    jassert (juce::isPositiveAndBelow (moduleType, numSnapshotLists));
+    return snapshotLists[juce::jlimit (0, numSnapshotLists - 1, moduleType)];
+}
+
+std::optional<juce::File> OrvanePresetManager::getSnapshotFile (const juce::String& name) const
+{
+    return presetfiles::childFile (subPresetsFolder, name, presetdocument::snapshotExtension);
+}
+
+namespace
+{
+// Only regular files are read: a pipe or device would block or never end.
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+std::unique_ptr<juce::XmlElement> readSnapshotDocument (const juce::File& file)
+{
+    if (! isRegularFile (file) || file.getSize() > OrvanePresetManager::maxSnapshotFileSize)
+        return nullptr;
+
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return nullptr;
+
+    auto document = readXmlBlob (data.getData(), (int) data.getSize());
+    if (document == nullptr || ! presetdocument::hasTag (*document, presetdocument::snapshotRootTag))
+        return nullptr;
+    return document;
+}
+} // namespace
+
+void OrvanePresetManager::scanSnapshots()
+{
+    if (subPresetsFolder == juce::File() || ! subPresetsFolder.isDirectory())
+        return;
+
+    auto files = subPresetsFolder.findChildFiles (juce::File::findFiles, false, "*");
+
+    // A stable order: the platform's listing order is not.
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        return a.getFileName().compare (b.getFileName()) < 0;
+    });
+
+    for (const auto& file : files)
+    {
+        if (! file.getFileExtension().equalsIgnoreCase (presetdocument::snapshotExtension))
+            continue;
+
+        const auto document = readSnapshotDocument (file);
+        if (document == nullptr)
+            continue;
+
+        const auto name = file.getFileNameWithoutExtension();
+        for (auto* child : document->getChildIterator())
+        {
+            const int type = getModuleTypeFromName (child->getStringAttribute ("name", "error"));
+            if (juce::isPositiveAndBelow (type, numSnapshotLists))
+                snapshotLists[type].add (new OrvaneSnapshotEntry (name, type, *child));
+        }
+    }
+}
+
+int OrvanePresetManager::saveSnapshot (ModuleAlternative& alternative, const juce::String& name)
+{
+    const auto file = getSnapshotFile (name);
+    if (! file.has_value())
+        return SnapshotResult::nameRefused;
+
+    auto* module = alternative.module;
+    if (module == nullptr || ! isValidModuleId (module->moduleId))
+        return SnapshotResult::notWritten;
+
+    const int moduleId = module->moduleId;
+    const int type = getModuleTypeOfModuleId (moduleId);
+    const auto typeName = ModuleTypeNames[type];
+
+    // The name may not stand for a snapshot of another module type.
+    for (int other = 0; other < numSnapshotLists; ++other)
+        if (other != type)
+            for (auto* entry : snapshotLists[other])
+                if (entry->name == name)
+                    return SnapshotResult::nameInUse;
+
+    if (file->isDirectory())
+        return SnapshotResult::notWritten;
+
+    if (file->exists())
+    {
+        const auto existing = readSnapshotDocument (*file);
+        bool sameType = existing != nullptr && existing->getNumChildElements() > 0;
+        if (existing != nullptr)
+            for (auto* child : existing->getChildIterator())
+                sameType = sameType && child->getStringAttribute ("name") == typeName;
+        if (! sameType)
+            return SnapshotResult::nameInUse;
+    }
+
+    auto* config = findModuleConfig (processor, module);
+    if (config == nullptr)
+        return SnapshotResult::notWritten;
+
+    juce::XmlElement root (presetdocument::snapshotRootTag);
+    auto* element = root.createNewChildElement ("module");
+    element->setAttribute ("name", typeName);
+    presetdocument::appendParameterAttributes (*element, *config, type);
+
+    juce::MemoryBlock block;
+    writeXmlBlob (root, block);
+    if (! presetfiles::writeFileAtomically (*file, block))
+        return SnapshotResult::notWritten;
+
+    auto& list = snapshotLists[type];
+    for (int i = 0; i < list.size(); ++i)
+        if (list.getUnchecked (i)->name == name)
+        {
+            removeSnapshotAt (list, i);
+            break;
+        }
+
+    list.add (new OrvaneSnapshotEntry (name, type, *element));
+    alternative.usesSnapshot = true;
+    alternative.snapshotName = name;
+    notifyListeners (8, moduleId);
+    return SnapshotResult::saved;
+}
+
+void OrvanePresetManager::applySnapshot (ModuleAlternative& alternative, int index)
+{
+    auto* module = alternative.module;
+    if (module == nullptr || ! isValidModuleId (module->moduleId))
+        return;
+
+    const int moduleId = module->moduleId;
+    const auto& row = ModuleIdTable[moduleId];
+    auto& list = snapshotLists[row.moduleType];
+    if (! juce::isPositiveAndBelow (index, list.size()))
+        return;
+
+    const auto* entry = list.getUnchecked (index);
+    applyPresetModuleToParameters (processor, ProgramTypeNames[row.programType], row.moduleType, row.instance,
+                                   entry->element);
+
+    alternative.usesSnapshot = true;
+    alternative.snapshotName = entry->name;
+    notifyListeners (8, moduleId);
+}
+
+void OrvanePresetManager::removeSnapshotAt (SnapshotList& list, int index)
+{
+    if (juce::isPositiveAndBelow (index, list.size()))
+        list.remove (index);
+}

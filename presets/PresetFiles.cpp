@@ -1,0 +1,125 @@
+#include "presets/PresetFiles.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace presetfiles
+{
+namespace
+{
+std::atomic<WriteFailureHook> failureHook { nullptr };
+
+bool shouldFail (WriteStep step)
+{
+    auto hook = failureHook.load (std::memory_order_relaxed);
+    return hook != nullptr && hook (step);
+}
+
+bool reportFailure (const juce::File& target, const juce::String& reason)
+{
+    std::printf ("OrvanePresetManager: cannot write \"%s\": %s\n",
+                 target.getFullPathName().toRawUTF8(), reason.toRawUTF8());
+    std::fflush (stdout);
+    return false;
+}
+
+bool isPlainName (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~'))
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+// Makes the rename itself durable; nothing written is lost when this fails.
+void syncFolder (const juce::File& folder)
+{
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
+    }
+}
+} // namespace
+
+std::optional<juce::File> childFile (const juce::File& folder, const juce::String& name,
+                                     const juce::String& extension)
+{
+    if (! isPlainName (name) || folder == juce::File())
+        return std::nullopt;
+
+    const auto parentPath = folder.getFullPathName();
+    const juce::File child (parentPath.endsWithChar ('/') ? parentPath + name + extension
+                                                          : parentPath + "/" + name + extension);
+
+    if (child.getParentDirectory() != folder || child.getFileName() != name + extension)
+        return std::nullopt;
+
+    return child;
+}
+
+bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
+{
+    const auto folder = target.getParentDirectory();
+    if (! folder.isDirectory())
+    {
+        const auto created = folder.createDirectory();
+        if (created.failed() || ! folder.isDirectory())
+            return reportFailure (target, created.failed() ? created.getErrorMessage()
+                                                           : juce::String ("its folder cannot be created"));
+    }
+
+    if (target.isDirectory())
+        return reportFailure (target, "a folder stands in its place");
+
+    // A fresh name each time: an existing file would be appended to.
+    juce::File temporary;
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const auto suffix = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+        temporary = folder.getChildFile ("." + target.getFileName() + ".tmp" + suffix);
+        if (! temporary.exists())
+            break;
+    }
+    if (temporary.exists())
+        return reportFailure (target, "no free temporary name");
+
+    // Removes the temporary file on every path that does not rename it.
+    juce::TemporaryFile guard (target, temporary);
+
+    {
+        juce::FileOutputStream out (temporary, 8192);
+        if (shouldFail (WriteStep::open) || out.failedToOpen())
+            return reportFailure (target, out.getStatus().failed() ? out.getStatus().getErrorMessage()
+                                                                    : juce::String ("the temporary file cannot be opened"));
+
+        if (shouldFail (WriteStep::write) || (data.getSize() > 0 && ! out.write (data.getData(), data.getSize())))
+            return reportFailure (target, "the temporary file cannot be written");
+
+        out.flush();
+        if (shouldFail (WriteStep::flush) || out.getStatus().failed())
+            return reportFailure (target, out.getStatus().failed() ? out.getStatus().getErrorMessage()
+                                                                    : juce::String ("the temporary file cannot be flushed"));
+    }
+
+    if (shouldFail (WriteStep::rename) || ! guard.overwriteTargetFileWithTemporary())
+        return reportFailure (target, "the temporary file cannot replace it");
+
+    syncFolder (folder);
+    return true;
+}
+
+void setWriteFailureHook (WriteFailureHook hook) noexcept
+{
+    failureHook.store (hook, std::memory_order_relaxed);
+}
+} // namespace presetfiles

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// The two file helpers of the preset library, shared with the module panels
+// and the browser: every path built from a user's name goes through childFile,
+// every file the library writes goes through writeFileAtomically.
+namespace presetfiles
+{
+// The file or folder `name` directly inside `folder`, or nothing when the name
+// could lead anywhere else or is not a plain name: "", ".", "..", a name
+// holding "/" or "\", a leading "~", or a control character (below 0x20, and
+// 0x7F). The path is joined as text, with no tilde expansion; inner dots are
+// kept ("Pad v1.2"). `extension` (e.g. ".op2") is appended after the check,
+// so an empty name never becomes a hidden file.
+std::optional<juce::File> childFile (const juce::File& folder, const juce::String& name,
+                                     const juce::String& extension = {});
+
+// Writes `data` as the whole content of `target`: the parent folder is
+// created when missing, the bytes go to a hidden temporary file next to the
+// target (".<name>.tmp<hex>", which no scan matches), are flushed to disk and
+// the temporary file is renamed over the target. On any failure the target
+// keeps its old content byte for byte, the temporary file is removed, one
+// line goes to standard output and false is returned.
+bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data);
+
+// Test seam: when set, the writer asks it before each step and fails that
+// step when it answers true. Never set outside tests.
+enum class WriteStep
+{
+    open,
+    write,
+    flush,
+    rename
+};
+
+using WriteFailureHook = bool (*) (WriteStep step);
+void setWriteFailureHook (WriteFailureHook hook) noexcept;
+} // namespace presetfiles
