@@ -1,0 +1,125 @@
+#include "presets/PresetFiles.h"
+#include "tests/presets/PresetTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using presetfiles::WriteStep;
+
+namespace
+{
+struct NameCase
+{
+    const char* name;
+    bool accepted;
+};
+
+const NameCase nameCases[] = {
+    { "", false }, { ".", false }, { "..", false }, { "a/b", false }, { "/x", false }, { "\\x", false },
+    { "~", false }, { "~root", false }, { "x\ty", false }, { "x\x7fy", false }, { "line\nbreak", false },
+    { "Pad v1.2", true }, { ".hidden", true }, { "Bright", true }, { "a~b", true }, { "x..y", true }
+};
+} // namespace
+
+TEST (ChildName, AcceptsPlainNamesOnlyAndStaysInTheFolder)
+{
+    testsupport::TempFolder folder;
+    for (const auto& c : nameCases)
+    {
+        const auto child = presetfiles::childFile (folder.getFile(), juce::String::fromUTF8 (c.name));
+        EXPECT_EQ (child.has_value(), c.accepted) << "\"" << c.name << "\"";
+        if (child.has_value())
+        {
+            EXPECT_EQ (child->getParentDirectory(), folder.getFile()) << c.name;
+            EXPECT_EQ (child->getFileName(), juce::String::fromUTF8 (c.name));
+        }
+    }
+}
+
+TEST (ChildName, TheExtensionIsAddedAfterTheCheck)
+{
+    testsupport::TempFolder folder;
+    EXPECT_FALSE (presetfiles::childFile (folder.getFile(), "", ".op2").has_value());
+    EXPECT_FALSE (presetfiles::childFile (folder.getFile(), "..", ".oxf").has_value());
+
+    const auto file = presetfiles::childFile (folder.getFile(), "Pad v1.2", ".op2");
+    ASSERT_TRUE (file.has_value());
+    EXPECT_EQ (file->getFileName(), "Pad v1.2.op2");
+    EXPECT_EQ (file->getParentDirectory(), folder.getFile());
+
+    // No folder, no child.
+    EXPECT_FALSE (presetfiles::childFile (juce::File(), "Bright").has_value());
+}
+
+//==============================================================================
+namespace
+{
+juce::MemoryBlock bytes (const char* text)
+{
+    return juce::MemoryBlock (text, std::strlen (text));
+}
+
+int filesIn (const juce::File& folder)
+{
+    // Hidden files count too: the temporary files are hidden.
+    return folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size();
+}
+
+WriteStep failingStep = WriteStep::open;
+bool failAtChosenStep (WriteStep step) { return step == failingStep; }
+
+struct HookGuard
+{
+    HookGuard (WriteStep step) { failingStep = step; presetfiles::setWriteFailureHook (failAtChosenStep); }
+    ~HookGuard() { presetfiles::setWriteFailureHook (nullptr); }
+};
+} // namespace
+
+TEST (AtomicWriter, ReplacesTheWholeFileAndLeavesNothingElse)
+{
+    testsupport::TempFolder folder;
+    const auto target = folder / "Bank/Soft.op2";   // the bank folder is made
+
+    ASSERT_TRUE (presetfiles::writeFileAtomically (target, bytes ("a much longer first content")));
+    ASSERT_TRUE (presetfiles::writeFileAtomically (target, bytes ("short")));
+
+    EXPECT_EQ (presettest::readBytes (target), bytes ("short"));
+    EXPECT_EQ (filesIn (target.getParentDirectory()), 1);
+}
+
+TEST (AtomicWriter, EveryFailedStepKeepsTheOldFileAndRemovesTheTemporary)
+{
+    for (const auto step : { WriteStep::open, WriteStep::write, WriteStep::flush, WriteStep::rename })
+    {
+        testsupport::TempFolder folder;
+        const auto target = folder / "Soft.op2";
+        ASSERT_TRUE (presetfiles::writeFileAtomically (target, bytes ("old content")));
+
+        {
+            HookGuard failing (step);
+            EXPECT_FALSE (presetfiles::writeFileAtomically (target, bytes ("new")));
+        }
+
+        EXPECT_EQ (presettest::readBytes (target), bytes ("old content")) << (int) step;
+        EXPECT_EQ (filesIn (folder.getFile()), 1) << (int) step;
+    }
+}
+
+TEST (AtomicWriter, RealFailuresReturnFalseAndChangeNothing)
+{
+    testsupport::TempFolder folder;
+
+    // A folder where the file goes.
+    const auto occupied = folder / "Taken.op2";
+    ASSERT_TRUE (occupied.createDirectory().wasOk());
+    EXPECT_FALSE (presetfiles::writeFileAtomically (occupied, bytes ("x")));
+    EXPECT_TRUE (occupied.isDirectory());
+
+    // A file where the bank folder goes.
+    const auto notAFolder = folder / "Bank";
+    ASSERT_TRUE (notAFolder.replaceWithText ("I am a file"));
+    EXPECT_FALSE (presetfiles::writeFileAtomically (notAFolder.getChildFile ("Soft.op2"), bytes ("x")));
+    EXPECT_EQ (notAFolder.loadFileAsString(), "I am a file");
+
+    EXPECT_EQ (filesIn (folder.getFile()), 2);
+}
