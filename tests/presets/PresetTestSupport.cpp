@@ -149,6 +149,16 @@ std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file)
     return readXmlBlob (block.getData(), (int) block.getSize());
 }
 
+void writeBlobFile (const juce::File& file, const juce::String& xmlText)
+{
+    auto element = parse (xmlText);
+    ASSERT_NE (element, nullptr);
+    juce::MemoryBlock block;
+    writeXmlBlob (*element, block);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+}
+
 int parameterOf (int moduleId, const char* name)
 {
     const int type = getModuleTypeOfModuleId (moduleId);

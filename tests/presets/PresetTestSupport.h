@@ -149,6 +149,9 @@ juce::MemoryBlock readBytes (const juce::File& file);
 // The document of a stored file, or null.
 std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file);
 
+// Stores a document text as an XmlBlob file.
+void writeBlobFile (const juce::File& file, const juce::String& xmlText);
+
 // Parameter index of a named parameter of a ModuleId (-1 when none).
 int parameterOf (int moduleId, const char* name);
 } // namespace presettest
