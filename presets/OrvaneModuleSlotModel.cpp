@@ -112,10 +112,24 @@ void OrvaneModuleSlotModel::switchKind (int k)
                 i = 0;
             }
 
+            // A drop zone holds one connection: one a document left on the new,
+            // inactive oscillator gives way to the connection the slot carries.
             for (const auto* list : { &pin0, &pin1 })
+            {
                 for (const auto& moved : *list)
+                {
+                    for (auto* record : records)
+                        if (record->destinationIdentifier == newModule && record->destinationInput == moved.destinationPin
+                            && record->slot == moved.slot)
+                        {
+                            synthesizer->removeConnection (record);
+                            break;
+                        }
+
                     synthesizer->addConnection (moved.source, moved.sourcePin, newModule,
                                                 moved.destinationPin, moved.slot, moved.amount);
+                }
+            }
         }
     }
 

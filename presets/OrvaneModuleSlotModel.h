@@ -60,9 +60,10 @@ public:
     void setState (bool on);
 
     // Makes alternative k current, moving the slot's modulation connections
-    // to its module (sources of the old module, and for oscillators the
-    // connections into inputs 0 and 1). The same alternative, or one outside
-    // the model, changes nothing.
+    // to its module: those from the old module and, for oscillators, those
+    // into inputs 0 and 1 (each replacing a connection already in the same
+    // drop zone of the new module). The same alternative, or one outside the
+    // model, changes nothing.
     void switchKind (int k);
 
     bool isValidAlternative (int k) const noexcept { return k >= 0 && k < alternatives.size(); }

@@ -7,6 +7,7 @@
 #include "presets/PresetDocument.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -95,6 +96,8 @@ int limitSourcePin (int moduleType, int pin)
     }
 }
 
+constexpr int testToneModuleId = 95;
+
 int toInt (juce::int64 value)
 {
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
@@ -173,8 +176,9 @@ void OrvanePresetManager::checkModule (const juce::XmlElement& module, Plan& pla
         return;
     }
 
+    // The test-tone switch is never stored: a document may not turn it on.
     const auto programTypeName = module.getStringAttribute ("type");
-    if (moduleId < 0 || getProgramTypeFromName (programTypeName) < 0)
+    if (moduleId < 0 || moduleId == testToneModuleId || getProgramTypeFromName (programTypeName) < 0)
     {
         ++plan.dropped;
         return;

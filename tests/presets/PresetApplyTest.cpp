@@ -241,6 +241,13 @@ TEST_F (PresetApply, ModulesThatNameNoModuleAreDropped)
     EXPECT_EQ (library.value (3), 0.25f);
 }
 
+TEST_F (PresetApply, ADocumentCannotTurnOnTheTestTone)
+{
+    const auto result = load ("<module name=\"GlobalConfigurationUnSaved\" type=\"Synthesizer\" number=\"1\" TestTone440On=\"1\"/>");
+    EXPECT_EQ (result.dropped, 1);
+    EXPECT_EQ (library.value (649), 0.0f);
+}
+
 TEST_F (PresetApply, SnapshotReferences)
 {
     // A snapshot file holding two envelope elements: two entries named Twin.

@@ -198,6 +198,20 @@ TEST (SlotModels, SwitchingAnOscillatorMovesInputsZeroAndOneButNotTwo)
     EXPECT_EQ (connections (engine), expected);
 }
 
+TEST (SlotModels, AMovedOscillatorInputTakesOverItsDropZone)
+{
+    FreshLibrary fresh;
+    auto& library = fresh.library;
+    auto& engine = library.engine();
+
+    // A document may leave a connection on the inactive wavetable oscillator 2.
+    engine.addConnection (library.id (3), 0, library.id (8), 0, 0, 0.9f);
+    engine.addConnection (library.id (1), 0, library.id (12), 0, 0, 1.0f);
+
+    library->setSlotKind (2, 1);
+    EXPECT_EQ (connections (engine), (std::vector<ConnectionState> { { 1, 0, 8, 0, 0, 1.0f } }));
+}
+
 TEST (SlotModels, TheSameAlternativeLeavesTheEngineButTellsTheListeners)
 {
     FreshLibrary fresh;
