@@ -1,0 +1,448 @@
+#include "tools/FactoryWavetables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <vector>
+
+namespace factorywavetables
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr double twoPi = 2.0 * pi;
+constexpr int32_t stepsPerSeries = 8;
+
+using Harmonics = std::array<double, maxHarmonic + 1>;
+
+// A spectrum of sine partials with the given amplitudes.
+Spectrum sines (const Harmonics& amplitude)
+{
+    Spectrum s;
+    s.sinePart = amplitude;
+    s.sinePart[0] = 0.0;
+    return s;
+}
+
+template <typename Function>
+Harmonics amplitudes (Function f)
+{
+    Harmonics a {};
+    for (int32_t h = 1; h <= maxHarmonic; ++h)
+        a[static_cast<size_t> (h)] = f (h);
+    return a;
+}
+
+// The exact Fourier coefficients of a periodic piecewise-linear function,
+// x(t) = alpha + beta t on each segment [from, to) of the cycle [0, 1). The
+// integral of (alpha + beta t) e^{-i w t} is e^{-i w t} (i (alpha + beta t) / w
+// + beta / w^2).
+struct Segment
+{
+    double from, to, alpha, beta;
+};
+
+Spectrum piecewiseLinear (const std::vector<Segment>& segments)
+{
+    Spectrum s;
+    for (int32_t h = 1; h <= maxHarmonic; ++h)
+    {
+        const double w = twoPi * h;
+        std::complex<double> c (0.0, 0.0);
+        for (const auto& seg : segments)
+        {
+            const auto primitive = [&] (double t) {
+                return std::polar (1.0, -w * t) * std::complex<double> (seg.beta / (w * w), (seg.alpha + seg.beta * t) / w);
+            };
+            c += primitive (seg.to) - primitive (seg.from);
+        }
+        s.cosinePart[static_cast<size_t> (h)] = 2.0 * c.real();
+        s.sinePart[static_cast<size_t> (h)] = -2.0 * c.imag();
+    }
+    return s;
+}
+
+// A pulse that is 1 on [0, width) and 0 after.
+Spectrum pulse (double width)
+{
+    Spectrum s;
+    for (int32_t h = 1; h <= maxHarmonic; ++h)
+    {
+        s.cosinePart[static_cast<size_t> (h)] = std::sin (twoPi * h * width) / (pi * h);
+        s.sinePart[static_cast<size_t> (h)] = (1.0 - std::cos (twoPi * h * width)) / (pi * h);
+    }
+    return s;
+}
+
+// A hard-synced falling sawtooth: the slave runs `ratio` cycles per cycle of
+// the master, which restarts it at the start of each cycle.
+Spectrum syncedSaw (double ratio)
+{
+    std::vector<Segment> segments;
+    for (int32_t j = 0; j / ratio < 1.0; ++j)
+        segments.push_back ({ j / ratio, std::min (1.0, (j + 1) / ratio), 1.0 + 2.0 * j, -2.0 * ratio });
+    return piecewiseLinear (segments);
+}
+
+double gauss (double x, double centre, double width)
+{
+    const double u = (x - centre) / width;
+    return std::exp (-0.5 * u * u);
+}
+
+// Partials of a tilted source shaped by two formants (centres and widths in
+// harmonic numbers).
+Spectrum formants (double tilt, double f1, double w1, double f2, double w2, double secondLevel)
+{
+    return sines (amplitudes ([=] (int32_t h) {
+        return std::pow (static_cast<double> (h), -tilt) * (0.03 + gauss (h, f1, w1) + secondLevel * gauss (h, f2, w2));
+    }));
+}
+
+// The vowel path of the formant sweep: u, a, i.
+void vowelAt (double position, double& f1, double& f2)
+{
+    const double u[2] = { 3.0, 8.0 }, a[2] = { 8.0, 12.0 }, i[2] = { 3.0, 24.0 };
+    if (position <= 0.5)
+    {
+        const double x = position / 0.5;
+        f1 = u[0] + x * (a[0] - u[0]);
+        f2 = u[1] + x * (a[1] - u[1]);
+    }
+    else
+    {
+        const double x = (position - 0.5) / 0.5;
+        f1 = a[0] + x * (i[0] - a[0]);
+        f2 = a[1] + x * (i[1] - a[1]);
+    }
+}
+
+// A fixed 64-bit generator (xorshift64*): the same numbers everywhere.
+class Random
+{
+public:
+    explicit Random (uint64_t seed) : state (seed) {}
+
+    double next()   // [0, 1)
+    {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        const uint64_t x = state * 0x2545F4914F6CDD1DULL;
+        return static_cast<double> (x >> 11) * (1.0 / 9007199254740992.0);
+    }
+
+private:
+    uint64_t state;
+};
+
+Spectrum drawbars (std::initializer_list<std::pair<int32_t, double>> registration)
+{
+    Harmonics a {};
+    for (const auto& [h, level] : registration)
+        a[static_cast<size_t> (h)] = level;
+    return sines (a);
+}
+
+const char* const basicNames[12] = { "Sine",     "Saw",            "Square",         "Triangle", "Pulse 25 %", "Pulse 12.5 %",
+                                     "Pulse 6.25 %", "Half-wave Sine", "Full-wave Sine", "Parabola", "Trapezoid",  "Buzz" };
+const char* const seriesNames[5] = { "Sine to Saw", "Saw to Square", "Pulse Width", "Sync Saw", "Formant Sweep" };
+const char* const additiveNames[12] = { "Rolloff 2",  "Rolloff 3", "Rolloff Half", "Odd Harmonics", "Octaves",        "No Thirds",
+                                        "Organ 1",    "Organ 2",   "Comb",         "Random",        "Bright Formant", "Dark Formant" };
+
+Spectrum basic (int32_t i)
+{
+    switch (i)
+    {
+        case 0: return sines (amplitudes ([] (int32_t h) { return h == 1 ? 1.0 : 0.0; }));
+        case 1: return sines (amplitudes ([] (int32_t h) { return 1.0 / h; }));
+        case 2: return sines (amplitudes ([] (int32_t h) { return h % 2 == 1 ? 1.0 / h : 0.0; }));
+        case 3: return sines (amplitudes ([] (int32_t h) {
+            return h % 2 == 1 ? ((h / 2) % 2 == 0 ? 1.0 : -1.0) / (static_cast<double> (h) * h) : 0.0;
+        }));
+        case 4: return pulse (0.25);
+        case 5: return pulse (0.125);
+        case 6: return pulse (0.0625);
+        case 7:
+        {
+            // max (sin, 0): sin / 2 and the even cosines.
+            Spectrum s;
+            s.sinePart[1] = 0.5;
+            for (int32_t h = 2; h <= maxHarmonic; h += 2)
+                s.cosinePart[static_cast<size_t> (h)] = -2.0 / (pi * (static_cast<double> (h) * h - 1.0));
+            return s;
+        }
+        case 8:
+        {
+            // |sin (pi t)|: one hump per cycle.
+            Spectrum s;
+            for (int32_t h = 1; h <= maxHarmonic; ++h)
+                s.cosinePart[static_cast<size_t> (h)] = -4.0 / (pi * (4.0 * h * h - 1.0));
+            return s;
+        }
+        case 9:
+        {
+            // (t - 1/2)^2 less its mean.
+            Spectrum s;
+            for (int32_t h = 1; h <= maxHarmonic; ++h)
+                s.cosinePart[static_cast<size_t> (h)] = 1.0 / (pi * pi * h * h);
+            return s;
+        }
+        case 10:
+            // A square smoothed by a quarter-cycle box: ramps a quarter long.
+            return sines (amplitudes ([] (int32_t h) {
+                if (h % 2 == 0)
+                    return 0.0;
+                const double x = pi * h * 0.25;
+                return 4.0 / (pi * h) * std::sin (x) / x;
+            }));
+        default:
+        {
+            // Every harmonic at the same level, in cosine phase: a band-limited pulse train.
+            Spectrum s;
+            for (int32_t h = 1; h <= maxHarmonic; ++h)
+                s.cosinePart[static_cast<size_t> (h)] = 1.0;
+            return s;
+        }
+    }
+}
+
+Spectrum seriesStep (int32_t series, int32_t step)
+{
+    const double x = static_cast<double> (step) / (stepsPerSeries - 1);   // 0..1
+    switch (series)
+    {
+        case 0:
+        {
+            // The saw's partials under a roll-off that widens to nothing.
+            const double rolloff[stepsPerSeries] = { 0.0, 0.35, 0.55, 0.7, 0.8, 0.88, 0.95, 1.0 };
+            const double r = rolloff[step];
+            return sines (amplitudes ([r] (int32_t h) { return (h == 1 ? 1.0 : std::pow (r, h - 1)) / h; }));
+        }
+        case 1: return sines (amplitudes ([x] (int32_t h) { return (h % 2 == 1 ? 1.0 : 1.0 - x) / h; }));
+        case 2: return pulse (0.5 - 0.45 * x);
+        case 3: return syncedSaw (1.0 + 0.5 * step);
+        default:
+        {
+            double f1 = 0.0, f2 = 0.0;
+            vowelAt (x, f1, f2);
+            return formants (0.5, f1, 1.2, f2, 2.0, 0.7);
+        }
+    }
+}
+
+Spectrum additive (int32_t i)
+{
+    switch (i)
+    {
+        case 0: return sines (amplitudes ([] (int32_t h) { return 1.0 / (static_cast<double> (h) * h); }));
+        case 1: return sines (amplitudes ([] (int32_t h) { return 1.0 / (static_cast<double> (h) * h * h); }));
+        case 2: return sines (amplitudes ([] (int32_t h) { return 1.0 / std::sqrt (static_cast<double> (h)); }));
+        case 3: return sines (amplitudes ([] (int32_t h) { return h % 2 == 1 ? 1.0 / std::sqrt (static_cast<double> (h)) : 0.0; }));
+        case 4: return sines (amplitudes ([] (int32_t h) {
+            return (h & (h - 1)) == 0 ? std::pow (0.75, std::log2 (static_cast<double> (h))) : 0.0;
+        }));
+        case 5: return sines (amplitudes ([] (int32_t h) { return h % 3 == 0 ? 0.0 : 1.0 / h; }));
+        case 6: return drawbars ({ { 1, 1.0 }, { 2, 0.8 }, { 3, 0.7 }, { 4, 0.5 }, { 6, 0.35 }, { 8, 0.3 } });
+        case 7: return drawbars ({ { 1, 0.7 }, { 2, 1.0 }, { 3, 0.25 }, { 4, 0.8 }, { 5, 0.2 }, { 6, 0.4 }, { 8, 0.6 },
+                                   { 10, 0.2 }, { 12, 0.3 }, { 16, 0.45 } });
+        case 8: return sines (amplitudes ([] (int32_t h) {
+            return (0.5 + 0.5 * std::cos (twoPi * h / 6.0)) / std::sqrt (static_cast<double> (h));
+        }));
+        case 9:
+        {
+            Random random (0x5EED0F0A2B1E5ULL);
+            Spectrum s;
+            for (int32_t h = 1; h <= maxHarmonic; ++h)
+            {
+                const double level = random.next() * std::pow (static_cast<double> (h), -0.8);
+                const double phase = twoPi * random.next();
+                s.sinePart[static_cast<size_t> (h)] = level * std::cos (phase);
+                s.cosinePart[static_cast<size_t> (h)] = level * std::sin (phase);
+            }
+            return s;
+        }
+        case 10: return formants (0.5, 18.0, 4.0, 40.0, 8.0, 0.6);
+        default: return formants (1.0, 2.0, 1.0, 5.0, 1.5, 0.5);
+    }
+}
+
+// One cycle of sin (2 pi n / 2048): every level reads it at whole steps.
+const std::vector<double>& sineCycle()
+{
+    static const std::vector<double> cycle = [] {
+        std::vector<double> c (static_cast<size_t> (WavetableEntry::level0Size));
+        for (size_t n = 0; n < c.size(); ++n)
+            c[n] = std::sin (twoPi * static_cast<double> (n) / static_cast<double> (c.size()));
+        return c;
+    }();
+    return cycle;
+}
+
+// Level k of a spectrum before the gain: harmonics 1..H_k at N_k samples.
+std::vector<double> renderLevel (const Spectrum& s, int32_t level)
+{
+    const auto& cycle = sineCycle();
+    const int32_t size = WavetableEntry::levelSize (level);
+    const int32_t stride = 1 << level;
+    const int32_t mask = WavetableEntry::level0Size - 1;
+    const int32_t quarter = WavetableEntry::level0Size / 4;
+    std::vector<double> x (static_cast<size_t> (size), 0.0);
+    for (int32_t i = 0; i < size; ++i)
+    {
+        double sum = 0.0;
+        for (int32_t h = 1; h <= harmonicsOfLevel (level); ++h)
+        {
+            const int32_t n = (h * i * stride) & mask;
+            sum += s.sinePart[static_cast<size_t> (h)] * cycle[static_cast<size_t> (n)]
+                   + s.cosinePart[static_cast<size_t> (h)] * cycle[static_cast<size_t> ((n + quarter) & mask)];
+        }
+        x[static_cast<size_t> (i)] = sum;
+    }
+    return x;
+}
+} // namespace
+
+juce::String nameOf (int32_t index)
+{
+    if (index < 12)
+        return basicNames[index];
+    if (index < 12 + 5 * stepsPerSeries)
+    {
+        const int32_t i = index - 12;
+        return juce::String (seriesNames[i / stepsPerSeries]) + " " + juce::String (i % stepsPerSeries + 1);
+    }
+    return additiveNames[std::clamp (index - 12 - 5 * stepsPerSeries, 0, 11)];
+}
+
+Spectrum spectrumOf (int32_t index)
+{
+    if (index < 12)
+        return basic (index);
+    if (index < 12 + 5 * stepsPerSeries)
+    {
+        const int32_t i = index - 12;
+        return seriesStep (i / stepsPerSeries, i % stepsPerSeries);
+    }
+    return additive (std::clamp (index - 12 - 5 * stepsPerSeries, 0, 11));
+}
+
+std::unique_ptr<WavetableEntry> makeTable (int32_t index)
+{
+    const auto spectrum = spectrumOf (index);
+    auto table = std::make_unique<WavetableEntry>();
+    table->number = index + 1;
+    table->displayName = nameOf (index);
+
+    // One gain for all levels: level 0 peaks at 1.
+    const auto level0 = renderLevel (spectrum, 0);
+    double peak = 0.0;
+    for (double v : level0)
+        peak = std::max (peak, std::fabs (v));
+    const double gain = peak > 0.0 ? 1.0 / peak : 0.0;
+
+    for (int32_t k = 0; k < WavetableEntry::numLevels; ++k)
+    {
+        const auto x = k == 0 ? level0 : renderLevel (spectrum, k);
+        auto& level = table->levels[static_cast<size_t> (k)];
+        for (size_t i = 0; i < x.size(); ++i)
+            level[i] = static_cast<float> (gain * x[i]);
+    }
+    return table;
+}
+
+juce::String fileNameOf (int32_t index)
+{
+    return juce::String (index + 1).paddedLeft ('0', 3) + " " + nameOf (index) + ".wdf";
+}
+
+juce::MemoryBlock fileBytes (const WavetableEntry& table)
+{
+    juce::MemoryBlock block (static_cast<size_t> (WavetableEntry::totalSamples) * 4, true);
+    auto* out = static_cast<unsigned char*> (block.getData());
+    for (const auto& level : table.levels)
+        for (float v : level)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, &v, sizeof (bits));
+            *out++ = static_cast<unsigned char> (bits);
+            *out++ = static_cast<unsigned char> (bits >> 8);
+            *out++ = static_cast<unsigned char> (bits >> 16);
+            *out++ = static_cast<unsigned char> (bits >> 24);
+        }
+    return block;
+}
+
+bool writeSet (const juce::File& folder, juce::String& error)
+{
+    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+    {
+        error = "cannot create " + folder.getFullPathName();
+        return false;
+    }
+
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const auto target = folder.getChildFile (fileNameOf (i));
+        // Not named *.wdf while it is being written.
+        const auto partial = folder.getChildFile (fileNameOf (i) + ".part");
+        const auto bytes = fileBytes (*makeTable (i));
+        if (! partial.replaceWithData (bytes.getData(), bytes.getSize()) || ! partial.moveFileTo (target))
+        {
+            partial.deleteFile();
+            error = "cannot write " + target.getFullPathName();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool holdsWavetables (const juce::File& folder)
+{
+    for (const auto& item : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (item.getFile().getFileName().endsWithIgnoreCase (".wdf"))
+            return true;
+    return false;
+}
+
+InstallResult install (const juce::File& folder, juce::String& message)
+{
+    if (folder.exists())
+    {
+        if (! folder.isDirectory())
+        {
+            message = folder.getFullPathName() + " is not a folder";
+            return InstallResult::failed;
+        }
+        if (holdsWavetables (folder))
+        {
+            message = folder.getFullPathName() + " holds wavetables already: left as it is";
+            return InstallResult::leftAlone;
+        }
+        if (! writeSet (folder, message))
+            return InstallResult::failed;
+        message = "Installed " + juce::String (count) + " factory wavetables in " + folder.getFullPathName();
+        return InstallResult::installed;
+    }
+
+    // A missing folder is made whole beside its place, then renamed into it:
+    // it never appears with part of the set.
+    const auto parent = folder.getParentDirectory();
+    if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
+    {
+        message = "cannot create " + parent.getFullPathName();
+        return InstallResult::failed;
+    }
+    const auto staging = parent.getNonexistentChildFile ("." + folder.getFileName() + ".partial", "", false);
+    if (! writeSet (staging, message) || ! staging.moveFileTo (folder))
+    {
+        staging.deleteRecursively();
+        if (message.isEmpty())
+            message = "cannot create " + folder.getFullPathName();
+        return InstallResult::failed;
+    }
+    message = "Installed " + juce::String (count) + " factory wavetables in " + folder.getFullPathName();
+    return InstallResult::installed;
+}
+} // namespace factorywavetables
