@@ -148,6 +148,19 @@ void Feedback::process()
     if (writeIndex < 0 || writeIndex >= ringLength)
         writeIndex = 0;
 
+    if (gain == 0.0)
+    {
+        // Silent: the line still takes the signal.
+        for (int32_t i = 0; i < n; ++i)
+        {
+            ring[writeIndex] = signal[i];
+            if (++writeIndex >= ringLength)
+                writeIndex = 0;
+        }
+        std::memset (out, 0, sizeof (float) * static_cast<size_t> (n));
+        return;
+    }
+
     for (int32_t i = 0; i < n; ++i)
     {
         const auto position = static_cast<float> (static_cast<double> (writeIndex) - trail);

@@ -15,51 +15,56 @@ constexpr float outputSmoothing = 0.2f;
 constexpr float outputGain = 1.2f;
 constexpr float resetThreshold0 = 86.1328125f;   // 88.2 kHz / 1024
 
-// Four-point Lagrange interpolation of one cycle of a power-of-two size at
-// phase 0..1, the indexes wrapping around the cycle.
-inline float readLevel (const float* level, int32_t size, double phase) noexcept
+// The four points and weights of a four-point Lagrange read of one cycle of
+// a power-of-two size at phase 0..1, the indexes wrapping around the cycle:
+// x0 + f (a x-1 + b x0 + c x1 + d x2) with the weights multiplied out. Both
+// tables share their levels' sizes, so one stencil serves two reads.
+struct Stencil
 {
-    const double position = phase * size;
-    const auto i = static_cast<int32_t> (position);
-    const double f = position - i;
-    const int32_t mask = size - 1;
-    const double xm1 = level[(i - 1) & mask];
-    const double x0 = level[i & mask];
-    const double x1 = level[(i + 1) & mask];
-    const double x2 = level[(i + 2) & mask];
-    const double d = (f * f - 1.0) / 6.0;
-    const double a = (f - 1.0) / 2.0 - d;
-    const double b = 3.0 * d - f;
-    const double c = (f + 1.0) / 2.0 - 3.0 * d;
-    return static_cast<float> (x0 + f * (a * xm1 + b * x0 + c * x1 + d * x2));
-}
+    int32_t im1, i0, i1, i2;
+    double wm1, w0, w1, w2;
 
-// One table's two levels and their weights for a block.
+    Stencil (double phase, int32_t size) noexcept
+    {
+        const double position = phase * size;
+        const auto i = static_cast<int32_t> (position);
+        const double f = position - i;
+        const int32_t mask = size - 1;
+        im1 = (i - 1) & mask;
+        i0 = i & mask;
+        i1 = (i + 1) & mask;
+        i2 = (i + 2) & mask;
+        const double d = (f * f - 1.0) / 6.0;
+        const double a = (f - 1.0) / 2.0 - d;
+        const double b = 3.0 * d - f;
+        const double c = (f + 1.0) / 2.0 - 3.0 * d;
+        wm1 = f * a;
+        w0 = 1.0 + f * b;
+        w1 = f * c;
+        w2 = f * d;
+    }
+
+    double read (const float* level) const noexcept
+    {
+        return wm1 * level[im1] + w0 * level[i0] + w1 * level[i1] + w2 * level[i2];
+    }
+};
+
+// One table's two levels for a block.
 struct LevelPair
 {
     const float* lower = nullptr;
     const float* upper = nullptr;
-    int32_t lowerSize = 0;
-    int32_t upperSize = 0;
-    float lowerWeight = 0.0f;
-    float upperWeight = 0.0f;
 
-    float read (double phase) const noexcept
+    double read (const Stencil& lowerStencil, const Stencil& upperStencil, double lowerWeight, double upperWeight) const noexcept
     {
-        return readLevel (lower, lowerSize, phase) * lowerWeight + readLevel (upper, upperSize, phase) * upperWeight;
+        return lowerStencil.read (lower) * lowerWeight + upperStencil.read (upper) * upperWeight;
     }
 };
 
-LevelPair pairOf (const WavetableEntry& entry, int32_t lowerLevel, int32_t upperLevel, float upperWeight) noexcept
+LevelPair pairOf (const WavetableEntry& entry, int32_t lowerLevel, int32_t upperLevel) noexcept
 {
-    LevelPair p;
-    p.lower = entry.levels[static_cast<size_t> (lowerLevel)].data();
-    p.upper = entry.levels[static_cast<size_t> (upperLevel)].data();
-    p.lowerSize = WavetableEntry::levelSize (lowerLevel);
-    p.upperSize = WavetableEntry::levelSize (upperLevel);
-    p.lowerWeight = 1.0f - upperWeight;
-    p.upperWeight = upperWeight;
-    return p;
+    return { entry.levels[static_cast<size_t> (lowerLevel)].data(), entry.levels[static_cast<size_t> (upperLevel)].data() };
 }
 
 // The entry at a table number given as a plain value, or null when the number
@@ -207,8 +212,12 @@ void WavetableOscillator::process()
     int32_t lower = 0, upper = 1;
     float x = 0.0f;
     selectLevels (f, lower, upper, x);
-    const LevelPair a = pairOf (*first, lower, upper, x);
-    const LevelPair b = pairOf (*second, lower, upper, x);
+    const LevelPair a = pairOf (*first, lower, upper);
+    const LevelPair b = pairOf (*second, lower, upper);
+    const int32_t lowerSize = WavetableEntry::levelSize (lower);
+    const int32_t upperSize = WavetableEntry::levelSize (upper);
+    const double lowerWeight = 1.0f - x;
+    const double upperWeight = x;
 
     const float increment = f / static_cast<float> (effectiveSampleRate);
     const double incrementPrevious = static_cast<double> (lastFrequency / static_cast<float> (effectiveSampleRate));
@@ -242,7 +251,11 @@ void WavetableOscillator::process()
         }
         syncOut[i] = syncValue;
 
-        const float mix = a.read (phase) * c + b.read (phase) * (1.0f - c);
+        // A table whose weight is 0 is not read (the mix is the same).
+        const Stencil lowerStencil (phase, lowerSize), upperStencil (phase, upperSize);
+        const auto firstValue = c != 0.0f ? static_cast<float> (a.read (lowerStencil, upperStencil, lowerWeight, upperWeight)) : 0.0f;
+        const auto secondValue = c != 1.0f ? static_cast<float> (b.read (lowerStencil, upperStencil, lowerWeight, upperWeight)) : 0.0f;
+        const float mix = firstValue * c + secondValue * (1.0f - c);
         smoothed += (mix - smoothed) * outputSmoothing;
         audioOut[i] = outputGain * smoothed;
     }
