@@ -49,6 +49,7 @@ juce::File settingsFile()
 
 void resetApplicationFiles()
 {
+    applicationRoot().createDirectory();
     settingsFile().deleteFile();
     applicationRoot().getChildFile ("CCMapping.ccm").deleteFile();
 }

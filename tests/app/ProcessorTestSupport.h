@@ -23,7 +23,8 @@ namespace proctest
 juce::File applicationRoot();
 juce::File settingsFile();
 
-// Removes the settings and mapping files a previous test of this process left.
+// Removes the settings and mapping files a previous test of this process left;
+// the root folder exists afterwards.
 void resetApplicationFiles();
 
 struct ProcessorDeleter
