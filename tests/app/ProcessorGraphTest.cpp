@@ -380,3 +380,28 @@ TEST_F (ProcessorGraph, FactoriesReplaceTheStandIns)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
     EXPECT_NE (dynamic_cast<StandInEditor*> (editor.get()), nullptr);
 }
+
+// Deleting through any of the processor's bases runs the whole teardown.
+TEST_F (ProcessorGraph, DeletingThroughABaseRunsTheWholeTeardown)
+{
+    std::vector<std::string> steps;
+    const auto watched = [&steps]
+    {
+        auto processor = makeProcessor();
+        processor->teardownObserver = [&steps] (const char* step) { steps.push_back (step); };
+        return processor.release();
+    };
+
+    delete static_cast<juce::VSTCallbackHandler*> (watched());
+    EXPECT_EQ (steps.size(), 11u);
+    EXPECT_EQ (steps.back(), "midiMessageProcessor deleted");
+
+    steps.clear();
+    delete static_cast<ZEKMessageListener*> (watched());
+    EXPECT_EQ (steps.size(), 11u);
+
+    steps.clear();
+    delete static_cast<ZEKMessageBroadcaster*> (watched());
+    EXPECT_EQ (steps.size(), 11u);
+    EXPECT_TRUE (settingsFile().existsAsFile());
+}
