@@ -107,7 +107,7 @@ TEST_F (ProcessorGraph, OscAddressesAreListedInIndexOrderWithTheServerStopped)
     server->stop();
 }
 
-TEST_F (ProcessorGraph, FoldersAndListenersAreWiredAsSpecified)
+TEST_F (ProcessorGraph, FoldersAndListenersAreWired)
 {
     auto processor = makeProcessor();
 
