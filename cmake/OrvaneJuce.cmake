@@ -36,7 +36,10 @@ target_compile_definitions(orvane_juce PUBLIC
   JUCE_PLUGINHOST_VST3=0
   JUCE_PLUGINHOST_AU=0
   JUCE_PLUGINHOST_LADSPA=0
-  JUCE_PLUGINHOST_LV2=0)
+  JUCE_PLUGINHOST_LV2=0
+  # A mapped controller (audio thread) and an OSC value (message thread) may
+  # gesture the same parameter at once; JUCE's debug pairing check cannot tell.
+  JUCE_DISABLE_AUDIOPROCESSOR_BEGIN_END_GESTURE_CHECKING=1)
 
 # Consumers get JUCE's include paths and module definitions without its sources.
 target_include_directories(orvane_juce SYSTEM INTERFACE

@@ -7,6 +7,7 @@
 #include "framework/ZEKMessage.h"
 #include "framework/ZEKResult.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -337,6 +338,31 @@ long ZEKSynthesizer::setUsePresetTempo (bool shouldUsePresetTempo)
 {
     usePresetTempo.store (shouldUsePresetTempo, std::memory_order_relaxed);
     return 0;
+}
+
+void ZEKSynthesizer::setHostPosition (int64_t samples, bool playing)
+{
+    for (int i = programVoices.size(); --i >= 0;)
+        programVoices.getUnchecked (i)->setHostPosition (samples, playing);
+}
+
+void ZEKSynthesizer::setHostTempo (double bpm)
+{
+    if (engineTempo.load (std::memory_order_relaxed) == bpm)
+        return;
+
+    // std::max keeps its first argument when the host sends not-a-number.
+    const double tempo = std::max (5.0, bpm);
+    engineTempo.store (tempo, std::memory_order_relaxed);
+
+    for (int i = noteVoices.size(); --i >= 0;)
+        noteVoices.getUnchecked (i)->setTempo (tempo);
+    for (int i = effectVoices.size(); --i >= 0;)
+        effectVoices.getUnchecked (i)->setTempo (tempo);
+    for (int i = programVoices.size(); --i >= 0;)
+        programVoices.getUnchecked (i)->setTempo (tempo);
+    if (arpeggiator != nullptr)
+        arpeggiator->setTempo (static_cast<float> (tempo));
 }
 
 //==============================================================================

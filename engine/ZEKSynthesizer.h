@@ -102,6 +102,19 @@ public:
     VoiceBase* findVoice (SynthesizerSoundBase* sound, bool stealAllowed, int note) override;
 
     //==============================================================================
+    // The host's timing, handed in by the audio processor on the audio thread
+    // inside its slice guard. Neither allocates nor waits.
+    //
+    // Every program voice, last first, gets the position (samples) and the
+    // playing state.
+    void setHostPosition (int64_t samples, bool playing);
+
+    // A tempo that differs from the stored engine tempo (not-a-number always
+    // differs) is raised to at least 5 BPM, stored, and given to the note,
+    // effect and program voices (each list last first), then the arpeggiator.
+    void setHostTempo (double bpm);
+
+    //==============================================================================
     const EngineLock& getEngineLock() const noexcept { return engineLock; }
     Arpeggiator* getArpeggiator() const noexcept { return arpeggiator.get(); }
 

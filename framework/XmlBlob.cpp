@@ -72,9 +72,10 @@ bool contains (const uint8_t* s, std::size_t n, const char* what) noexcept
 // ordinary XML use (elements, quoted attributes, the five named and numeric
 // character references, comments, processing instructions, CDATA); on such
 // text it consumes exactly what the parser does, so the depth it counts is the
-// parser's. Anything else is refused rather than guessed at. Text that simply
-// ends (a truncated block) is left to the parser: nothing deeper than what was
-// already counted can follow.
+// parser's. Anything else is refused rather than guessed at. Text that ends
+// inside a start tag is refused too (the parser would accept it without the
+// attributes that were cut off); text that ends elsewhere (a truncated block)
+// is left to the parser, which refuses unclosed elements.
 class DepthScanner
 {
 public:
@@ -115,7 +116,9 @@ public:
 
             switch (scanTagBody())
             {
-                case Tag::truncated:   return true;
+                // JUCE's parser completes a start tag cut short and drops
+                // the attributes it has not seen: refused, not guessed at.
+                case Tag::truncated:   return false;
                 case Tag::malformed:   return false;
                 case Tag::empty:       --depth; break;
                 case Tag::open:        break;

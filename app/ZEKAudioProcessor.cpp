@@ -1,0 +1,126 @@
+#include "app/ZEKAudioProcessor.h"
+
+#include "app/OscClient.h"
+#include "app/OscServer.h"
+#include "app/ZEKEditorParameterFanOut.h"
+#include "app/ZEKPresetManagerInterface.h"
+#include "catalogue/OrvaneParameterInfo.h"
+#include "engine/MidiMessageProcessor.h"
+#include "engine/OrvaneSynthesizer.h"
+#include "framework/ParameterManagerBase.h"
+#include "framework/ParameterMapper.h"
+
+ZEKAudioProcessor::ZEKAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+}
+
+ZEKAudioProcessor::~ZEKAudioProcessor()
+{
+    beginTeardown();
+
+    const auto remove = [this] (auto*& object, const char* step)
+    {
+        if (object != nullptr)
+        {
+            delete object;
+            object = nullptr;
+            noteTeardownStep (step);
+        }
+    };
+
+    remove (parameterInfo, "parameterInfo deleted");
+    remove (parameterMapper, "parameterMapper deleted");
+    remove (presetManager, "presetManager deleted");
+    remove (synthesizer, "synthesizer deleted");
+    remove (parameterManager, "parameterManager deleted");
+    remove (oscClient, "oscClient deleted");
+    remove (oscServer, "oscServer deleted");
+    remove (midiMessageProcessor, "midiMessageProcessor deleted");
+}
+
+void ZEKAudioProcessor::beginTeardown()
+{
+    if (teardownBegun)
+        return;
+    teardownBegun = true;
+
+    if (oscServer != nullptr)
+        oscServer->stop();
+    noteTeardownStep ("oscServerStopped");
+
+    stopListening();
+    if (synthesizer != nullptr)
+        synthesizer->stopListening();
+    if (oscClient != nullptr)
+        oscClient->stopListening();
+    if (parameterManager != nullptr)
+        parameterManager->stopListening();
+    if (auto* library = dynamic_cast<ZEKMessageListener*> (presetManager))
+        library->stopListening();
+    noteTeardownStep ("listenersStopped");
+}
+
+void ZEKAudioProcessor::noteTeardownStep (const char* step) const
+{
+    if (teardownObserver)
+        teardownObserver (step);
+}
+
+//==============================================================================
+void ZEKAudioProcessor::forwardToEditor (int index, float value)
+{
+    if (auto* fanOut = dynamic_cast<ZEKEditorParameterFanOut*> (getActiveEditor()))
+        fanOut->parameterChanged (index, value, 0.0f);
+}
+
+bool ZEKAudioProcessor::isParameterIndex (int index) const noexcept
+{
+    return index >= 0 && index < numEngineParameters && parameterManager != nullptr
+           && index < parameterManager->getNumParameters();
+}
+
+float ZEKAudioProcessor::getParameterValue (int index)
+{
+    float value = 0.0f;
+    if (isParameterIndex (index))
+        parameterManager->getParameterNormalised (index, &value);
+    return value;
+}
+
+MidiMessageProcessorInterface* ZEKAudioProcessor::getMidiMessageProcessor()
+{
+    return midiMessageProcessor;
+}
+
+OscServerInterface* ZEKAudioProcessor::getOscServer()
+{
+    return oscServer;
+}
+
+ParameterManagerBaseInterface* ZEKAudioProcessor::getParameterManager()
+{
+    return parameterManager;
+}
+
+ZEKSynthesizerInterface* ZEKAudioProcessor::getSynthesizer()
+{
+    return synthesizer;
+}
+
+ParameterInfoBase* ZEKAudioProcessor::getParameterInfo()
+{
+    return parameterInfo;
+}
+
+void ZEKAudioProcessor::setSuppressHostNotification (bool shouldSuppress)
+{
+    suppressHostNotification.store (shouldSuppress);
+}
+
+bool ZEKAudioProcessor::isStandalone() const noexcept
+{
+    // JUCE's player installs a play head of its own, so a play head does not
+    // tell a host from the standalone application.
+    return wrapperType == wrapperType_Standalone || juce::JUCEApplicationBase::isStandaloneApp();
+}

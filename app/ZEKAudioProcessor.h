@@ -1,0 +1,138 @@
+#pragma once
+
+#include "app/ZEKAudioProcessorInterface.h"
+#include "framework/ZEKMessageBroadcaster.h"
+#include "framework/ZEKMessageListener.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class MidiMessageProcessor;
+class OrvaneParameterInfo;
+class OrvaneSynthesizer;
+class OscClient;
+class OscServer;
+class ParameterManagerBase;
+class ParameterMapper;
+
+// The framework half of the audio processor. It owns the engine-side objects
+// (the product part creates them) and is the bridge by which a value from a
+// control, the host, an OSC sender or a mapped MIDI controller reaches the
+// parameter store and, in a plug-in host, the host. While a preset load
+// suppresses host notification every such value is dropped.
+//
+// Its own message bus (the ZEKMessageBroadcaster part) is for the editor's
+// panels; the processor sends nothing on it. Its listener part hears the
+// parameter store and the OSC server on the message thread and the MIDI
+// processor directly on the audio thread.
+class ZEKAudioProcessor : public juce::AudioProcessor,
+                          public ZEKAudioProcessorInterface,
+                          public ZEKMessageBroadcaster,
+                          public ZEKMessageListener
+{
+public:
+    ZEKAudioProcessor();
+
+    // Deletes the owned objects, each when not null, in this order: parameter
+    // table, parameter mapper, preset library, synthesizer, parameter store,
+    // OSC client, OSC server, MIDI processor. Before that the OSC server is
+    // stopped and every owned listener stops listening.
+    ~ZEKAudioProcessor() override;
+
+    // Both JUCE and the bus have listener lists.
+    using juce::AudioProcessor::addListener;
+    using juce::AudioProcessor::removeListener;
+    using ZEKMessageBroadcaster::addListener;
+    using ZEKMessageBroadcaster::removeListener;
+
+    // Defaults the product replaces.
+    void prepareToPlay (double, int) override {}
+    bool acceptsMidi() const override { return true; }
+    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+
+    // Builds the object graph; nothing here. Called once, by createPluginFilter.
+    virtual void initialise() {}
+
+    //==============================================================================
+    // Message thread. Nothing while suppressed; standalone: setParameter;
+    // hosted: setParameterNotifyingHost. The index alone is checked: the store
+    // takes values outside 0..1 (the preset tempo carries its BPM).
+    void setParameterFromUI (int index, float normalised) override;
+
+    // Tells the active editor, when it has the parameter fan-out (plain 0).
+    void forwardToEditor (int index, float value) override;
+
+    // The normalised value; 0 outside 0..649.
+    float getParameterValue (int index) override;
+
+    void emptyHook() override {}
+    float queryProcessorValue() override { return 0.0f; }
+
+    // -20114 (OSC, message thread) and -20108 (mapped controller, audio
+    // thread), unless suppressed: a host gesture around
+    // setParameterNotifyingHost. Everything else is ignored. Always 0.
+    long handleZEKMessage (ZEKMessage* message) override;
+
+    int getNumEngineParameters() override { return numEngineParameters; }
+    virtual int queryProcessorCount() { return 0; }
+
+    MidiMessageProcessorInterface* getMidiMessageProcessor() override;
+    OscServerInterface* getOscServer() override;
+    ParameterManagerBaseInterface* getParameterManager() override;
+    ZEKSynthesizerInterface* getSynthesizer() override;
+    ZEKPresetManagerInterface* getPresetManager() override { return presetManager; }
+    ParameterInfoBase* getParameterInfo() override;
+    void* getAuxiliaryObject() override { return auxiliaryObject; }
+
+    // Set and cleared by the preset library around a preset load.
+    void setSuppressHostNotification (bool shouldSuppress) override;
+    bool isHostNotificationSuppressed() const noexcept { return suppressHostNotification.load(); }
+
+    // True inside the standalone application: the processor was made as its
+    // plug-in type, or the application object exists.
+    bool isStandalone() const noexcept;
+
+    //==============================================================================
+    // The owned objects as their classes, for the product's own code and tests.
+    MidiMessageProcessor* getMidiProcessorObject() const noexcept { return midiMessageProcessor; }
+    OscServer* getOscServerObject() const noexcept { return oscServer; }
+    OscClient* getOscClientObject() const noexcept { return oscClient; }
+    ParameterManagerBase* getParameterStore() const noexcept { return parameterManager; }
+    OrvaneSynthesizer* getSynthesizerObject() const noexcept { return synthesizer; }
+    ParameterMapper* getParameterMapperObject() const noexcept { return parameterMapper; }
+    OrvaneParameterInfo* getParameterTable() const noexcept { return parameterInfo; }
+
+    // Told each step of the teardown ("oscServerStopped", "listenersStopped",
+    // then "<member> deleted" per object), for diagnostics and tests.
+    std::function<void (const char* step)> teardownObserver;
+
+protected:
+    // The first teardown steps: the OSC server stops (its thread ends and
+    // nothing more is queued), then every owned listener stops listening, so
+    // nothing delivered meanwhile reaches a half-deleted graph. Idempotent.
+    void beginTeardown();
+    void noteTeardownStep (const char* step) const;
+
+    MidiMessageProcessor* midiMessageProcessor = nullptr;
+    OscServer* oscServer = nullptr;
+    OscClient* oscClient = nullptr;
+    ParameterManagerBase* parameterManager = nullptr;
+    OrvaneSynthesizer* synthesizer = nullptr;
+    ZEKPresetManagerInterface* presetManager = nullptr;
+    ParameterMapper* parameterMapper = nullptr;
+    OrvaneParameterInfo* parameterInfo = nullptr;
+    void* auxiliaryObject = nullptr;
+    std::atomic<bool> suppressHostNotification { false };
+    int32_t numEngineParameters = 0;
+
+    // 0..649, with the parameter store built.
+    bool isParameterIndex (int index) const noexcept;
+
+private:
+    bool teardownBegun = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ZEKAudioProcessor)
+};
