@@ -18,7 +18,6 @@ namespace
 {
 struct SourceKind
 {
-    const char* id;
     const char* name;
     int32_t type;
     double memorySeconds;   // how long the module remembers its input
@@ -26,12 +25,12 @@ struct SourceKind
 };
 
 const SourceKind sourceKinds[] = {
-    { "Analog", "AnalogOscillator", ModuleType::AnalogOscillator, 0.1, false },
-    { "Wavetable", "WavetableOscillator", ModuleType::WavetableOscillator, 0.1, false },
-    { "VPS", "VPSOscillator", ModuleType::VPSOscillator, 1.0, false },   // one latched 1 Hz cycle at most
-    { "Noise", "Noise", ModuleType::Noise, 0.1, false },
-    { "NoiseEconomy", "Noise (economy)", ModuleType::Noise, 0.1, true },
-    { "Feedback", "Feedback", ModuleType::Feedback, 0.5, false },   // its ring holds half a second
+    { "AnalogOscillator", ModuleType::AnalogOscillator, 0.1, false },
+    { "WavetableOscillator", ModuleType::WavetableOscillator, 0.1, false },
+    { "VPSOscillator", ModuleType::VPSOscillator, 1.0, false },   // one latched 1 Hz cycle at most
+    { "Noise", ModuleType::Noise, 0.1, false },
+    { "Noise (economy)", ModuleType::Noise, 0.1, true },
+    { "Feedback", ModuleType::Feedback, 0.5, false },   // its ring holds half a second
 };
 
 // Two tables for the wavetable oscillator, shared by every run.
@@ -41,6 +40,11 @@ const std::vector<WavetableEntry*>& testTables()
     static const auto second = harmonicTable ({ 0.2, 0.0, 1.0 }, 1);
     static const std::vector<WavetableEntry*> list { first.get(), second.get() };
     return list;
+}
+
+bool isOscillator (int32_t type)
+{
+    return type == ModuleType::AnalogOscillator || type == ModuleType::WavetableOscillator || type == ModuleType::VPSOscillator;
 }
 
 // The coarse and fine ratio parameters of the oscillators.
@@ -73,28 +77,29 @@ void prepare (ModuleHarness& h)
 }
 } // namespace
 
-class SourceRobustness : public ::testing::TestWithParam<SourceKind>
+// One test for all kinds: run side by side, the kinds would take most of the
+// machine at once.
+TEST (SourceModules, Robustness)
 {
-};
-
-// One run per kind, so they run in parallel.
-TEST_P (SourceRobustness, OutputStaysFiniteAndReturnsToNormal)
-{
-    const auto& kind = GetParam();
+    for (const auto& kind : sourceKinds)
     {
         RobustnessOptions options;
         options.memorySeconds = kind.memorySeconds;
         options.economy = kind.economy;
         options.prepare = prepare;
-        // Each analog waveform is its own state: run the table once per wave.
+        // Sync outputs are sparse spike trains whose level depends on the
+        // sub-sample offsets of the cycle starts: a clean pitch whose period
+        // is far from a whole or half number of samples spreads them evenly.
+        // (The default coarse tune plays 65.4 Hz; x 3.3 gives 216 Hz.)
+        const bool oscillator = isOscillator (kind.type);
+        options.cleanControl = [oscillator] (int32_t input, int64_t) { return oscillator && input == 1 ? 2.3f : 0.0f; };
+        options.compareSeconds = 2.0;
+
         std::vector<RobustnessSetting> settings = extremeSettings (kind.type);
+        // Each analog waveform is its own state: once more per wave.
         if (kind.type == ModuleType::AnalogOscillator)
             for (float wave : { 1.0f, 2.0f, 3.0f, 5.0f })
                 settings.push_back ({ "wave " + std::to_string (wave), {}, { { 0, wave } }, true });
-        // Sync outputs are sparse spike trains whose level depends on the
-        // sub-sample offsets of the cycle starts: compare over many cycles
-        // (the default coarse tune plays two octaves down, 65 Hz).
-        options.compareSeconds = 10.0;
         for (auto& s : settings)
             for (const auto& [index, value] : s.plain)
             {
@@ -103,17 +108,15 @@ TEST_P (SourceRobustness, OutputStaysFiniteAndReturnsToNormal)
                 // left its phase.
                 if (isTuning (kind.type, index) && value == -1e9f)
                     s.finiteMemory = false;
-                // The sub range marks a cycle start every 160 ms: too few to compare.
-                if (index == subIndex (kind.type) && value != 0.0f && ! std::isnan (value) && std::isfinite (value))
+                // The sub range marks too few cycle starts to compare.
+                if (index == subIndex (kind.type) && value != 0.0f && std::isfinite (value))
                     s.finiteMemory = false;
             }
+
         const auto report = runRobustness (kind.type, settings, options);
-        EXPECT_TRUE (report.ok()) << kind.name << " " << report.failures.size() << "\n" << report.summary();
+        EXPECT_TRUE (report.ok()) << kind.name << "\n" << report.summary();
     }
 }
-
-INSTANTIATE_TEST_SUITE_P (Kinds, SourceRobustness, ::testing::ValuesIn (sourceKinds),
-                          [] (const ::testing::TestParamInfo<SourceKind>& info) { return std::string (info.param.id); });
 
 TEST (SourceModules, ProcessAllocatesNothing)
 {
