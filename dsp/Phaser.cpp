@@ -123,7 +123,7 @@ void Phaser::process()
     double rate = readValue (config, rateParameter);
     if (readValue (config, hostSync) == 1.0f)
         rate = 1.0 / static_cast<double> (tempoSyncTime (SyncDivisions27, readNormalisedValue (config, rateParameter), tempo));
-    rate = clampOrZero (rate * semitonesToRatio (c[rateInput]), -fastestRate, fastestRate);
+    rate = clampOrZero (finiteOrZero (rate * semitonesToRatio (c[rateInput])), -fastestRate, fastestRate);
 
     mixLevel.update (readValue (config, inputMix), c[mixInput], readValue (config, outputVol), c[levelInput]);
 

@@ -196,7 +196,7 @@ TEST (Phaser, OneStageTapsTheFirstStageWhileTheFeedbackComesFromTheSixth)
 {
     // Wet only: one allpass stage is flat; the feedback from stage 6 puts
     // resonant peaks on it.
-    auto spectrum = [] (float stages, float resonance) {
+    auto magnitudes = [] (float stages, float resonance) {
         auto h = mfx::make (ModuleType::Phaser, rate, { { mixIndex, 1.0f }, { levelIndex, 1.0f }, { sweepIndex, 1000.0f },
                                                         { amountIndex, 0.0f }, { resonanceIndex, resonance }, { stagesIndex, stages } });
         mfx::play (*h, impulse (1, 0, probe), {}, static_cast<int64_t> (fftSize));
@@ -212,18 +212,18 @@ TEST (Phaser, OneStageTapsTheFirstStageWhileTheFeedbackComesFromTheSixth)
         return toDb (hi / lo);
     };
 
-    const auto flat = spectrum (1.0f, 0.0001f);
+    const auto flat = magnitudes (1.0f, 0.0001f);
     EXPECT_LT (spread (flat), 0.1);
     EXPECT_NEAR (flat[1000], 0.55 * probe, 1e-4);
-    EXPECT_GT (spread (spectrum (1.0f, 0.98f)), 6.0);
+    EXPECT_GT (spread (magnitudes (1.0f, 0.98f)), 6.0);
 
     // Stage counts outside 1..6 are limited, a value that is not a number counts as 1.
-    const auto one = spectrum (1.0f, 0.5f);
-    const auto six = spectrum (6.0f, 0.5f);
+    const auto one = magnitudes (1.0f, 0.5f);
+    const auto six = magnitudes (6.0f, 0.5f);
     for (float stages : { 0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN() })
-        EXPECT_EQ (spectrum (stages, 0.5f), one) << stages;
+        EXPECT_EQ (magnitudes (stages, 0.5f), one) << stages;
     for (float stages : { 1.0e9f, 6.5f, 7.0f })
-        EXPECT_EQ (spectrum (stages, 0.5f), six) << stages;
+        EXPECT_EQ (magnitudes (stages, 0.5f), six) << stages;
     EXPECT_NE (one, six);
 }
 
