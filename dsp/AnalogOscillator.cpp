@@ -171,7 +171,8 @@ void AnalogOscillator::setActive (int32_t state)
 
 void AnalogOscillator::setSampleRateWithDcBlocker (float rate)
 {
-    dcCoefficient = 1.0 - 126.0 / static_cast<double> (rate);
+    if (rate > 0.0f)
+        dcCoefficient = 1.0 - 126.0 / static_cast<double> (rate);
     setSampleRate (rate);
 }
 

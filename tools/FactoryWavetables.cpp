@@ -16,10 +16,10 @@ constexpr int32_t stepsPerSeries = 8;
 
 using Harmonics = std::array<double, maxHarmonic + 1>;
 
-// A spectrum of sine partials with the given amplitudes.
-Spectrum sines (const Harmonics& amplitude)
+// Sine partials with the given amplitudes.
+Partials sines (const Harmonics& amplitude)
 {
-    Spectrum s;
+    Partials s;
     s.sinePart = amplitude;
     s.sinePart[0] = 0.0;
     return s;
@@ -43,9 +43,9 @@ struct Segment
     double from, to, alpha, beta;
 };
 
-Spectrum piecewiseLinear (const std::vector<Segment>& segments)
+Partials piecewiseLinear (const std::vector<Segment>& segments)
 {
-    Spectrum s;
+    Partials s;
     for (int32_t h = 1; h <= maxHarmonic; ++h)
     {
         const double w = twoPi * h;
@@ -64,9 +64,9 @@ Spectrum piecewiseLinear (const std::vector<Segment>& segments)
 }
 
 // A pulse that is 1 on [0, width) and 0 after.
-Spectrum pulse (double width)
+Partials pulse (double width)
 {
-    Spectrum s;
+    Partials s;
     for (int32_t h = 1; h <= maxHarmonic; ++h)
     {
         s.cosinePart[static_cast<size_t> (h)] = std::sin (twoPi * h * width) / (pi * h);
@@ -77,7 +77,7 @@ Spectrum pulse (double width)
 
 // A hard-synced falling sawtooth: the slave runs `ratio` cycles per cycle of
 // the master, which restarts it at the start of each cycle.
-Spectrum syncedSaw (double ratio)
+Partials syncedSaw (double ratio)
 {
     std::vector<Segment> segments;
     for (int32_t j = 0; j / ratio < 1.0; ++j)
@@ -93,7 +93,7 @@ double gauss (double x, double centre, double width)
 
 // Partials of a tilted source shaped by two formants (centres and widths in
 // harmonic numbers).
-Spectrum formants (double tilt, double f1, double w1, double f2, double w2, double secondLevel)
+Partials formants (double tilt, double f1, double w1, double f2, double w2, double secondLevel)
 {
     return sines (amplitudes ([=] (int32_t h) {
         return std::pow (static_cast<double> (h), -tilt) * (0.03 + gauss (h, f1, w1) + secondLevel * gauss (h, f2, w2));
@@ -137,7 +137,7 @@ private:
     uint64_t state;
 };
 
-Spectrum drawbars (std::initializer_list<std::pair<int32_t, double>> registration)
+Partials drawbars (std::initializer_list<std::pair<int32_t, double>> registration)
 {
     Harmonics a {};
     for (const auto& [h, level] : registration)
@@ -151,7 +151,7 @@ const char* const seriesNames[5] = { "Sine to Saw", "Saw to Square", "Pulse Widt
 const char* const additiveNames[12] = { "Rolloff 2",  "Rolloff 3", "Rolloff Half", "Odd Harmonics", "Octaves",        "No Thirds",
                                         "Organ 1",    "Organ 2",   "Comb",         "Random",        "Bright Formant", "Dark Formant" };
 
-Spectrum basic (int32_t i)
+Partials basic (int32_t i)
 {
     switch (i)
     {
@@ -167,7 +167,7 @@ Spectrum basic (int32_t i)
         case 7:
         {
             // max (sin, 0): sin / 2 and the even cosines.
-            Spectrum s;
+            Partials s;
             s.sinePart[1] = 0.5;
             for (int32_t h = 2; h <= maxHarmonic; h += 2)
                 s.cosinePart[static_cast<size_t> (h)] = -2.0 / (pi * (static_cast<double> (h) * h - 1.0));
@@ -176,7 +176,7 @@ Spectrum basic (int32_t i)
         case 8:
         {
             // |sin (pi t)|: one hump per cycle.
-            Spectrum s;
+            Partials s;
             for (int32_t h = 1; h <= maxHarmonic; ++h)
                 s.cosinePart[static_cast<size_t> (h)] = -4.0 / (pi * (4.0 * h * h - 1.0));
             return s;
@@ -184,7 +184,7 @@ Spectrum basic (int32_t i)
         case 9:
         {
             // (t - 1/2)^2 less its mean.
-            Spectrum s;
+            Partials s;
             for (int32_t h = 1; h <= maxHarmonic; ++h)
                 s.cosinePart[static_cast<size_t> (h)] = 1.0 / (pi * pi * h * h);
             return s;
@@ -200,7 +200,7 @@ Spectrum basic (int32_t i)
         default:
         {
             // Every harmonic at the same level, in cosine phase: a band-limited pulse train.
-            Spectrum s;
+            Partials s;
             for (int32_t h = 1; h <= maxHarmonic; ++h)
                 s.cosinePart[static_cast<size_t> (h)] = 1.0;
             return s;
@@ -208,7 +208,7 @@ Spectrum basic (int32_t i)
     }
 }
 
-Spectrum seriesStep (int32_t series, int32_t step)
+Partials seriesStep (int32_t series, int32_t step)
 {
     const double x = static_cast<double> (step) / (stepsPerSeries - 1);   // 0..1
     switch (series)
@@ -232,7 +232,7 @@ Spectrum seriesStep (int32_t series, int32_t step)
     }
 }
 
-Spectrum additive (int32_t i)
+Partials additive (int32_t i)
 {
     switch (i)
     {
@@ -253,7 +253,7 @@ Spectrum additive (int32_t i)
         case 9:
         {
             Random random (0x5EED0F0A2B1E5ULL);
-            Spectrum s;
+            Partials s;
             for (int32_t h = 1; h <= maxHarmonic; ++h)
             {
                 const double level = random.next() * std::pow (static_cast<double> (h), -0.8);
@@ -280,8 +280,8 @@ const std::vector<double>& sineCycle()
     return cycle;
 }
 
-// Level k of a spectrum before the gain: harmonics 1..H_k at N_k samples.
-std::vector<double> renderLevel (const Spectrum& s, int32_t level)
+// Level k of a set of partials before the gain: harmonics 1..H_k at N_k samples.
+std::vector<double> renderLevel (const Partials& s, int32_t level)
 {
     const auto& cycle = sineCycle();
     const int32_t size = WavetableEntry::levelSize (level);
@@ -316,7 +316,7 @@ juce::String nameOf (int32_t index)
     return additiveNames[std::clamp (index - 12 - 5 * stepsPerSeries, 0, 11)];
 }
 
-Spectrum spectrumOf (int32_t index)
+Partials partialsOf (int32_t index)
 {
     if (index < 12)
         return basic (index);
@@ -330,13 +330,13 @@ Spectrum spectrumOf (int32_t index)
 
 std::unique_ptr<WavetableEntry> makeTable (int32_t index)
 {
-    const auto spectrum = spectrumOf (index);
+    const auto partials = partialsOf (index);
     auto table = std::make_unique<WavetableEntry>();
     table->number = index + 1;
     table->displayName = nameOf (index);
 
     // One gain for all levels: level 0 peaks at 1.
-    const auto level0 = renderLevel (spectrum, 0);
+    const auto level0 = renderLevel (partials, 0);
     double peak = 0.0;
     for (double v : level0)
         peak = std::max (peak, std::fabs (v));
@@ -344,7 +344,7 @@ std::unique_ptr<WavetableEntry> makeTable (int32_t index)
 
     for (int32_t k = 0; k < WavetableEntry::numLevels; ++k)
     {
-        const auto x = k == 0 ? level0 : renderLevel (spectrum, k);
+        const auto x = k == 0 ? level0 : renderLevel (partials, k);
         auto& level = table->levels[static_cast<size_t> (k)];
         for (size_t i = 0; i < x.size(); ++i)
             level[i] = static_cast<float> (gain * x[i]);

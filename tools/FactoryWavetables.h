@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-// The factory wavetable set: 64 tables made from formulas, each a harmonic
-// spectrum written into the eleven levels so that level k (2048 / 2^k
+// The factory wavetable set: 64 tables made from formulas, each a set of
+// partials written into the eleven levels so that level k (2048 / 2^k
 // samples) holds the harmonics below a quarter of its size and level 10 is
 // silent. Level 0 peaks at 1.0. Double-precision synthesis and fixed seeds:
 // the same bytes on every run and machine.
@@ -20,15 +20,15 @@ inline constexpr int32_t maxHarmonic = 512;
 
 // Sine and cosine coefficients of harmonics 1..512 (index 0 unused, no DC):
 // x(t) = sum_h sinePart[h] sin (2 pi h t) + cosinePart[h] cos (2 pi h t).
-struct Spectrum
+struct Partials
 {
     std::array<double, maxHarmonic + 1> sinePart {};
     std::array<double, maxHarmonic + 1> cosinePart {};
 };
 
-// The display name and the spectrum of table i (0..63).
+// The display name and the partials of table i (0..63).
 juce::String nameOf (int32_t index);
-Spectrum spectrumOf (int32_t index);
+Partials partialsOf (int32_t index);
 
 // The highest harmonic that level k holds: a quarter of its size.
 constexpr int32_t harmonicsOfLevel (int32_t level) noexcept { return WavetableEntry::levelSize (level) / 4; }

@@ -102,19 +102,19 @@ std::vector<double> windowedSinc()
 // The minimum-phase impulse with the same magnitude response (real cepstrum).
 std::vector<double> minimumPhase (const std::vector<double>& h)
 {
-    std::vector<Complex> spectrum (fftSize);
+    std::vector<Complex> response (fftSize);
     for (size_t i = 0; i < h.size(); ++i)
-        spectrum[i] = h[i];
-    fft (spectrum, false);
+        response[i] = h[i];
+    fft (response, false);
 
     double peakMagnitude = 0.0;
-    for (const auto& x : spectrum)
+    for (const auto& x : response)
         peakMagnitude = std::max (peakMagnitude, std::abs (x));
     const double floor = peakMagnitude * 1e-12;   // the stop band's zeros would give log 0
 
     std::vector<Complex> cepstrum (fftSize);
-    for (size_t i = 0; i < spectrum.size(); ++i)
-        cepstrum[i] = std::log (std::max (std::abs (spectrum[i]), floor));
+    for (size_t i = 0; i < response.size(); ++i)
+        cepstrum[i] = std::log (std::max (std::abs (response[i]), floor));
     fft (cepstrum, true);
 
     // Fold the anticausal part onto the causal one.

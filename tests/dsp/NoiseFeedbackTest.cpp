@@ -24,9 +24,9 @@ std::unique_ptr<ModuleHarness> noise (float type, float cutoff, double sampleRat
     return make (ModuleType::Noise, sampleRate, { { 0, 0.0f }, { 1, type }, { 2, cutoff }, { 3, 0.1f } });
 }
 
-// Power spectral density of x (averaged periodograms, Hann window), one
+// Power density of x over frequency (averaged periodograms, Hann window), one
 // value per bin of a `size`-point FFT.
-std::vector<double> averagedSpectrum (const std::vector<float>& x, size_t size)
+std::vector<double> averagedPowerDensity (const std::vector<float>& x, size_t size)
 {
     std::vector<double> psd (size / 2, 0.0);
     std::vector<double> window (size);
@@ -109,7 +109,7 @@ TEST (Noise, FilterTypeSelectsLowOrHighPass)
             m.setValue (2, 4000.0f);
         });
         h->runSeconds (4.0);
-        const auto psd = averagedSpectrum (h->output (0), 4096);
+        const auto psd = averagedPowerDensity (h->output (0), 4096);
         const double bin = rate / 4096.0;
         const double low = meanOver (psd, static_cast<size_t> (200.0 / bin), static_cast<size_t> (1000.0 / bin));
         const double high = meanOver (psd, static_cast<size_t> (16000.0 / bin), static_cast<size_t> (30000.0 / bin));
@@ -159,7 +159,7 @@ TEST (Noise, CutoffFollowsItsCurveAndLimits)
         });
         h->runSeconds (20.0);
         EXPECT_NEAR (h->as<Noise>()->getCutoff(), 13290.5f, 1.0f);
-        const auto psd = averagedSpectrum (h->output (0), 8192);
+        const auto psd = averagedPowerDensity (h->output (0), 8192);
         const double bin = rate / 8192.0;
         const double pass = meanOver (psd, static_cast<size_t> (100.0 / bin), static_cast<size_t> (2000.0 / bin));
         const auto at = static_cast<size_t> (13290.5 / bin);

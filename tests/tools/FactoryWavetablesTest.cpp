@@ -1,4 +1,4 @@
-// The factory wavetable set: its files, their spectra, the loader's view of
+// The factory wavetable set: its files, their harmonics, the loader's view of
 // them, the set-up's install rule, and a factory saw played by the wavetable
 // oscillator. Everything is written into temporary folders.
 
@@ -106,8 +106,8 @@ TEST (FactoryWavetables, EveryRunWritesTheSameBytes)
 }
 
 // Level k holds harmonics up to a quarter of its size and nothing above;
-// every level has the same spectrum and the same gain; level 0 peaks at 1.
-TEST (FactoryWavetables, LevelsAreBandLimitedCopiesOfOneSpectrum)
+// every level has the same partials and the same gain; level 0 peaks at 1.
+TEST (FactoryWavetables, LevelsAreBandLimitedCopiesOfOneSetOfPartials)
 {
     for (int32_t i = 0; i < count; ++i)
     {
@@ -148,7 +148,7 @@ TEST (FactoryWavetables, LevelsAreBandLimitedCopiesOfOneSpectrum)
 
 // The closed forms agree with each other and with numerical integration of
 // the waveforms they stand for.
-TEST (FactoryWavetables, SpectraMatchTheirWaveforms)
+TEST (FactoryWavetables, HarmonicsMatchTheirWaveforms)
 {
     const auto sameTable = [] (int32_t a, int32_t b) {
         const auto x = makeTable (a), y = makeTable (b);
@@ -164,7 +164,7 @@ TEST (FactoryWavetables, SpectraMatchTheirWaveforms)
     EXPECT_LT (sameTable (0, 12), 1e-6);        // "Sine to Saw 1" is the sine
 
     // A synced saw at ratio 2.5, integrated numerically.
-    const auto spectrum = spectrumOf (36 + 3);   // "Sync Saw 4"
+    const auto partials = partialsOf (36 + 3);   // "Sync Saw 4"
     const double ratio = 2.5;
     const int points = 1 << 20;
     for (int h : { 1, 2, 3, 7, 40 })
@@ -177,8 +177,8 @@ TEST (FactoryWavetables, SpectraMatchTheirWaveforms)
             c += (1.0 - 2.0 * slave) * std::polar (1.0, -2.0 * 3.14159265358979323846 * h * t);
         }
         c /= static_cast<double> (points);
-        EXPECT_NEAR (spectrum.cosinePart[static_cast<size_t> (h)], 2.0 * c.real(), 1e-4) << h;
-        EXPECT_NEAR (spectrum.sinePart[static_cast<size_t> (h)], -2.0 * c.imag(), 1e-4) << h;
+        EXPECT_NEAR (partials.cosinePart[static_cast<size_t> (h)], 2.0 * c.real(), 1e-4) << h;
+        EXPECT_NEAR (partials.sinePart[static_cast<size_t> (h)], -2.0 * c.imag(), 1e-4) << h;
     }
 }
 
