@@ -200,3 +200,47 @@ TEST (Wiring, BucketDelayKeepsLeftAndRightApartInSlots2And3)
         EXPECT_GT (enginetest::rms (difference, 24000), 0.25 * enginetest::rms (out.left, 24000));
     }
 }
+
+TEST (Wiring, EverySequencerAndLfoGetsTheProgramVoicesGate)
+{
+    // Two engines run the same modulators; one of them gets a note. Every LFO
+    // (retriggered by a note) and every sequencer (restarted by a note) must
+    // come out of the note's block differently from the one without it.
+    auto makeEngine = []
+    {
+        Engine engine;
+        engine.applyDefaults();
+        for (int n = 0; n < 5; ++n)
+        {
+            const int lfo = 46 + n, sequencer = 51 + n;
+            engine.setActive (lfo, true);
+            engine.setActive (sequencer, true);
+            engine.plain (lfo, "Retrigg", 1.0f);
+            engine.parameter (lfo, "Rate1", 0.6f + 0.05f * static_cast<float> (n));
+            engine.plain (sequencer, "NewNoteRestart", 1.0f);
+            engine.parameter (sequencer, "Rate", 0.8f);
+            engine.plain (sequencer, "LoopStart", 0.0f);
+            engine.plain (sequencer, "LoopEnd", 15.0f);
+            engine.parameter (sequencer, "StepLevel1", 1.0f);
+            for (int step = 2; step <= 16; ++step)
+                engine.parameter (sequencer, ("StepLevel" + std::to_string (step)).c_str(), 0.0f);
+        }
+        engine.render (48000 + 96 * 32 / 3);   // run them away from their start
+        return engine;
+    };
+
+    auto withNote = makeEngine();
+    auto withoutNote = makeEngine();
+    withNote->noteOn (1, 60, 1.0f);
+    withNote.render (32);
+    withoutNote.render (32);
+
+    for (int n = 0; n < 5; ++n)
+    {
+        const int lfo = 46 + n, sequencer = 51 + n;
+        EXPECT_NE (withNote.module (lfo)->getOutput (1)[0], withoutNote.module (lfo)->getOutput (1)[0]) << "LFO " << n + 1;
+        EXPECT_LT (withNote.module (lfo)->getOutput (1)[0], 16.0f) << "LFO " << n + 1 << " restarted its phase";
+        EXPECT_EQ (withNote.module (sequencer)->getOutput (0)[0], 1.0f) << "sequencer " << n + 1 << " restarted at step 1";
+        EXPECT_NE (withoutNote.module (sequencer)->getOutput (0)[0], 1.0f) << "sequencer " << n + 1;
+    }
+}
