@@ -2,6 +2,8 @@
 
 #include "app/standalone/OrvaneMainWindow.h"
 
+#include <cstdio>
+
 OrvaneStandaloneWindowApplication::OrvaneStandaloneWindowApplication() = default;
 
 OrvaneStandaloneWindowApplication::~OrvaneStandaloneWindowApplication()
@@ -35,6 +37,16 @@ void OrvaneStandaloneWindowApplication::createPreferences()
 
 void OrvaneStandaloneWindowApplication::initialise (const juce::String&)
 {
+    // Without a display JUCE has no screen to place a window on.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::fprintf (stderr, "Orvane2: no X display to open the window on (DISPLAY is \"%s\").\n",
+                      juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).toRawUTF8());
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     createPreferences();
     mainWindow = std::make_unique<OrvaneMainWindow>();
 }

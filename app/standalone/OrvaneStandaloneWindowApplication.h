@@ -30,7 +30,8 @@ public:
     bool moreThanOneInstanceAllowed() override { return false; }
 
     // Sets up the preferences, then builds the window. The command line is
-    // not used.
+    // not used. With no display it says so on stderr and quits with exit
+    // code 1.
     void initialise (const juce::String& commandLine) override;
     void shutdown() override {}
     void anotherInstanceStarted (const juce::String&) override {}

@@ -250,9 +250,10 @@ JackRecorder::JackRecorder (const std::string& clientName, double maxSeconds)
         return;
 
     sampleRate = (double) jack_get_sample_rate (client);
-    const auto capacity = (size_t) (maxSeconds * sampleRate);
+    const auto capacity = (std::size_t) (maxSeconds * sampleRate);
     for (auto& s : samples)
         s.assign (capacity, 0.0f);
+    periods.resize (capacity / 16 + 1);
 
     inputs[0] = jack_port_register (client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     inputs[1] = jack_port_register (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
@@ -280,22 +281,21 @@ int JackRecorder::processCallback (jack_nframes_t numFrames, void* self)
     if (! r.recording.load())
         return 0;
 
-    const auto first = jack_last_frame_time (r.client);
-    const auto offset = (int64_t) (uint32_t) (first - r.startFrame.load());
+    const auto index = r.numSamples.load();
+    const auto p = r.numPeriods.load();
     const auto capacity = (int64_t) r.samples[0].size();
-    if (offset < 0 || offset > capacity)
+    if (p >= r.periods.size() || index + (int64_t) numFrames > capacity)
         return 0;
 
-    const auto count = std::min<int64_t> (numFrames, capacity - offset);
     for (int c = 0; c < 2; ++c)
     {
         const auto* in = static_cast<const float*> (jack_port_get_buffer (r.inputs[c], numFrames));
-        std::copy (in, in + count, r.samples[c].begin() + offset);
+        std::copy (in, in + numFrames, r.samples[c].begin() + index);
     }
 
-    const auto end = offset + count;
-    if (end > r.recordedEnd.load())
-        r.recordedEnd.store (end);
+    r.periods[p] = { jack_last_frame_time (r.client), index, numFrames };
+    r.numPeriods.store (p + 1);
+    r.numSamples.store (index + numFrames);
     return 0;
 }
 
@@ -324,8 +324,6 @@ bool JackRecorder::start (const std::string& port1, const std::string& port2)
         || jack_connect (client, port2.c_str(), jack_port_name (inputs[1])) != 0)
         return false;
 
-    // The first period that starts from here on is kept whole.
-    startFrame.store (jack_frame_time (client) + jack_get_buffer_size (client));
     recording.store (true);
     return true;
 }
@@ -335,14 +333,42 @@ uint32_t JackRecorder::now() const
     return client != nullptr ? jack_frame_time (client) : 0;
 }
 
-int64_t JackRecorder::toIndex (uint32_t frameTime) const noexcept
+int64_t JackRecorder::toIndex (uint32_t frameTime) const
 {
-    return (int64_t) (int32_t) (frameTime - startFrame.load());
+    const auto count = numPeriods.load();
+    if (count == 0)
+        return 0;
+
+    // Frame times wrap; differences are taken as signed.
+    const auto since = [&] (const Period& period) { return (int32_t) (frameTime - period.frameTime); };
+
+    if (since (periods[0]) < 0)
+        return 0;
+
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto d = since (periods[i]);
+        if (d < 0)
+            return periods[i].index;                       // in frames the server skipped
+        if (d < (int32_t) periods[i].length)
+            return periods[i].index + d;
+    }
+
+    // Not recorded yet: as if the periods went on without a gap.
+    const auto& last = periods[count - 1];
+    return last.index + since (last);
+}
+
+int64_t JackRecorder::position() const
+{
+    const auto recorded = numSamples.load();
+    return std::min (toIndex (now()), recorded);
 }
 
 std::vector<float> JackRecorder::channel (int index) const
 {
-    return samples[index];
+    const auto n = (std::size_t) numSamples.load();
+    return std::vector<float> (samples[index].begin(), samples[index].begin() + (std::ptrdiff_t) n);
 }
 
 //==============================================================================

@@ -76,8 +76,11 @@ private:
 };
 
 // A JACK client of the test: two input ports fed from the application's
-// ports, recorded as 32-bit floats placed by their JACK frame times. Memory
-// for the whole recording is reserved before the client is activated.
+// ports, recorded as 32-bit floats, one period after the other. Each period's
+// JACK frame time is kept with it, so a moment read from JACK's clock maps to
+// a position in the recording; periods the server skipped (an overrun of the
+// dummy driver without real-time scheduling) leave no gap in the recording.
+// Memory is reserved before the client is activated.
 class JackRecorder
 {
 public:
@@ -90,21 +93,28 @@ public:
     // True once both ports exist (polled up to timeoutMs).
     bool waitForPorts (const std::string& port1, const std::string& port2, int timeoutMs);
 
-    // Connects port1 -> in_1 and port2 -> in_2, then records from the next
-    // period on. The start frame is the first one kept.
+    // Connects port1 -> in_1 and port2 -> in_2 and records from the next
+    // period on.
     bool start (const std::string& port1, const std::string& port2);
 
     // JACK's estimate of the current frame time.
     uint32_t now() const;
-    uint32_t getStartFrame() const noexcept { return startFrame.load(); }
 
-    // The recorded samples of a channel (0, 1) from a frame time on; frames
-    // not yet recorded are zero. Frames are counted from the start frame.
+    // The position in the recording of a frame time: within the period that
+    // holds it, or the start of the first period after it.
+    int64_t toIndex (uint32_t frameTime) const;
+
+    // The position of this moment: JACK's current frame time, held back to
+    // the end of what is recorded. When the dummy driver's cycles come late
+    // (no real-time scheduling on a busy machine) JACK's estimate runs ahead
+    // of them, and sound made after this moment would seem to come before it.
+    int64_t position() const;
+
+    // Samples recorded so far.
+    int64_t numRecorded() const noexcept { return numSamples.load(); }
+
+    // A copy of one channel (0, 1) as recorded so far.
     std::vector<float> channel (int index) const;
-    int64_t toIndex (uint32_t frameTime) const noexcept;
-
-    // Frames recorded so far (the highest written position).
-    int64_t numRecorded() const noexcept { return recordedEnd.load(); }
 
     JackRecorder (const JackRecorder&) = delete;
     JackRecorder& operator= (const JackRecorder&) = delete;
@@ -112,13 +122,21 @@ public:
 private:
     static int processCallback (jack_nframes_t numFrames, void* self);
 
+    struct Period
+    {
+        uint32_t frameTime;
+        int64_t index;
+        uint32_t length;
+    };
+
     jack_client_t* client = nullptr;
     jack_port_t* inputs[2] = { nullptr, nullptr };
     double sampleRate = 0.0;
     std::vector<float> samples[2];
+    std::vector<Period> periods;
     std::atomic<bool> recording { false };
-    std::atomic<uint32_t> startFrame { 0 };
-    std::atomic<int64_t> recordedEnd { 0 };
+    std::atomic<int64_t> numSamples { 0 };
+    std::atomic<std::size_t> numPeriods { 0 };
 };
 
 // Waits until a JACK server of the current default name accepts a client.
