@@ -132,9 +132,11 @@ OrvaneSynthesizer* synthesizerOf (juce::AudioProcessor* processor)
 class MainWindow : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startServer (2); }
+
+    static void startServer (int numPlaybackPorts)
     {
-        server = std::make_unique<JackDummyServer> (uniqueName ("orvane-window"));
+        server = std::make_unique<JackDummyServer> (uniqueName ("orvane-window"), std::string(), numPlaybackPorts);
     }
 
     static void TearDownTestSuite() { server.reset(); }
@@ -472,6 +474,14 @@ TEST_F (MainWindow, TheEditorIsSizedByTheZoomAndTheWindowAddsTheMenuBar)
         EXPECT_NEAR (w.getBounds().getCentreX(), area.getCentreX(), 1);
         EXPECT_NEAR (w.getBounds().getCentreY(), area.getCentreY(), 1);
 
+        // The editor after a Reset has the same size, and so has the window.
+        const auto bounds = w.getBounds();
+        w.resetToDefaultState();
+        ASSERT_NE (w.getContentComponent(), nullptr);
+        EXPECT_EQ (w.getContentComponent()->getWidth(), row.width);
+        EXPECT_EQ (w.getContentComponent()->getHeight(), row.height);
+        EXPECT_EQ (w.getBounds(), bounds);
+
         window.reset();
     }
 }
@@ -691,6 +701,39 @@ TEST_F (MainWindow, UnusablePreferencesFallBackToTheDefaultDevice)
         EXPECT_NE (w.getProcessor(), nullptr);
         window.reset();
     }
+}
+
+namespace
+{
+class MainWindowOnFourOutputs : public MainWindow
+{
+protected:
+    static void SetUpTestSuite() { startServer (4); }
+};
+} // namespace
+
+TEST_F (MainWindowOnFourOutputs, AStoredSetupWithMoreOutputsIsNarrowedToTwo)
+{
+    application.reset();
+    seedDeviceState ("<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" audioInputDeviceName=\"\""
+                     " audioDeviceRate=\"48000\" audioDeviceOutChans=\"1111\"/>");
+    application = std::make_unique<OrvaneStandaloneWindowApplication>();
+    application->createPreferences();
+
+    auto& w = openWindow();
+    auto* device = w.getDeviceManager()->getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getOutputChannelNames().size(), 4);
+    EXPECT_EQ (device->getActiveOutputChannels().toInteger(), 0x3);
+
+    w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 60, 1.0f)));
+    EXPECT_TRUE (soundsWithin (*w.getDeviceManager(), 3000));
+
+    // The narrowed setup is what is kept.
+    window.reset();
+    const auto setup = juce::parseXML (settings().getValue ("audioDeviceState"));
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getStringAttribute ("audioDeviceOutChans"), "11");
 }
 
 TEST_F (MainWindow, APreferencesFolderThatCannotBeWrittenIsNotAnError)

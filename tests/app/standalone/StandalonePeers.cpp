@@ -211,12 +211,12 @@ bool waitForJackServer (int timeoutMs)
 }
 
 //==============================================================================
-JackDummyServer::JackDummyServer (const std::string& serverName, const std::string& logFile)
+JackDummyServer::JackDummyServer (const std::string& serverName, const std::string& logFile, int numPlaybackPorts)
     : name (serverName)
 {
     process = std::make_unique<Process> (std::vector<std::string> { "jackd", "--no-realtime", "-n", name,
                                                                     "-d", "dummy", "-r", "48000", "-p", "256",
-                                                                    "-C", "0", "-P", "2" },
+                                                                    "-C", "0", "-P", std::to_string (numPlaybackPorts) },
                                          logFile);
     if (! process->isStarted())
         return;

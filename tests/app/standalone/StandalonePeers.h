@@ -54,12 +54,12 @@ CommandResult runCommand (const std::vector<std::string>& arguments, int timeout
 std::string uniqueName (const std::string& prefix);
 
 // jackd with the dummy driver (no real time, 48 kHz, 256 frames, no capture,
-// two playback ports), under a name of its own. The constructor returns once
-// a client can connect; the destructor stops the server.
+// two playback ports unless asked), under a name of its own. The constructor
+// returns once a client can connect; the destructor stops the server.
 class JackDummyServer
 {
 public:
-    explicit JackDummyServer (const std::string& name, const std::string& logFile = {});
+    explicit JackDummyServer (const std::string& name, const std::string& logFile = {}, int numPlaybackPorts = 2);
     ~JackDummyServer();
 
     bool isRunning() const noexcept { return ready; }
