@@ -205,7 +205,7 @@ protected:
 
     Process& startApplication()
     {
-        const auto log = root / ("application-" + juce::String ((int) applications.size()) + ".log");
+        const auto log = root / ("application-" + juce::String (numStarted++) + ".log");
         applications.push_back (std::make_unique<Process> (std::vector<std::string> { applicationPath },
                                                            log.getFullPathName().toStdString()));
         return *applications.back();
@@ -247,8 +247,8 @@ protected:
         int64_t keyDown, keyUp;
     };
 
-    // Presses the keys (xdotool names, e.g. "s" or "shift s"), holds them
-    // 400 ms, releases them in reverse order and waits out the release.
+    // Presses the keys in order (xdotool names, e.g. { "shift", "s" }), holds
+    // them 400 ms, releases them in reverse order and waits out the release.
     Played play (const std::vector<std::string>& keys)
     {
         Played played;
@@ -346,6 +346,7 @@ protected:
     std::unique_ptr<JackDummyServer> server;
     std::unique_ptr<JackRecorder> recorder;
     std::vector<std::unique_ptr<Process>> applications;
+    int numStarted = 0;
     double releaseSeconds = 0.0;
     double rate = 0.0;
 };
