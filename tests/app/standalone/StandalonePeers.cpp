@@ -193,16 +193,25 @@ std::string uniqueName (const std::string& prefix)
     return prefix + "-" + std::to_string (getpid()) + "-" + std::to_string (counter++);
 }
 
-bool waitForJackServer (int timeoutMs)
+bool waitForJackServer (int timeoutMs, int numPlaybackPorts)
 {
+    // A server takes clients before its driver's ports are all registered.
     const auto start = Clock::now();
     do
     {
         jack_status_t status {};
         if (auto* probe = jack_client_open ("orvane_probe", JackNoStartServer, &status))
         {
+            int found = 0;
+            if (const char** ports = jack_get_ports (probe, "^system:playback_", nullptr, 0))
+            {
+                while (ports[found] != nullptr)
+                    ++found;
+                jack_free (ports);
+            }
             jack_client_close (probe);
-            return true;
+            if (found >= numPlaybackPorts)
+                return true;
         }
         sleepMs (50);
     } while (elapsedMs (start) < timeoutMs);
@@ -222,7 +231,7 @@ JackDummyServer::JackDummyServer (const std::string& serverName, const std::stri
         return;
 
     makeDefaultForThisProcess();
-    ready = waitForJackServer (15000);
+    ready = waitForJackServer (15000, numPlaybackPorts);
 }
 
 JackDummyServer::~JackDummyServer()

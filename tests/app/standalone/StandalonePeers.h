@@ -139,8 +139,9 @@ private:
     std::atomic<std::size_t> numPeriods { 0 };
 };
 
-// Waits until a JACK server of the current default name accepts a client.
-bool waitForJackServer (int timeoutMs);
+// Waits until a JACK server of the current default name accepts a client and
+// has that many playback ports.
+bool waitForJackServer (int timeoutMs, int numPlaybackPorts);
 
 //==============================================================================
 double rms (const std::vector<float>& x, int64_t from, int64_t to);
