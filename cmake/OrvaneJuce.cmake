@@ -22,6 +22,8 @@ target_compile_definitions(orvane_juce PUBLIC
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
   JUCE_STANDALONE_APPLICATION=1
   JUCE_JACK=1
+  # The application's JACK ports are Orvane2:out_1 and Orvane2:out_2.
+  JUCE_JACK_CLIENT_NAME="Orvane2"
   JUCE_ALSA=1
   JUCE_USE_FLAC=0
   JUCE_USE_OGGVORBIS=0

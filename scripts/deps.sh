@@ -18,6 +18,9 @@ PACKAGES=(
   # tests and benchmarks (display for the tests, JACK server for later ones)
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth jackd2
+  # the application's end-to-end test: keys, focus, window moves and clicks
+  # through XTEST, and X key autorepeat switched off
+  xdotool x11-xserver-utils
   # embedded font family
   fonts-cabin
 )

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "app/standalone/ComputerKeyboard.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// A document window on the native title bar.
+class OrvaneDocumentWindow : public juce::DocumentWindow
+{
+public:
+    OrvaneDocumentWindow (const juce::String& title, juce::Colour background, int requiredButtons);
+
+    JUCE_DECLARE_NON_COPYABLE (OrvaneDocumentWindow)
+};
+
+// The standalone program's window and the host of the audio processor.
+//
+// It makes the processor through createPluginFilter, runs it on the audio
+// device through an AudioProcessorPlayer (audio callback and MIDI input
+// callback for every enabled input), shows the processor's editor sized by
+// the interface zoom, and has an in-window menu bar "Options" with the audio
+// and MIDI settings dialog and "Reset". Thirteen letter keys play notes.
+//
+// Preferences (the application's user settings): "audioDeviceState" is read
+// at start; "windowX", "windowY", "audioDeviceState" and "filterState" are
+// written when the window is destroyed, "filterState" after the file's own
+// save, so it reaches the disk when the application closes the file. Reset
+// removes "filterState".
+//
+// Message thread only.
+class OrvaneMainWindow : public OrvaneDocumentWindow,
+                         public juce::ApplicationCommandTarget,
+                         public juce::MenuBarModel
+{
+public:
+    enum CommandIDs
+    {
+        showAudioSettingsCommand = 0x20002,
+        resetCommand = 0x20003
+    };
+
+    // The editor's size at zoom 1 (the width is truncated from 1069.5 x zoom).
+    static constexpr double editorBaseWidth = 1069.5;
+    static constexpr float editorBaseHeight = 682.0f;
+    static constexpr float minimumZoom = 0.6f;
+    static constexpr float maximumZoom = 4.0f;
+
+    // How the window makes its processors: createPluginFilter unless set
+    // (tests set their own). Message thread, before a window is built.
+    using ProcessorFactory = juce::AudioProcessor* (*)();
+    static void setProcessorFactory (ProcessorFactory factory) noexcept;
+
+    // Builds everything and shows the window. When no processor can be made
+    // the application is asked to quit and the window stays hidden.
+    OrvaneMainWindow();
+
+    // Writes the preferences, closes the device and deletes editor and
+    // processor; no audio callback runs once the device is closed.
+    ~OrvaneMainWindow() override;
+
+    // The application's user settings, or null outside the application.
+    virtual juce::PropertiesFile* getGlobalSettings();
+
+    //==============================================================================
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusGained (FocusChangeType) override {}
+    void focusLost (FocusChangeType) override;
+    void closeButtonPressed() override;
+
+    //==============================================================================
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    //==============================================================================
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int, int) override {}
+
+    //==============================================================================
+    // Opens the audio and MIDI settings dialog (modeless to the caller, modal
+    // to the window; it deletes itself when closed). While one is open it is
+    // brought to the front instead. Null without a device manager.
+    juce::DialogWindow* showAudioSettingsDialog();
+
+    // Replaces processor and editor while the device keeps running; the
+    // octave, the held keys, the device and the window position stay.
+    void resetToDefaultState();
+
+    //==============================================================================
+    // The interface zoom read as the editor's size is set: the settings text
+    // as a double, then a float; 1 when not a positive finite number,
+    // otherwise limited to 0.6..4.
+    static float zoomFromText (const juce::String& text);
+    static int editorWidthForZoom (float zoom);
+    static int editorHeightForZoom (float zoom);
+
+    juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
+    juce::AudioDeviceManager* getDeviceManager() const noexcept { return deviceManager.get(); }
+    juce::AudioProcessorPlayer& getPlayer() noexcept { return player; }
+    juce::ApplicationCommandManager* getCommandManager() const noexcept { return commandManager.get(); }
+    const ComputerKeyboard& getComputerKeyboard() const noexcept { return keyboard; }
+
+private:
+    static juce::AudioProcessor* createStandaloneProcessor();
+    void prepareProcessor();
+    void showEditor();
+    void deleteEditorAndProcessor();
+    void keepTwoOutputChannels();
+    void sendNotes (const ComputerKeyboard::Outcome& outcome);
+
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<juce::AudioDeviceManager> deviceManager;
+    juce::AudioProcessorPlayer player;
+
+    ComputerKeyboard keyboard;
+    juce::Array<juce::KeyPress> noteKeys;   // by offset, 's' first
+    juce::KeyPress octaveDownKey;
+    juce::KeyPress octaveUpKey;
+
+    juce::PropertiesFile* settings = nullptr;
+    juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
+
+    JUCE_DECLARE_NON_COPYABLE (OrvaneMainWindow)
+};

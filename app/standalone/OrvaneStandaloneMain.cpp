@@ -1,0 +1,28 @@
+#include "app/OrvaneAudioProcessor.h"
+#include "app/standalone/OrvaneStandaloneWindowApplication.h"
+
+namespace
+{
+// Installs the product's parts above the processor library (through
+// OrvaneAudioProcessor::setPresetLibraryFactory and setEditorFactory) before
+// the window makes the first processor. A part not installed here is the
+// processor's stand-in.
+void installProductParts()
+{
+    // The preset library's installer is called here once presets/ provides it.
+}
+
+// The executable's application object: its parts are in place before the
+// window is built.
+class OrvaneApplication final : public OrvaneStandaloneWindowApplication
+{
+public:
+    void initialise (const juce::String& commandLine) override
+    {
+        installProductParts();
+        OrvaneStandaloneWindowApplication::initialise (commandLine);
+    }
+};
+} // namespace
+
+START_JUCE_APPLICATION (OrvaneApplication)

@@ -1,0 +1,495 @@
+// The application as a user meets it: a separate process on the test's JACK
+// dummy server and X display, played through XTEST key events, recorded
+// from its JACK ports, moved, reset through its menu and stopped with SIGINT.
+
+#include "catalogue/OrvaneParameterInfo.h"
+#include "framework/ModuleNames.h"
+#include "framework/ParameterCurve.h"
+#include "framework/ParameterLayout.h"
+#include "framework/XmlBlob.h"
+#include "tests/app/standalone/StandalonePeers.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <thread>
+
+using namespace standalonetest;
+
+namespace
+{
+constexpr const char* applicationPath = ORVANE_APPLICATION_PATH;
+constexpr const char* port1 = "Orvane2:out_1";
+constexpr const char* port2 = "Orvane2:out_2";
+
+// The blank sound's normalised "Release" of envelope 1.
+constexpr float blankRelease = 0.343f;
+
+void sleepMs (int ms)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+}
+
+// Envelope 1's release time in seconds for the blank sound, from the catalogue.
+double blankReleaseSeconds()
+{
+    const int index = getGlobalParameterIndex (ProgramType::Voice, ModuleType::AdsrEnvelope, 1, "Release");
+    if (index < 0)
+        return -1.0;
+
+    OrvaneParameterInfo table;
+    ParameterInfo info;
+    table.getParameterInfo (index, &info);
+    return mapParameterCurve (info, blankRelease);
+}
+
+double noteFrequency (int note)
+{
+    return 261.62 * std::pow (2.0, (note - 60) / 12.0);
+}
+
+// True while another process holds the application's machine-wide
+// single-instance lock (JUCE keeps it in /var/tmp, else /tmp).
+bool singleInstanceLockIsHeld()
+{
+    const juce::File folder (juce::File ("/var/tmp").isDirectory() ? "/var/tmp" : "/tmp");
+    const auto path = folder.getChildFile ("juceAppLock_Orvane2").getFullPathName();
+    const int fd = open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = fcntl (fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close (fd);
+    return held;
+}
+
+int xdotool (std::vector<std::string> arguments, int timeoutMs = 10000)
+{
+    arguments.insert (arguments.begin(), "xdotool");
+    return runCommand (arguments, timeoutMs).exitCode;
+}
+
+std::map<std::string, int> windowGeometry (const std::string& window)
+{
+    std::map<std::string, int> values;
+    const auto result = runCommand ({ "xdotool", "getwindowgeometry", "--shell", window });
+    std::istringstream lines (result.output);
+    std::string line;
+    while (std::getline (lines, line))
+    {
+        const auto equals = line.find ('=');
+        if (equals != std::string::npos)
+            values[line.substr (0, equals)] = std::atoi (line.c_str() + equals + 1);
+    }
+    return values;
+}
+
+// The keys of the preferences file as stored: the "val" attribute, or the
+// element JUCE keeps an XML value as.
+struct StoredValue
+{
+    juce::String text;
+    std::unique_ptr<juce::XmlElement> element;
+};
+
+std::map<juce::String, StoredValue> readPreferences (const juce::File& file)
+{
+    std::map<juce::String, StoredValue> values;
+    if (auto root = juce::parseXML (file))
+    {
+        for (auto* value : root->getChildWithTagNameIterator ("VALUE"))
+        {
+            StoredValue stored;
+            stored.text = value->getStringAttribute ("val");
+            if (auto* child = value->getFirstChildElement())
+                stored.element = std::make_unique<juce::XmlElement> (*child);
+            values[value->getStringAttribute ("name")] = std::move (stored);
+        }
+    }
+    return values;
+}
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            << "the end-to-end tests need an X display (scripts/test.sh runs them under xvfb-run)";
+        ASSERT_EQ (runCommand ({ "xdotool", "version" }).exitCode, 0) << "xdotool is missing (scripts/deps.sh)";
+        ASSERT_TRUE (juce::File (applicationPath).existsAsFile()) << applicationPath;
+
+        releaseSeconds = blankReleaseSeconds();
+        ASSERT_GT (releaseSeconds, 0.0);
+        ASSERT_LT (releaseSeconds, 5.0);
+
+        // Another run of the application on this machine would make ours the
+        // second instance.
+        for (int waited = 0; singleInstanceLockIsHeld(); waited += 200)
+        {
+            ASSERT_LT (waited, 60000) << "another Orvane2 is running on this machine";
+            sleepMs (200);
+        }
+
+        for (const char* name : { "home", "data", "config" })
+            (root / name).createDirectory();
+        ::setenv ("HOME", (root / "home").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_DATA_HOME", (root / "data").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", (root / "config").getFullPathName().toRawUTF8(), 1);
+
+        server = std::make_unique<JackDummyServer> (uniqueName ("orvane-e2e"),
+                                                    (root / "jackd.log").getFullPathName().toStdString());
+        ASSERT_TRUE (server->isRunning()) << "jackd did not start";
+
+        recorder = std::make_unique<JackRecorder> ("orvane_recorder", 90.0);
+        ASSERT_TRUE (recorder->isOpen());
+        rate = recorder->getSampleRate();
+        ASSERT_EQ (rate, 48000.0);
+
+        // Held keys must not repeat.
+        runCommand ({ "xset", "r", "off" });
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : applications)
+            if (process->isRunning())
+            {
+                process->sendSignal (SIGINT);
+                if (process->waitForExit (10000) == -1)
+                    process->stop();
+            }
+        applications.clear();
+
+        runCommand ({ "xset", "r", "on" });
+        recorder.reset();
+        server.reset();
+
+        if (HasFailure())
+            for (const auto& log : juce::RangedDirectoryIterator (root.getFile(), false, "*.log"))
+                std::printf ("---- %s\n%s\n", log.getFile().getFileName().toRawUTF8(),
+                             log.getFile().loadFileAsString().getLastCharacters (4000).toRawUTF8());
+    }
+
+    juce::File preferencesFile() const { return root / "home/.config/Orvane2/Orvane2.settings"; }
+
+    // The JACK device "system" at 48 kHz and 256 frames.
+    void seedPreferences()
+    {
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("deviceType", "JACK");
+        setup.setAttribute ("audioOutputDeviceName", "system");
+        setup.setAttribute ("audioInputDeviceName", "");
+        setup.setAttribute ("audioDeviceRate", 48000.0);
+        setup.setAttribute ("audioDeviceBufferSize", 256);
+
+        juce::XmlElement properties ("PROPERTIES");
+        auto* value = properties.createNewChildElement ("VALUE");
+        value->setAttribute ("name", "audioDeviceState");
+        value->setAttribute ("val", setup.toString (juce::XmlElement::TextFormat().singleLine()));
+
+        preferencesFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (properties.writeTo (preferencesFile()));
+    }
+
+    Process& startApplication()
+    {
+        const auto log = root / ("application-" + juce::String (numStarted++) + ".log");
+        applications.push_back (std::make_unique<Process> (std::vector<std::string> { applicationPath },
+                                                           log.getFullPathName().toStdString()));
+        return *applications.back();
+    }
+
+    // Starts the application and waits for its window and its JACK ports;
+    // the window id, or empty.
+    std::string startAndWait()
+    {
+        auto& process = startApplication();
+        if (! process.isStarted())
+            return {};
+
+        const auto found = runCommand ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orvane2$" }, 30000);
+        std::string window = found.output.substr (0, found.output.find ('\n'));
+        if (found.exitCode != 0 || window.empty())
+            return {};
+
+        if (! recorder->waitForPorts (port1, port2, 20000))
+            return {};
+        return window;
+    }
+
+    void focus (const std::string& window)
+    {
+        ASSERT_EQ (xdotool ({ "windowfocus", "--sync", window }), 0);
+        sleepMs (100);
+    }
+
+    int quit (Process& process)
+    {
+        process.sendSignal (SIGINT);
+        return process.waitForExit (20000);
+    }
+
+    // Positions in the recording, read just before the key events are sent.
+    struct Played
+    {
+        int64_t keyDown, keyUp;
+    };
+
+    // Presses the keys in order (xdotool names, e.g. { "shift", "s" }), holds
+    // them 400 ms, releases them in reverse order and waits out the release.
+    Played play (const std::vector<std::string>& keys)
+    {
+        Played played;
+        played.keyDown = recorder->position();
+        for (const auto& key : keys)
+            xdotool ({ "keydown", key });
+        sleepMs (400);
+
+        played.keyUp = recorder->position();
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            xdotool ({ "keyup", *it });
+
+        waitForRecording (played.keyUp, releaseSeconds + 0.5);
+        return played;
+    }
+
+    void tap (const std::string& key)
+    {
+        xdotool ({ "keydown", key });
+        sleepMs (60);
+        xdotool ({ "keyup", key });
+        sleepMs (150);
+    }
+
+    // Waits until the recording reaches `seconds` past a position.
+    void waitForRecording (int64_t from, double seconds)
+    {
+        for (int waited = 0; recorder->numRecorded() < from + frames (seconds) && waited < 20000; waited += 10)
+            sleepMs (10);
+    }
+
+    int64_t frames (double seconds) const { return (int64_t) (seconds * rate); }
+
+    // Both output channels as one signal (the louder sample of each frame).
+    std::vector<float> recording() const
+    {
+        auto left = recorder->channel (0);
+        const auto right = recorder->channel (1);
+        for (std::size_t i = 0; i < left.size(); ++i)
+            if (std::abs (right[i]) > std::abs (left[i]))
+                left[i] = right[i];
+        return left;
+    }
+
+    // The checks of one sounding key: silence before it, an onset within
+    // 100 ms, the pitch of the note, a level above -40 dBFS while held, and
+    // a falling level that is below -60 dBFS once the release time has passed.
+    void expectNote (const Played& played, int note)
+    {
+        SCOPED_TRACE ("note " + std::to_string (note));
+        const auto x = recording();
+        const auto down = played.keyDown;
+        const auto up = played.keyUp;
+        ASSERT_GT (down, frames (0.1));
+
+        EXPECT_LT (dBFS (peak (x, down - frames (0.1), down)), -60.0) << "not silent before the key";
+
+        const auto onset = firstAbove (x, down, up, 0.003f);
+        ASSERT_GE (onset, 0) << "no sound while the key was held";
+        EXPECT_LE (onset - down, frames (0.1)) << "onset " << (onset - down) * 1000.0 / rate << " ms after the key";
+
+        const auto from = onset + frames (0.05);
+        const double expected = noteFrequency (note);
+        const double period = rate / expected;
+        const auto found = findPeriod (x, from, up, 0.7 * period, 1.4 * period);
+        EXPECT_GT (found.strength, 0.9);
+        ASSERT_GT (found.period, 0.0);
+        EXPECT_NEAR (rate / found.period, expected, expected * 0.01);
+
+        const double held = rms (x, from, up);
+        EXPECT_GT (dBFS (held), -40.0);
+
+        // The key-up reaches the engine up to 100 ms after it is sent.
+        const auto releaseStart = up + frames (0.1);
+        const auto release = frames (releaseSeconds);
+        double previous = held;
+        for (int k = 0; k < 3; ++k)
+        {
+            const double level = rms (x, releaseStart + k * release / 3, releaseStart + (k + 1) * release / 3);
+            EXPECT_TRUE (level < previous || level == 0.0) << "third " << k << " of the release: " << level;
+            previous = level;
+        }
+        EXPECT_LT (dBFS (peak (x, releaseStart + release, up + frames (releaseSeconds + 0.5))), -60.0);
+    }
+
+    void expectSilence (const Played& played)
+    {
+        const auto x = recording();
+        const auto down = played.keyDown;
+        const auto end = played.keyUp + frames (releaseSeconds + 0.5);
+        EXPECT_LT (dBFS (peak (x, down, end)), -60.0);
+    }
+
+    testsupport::TempFolder root;
+    std::unique_ptr<JackDummyServer> server;
+    std::unique_ptr<JackRecorder> recorder;
+    std::vector<std::unique_ptr<Process>> applications;
+    int numStarted = 0;
+    double releaseSeconds = 0.0;
+    double rate = 0.0;
+};
+} // namespace
+
+TEST_F (EndToEnd, KeysPlayTheirNotesAndQuittingWritesThePreferences)
+{
+    seedPreferences();
+    const auto window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    ASSERT_TRUE (recorder->start (port1, port2));
+    focus (window);
+    sleepMs (300);
+
+    // 's' plays note 48; 'b' then 's' note 60; shift with 's' nothing.
+    const auto s = play ({ "s" });
+    expectNote (s, 48);
+
+    tap ("b");
+    const auto up = play ({ "s" });
+    expectNote (up, 60);
+
+    const auto shifted = play ({ "shift", "s" });
+    expectSilence (shifted);
+
+    // Moved, then stopped from outside.
+    ASSERT_EQ (xdotool ({ "windowmove", window, "100", "120" }), 0);
+    sleepMs (500);
+    EXPECT_EQ (quit (*applications.back()), 0);
+
+    const auto values = readPreferences (preferencesFile());
+    ASSERT_TRUE (values.count ("windowX") && values.count ("windowY"));
+    EXPECT_EQ (values.at ("windowX").text, "100");
+    EXPECT_EQ (values.at ("windowY").text, "120");
+
+    // JUCE keeps an XML value as an element of its own in the file.
+    ASSERT_TRUE (values.count ("audioDeviceState"));
+    const auto& setup = values.at ("audioDeviceState").element;
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getTagName(), "DEVICESETUP");
+    EXPECT_EQ (setup->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_EQ (setup->getStringAttribute ("audioOutputDeviceName"), "system");
+
+    ASSERT_TRUE (values.count ("filterState"));
+    juce::MemoryBlock block;
+    ASSERT_TRUE (block.fromBase64Encoding (values.at ("filterState").text));
+    const auto state = readXmlBlob (block.getData(), (int) block.getSize());
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getTagName(), "stateinfo");
+}
+
+TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndResets)
+{
+    // A first run leaves its preferences.
+    seedPreferences();
+    {
+        const auto window = startAndWait();
+        ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+        ASSERT_EQ (quit (*applications.back()), 0);
+    }
+    for (int waited = 0; recorder->waitForPorts (port1, port2, 0) && waited < 10000; waited += 50)
+        sleepMs (50);
+    applications.clear();
+
+    // Restarted with nothing seeded: the device comes from "audioDeviceState".
+    const auto window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "the restarted application found no JACK device";
+    ASSERT_TRUE (recorder->start (port1, port2));
+
+    // Centred although the position was stored.
+    auto geometry = windowGeometry (window);
+    const auto display = runCommand ({ "xdotool", "getdisplaygeometry" });
+    int screenWidth = 0, screenHeight = 0;
+    std::istringstream (display.output) >> screenWidth >> screenHeight;
+    ASSERT_GT (screenWidth, 0);
+    const int centredX = geometry["X"], centredY = geometry["Y"];
+    EXPECT_NEAR (centredX + geometry["WIDTH"] / 2, screenWidth / 2, 1);
+    EXPECT_NEAR (centredY + geometry["HEIGHT"] / 2, screenHeight / 2, 1);
+
+    focus (window);
+    sleepMs (300);
+    expectNote (play ({ "s" }), 48);
+
+    // A second instance quits at once while the first keeps sounding.
+    {
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        sleepMs (150);
+        auto& second = startApplication();
+        EXPECT_EQ (second.waitForExit (15000), 0);
+        sleepMs (300);
+        const auto up = recorder->position();
+        xdotool ({ "keyup", "s" });
+        waitForRecording (up, 0.1);
+
+        EXPECT_TRUE (applications.front()->isRunning());
+        const auto x = recording();
+        const auto from = down + frames (0.15);
+        const auto to = up;
+        for (auto t = from; t + frames (0.05) <= to; t += frames (0.05))
+            EXPECT_GT (dBFS (rms (x, t, t + frames (0.05))), -40.0) << "gap at " << t / rate << " s";
+        waitForRecording (up, releaseSeconds + 0.5);
+    }
+
+    // Reset from the menu: "Options", then its second item.
+    ASSERT_EQ (xdotool ({ "mousemove", "--window", window, "20", "10", "click", "1" }), 0);
+    const auto menu = runCommand ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^menu$" }, 10000);
+    const auto menuWindow = menu.output.substr (0, menu.output.find ('\n'));
+    ASSERT_FALSE (menuWindow.empty()) << "the Options menu did not open";
+    sleepMs (300);   // JUCE's menus ignore a click in their first 250 ms
+    auto menuGeometry = windowGeometry (menuWindow);
+    const auto resetClicked = std::chrono::steady_clock::now();
+    ASSERT_EQ (xdotool ({ "mousemove", std::to_string (menuGeometry["X"] + menuGeometry["WIDTH"] / 2),
+                          std::to_string (menuGeometry["Y"] + menuGeometry["HEIGHT"] * 3 / 4), "click", "1" }),
+               0);
+    sleepMs (500);
+
+    focus (window);
+    sleepMs (300);
+    expectNote (play ({ "s" }), 48);
+
+    // The removal reaches the file once the 3 s save delay has passed.
+    while (std::chrono::steady_clock::now() - resetClicked < std::chrono::milliseconds (3800))
+        sleepMs (50);
+    EXPECT_EQ (readPreferences (preferencesFile()).count ("filterState"), 0u);
+
+    EXPECT_EQ (quit (*applications.front()), 0);
+    const auto values = readPreferences (preferencesFile());
+    EXPECT_EQ (values.count ("filterState"), 1u);
+    ASSERT_TRUE (values.count ("windowX") && values.count ("windowY"));
+    EXPECT_EQ (values.at ("windowX").text.getIntValue(), centredX);
+    EXPECT_EQ (values.at ("windowY").text.getIntValue(), centredY);
+}
+
+TEST_F (EndToEnd, WithoutADisplayItSaysSoAndExitsWithAnError)
+{
+    const auto log = root / "no-display.log";
+    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    ::unsetenv ("DISPLAY");
+    Process application ({ applicationPath }, log.getFullPathName().toStdString());
+    ::setenv ("DISPLAY", display.toRawUTF8(), 1);
+
+    EXPECT_EQ (application.waitForExit (20000), 1);
+    EXPECT_TRUE (log.loadFileAsString().contains ("no X display")) << log.loadFileAsString();
+    EXPECT_FALSE (preferencesFile().exists());
+}

@@ -1,0 +1,755 @@
+#include "app/OrvaneAudioProcessor.h"
+#include "app/ZEK_ModelManager.h"
+#include "app/standalone/OrvaneMainWindow.h"
+#include "app/standalone/OrvaneStandaloneWindowApplication.h"
+#include "app/standalone/ZEKAudioDeviceSelectorComponent.h"
+#include "engine/OrvaneSynthesizer.h"
+#include "framework/XmlBlob.h"
+#include "tests/app/standalone/StandalonePeers.h"
+#include "tests/support/MessageManagerFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace standalonetest;
+
+namespace
+{
+// Every test process gets its own home, data and configuration folders before
+// anything asks for a folder, and runs as the standalone application does.
+class StandaloneEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        root = std::make_unique<testsupport::TempFolder>();
+        for (const char* name : { "home", "data", "config" })
+            (*root / name).createDirectory();
+
+        ::setenv ("HOME", (*root / "home").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_DATA_HOME", (*root / "data").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", (*root / "config").getFullPathName().toRawUTF8(), 1);
+
+        // JUCE's standalone test: the application factory is installed.
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    }
+
+    void TearDown() override
+    {
+        juce::JUCEApplicationBase::createInstance = nullptr;
+        root.reset();
+    }
+
+    // For a child process that ends with _Exit.
+    static void removeFolders() { root.reset(); }
+
+private:
+    static std::unique_ptr<testsupport::TempFolder> root;
+};
+
+std::unique_ptr<testsupport::TempFolder> StandaloneEnvironment::root;
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new StandaloneEnvironment());
+
+juce::File homeFolder()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+}
+
+juce::File preferencesFile()
+{
+    return homeFolder().getChildFile (".config/Orvane2/Orvane2.settings");
+}
+
+juce::File interfaceSettingsFile()
+{
+    const auto data = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    return juce::File (data).getChildFile ("ZEK/Orvane-2/settings.xml");
+}
+
+// The device state the end-to-end run seeds as well: the JACK device "system".
+juce::String jackDeviceState()
+{
+    juce::XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", "JACK");
+    setup.setAttribute ("audioOutputDeviceName", "system");
+    setup.setAttribute ("audioInputDeviceName", "");
+    setup.setAttribute ("audioDeviceRate", 48000.0);
+    setup.setAttribute ("audioDeviceBufferSize", 256);
+    return setup.toString (juce::XmlElement::TextFormat().singleLine());
+}
+
+void writePreferences (const juce::StringPairArray& values)
+{
+    juce::XmlElement root ("PROPERTIES");
+    for (const auto& key : values.getAllKeys())
+    {
+        auto* value = root.createNewChildElement ("VALUE");
+        value->setAttribute ("name", key);
+        value->setAttribute ("val", values[key]);
+    }
+    preferencesFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (root.writeTo (preferencesFile()));
+}
+
+// The keys of the preferences file as it is on disk now.
+juce::StringArray keysOnDisk()
+{
+    juce::StringArray keys;
+    if (auto root = juce::parseXML (preferencesFile()))
+        for (auto* value : root->getChildWithTagNameIterator ("VALUE"))
+            keys.add (value->getStringAttribute ("name"));
+    return keys;
+}
+
+void writeZoom (const juce::String& text)
+{
+    juce::XmlElement root ("settings");
+    auto* value = root.createNewChildElement ("VALUE");
+    value->setAttribute ("name", ZEK_ModelManager::zoomKey);
+    value->setAttribute ("val", text);
+    interfaceSettingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (root.writeTo (interfaceSettingsFile()));
+}
+
+juce::MidiMessage timed (juce::MidiMessage message)
+{
+    message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    return message;
+}
+
+OrvaneSynthesizer* synthesizerOf (juce::AudioProcessor* processor)
+{
+    auto* framework = dynamic_cast<ZEKAudioProcessor*> (processor);
+    return framework != nullptr ? framework->getSynthesizerObject() : nullptr;
+}
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { startServer (2); }
+
+    static void startServer (int numPlaybackPorts)
+    {
+        server = std::make_unique<JackDummyServer> (uniqueName ("orvane-window"), std::string(), numPlaybackPorts);
+    }
+
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (server->isRunning()) << "jackd did not start";
+        homeFolder().getChildFile (".config").deleteRecursively();
+        interfaceSettingsFile().deleteFile();
+        writePreferences (juce::StringPairArray());
+        seedDeviceState (jackDeviceState());
+
+        application = std::make_unique<OrvaneStandaloneWindowApplication>();
+        application->createPreferences();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        application.reset();
+        OrvaneMainWindow::setProcessorFactory (nullptr);
+        OrvaneAudioProcessor::setEditorFactory (nullptr);
+        testsupport::drainMessages();
+    }
+
+    static void seedDeviceState (const juce::String& state)
+    {
+        juce::StringPairArray values;
+        values.set ("audioDeviceState", state);
+        writePreferences (values);
+    }
+
+    OrvaneMainWindow& openWindow()
+    {
+        window = std::make_unique<OrvaneMainWindow>();
+        return *window;
+    }
+
+    juce::PropertiesFile& settings() { return *application->getPreferences()->getUserSettings(); }
+
+    // The device's output level rises above -60 dBFS within the time.
+    static bool soundsWithin (juce::AudioDeviceManager& devices, int timeoutMs)
+    {
+        auto meter = devices.getOutputLevelGetter();
+        return testsupport::pumpMessages ([&] { return meter->getCurrentLevel() > 1.0e-3; }, timeoutMs);
+    }
+
+    static void expectJackDeviceRunning (juce::AudioDeviceManager& devices)
+    {
+        auto* device = devices.getCurrentAudioDevice();
+        ASSERT_NE (device, nullptr);
+        EXPECT_EQ (device->getTypeName(), "JACK");
+        EXPECT_EQ (device->getName(), "system");
+        EXPECT_TRUE (device->isPlaying());
+        EXPECT_EQ (device->getCurrentSampleRate(), 48000.0);
+        EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+    }
+
+    static std::unique_ptr<JackDummyServer> server;
+    std::unique_ptr<OrvaneStandaloneWindowApplication> application;
+    std::unique_ptr<OrvaneMainWindow> window;
+};
+
+std::unique_ptr<JackDummyServer> MainWindow::server;
+} // namespace
+
+//==============================================================================
+TEST_F (MainWindow, PreferencesLiveInTheConfigFolderOfHome)
+{
+    const auto options = OrvaneStandaloneWindowApplication::getPreferencesOptions();
+    EXPECT_EQ (options.getDefaultFile(), preferencesFile());
+    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
+    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
+    EXPECT_EQ (options.processLock, nullptr);
+    EXPECT_FALSE (options.ignoreCaseOfKeyNames);
+    EXPECT_FALSE (options.commonToAllUsers);
+
+    EXPECT_EQ (application->getApplicationName(), "Orvane2");
+    EXPECT_EQ (application->getApplicationVersion(), "2.2.1");
+    EXPECT_FALSE (application->moreThanOneInstanceAllowed());
+}
+
+TEST_F (MainWindow, OpensOnTheStoredDeviceWithTheEditorAsContent)
+{
+    auto& w = openWindow();
+
+    EXPECT_TRUE (w.isVisible());
+    EXPECT_EQ (w.getName(), "Orvane2");
+    EXPECT_TRUE (w.isUsingNativeTitleBar());
+    EXPECT_FALSE (w.isResizable());
+    EXPECT_TRUE (w.getWantsKeyboardFocus());
+
+    auto* processor = w.getProcessor();
+    ASSERT_NE (processor, nullptr);
+    EXPECT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_EQ (w.getPlayer().getCurrentProcessor(), processor);
+    ASSERT_NE (synthesizerOf (processor), nullptr);
+    EXPECT_TRUE (synthesizerOf (processor)->getUsePresetTempo());
+
+    ASSERT_NE (w.getDeviceManager(), nullptr);
+    expectJackDeviceRunning (*w.getDeviceManager());
+    EXPECT_EQ (synthesizerOf (processor)->getSampleRate(), 96000.0);
+
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (w.getContentComponent());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor, processor->getActiveEditor());
+    EXPECT_FALSE (editor->getWantsKeyboardFocus());
+}
+
+TEST_F (MainWindow, TheMenuBarHasOptionsWithSettingsThenReset)
+{
+    auto& w = openWindow();
+
+    EXPECT_EQ (w.getMenuBarNames(), juce::StringArray { "Options" });
+    ASSERT_NE (w.getMenuBarComponent(), nullptr);
+    EXPECT_TRUE (w.getMenuBarComponent()->isVisible());
+
+    struct Item
+    {
+        int id;
+        juce::String text;
+    };
+    const std::vector<Item> expected = { { 0x20002, "Audio & Midi Settings" }, { 0x20003, "Reset" } };
+
+    auto menu = w.getMenuForIndex (0, "Options");
+    std::vector<Item> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.push_back ({ item.itemID, item.text });
+        EXPECT_EQ (item.commandManager, w.getCommandManager());
+        EXPECT_TRUE (item.isEnabled) << item.text;
+    }
+    ASSERT_EQ (items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        EXPECT_EQ (items[i].id, expected[i].id);
+        EXPECT_EQ (items[i].text, expected[i].text);
+    }
+
+    EXPECT_EQ (w.getMenuForIndex (1, "Other").getNumItems(), 0);
+
+    juce::Array<juce::CommandID> commands;
+    w.getAllCommands (commands);
+    EXPECT_EQ (commands, (juce::Array<juce::CommandID> { 0x20002, 0x20003 }));
+
+    struct Info
+    {
+        int id;
+        const char* shortName;
+        const char* description;
+    };
+    for (const auto& row : { Info { 0x20002, "Audio & Midi Settings", "Shows the audio & midi settings" },
+                             Info { 0x20003, "Reset", "Reset" } })
+    {
+        juce::ApplicationCommandInfo info (row.id);
+        w.getCommandInfo (row.id, info);
+        EXPECT_EQ (info.shortName, row.shortName);
+        EXPECT_EQ (info.description, row.description);
+        EXPECT_EQ (info.categoryName, "Options");
+        EXPECT_EQ (info.flags, 0);
+        EXPECT_TRUE (info.defaultKeypresses.isEmpty());
+
+        // The command manager knows them as registered from the window.
+        ASSERT_NE (w.getCommandManager()->getCommandForID (row.id), nullptr);
+        EXPECT_EQ (w.getCommandManager()->getNameOfCommand (row.id), row.shortName);
+    }
+
+    juce::ApplicationCommandInfo other (0x20004);
+    w.getCommandInfo (0x20004, other);
+    EXPECT_TRUE (other.shortName.isEmpty());
+    EXPECT_FALSE (w.perform (juce::ApplicationCommandTarget::InvocationInfo (0x20004)));
+}
+
+namespace
+{
+juce::AudioProcessor* noProcessor()
+{
+    return nullptr;
+}
+
+// In a child process, since asking the framework to quit ends the message
+// loop of the whole process. Exit code 0 when everything held.
+void openWindowWithoutProcessorAndExit()
+{
+    OrvaneMainWindow::setProcessorFactory (&noProcessor);
+    int failures = 0;
+    {
+        OrvaneMainWindow w;
+        failures += w.getProcessor() != nullptr;
+        failures += w.isVisible();
+        failures += w.getDeviceManager() != nullptr;
+        failures += ! juce::MessageManager::getInstance()->hasStopMessageBeenSent();
+
+        for (const int id : { 0x20002, 0x20003 })
+            failures += ! w.perform (juce::ApplicationCommandTarget::InvocationInfo (id));
+        failures += w.getProcessor() != nullptr;
+        failures += juce::ModalComponentManager::getInstance()->getNumModalComponents() != 0;
+    }
+    StandaloneEnvironment::removeFolders();
+    std::_Exit (failures);
+}
+} // namespace
+
+TEST (MainWindowWithoutProcessor, ItAsksToQuitAndCommandsDoNothing)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (openWindowWithoutProcessorAndExit(), ::testing::ExitedWithCode (0), "");
+}
+
+TEST_F (MainWindow, TheSettingsDialogIsTheDeviceSelectorOnBlack)
+{
+    auto& w = openWindow();
+    ASSERT_TRUE (w.perform (juce::ApplicationCommandTarget::InvocationInfo (0x20002)));
+
+    juce::DialogWindow* dialog = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* d = dynamic_cast<juce::DialogWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            dialog = d;
+    ASSERT_NE (dialog, nullptr);
+
+    EXPECT_EQ (dialog->getTitleBarHeight(), 20);
+    EXPECT_TRUE (dialog->getName().isEmpty());
+    EXPECT_FALSE (dialog->isUsingNativeTitleBar());
+    EXPECT_FALSE (dialog->isResizable());
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    EXPECT_EQ (dialog->getBackgroundColour(), juce::Colours::black);
+
+    auto* selector = dynamic_cast<ZEKAudioDeviceSelectorComponent*> (dialog->getContentComponent());
+    ASSERT_NE (selector, nullptr);
+    EXPECT_EQ (selector->getWidth(), 500);
+    EXPECT_EQ (selector->getHeight(), 330);
+    EXPECT_EQ (selector->getNumInputChannels(), 0);
+    EXPECT_EQ (selector->getNumOutputChannels(), 2);
+    EXPECT_EQ (&selector->deviceManager, w.getDeviceManager());
+    EXPECT_NE (selector->getMidiInputSelectorListBox(), nullptr);
+
+    // The dialog lists both device kinds JUCE is built with.
+    juce::StringArray types;
+    for (auto* type : w.getDeviceManager()->getAvailableDeviceTypes())
+        types.add (type->getTypeName());
+    EXPECT_TRUE (types.contains ("ALSA"));
+    EXPECT_TRUE (types.contains ("JACK"));
+
+    // Asked again while it is open: the same dialog comes to the front.
+    EXPECT_EQ (w.showAudioSettingsDialog(), dialog);
+
+    // The window goes while the dialog is open: the dialog goes first, and the
+    // device manager it shows is not used after it is deleted.
+    juce::Component::SafePointer<juce::DialogWindow> watched (dialog);
+    window.reset();
+    EXPECT_EQ (watched.getComponent(), nullptr);
+}
+
+TEST_F (MainWindow, TheSettingsDialogClosesAndDeletesItself)
+{
+    auto& w = openWindow();
+    juce::Component::SafePointer<juce::DialogWindow> dialog (w.showAudioSettingsDialog());
+    ASSERT_NE (dialog.getComponent(), nullptr);
+
+    dialog->exitModalState (0);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 5000));
+    expectJackDeviceRunning (*w.getDeviceManager());
+}
+
+TEST (MainWindowZoom, TheZoomTextIsReadAsADoubleThenAFloatAndLimited)
+{
+    struct Row
+    {
+        const char* text;
+        float zoom;
+        int width, height;
+    };
+
+    const Row rows[] = {
+        { "1.0", 1.0f, 1069, 682 },
+        { "1.25", 1.25f, 1336, 852 },
+        { "2", 2.0f, 2139, 1364 },
+        { "abc", 1.0f, 1069, 682 },
+        { "0", 1.0f, 1069, 682 },
+        { "-1", 1.0f, 1069, 682 },
+        { "nan", 1.0f, 1069, 682 },
+        { "inf", 1.0f, 1069, 682 },
+        { "1e300", 1.0f, 1069, 682 },   // infinite as a float
+        { "", 1.0f, 1069, 682 },
+        { "10", 4.0f, 4278, 2728 },
+        { "0.1", 0.6f, 641, 409 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.text);
+        const float zoom = OrvaneMainWindow::zoomFromText (row.text);
+        EXPECT_EQ (zoom, row.zoom);
+        EXPECT_EQ (OrvaneMainWindow::editorWidthForZoom (zoom), row.width);
+        EXPECT_EQ (OrvaneMainWindow::editorHeightForZoom (zoom), row.height);
+    }
+}
+
+TEST_F (MainWindow, TheEditorIsSizedByTheZoomAndTheWindowAddsTheMenuBar)
+{
+    struct Row
+    {
+        const char* text;
+        int width, height;
+    };
+
+    const Row rows[] = {
+        { "1.0", 1069, 682 },
+        { "1.25", 1336, 852 },
+        { "abc", 1069, 682 },
+        { "0.1", 641, 409 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.text);
+        writeZoom (row.text);
+        auto& w = openWindow();
+
+        auto* editor = w.getContentComponent();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), row.width);
+        EXPECT_EQ (editor->getHeight(), row.height);
+
+        ASSERT_NE (w.getMenuBarComponent(), nullptr);
+        const int barHeight = w.getMenuBarComponent()->getHeight();
+        EXPECT_GT (barHeight, 0);
+        EXPECT_EQ (w.getWidth(), row.width);
+        EXPECT_EQ (w.getHeight(), row.height + barHeight);
+        EXPECT_EQ (editor->getY(), barHeight);
+
+        // Centred on the screen.
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        EXPECT_NEAR (w.getBounds().getCentreX(), area.getCentreX(), 1);
+        EXPECT_NEAR (w.getBounds().getCentreY(), area.getCentreY(), 1);
+
+        // The editor after a Reset has the same size, and so has the window.
+        const auto bounds = w.getBounds();
+        w.resetToDefaultState();
+        ASSERT_NE (w.getContentComponent(), nullptr);
+        EXPECT_EQ (w.getContentComponent()->getWidth(), row.width);
+        EXPECT_EQ (w.getContentComponent()->getHeight(), row.height);
+        EXPECT_EQ (w.getBounds(), bounds);
+
+        window.reset();
+    }
+}
+
+TEST_F (MainWindow, InjectedMidiReachesTheProcessorAndSounds)
+{
+    auto& w = openWindow();
+    auto& devices = *w.getDeviceManager();
+    expectJackDeviceRunning (devices);
+
+    auto meter = devices.getOutputLevelGetter();
+    testsupport::pumpFor (300);
+    EXPECT_LT (meter->getCurrentLevel(), 1.0e-4);
+
+    w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 60, 1.0f)));
+    EXPECT_TRUE (soundsWithin (devices, 3000));
+
+    w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOff (1, 60)));
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return meter->getCurrentLevel() < 1.0e-4; }, 5000));
+}
+
+namespace
+{
+// What a Reset does, as its parts see it.
+std::vector<std::string> resetLog;
+OrvaneMainWindow* observedWindow = nullptr;
+
+class LoggingEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit LoggingEditor (OrvaneAudioProcessor& p) : juce::AudioProcessorEditor (p)
+    {
+        if (observedWindow != nullptr && observedWindow->getPlayer().getCurrentProcessor() == &p)
+            resetLog.push_back ("player attached");
+        resetLog.push_back ("editor created");
+        setWantsKeyboardFocus (false);
+        setSize (100, 100);
+    }
+
+    ~LoggingEditor() override
+    {
+        if (observedWindow != nullptr && observedWindow->getPlayer().getCurrentProcessor() == nullptr)
+            resetLog.push_back ("player detached");
+        resetLog.push_back ("editor deleted");
+    }
+};
+
+juce::AudioProcessorEditor* makeLoggingEditor (OrvaneAudioProcessor& p)
+{
+    return new LoggingEditor (p);
+}
+
+juce::AudioProcessor* loggingProcessorFactory()
+{
+    resetLog.push_back ("new processor");
+    auto* made = createPluginFilter();
+    if (auto* framework = dynamic_cast<ZEKAudioProcessor*> (made))
+    {
+        auto logged = std::make_shared<bool> (false);
+        framework->teardownObserver = [logged] (const char*)
+        {
+            if (! *logged)
+                resetLog.push_back ("processor deleted");
+            *logged = true;
+        };
+    }
+    return made;
+}
+} // namespace
+
+TEST_F (MainWindow, ResetReplacesProcessorAndEditorWhileTheDeviceRuns)
+{
+    resetLog.clear();
+    observedWindow = nullptr;
+    OrvaneMainWindow::setProcessorFactory (&loggingProcessorFactory);
+    OrvaneAudioProcessor::setEditorFactory (&makeLoggingEditor);
+
+    auto& w = openWindow();
+    observedWindow = &w;
+    auto& devices = *w.getDeviceManager();
+    expectJackDeviceRunning (devices);
+    auto* device = devices.getCurrentAudioDevice();
+
+    // Some other place, after a restart: the window wrote the key earlier.
+    settings().setValue ("filterState", "earlier state");
+    w.setTopLeftPosition (40, 50);
+    const auto sizeBefore = w.getBounds().getBottomRight() - w.getPosition();
+
+    resetLog.clear();
+    ASSERT_TRUE (w.perform (juce::ApplicationCommandTarget::InvocationInfo (0x20003)));
+
+    const std::vector<std::string> expected = { "player detached", "editor deleted", "processor deleted",
+                                                "new processor", "player attached", "editor created" };
+    EXPECT_EQ (resetLog, expected);
+    EXPECT_FALSE (settings().containsKey ("filterState"));
+
+    auto* processor = w.getProcessor();
+    ASSERT_NE (processor, nullptr);
+    EXPECT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_EQ (w.getPlayer().getCurrentProcessor(), processor);
+    EXPECT_EQ (w.getContentComponent(), processor->getActiveEditor());
+    EXPECT_TRUE (synthesizerOf (processor)->getUsePresetTempo());
+
+    // Same device, never stopped; the new processor runs at its rate.
+    EXPECT_EQ (devices.getCurrentAudioDevice(), device);
+    expectJackDeviceRunning (devices);
+    EXPECT_EQ (processor->getSampleRate(), 48000.0);
+    EXPECT_EQ (synthesizerOf (processor)->getSampleRate(), 96000.0);
+
+    // Position kept; the size follows the new editor (zoom 1).
+    EXPECT_EQ (w.getPosition(), juce::Point<int> (40, 50));
+    EXPECT_EQ (w.getBounds().getBottomRight() - w.getPosition(), sizeBefore);
+
+    w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 57, 1.0f)));
+    EXPECT_TRUE (soundsWithin (devices, 3000));
+
+    observedWindow = nullptr;
+}
+
+TEST_F (MainWindow, DestructionWritesTheDeviceStateAndLeavesTheProcessorStateForTheClose)
+{
+    auto& w = openWindow();
+    w.setTopLeftPosition (123, 77);
+    const auto position = w.getPosition();
+    window.reset();
+
+    auto& values = settings();
+    EXPECT_EQ (values.getIntValue ("windowX", -1), position.x);
+    EXPECT_EQ (values.getIntValue ("windowY", -1), position.y);
+
+    // One line: the declaration with UTF-8, then the device setup.
+    const auto state = values.getValue ("audioDeviceState");
+    EXPECT_TRUE (state.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << state;
+    EXPECT_FALSE (state.containsAnyOf ("\r\n")) << state;
+    const auto setup = juce::parseXML (state);
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getTagName(), "DEVICESETUP");
+    EXPECT_EQ (setup->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_EQ (setup->getStringAttribute ("audioOutputDeviceName"), "system");
+
+    // The processor's state in JUCE's base-64 form.
+    juce::MemoryBlock block;
+    ASSERT_TRUE (block.fromBase64Encoding (values.getValue ("filterState")));
+    const auto stateInfo = readXmlBlob (block.getData(), (int) block.getSize());
+    ASSERT_NE (stateInfo, nullptr);
+    EXPECT_EQ (stateInfo->getTagName(), "stateinfo");
+
+    // The file was saved before "filterState" was stored; closing writes it.
+    auto onDisk = keysOnDisk();
+    EXPECT_TRUE (onDisk.contains ("audioDeviceState"));
+    EXPECT_TRUE (onDisk.contains ("windowX"));
+    EXPECT_FALSE (onDisk.contains ("filterState"));
+
+    application->getPreferences()->closeFiles();
+    onDisk = keysOnDisk();
+    for (const char* key : { "windowX", "windowY", "audioDeviceState", "filterState" })
+        EXPECT_TRUE (onDisk.contains (key)) << key;
+}
+
+TEST_F (MainWindow, TheApplicationBuildsTheWindowAndItsShutdownWritesAllFourKeys)
+{
+    application.reset();
+    application = std::make_unique<OrvaneStandaloneWindowApplication>();
+    application->initialise ({});
+
+    auto* w = application->getMainWindow();
+    ASSERT_NE (w, nullptr);
+    EXPECT_TRUE (w->isVisible());
+    expectJackDeviceRunning (*w->getDeviceManager());
+    EXPECT_EQ (w->getGlobalSettings(), application->getPreferences()->getUserSettings());
+
+    application.reset();
+    const auto onDisk = keysOnDisk();
+    for (const char* key : { "windowX", "windowY", "audioDeviceState", "filterState" })
+        EXPECT_TRUE (onDisk.contains (key)) << key;
+}
+
+TEST_F (MainWindow, UnusablePreferencesFallBackToTheDefaultDevice)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void()> prepare;
+    };
+
+    const Row rows[] = {
+        { "no preferences file", [] { preferencesFile().deleteFile(); } },
+        { "a file that is not XML", [] { preferencesFile().replaceWithText ("not <a> properties file\x01"); } },
+        { "a device state that is not XML", [] { seedDeviceState ("<DEVICESETUP deviceType="); } },
+        { "a device that is gone",
+          [] { seedDeviceState ("<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"gone\"/>"); } },
+        { "a device type that does not exist",
+          [] { seedDeviceState ("<DEVICESETUP deviceType=\"Nothing\" audioOutputDeviceName=\"gone\"/>"); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        application.reset();
+        row.prepare();
+        application = std::make_unique<OrvaneStandaloneWindowApplication>();
+        application->createPreferences();
+
+        auto& w = openWindow();
+        EXPECT_TRUE (w.isVisible());
+        ASSERT_NE (w.getProcessor(), nullptr);
+        ASSERT_NE (w.getDeviceManager(), nullptr);
+
+        // The default device of whatever this machine has, or none.
+        if (auto* device = w.getDeviceManager()->getCurrentAudioDevice())
+        {
+            EXPECT_NE (device->getName(), "gone");
+            EXPECT_LE (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+        }
+
+        EXPECT_TRUE (w.perform (juce::ApplicationCommandTarget::InvocationInfo (0x20003)));
+        EXPECT_NE (w.getProcessor(), nullptr);
+        window.reset();
+    }
+}
+
+namespace
+{
+class MainWindowOnFourOutputs : public MainWindow
+{
+protected:
+    static void SetUpTestSuite() { startServer (4); }
+};
+} // namespace
+
+TEST_F (MainWindowOnFourOutputs, AStoredSetupWithMoreOutputsIsNarrowedToTwo)
+{
+    application.reset();
+    seedDeviceState ("<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" audioInputDeviceName=\"\""
+                     " audioDeviceRate=\"48000\" audioDeviceOutChans=\"1111\"/>");
+    application = std::make_unique<OrvaneStandaloneWindowApplication>();
+    application->createPreferences();
+
+    auto& w = openWindow();
+    auto* device = w.getDeviceManager()->getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getOutputChannelNames().size(), 4);
+    EXPECT_EQ (device->getActiveOutputChannels().toInteger(), 0x3);
+
+    w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 60, 1.0f)));
+    EXPECT_TRUE (soundsWithin (*w.getDeviceManager(), 3000));
+
+    // The narrowed setup is what is kept.
+    window.reset();
+    const auto setup = juce::parseXML (settings().getValue ("audioDeviceState"));
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getStringAttribute ("audioDeviceOutChans"), "11");
+}
+
+TEST_F (MainWindow, APreferencesFolderThatCannotBeWrittenIsNotAnError)
+{
+    application.reset();
+    homeFolder().getChildFile (".config").deleteRecursively();
+    const auto blocker = homeFolder().getChildFile (".config/Orvane2");
+    blocker.getParentDirectory().createDirectory();
+    ASSERT_TRUE (blocker.replaceWithText ("a file where the folder should be"));
+
+    application = std::make_unique<OrvaneStandaloneWindowApplication>();
+    application->initialise ({});
+    ASSERT_NE (application->getMainWindow(), nullptr);
+    EXPECT_TRUE (application->getMainWindow()->isVisible());
+    application.reset();
+
+    EXPECT_TRUE (blocker.existsAsFile());
+    EXPECT_EQ (blocker.loadFileAsString(), "a file where the folder should be");
+}

@@ -1,0 +1,469 @@
+#include "tests/app/standalone/StandalonePeers.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+namespace standalonetest
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+int elapsedMs (Clock::time_point start)
+{
+    return (int) std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+}
+
+void sleepMs (int ms)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+}
+
+int spawn (const std::vector<std::string>& arguments, posix_spawn_file_actions_t& actions)
+{
+    std::vector<std::string> copies (arguments);
+    std::vector<char*> argv;
+    for (auto& a : copies)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    // The child keeps none of this process's descriptors (X connection,
+    // JACK sockets) beyond the standard three.
+    posix_spawn_file_actions_addclosefrom_np (&actions, 3);
+
+    pid_t child = -1;
+    if (posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        return -1;
+    return child;
+}
+} // namespace
+
+//==============================================================================
+Process::Process (const std::vector<std::string>& arguments, const std::string& logFile)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+
+    const char* target = logFile.empty() ? "/dev/null" : logFile.c_str();
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, target, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+    pid = spawn (arguments, actions);
+    posix_spawn_file_actions_destroy (&actions);
+}
+
+Process::~Process()
+{
+    stop();
+}
+
+bool Process::isRunning()
+{
+    if (pid <= 0)
+        return false;
+    return waitForExit (0) == -1;
+}
+
+bool Process::sendSignal (int signalNumber)
+{
+    return pid > 0 && kill (pid, signalNumber) == 0;
+}
+
+int Process::waitForExit (int timeoutMs)
+{
+    if (pid <= 0)
+        return exitCode;
+
+    const auto start = Clock::now();
+    for (;;)
+    {
+        int status = 0;
+        const auto r = waitpid (pid, &status, WNOHANG);
+        if (r == pid)
+        {
+            pid = -1;
+            exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+            return exitCode;
+        }
+
+        if (r < 0 || elapsedMs (start) >= timeoutMs)
+            return -1;
+
+        sleepMs (5);
+    }
+}
+
+void Process::stop()
+{
+    if (pid <= 0)
+        return;
+
+    kill (pid, SIGTERM);
+    if (waitForExit (5000) == -1 && pid > 0)
+    {
+        kill (pid, SIGKILL);
+        waitForExit (5000);
+    }
+}
+
+//==============================================================================
+CommandResult runCommand (const std::vector<std::string>& arguments, int timeoutMs)
+{
+    CommandResult result;
+
+    int fds[2];
+    if (pipe2 (fds, O_CLOEXEC) != 0)
+        return result;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const int child = spawn (arguments, actions);
+    posix_spawn_file_actions_destroy (&actions);
+    close (fds[1]);
+
+    if (child <= 0)
+    {
+        close (fds[0]);
+        return result;
+    }
+
+    const auto start = Clock::now();
+    bool open = true;
+    while (open)
+    {
+        const int left = timeoutMs - elapsedMs (start);
+        if (left <= 0)
+            break;
+
+        pollfd p { fds[0], POLLIN, 0 };
+        if (poll (&p, 1, std::min (left, 50)) > 0)
+        {
+            char chunk[4096];
+            const auto n = read (fds[0], chunk, sizeof (chunk));
+            if (n > 0)
+                result.output.append (chunk, (size_t) n);
+            else
+                open = false;
+        }
+    }
+    close (fds[0]);
+
+    int status = 0;
+    for (;;)
+    {
+        const auto r = waitpid (child, &status, WNOHANG);
+        if (r == child)
+        {
+            result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+            break;
+        }
+        if (r < 0)
+            break;
+        if (elapsedMs (start) >= timeoutMs)
+        {
+            kill (child, SIGKILL);
+            waitpid (child, &status, 0);
+            result.exitCode = -1;
+            break;
+        }
+        sleepMs (2);
+    }
+
+    return result;
+}
+
+std::string uniqueName (const std::string& prefix)
+{
+    static std::atomic<int> counter { 0 };
+    return prefix + "-" + std::to_string (getpid()) + "-" + std::to_string (counter++);
+}
+
+bool waitForJackServer (int timeoutMs, int numPlaybackPorts)
+{
+    // A server takes clients before its driver's ports are all registered.
+    const auto start = Clock::now();
+    do
+    {
+        jack_status_t status {};
+        if (auto* probe = jack_client_open ("orvane_probe", JackNoStartServer, &status))
+        {
+            int found = 0;
+            if (const char** ports = jack_get_ports (probe, "^system:playback_", nullptr, 0))
+            {
+                while (ports[found] != nullptr)
+                    ++found;
+                jack_free (ports);
+            }
+            jack_client_close (probe);
+            if (found >= numPlaybackPorts)
+                return true;
+        }
+        sleepMs (50);
+    } while (elapsedMs (start) < timeoutMs);
+
+    return false;
+}
+
+//==============================================================================
+JackDummyServer::JackDummyServer (const std::string& serverName, const std::string& logFile, int numPlaybackPorts)
+    : name (serverName)
+{
+    process = std::make_unique<Process> (std::vector<std::string> { "jackd", "--no-realtime", "-n", name,
+                                                                    "-d", "dummy", "-r", "48000", "-p", "256",
+                                                                    "-C", "0", "-P", std::to_string (numPlaybackPorts) },
+                                         logFile);
+    if (! process->isStarted())
+        return;
+
+    makeDefaultForThisProcess();
+    ready = waitForJackServer (15000, numPlaybackPorts);
+}
+
+JackDummyServer::~JackDummyServer()
+{
+    if (process != nullptr && process->isRunning())
+    {
+        process->sendSignal (SIGTERM);
+        process->waitForExit (10000);
+    }
+    process.reset();
+}
+
+void JackDummyServer::makeDefaultForThisProcess() const
+{
+    ::setenv ("JACK_DEFAULT_SERVER", name.c_str(), 1);
+    ::setenv ("JACK_NO_START_SERVER", "1", 1);
+}
+
+//==============================================================================
+JackRecorder::JackRecorder (const std::string& clientName, double maxSeconds)
+{
+    jack_status_t status {};
+    client = jack_client_open (clientName.c_str(), JackNoStartServer, &status);
+    if (client == nullptr)
+        return;
+
+    sampleRate = (double) jack_get_sample_rate (client);
+    const auto capacity = (std::size_t) (maxSeconds * sampleRate);
+    for (auto& s : samples)
+        s.assign (capacity, 0.0f);
+    periods.resize (capacity / 16 + 1);
+
+    inputs[0] = jack_port_register (client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    inputs[1] = jack_port_register (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback (client, processCallback, this);
+
+    if (inputs[0] == nullptr || inputs[1] == nullptr || jack_activate (client) != 0)
+    {
+        jack_client_close (client);
+        client = nullptr;
+    }
+}
+
+JackRecorder::~JackRecorder()
+{
+    if (client != nullptr)
+    {
+        jack_deactivate (client);
+        jack_client_close (client);
+    }
+}
+
+int JackRecorder::processCallback (jack_nframes_t numFrames, void* self)
+{
+    auto& r = *static_cast<JackRecorder*> (self);
+    if (! r.recording.load())
+        return 0;
+
+    const auto index = r.numSamples.load();
+    const auto p = r.numPeriods.load();
+    const auto capacity = (int64_t) r.samples[0].size();
+    if (p >= r.periods.size() || index + (int64_t) numFrames > capacity)
+        return 0;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto* in = static_cast<const float*> (jack_port_get_buffer (r.inputs[c], numFrames));
+        std::copy (in, in + numFrames, r.samples[c].begin() + index);
+    }
+
+    r.periods[p] = { jack_last_frame_time (r.client), index, numFrames };
+    r.numPeriods.store (p + 1);
+    r.numSamples.store (index + numFrames);
+    return 0;
+}
+
+bool JackRecorder::waitForPorts (const std::string& port1, const std::string& port2, int timeoutMs)
+{
+    if (client == nullptr)
+        return false;
+
+    const auto start = Clock::now();
+    do
+    {
+        if (jack_port_by_name (client, port1.c_str()) != nullptr && jack_port_by_name (client, port2.c_str()) != nullptr)
+            return true;
+        sleepMs (50);
+    } while (elapsedMs (start) < timeoutMs);
+
+    return false;
+}
+
+bool JackRecorder::start (const std::string& port1, const std::string& port2)
+{
+    if (client == nullptr)
+        return false;
+
+    if (jack_connect (client, port1.c_str(), jack_port_name (inputs[0])) != 0
+        || jack_connect (client, port2.c_str(), jack_port_name (inputs[1])) != 0)
+        return false;
+
+    recording.store (true);
+    return true;
+}
+
+uint32_t JackRecorder::now() const
+{
+    return client != nullptr ? jack_frame_time (client) : 0;
+}
+
+int64_t JackRecorder::toIndex (uint32_t frameTime) const
+{
+    const auto count = numPeriods.load();
+    if (count == 0)
+        return 0;
+
+    // Frame times wrap; differences are taken as signed.
+    const auto since = [&] (const Period& period) { return (int32_t) (frameTime - period.frameTime); };
+
+    if (since (periods[0]) < 0)
+        return 0;
+
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto d = since (periods[i]);
+        if (d < 0)
+            return periods[i].index;                       // in frames the server skipped
+        if (d < (int32_t) periods[i].length)
+            return periods[i].index + d;
+    }
+
+    // Not recorded yet: as if the periods went on without a gap.
+    const auto& last = periods[count - 1];
+    return last.index + since (last);
+}
+
+int64_t JackRecorder::position() const
+{
+    const auto recorded = numSamples.load();
+    return std::min (toIndex (now()), recorded);
+}
+
+std::vector<float> JackRecorder::channel (int index) const
+{
+    const auto n = (std::size_t) numSamples.load();
+    return std::vector<float> (samples[index].begin(), samples[index].begin() + (std::ptrdiff_t) n);
+}
+
+//==============================================================================
+double rms (const std::vector<float>& x, int64_t from, int64_t to)
+{
+    from = std::max<int64_t> (from, 0);
+    to = std::min<int64_t> (to, (int64_t) x.size());
+    if (to <= from)
+        return 0.0;
+
+    double sum = 0.0;
+    for (auto i = from; i < to; ++i)
+        sum += (double) x[(size_t) i] * x[(size_t) i];
+    return std::sqrt (sum / (double) (to - from));
+}
+
+float peak (const std::vector<float>& x, int64_t from, int64_t to)
+{
+    from = std::max<int64_t> (from, 0);
+    to = std::min<int64_t> (to, (int64_t) x.size());
+    float p = 0.0f;
+    for (auto i = from; i < to; ++i)
+        p = std::max (p, std::abs (x[(size_t) i]));
+    return p;
+}
+
+double dBFS (double level)
+{
+    return level > 0.0 ? 20.0 * std::log10 (level) : -400.0;
+}
+
+int64_t firstAbove (const std::vector<float>& x, int64_t from, int64_t to, float threshold)
+{
+    from = std::max<int64_t> (from, 0);
+    to = std::min<int64_t> (to, (int64_t) x.size());
+    for (auto i = from; i < to; ++i)
+        if (std::abs (x[(size_t) i]) > threshold)
+            return i;
+    return -1;
+}
+
+Periodicity findPeriod (const std::vector<float>& x, int64_t from, int64_t to, double minLag, double maxLag)
+{
+    Periodicity best;
+    from = std::max<int64_t> (from, 0);
+    to = std::min<int64_t> (to, (int64_t) x.size());
+
+    const auto lo = std::max<int64_t> (1, (int64_t) std::floor (minLag));
+    const auto hi = (int64_t) std::ceil (maxLag);
+    if (to - from <= hi + 2)
+        return best;
+
+    auto correlation = [&] (int64_t lag)
+    {
+        double cross = 0.0, energyA = 0.0, energyB = 0.0;
+        for (auto i = from; i + lag < to; ++i)
+        {
+            const double a = x[(size_t) i], b = x[(size_t) (i + lag)];
+            cross += a * b;
+            energyA += a * a;
+            energyB += b * b;
+        }
+        const double norm = std::sqrt (energyA * energyB);
+        return norm > 0.0 ? cross / norm : 0.0;
+    };
+
+    std::vector<double> r ((size_t) (hi - lo + 3), 0.0);
+    for (auto lag = lo - 1; lag <= hi + 1; ++lag)
+        r[(size_t) (lag - lo + 1)] = lag > 0 ? correlation (lag) : 1.0;
+
+    int64_t bestLag = -1;
+    for (auto lag = lo; lag <= hi; ++lag)
+    {
+        const double v = r[(size_t) (lag - lo + 1)];
+        if (bestLag < 0 || v > best.strength)
+        {
+            best.strength = v;
+            bestLag = lag;
+        }
+    }
+
+    // A parabola through the peak and its neighbours.
+    const double a = r[(size_t) (bestLag - lo)], b = best.strength, c = r[(size_t) (bestLag - lo + 2)];
+    const double denominator = a - 2.0 * b + c;
+    const double shift = denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0;
+    best.period = (double) bestLag + std::clamp (shift, -0.5, 0.5);
+    return best;
+}
+} // namespace standalonetest

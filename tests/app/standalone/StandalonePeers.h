@@ -1,0 +1,162 @@
+#pragma once
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Real peers of the standalone application's tests: child processes, a JACK
+// dummy server of the test's own, a JACK recorder and the signal measures the
+// recordings are checked with.
+namespace standalonetest
+{
+// A child process started without a shell, its output going to a log file
+// (or nowhere). It is stopped by its own process id only.
+class Process
+{
+public:
+    Process (const std::vector<std::string>& arguments, const std::string& logFile = {});
+    ~Process();
+
+    bool isStarted() const noexcept { return pid > 0; }
+    bool isRunning();
+    int getPid() const noexcept { return pid; }
+
+    bool sendSignal (int signalNumber);
+
+    // The exit code, 128 + signal when killed, or -1 on time-out.
+    int waitForExit (int timeoutMs);
+
+    // SIGTERM, then SIGKILL; reaps the child.
+    void stop();
+
+    Process (const Process&) = delete;
+    Process& operator= (const Process&) = delete;
+
+private:
+    int pid = -1;
+    int exitCode = -1;
+};
+
+// Runs a command to its end and returns its exit code (-1 on time-out, when
+// it is killed) and standard output.
+struct CommandResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+CommandResult runCommand (const std::vector<std::string>& arguments, int timeoutMs = 10000);
+
+// A name no other test process uses at the same time.
+std::string uniqueName (const std::string& prefix);
+
+// jackd with the dummy driver (no real time, 48 kHz, 256 frames, no capture,
+// two playback ports unless asked), under a name of its own. The constructor
+// returns once a client can connect; the destructor stops the server.
+class JackDummyServer
+{
+public:
+    explicit JackDummyServer (const std::string& name, const std::string& logFile = {}, int numPlaybackPorts = 2);
+    ~JackDummyServer();
+
+    bool isRunning() const noexcept { return ready; }
+    const std::string& getName() const noexcept { return name; }
+
+    // Sets JACK_DEFAULT_SERVER (and JACK_NO_START_SERVER) for this process
+    // and the children it starts from now on.
+    void makeDefaultForThisProcess() const;
+
+private:
+    std::string name;
+    std::unique_ptr<Process> process;
+    bool ready = false;
+};
+
+// A JACK client of the test: two input ports fed from the application's
+// ports, recorded as 32-bit floats, one period after the other. Each period's
+// JACK frame time is kept with it, so a moment read from JACK's clock maps to
+// a position in the recording; periods the server skipped (an overrun of the
+// dummy driver without real-time scheduling) leave no gap in the recording.
+// Memory is reserved before the client is activated.
+class JackRecorder
+{
+public:
+    JackRecorder (const std::string& clientName, double maxSeconds);
+    ~JackRecorder();
+
+    bool isOpen() const noexcept { return client != nullptr; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    // True once both ports exist (polled up to timeoutMs).
+    bool waitForPorts (const std::string& port1, const std::string& port2, int timeoutMs);
+
+    // Connects port1 -> in_1 and port2 -> in_2 and records from the next
+    // period on.
+    bool start (const std::string& port1, const std::string& port2);
+
+    // JACK's estimate of the current frame time.
+    uint32_t now() const;
+
+    // The position in the recording of a frame time: within the period that
+    // holds it, or the start of the first period after it.
+    int64_t toIndex (uint32_t frameTime) const;
+
+    // The position of this moment: JACK's current frame time, held back to
+    // the end of what is recorded. When the dummy driver's cycles come late
+    // (no real-time scheduling on a busy machine) JACK's estimate runs ahead
+    // of them, and sound made after this moment would seem to come before it.
+    int64_t position() const;
+
+    // Samples recorded so far.
+    int64_t numRecorded() const noexcept { return numSamples.load(); }
+
+    // A copy of one channel (0, 1) as recorded so far.
+    std::vector<float> channel (int index) const;
+
+    JackRecorder (const JackRecorder&) = delete;
+    JackRecorder& operator= (const JackRecorder&) = delete;
+
+private:
+    static int processCallback (jack_nframes_t numFrames, void* self);
+
+    struct Period
+    {
+        uint32_t frameTime;
+        int64_t index;
+        uint32_t length;
+    };
+
+    jack_client_t* client = nullptr;
+    jack_port_t* inputs[2] = { nullptr, nullptr };
+    double sampleRate = 0.0;
+    std::vector<float> samples[2];
+    std::vector<Period> periods;
+    std::atomic<bool> recording { false };
+    std::atomic<int64_t> numSamples { 0 };
+    std::atomic<std::size_t> numPeriods { 0 };
+};
+
+// Waits until a JACK server of the current default name accepts a client and
+// has that many playback ports.
+bool waitForJackServer (int timeoutMs, int numPlaybackPorts);
+
+//==============================================================================
+double rms (const std::vector<float>& x, int64_t from, int64_t to);
+float peak (const std::vector<float>& x, int64_t from, int64_t to);
+double dBFS (double level);
+
+// The first index from `from` on whose magnitude exceeds the threshold, or -1.
+int64_t firstAbove (const std::vector<float>& x, int64_t from, int64_t to, float threshold);
+
+// The strongest normalised autocorrelation peak of x[from, to) between two
+// lags, refined between lags: its lag in samples and its value.
+struct Periodicity
+{
+    double period = 0.0;
+    double strength = 0.0;
+};
+Periodicity findPeriod (const std::vector<float>& x, int64_t from, int64_t to, double minLag, double maxLag);
+} // namespace standalonetest
