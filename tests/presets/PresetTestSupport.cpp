@@ -50,7 +50,10 @@ float TestProcessor::getParameterValue (int index)
 //==============================================================================
 Library::Library (const juce::File& root) : folders (root), manager (&processor, &folders)
 {
-    manager.rescan();
+    // The snapshots and the slot models in their start states, with no
+    // preset loaded: the documents' tests start from the engine as built.
+    manager.scanSnapshots();
+    manager.createSlotModels();
 }
 
 float Library::value (int index)
