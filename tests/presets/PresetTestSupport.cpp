@@ -13,10 +13,12 @@
 
 namespace presettest
 {
-TestProcessor::TestProcessor() : synth (std::make_unique<OrvaneSynthesizer>())
+TestProcessor::TestProcessor (const ProcessorOptions& options) : synth (std::make_unique<OrvaneSynthesizer>())
 {
-    synth->setWavetablesFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getChildFile ("orvane-presets-test-no-wavetables"));
+    synth->setWavetablesFolder (options.wavetables != juce::File()
+                                    ? options.wavetables
+                                    : juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                          .getChildFile ("orvane-presets-test-no-wavetables"));
     synth->initialise();
     synth->setSampleRate (88200.0);
 
@@ -31,11 +33,20 @@ TestProcessor::TestProcessor() : synth (std::make_unique<OrvaneSynthesizer>())
         parameter->addDirectListener (synth.get());
     }
 
-    store.setSynchronous (true);
+    store.setSynchronous (options.synchronous);
+
+    if (options.midiRoot != juce::File())
+    {
+        midi = std::make_unique<MidiMessageProcessor> (&table, options.midiRoot);
+        midi->addDirectListener (synth.get());
+    }
 }
 
 TestProcessor::~TestProcessor()
 {
+    if (midi != nullptr)
+        midi->removeDirectListener (synth.get());
+
     for (int i = 0; i < store.getNumParameters(); ++i)
         store.getParameter (i)->removeDirectListener (synth.get());
 }
@@ -54,6 +65,20 @@ Library::Library (const juce::File& root) : folders (root), manager (&processor,
     // preset loaded: the documents' tests start from the engine as built.
     manager.scanSnapshots();
     manager.createSlotModels();
+}
+
+Library::Library (const juce::File& root, const ProcessorOptions& options, bool startUp)
+    : folders (root), processor (options), manager (&processor, &folders)
+{
+    if (startUp)
+    {
+        manager.rescan();
+    }
+    else
+    {
+        manager.scanSnapshots();
+        manager.createSlotModels();
+    }
 }
 
 float Library::value (int index)
