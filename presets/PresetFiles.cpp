@@ -87,17 +87,10 @@ std::optional<juce::File> childFile (const juce::File& folder, const juce::Strin
     return child;
 }
 
-bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
+namespace
 {
-    const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory())
-    {
-        const auto created = folder.createDirectory();
-        if (created.failed() || ! folder.isDirectory())
-            return reportFailure (target, created.failed() ? created.getErrorMessage()
-                                                           : juce::String ("its folder cannot be created"));
-    }
-
+bool writeThroughTemporary (const juce::File& target, const juce::MemoryBlock& data, const juce::File& folder)
+{
     if (target.isDirectory())
         return reportFailure (target, "a folder stands in its place");
 
@@ -136,6 +129,28 @@ bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& dat
 
     syncFolder (folder);
     return true;
+}
+} // namespace
+
+bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
+{
+    const auto folder = target.getParentDirectory();
+    bool madeFolder = false;
+    if (! folder.isDirectory())
+    {
+        const auto created = folder.createDirectory();
+        if (created.failed() || ! folder.isDirectory())
+            return reportFailure (target, created.failed() ? created.getErrorMessage()
+                                                           : juce::String ("its folder cannot be created"));
+        madeFolder = true;
+    }
+
+    const bool written = writeThroughTemporary (target, data, folder);
+
+    // A failed write leaves no folder of its own behind (an empty one only).
+    if (! written && madeFolder)
+        folder.deleteFile();
+    return written;
 }
 
 void setWriteFailureHook (WriteFailureHook hook) noexcept

@@ -22,8 +22,9 @@ std::optional<juce::File> childFile (const juce::File& folder, const juce::Strin
 // created when missing, the bytes go to a hidden temporary file next to the
 // target (".<name>.tmp<hex>", which no scan matches), are flushed to disk and
 // the temporary file is renamed over the target. On any failure the target
-// keeps its old content byte for byte, the temporary file is removed, one
-// line goes to standard output and false is returned.
+// keeps its old content byte for byte, the temporary file (and the folder,
+// when this call made it) is removed, one line goes to standard output and
+// false is returned.
 bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data);
 
 // Regular files only: a folder, pipe, device or dangling link is not one.

@@ -407,6 +407,11 @@ int OrvanePresetManager::saveAs (const juce::String& name, const juce::String& b
     renumber();
     updateFilteredList();
 
+    // A listener may have started a new preset meanwhile; the saved record
+    // becomes current all the same.
+    if (currentIsNew && currentPreset != record)
+        delete currentPreset;
+
     record->modified = false;
     currentPreset = record;
     currentIsNew = false;
