@@ -175,7 +175,7 @@ public:
 
     // Whether parameter changes mark the current preset as modified now: not
     // until what was queued before the last bracket closed has arrived.
-    bool isTrackingModifications() const noexcept { return markersPending == 0; }
+    bool isTrackingModifications() const noexcept { return ! queuedMarkerPending && ! realtimeMarkerPending; }
 
     //==============================================================================
     // Builds the slot models over the engine's modules, once; calls no listener.
@@ -286,12 +286,16 @@ private:
     ZEKMessageBroadcaster* midiBroadcaster = nullptr;
     ParameterManagerBaseInterface* parameterStore = nullptr;
 
-    // Markers the closing of a bracket sends behind what is queued (one
-    // through the message queue, one through the real-time route); until
-    // both of the last bracket arrived, parameter changes are old news.
+    // Markers the closing of a bracket sends behind what is queued, one
+    // through the message queue and one through the real-time route. Until a
+    // route's marker of the last bracket has arrived, parameter and mapping
+    // changes arriving by that route were made before the sound was applied.
     std::unique_ptr<ZEKMessageBroadcaster> markerBus;
     int bracketGeneration = 0;
-    int markersPending = 0;
+    bool queuedMarkerPending = false;
+    bool realtimeMarkerPending = false;
+
+    bool isOldNews() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (OrvanePresetManager)
 };

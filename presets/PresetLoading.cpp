@@ -177,7 +177,8 @@ void OrvanePresetManager::replaceLiveMappings (const ZEKPresetEntry& record)
 void OrvanePresetManager::postBracketMarkers()
 {
     ++bracketGeneration;
-    markersPending = 2;
+    queuedMarkerPending = true;
+    realtimeMarkerPending = true;
 
     ZEKMessageData marker;
     marker.type = bracketClosedMarker;
@@ -474,18 +475,14 @@ long OrvanePresetManager::handleZEKMessage (ZEKMessage* message)
     switch (message->type)
     {
         case bracketClosedMarker:
-        {
-            if (message->pointerParam != this || message->intParam1 != bracketGeneration || markersPending <= 0)
-                break;
-
-            --markersPending;
-
-            // The real-time route is drained by a timer; drain it now so
-            // changes made right after the load are not taken for old ones.
-            if (message->intParam2 == queuedRoute && markersPending > 0)
-                ZEKMessageBroadcaster::drainRealtimeQueue();
+            if (message->pointerParam == this && message->intParam1 == bracketGeneration)
+            {
+                if (message->intParam2 == realtimeRoute)
+                    realtimeMarkerPending = false;
+                else
+                    queuedMarkerPending = false;
+            }
             break;
-        }
 
         case ZEKMessageType::msgBankSelect:
             currentMidiBank = message->intParam1;
@@ -521,10 +518,15 @@ long OrvanePresetManager::handleZEKMessage (ZEKMessage* message)
     return 0;
 }
 
+bool OrvanePresetManager::isOldNews() const noexcept
+{
+    return ZEKMessageBroadcaster::isDeliveringRealtimeQueue() ? realtimeMarkerPending : queuedMarkerPending;
+}
+
 void OrvanePresetManager::markModifiedFromMessage()
 {
     // Changes queued before the last sound was applied are not changes of it.
-    if (markersPending > 0 || currentPreset == nullptr || currentPreset->modified)
+    if (isOldNews() || currentPreset == nullptr || currentPreset->modified)
         return;
 
     currentPreset->modified = true;
@@ -533,7 +535,9 @@ void OrvanePresetManager::markModifiedFromMessage()
 
 void OrvanePresetManager::handleMappingMessage (const ZEKMessage& message)
 {
-    if (currentPreset == nullptr)
+    // A change queued before the last sound was applied was made to the
+    // mappings that sound replaced, not to the current preset's.
+    if (currentPreset == nullptr || isOldNews())
         return;
 
     auto& record = *currentPreset;

@@ -55,7 +55,8 @@ protected:
         juce::MemoryBlock large ((1 << 20) + 1, true);
         ASSERT_TRUE (folder.getChildFile ("I Large.op2").replaceWithData (large.getData(), large.getSize()));
         ASSERT_TRUE (folder.getChildFile ("J Plain.op2").replaceWithText ("<Orvane_Preset/>"));
-        ASSERT_TRUE (folder.getChildFile ("K Empty.op2").replaceWithText (""));
+        ASSERT_TRUE (folder.getChildFile ("K Empty.op2").deleteFile());
+        ASSERT_TRUE (folder.getChildFile ("K Empty.op2").create().wasOk());
     }
 
     int index (const char* name) { return library->indexOf ("User", name); }
@@ -214,7 +215,9 @@ TEST_F (LibraryLoad, CorpusFilesAreRefusedWithoutChangeOrLoadSane)
     int loaded = 0, refused = 0;
     for (const auto& item : presettest::fileCorpus (valid))
     {
-        ASSERT_TRUE (target.replaceWithData (item.bytes.getData(), item.bytes.getSize()));
+        ASSERT_TRUE (target.deleteFile());
+        ASSERT_TRUE (item.bytes.isEmpty() ? target.create().wasOk()
+                                          : target.replaceWithData (item.bytes.getData(), item.bytes.getSize()));
         ASSERT_EQ (library->currentName(), "A");
 
         const auto sound = presettest::capture (library->library);

@@ -205,7 +205,9 @@ TEST (LibraryScan, BadFilesAndNamesAreSkippedWithOneLineEach)
     for (size_t i = 0; i < corpus.size(); ++i)
     {
         const auto file = bad.getChildFile ("c" + juce::String ((int) i).paddedLeft ('0', 3) + ".op2");
-        ASSERT_TRUE (file.replaceWithData (corpus[i].bytes.getData(), corpus[i].bytes.getSize()));
+        // (replaceWithData deletes the file for no data)
+        ASSERT_TRUE (corpus[i].bytes.isEmpty() ? file.create().wasOk()
+                                                : file.replaceWithData (corpus[i].bytes.getData(), corpus[i].bytes.getSize()));
         const auto document = readXmlBlob (corpus[i].bytes.getData(), (int) corpus[i].bytes.getSize());
         written.push_back ({ file, document != nullptr && document->getTagName().equalsIgnoreCase ("Orvane_Preset") });
     }
@@ -224,9 +226,14 @@ TEST (LibraryScan, BadFilesAndNamesAreSkippedWithOneLineEach)
     writePreset (root.getFile(), "~x", "Hidden.op2");
     writePreset (root.getFile(), "Bad", "Fine.OP2");
 
-    StdoutCapture output;
-    Started library (root.getFile());
-    const juce::String text (output.text());
+    std::unique_ptr<Started> started;
+    juce::String text;
+    {
+        StdoutCapture output;
+        started = std::make_unique<Started> (root.getFile());
+        text = juce::String (output.text());
+    }
+    auto& library = *started;
 
     EXPECT_FALSE (library->getBankNames().contains ("~x"));
     EXPECT_TRUE (text.contains ("~x")) << text;
@@ -240,7 +247,7 @@ TEST (LibraryScan, BadFilesAndNamesAreSkippedWithOneLineEach)
         const auto quoted = "\"" + w.file.getFullPathName() + "\"";
         int mentions = 0;
         for (const auto& line : juce::StringArray::fromLines (text))
-            if (line.contains (quoted))
+            if (line.startsWith ("OrvanePresetManager: skipped") && line.contains (quoted))
                 ++mentions;
         if (w.decodes)
         {

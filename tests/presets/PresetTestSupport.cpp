@@ -104,10 +104,15 @@ std::vector<ConnectionState> connections (OrvaneSynthesizer& engine)
 
 Capture capture (Library& library)
 {
+    return capture (library.manager, library.processor);
+}
+
+Capture capture (OrvanePresetManager& manager, TestProcessor& processor)
+{
     Capture c;
     for (int i = 0; i < numParameters; ++i)
     {
-        const float v = library.value (i);
+        const float v = processor.getParameterValue (i);
         uint32_t bits = 0;
         std::memcpy (&bits, &v, sizeof (bits));
         c.valueBits.push_back (bits);
@@ -115,17 +120,18 @@ Capture capture (Library& library)
 
     for (int slot = 1; slot <= 21; ++slot)
     {
-        auto* model = library->getSlotModel (slot);
+        auto* model = manager.getSlotModel (slot);
         SlotState state { model->currentAlternative, model->isOn, {} };
         for (auto* alternative : model->alternatives)
             state.marks.emplace_back (alternative->usesSnapshot, alternative->snapshotName);
         c.slots.push_back (state);
     }
 
-    c.connections = connections (library.engine());
+    auto& engine = *processor.synth;
+    c.connections = connections (engine);
 
     for (int id = 0; id < 92; ++id)
-        c.activeModules.push_back (library.isActive (id) ? 1 : 0);
+        c.activeModules.push_back (engine.getModuleState (engine.getModuleIdentifier (id)) != 0 ? 1 : 0);
     return c;
 }
 

@@ -133,6 +133,7 @@ struct Capture
 };
 
 Capture capture (Library& library);
+Capture capture (OrvanePresetManager& manager, TestProcessor& processor);
 
 // What differs between two captures, for failure messages.
 juce::String describeDifference (const Capture& a, const Capture& b);
