@@ -7,9 +7,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace librarytest;
+
+namespace
+{
+// Times this thread gave up the processor of its own accord (waiting on a
+// lock, sleeping, blocking I/O); being preempted does not count.
+long voluntarySwitches()
+{
+    struct rusage usage {};
+    ::getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+} // namespace
 
 // Loads on the message thread while the audio thread renders: the render
 // neither waits for a load nor allocates, and nothing breaks.
@@ -30,6 +43,7 @@ TEST (LibraryRealTime, FiftyLoadsWhileTheAudioRuns)
     std::atomic<size_t> allocations { 0 };
     std::atomic<int> blocks { 0 };
     std::atomic<int64_t> longestMicroseconds { 0 };
+    std::atomic<long> waits { 0 };
     float peak = 0.0f;
 
     std::thread audio ([&]
@@ -49,10 +63,13 @@ TEST (LibraryRealTime, FiftyLoadsWhileTheAudioRuns)
         {
             auto& midi = blocks.load() % 8 == 0 ? notes : none;
             const auto t0 = std::chrono::steady_clock::now();
+            const long switchesBefore = voluntarySwitches();
             processor->processBlock (buffer, midi);
+            waits += voluntarySwitches() - switchesBefore;
             const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds> (std::chrono::steady_clock::now() - t0).count();
             if (elapsed > longestMicroseconds.load())
                 longestMicroseconds.store (elapsed);
+
             peak = std::max (peak, buffer.getMagnitude (0, 256));
             ++blocks;
             started.store (true);
@@ -84,6 +101,7 @@ TEST (LibraryRealTime, FiftyLoadsWhileTheAudioRuns)
     // A render that waited for a load would take as long as the load; 256
     // samples at 48 kHz are 5.3 ms.
     RecordProperty ("longest_block_us", (int) longestMicroseconds.load());
+
     EXPECT_LT (longestMicroseconds.load(), 50000);
     EXPECT_EQ (library.getCurrentPreset()->name, "A");
 }
