@@ -510,6 +510,10 @@ void ZEKPresetManagerBase::updateFilteredList()
 {
     filteredIndices.clearQuick();
 
+    juce::Array<bool> reserved;
+    for (const auto& filter : tagFilters)
+        reserved.add (isReservedTag (filter));
+
     for (int i = 0; i < presets.size(); ++i)
     {
         const auto& record = *presets.getUnchecked (i);
@@ -519,10 +523,10 @@ void ZEKPresetManagerBase::updateFilteredList()
 
         bool passes = true;
         bool anyReserved = false, reservedMatched = false;
-        for (const auto& filter : tagFilters)
+        for (int f = 0; f < tagFilters.size(); ++f)
         {
-            const bool held = recordHasFilterTag (record, filter);
-            if (isReservedTag (filter))
+            const bool held = recordHasFilterTag (record, tagFilters[f]);
+            if (reserved.getUnchecked (f))
             {
                 anyReserved = true;
                 reservedMatched = reservedMatched || held;
