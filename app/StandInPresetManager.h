@@ -66,7 +66,7 @@ public:
     const juce::StringArray& getTagFilters() override { return emptyList; }
     const juce::StringArray& getBankFilters() override { return emptyList; }
     void clearAndRescan() override { applyBlankSound(); }
-    bool createBank (const juce::String&) override { return false; }
+    int createBank (const juce::String&) override { return 0; }
     int deleteBank (const juce::String&) override { return 0; }
     int addBankName (const juce::String&) override { return 0; }
     void newPreset() override { applyBlankSound(); }
@@ -123,6 +123,8 @@ public:
     void readStateXml (const juce::XmlElement& element, bool unsaved) override;
 
     int reservedQuery() override { return 0; }
+    int deleteBanks (const juce::StringArray&) override { return 2; }
+    void markCurrentPresetModified() override {}
 
 private:
     void applyBlankSound();

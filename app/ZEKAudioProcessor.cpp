@@ -49,6 +49,11 @@ void ZEKAudioProcessor::beginTeardown()
         oscServer->stop();
     noteTeardownStep ("oscServerStopped");
 
+    // The mapping file names parameters through the parameter table, which
+    // goes first: a save the audio thread asked for is done while it exists.
+    if (midiMessageProcessor != nullptr)
+        midiMessageProcessor->savePendingMappingFile();
+
     stopListening();
     if (synthesizer != nullptr)
         synthesizer->stopListening();

@@ -23,7 +23,9 @@ public:
     virtual const juce::StringArray& getTagFilters() = 0;
     virtual const juce::StringArray& getBankFilters() = 0;
     virtual void clearAndRescan() = 0;
-    virtual bool createBank (const juce::String& name) = 0;
+    // 1 the bank existed, 0 it was made, -1 the name is refused, -2 the
+    // folder could not be made.
+    virtual int createBank (const juce::String& name) = 0;
     virtual int deleteBank (const juce::String& name) = 0;
     virtual int addBankName (const juce::String& name) = 0;
     virtual void newPreset() = 0;
@@ -68,4 +70,12 @@ public:
     virtual bool writeStateXml (juce::XmlElement& element, bool& unsaved) = 0;
     virtual void readStateXml (const juce::XmlElement& element, bool unsaved) = 0;
     virtual int reservedQuery() = 0;
+
+    // Deletes each named bank in order, as deleteBank does; the browser passes
+    // the selected bank names as they are (names may hold commas).
+    virtual int deleteBanks (const juce::StringArray& names) = 0;
+
+    // Marks the current preset as changed and tells the listeners (code 2):
+    // for edits the library does not see, such as its author or note.
+    virtual void markCurrentPresetModified() = 0;
 };

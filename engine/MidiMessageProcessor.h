@@ -128,6 +128,11 @@ public:
     int getLearnTarget() const;
     int getMidiChannel() const;
 
+    // Writes the mapping file now when a save the audio thread asked for is
+    // still waiting (message thread). The owner calls it before the parameter
+    // table the file is written with goes away.
+    void savePendingMappingFile() { handleSaveRequest(); }
+
     // Mapping file writes carried out since construction (for tests).
     int getNumFileWrites() const noexcept { return numFileWrites.load(); }
 

@@ -80,6 +80,9 @@ private:
 };
 
 RealtimeDrainTimer* RealtimeDrainTimer::instance = nullptr;
+
+// Drains in progress (message thread only; a listener may drain again).
+int realtimeDeliveryDepth = 0;
 } // namespace
 
 ZEKMessageBroadcaster::ZEKMessageBroadcaster()
@@ -305,6 +308,12 @@ void ZEKMessageBroadcaster::drainRealtimeQueue()
 {
     jassert (onMessageThread());
 
+    struct Delivering
+    {
+        Delivering() noexcept { ++realtimeDeliveryDepth; }
+        ~Delivering() { --realtimeDeliveryDepth; }
+    } const delivering;
+
     auto& queue = ZEKRealtimeMessageQueue::getInstance();
     ZEKRealtimeMessageQueue::Entry entry;
 
@@ -317,6 +326,11 @@ void ZEKMessageBroadcaster::drainRealtimeQueue()
             deliver (broadcaster->messageThreadListeners, message);
         }
     }
+}
+
+bool ZEKMessageBroadcaster::isDeliveringRealtimeQueue() noexcept
+{
+    return realtimeDeliveryDepth > 0;
 }
 
 uint64_t ZEKMessageBroadcaster::getNumRealtimeDropped() noexcept

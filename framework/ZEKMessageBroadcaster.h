@@ -59,6 +59,10 @@ public:
     // Real-time entries dropped because the queue was full, since start-up.
     static uint64_t getNumRealtimeDropped() noexcept;
 
+    // True on the message thread while drainRealtimeQueue delivers: a
+    // listener can tell which route brought the message it handles.
+    static bool isDeliveringRealtimeQueue() noexcept;
+
 protected:
     // Sends data as if the synchronous flag were `synchronous`, leaving the
     // shared flag alone.

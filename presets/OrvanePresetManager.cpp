@@ -8,6 +8,9 @@
 #include "framework/ModuleIdentifier.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKFolders.h"
+#include "framework/ZEKMessageBroadcaster.h"
+#include "framework/ParameterManagerBaseInterface.h"
+#include "engine/MidiMessageProcessorInterface.h"
 #include "presets/BlankPreset.h"
 #include "presets/ModuleParameterApplier.h"
 #include "presets/PresetDocument.h"
@@ -15,17 +18,46 @@
 
 #include <sys/stat.h>
 
-OrvanePresetManager::OrvanePresetManager (ZEKAudioProcessorInterface* p, const ZEKFolders* folders)
-    : ZEKPresetManagerBase (p)
+namespace
 {
-    if (folders == nullptr)
-        folders = ZEKFolders::getInstance();
+const ZEKFolders& foldersOrDefault (const ZEKFolders* folders)
+{
+    return folders != nullptr ? *folders : *ZEKFolders::getInstance();
+}
+} // namespace
 
-    presetsFolder = folders->presetsFolder;
-    subPresetsFolder = folders->subPresetsFolder;
+OrvanePresetManager::OrvanePresetManager (ZEKAudioProcessorInterface* p, const ZEKFolders* folders)
+    : ZEKPresetManagerBase (p, foldersOrDefault (folders).presetsFolder),
+      subPresetsFolder (foldersOrDefault (folders).subPresetsFolder),
+      markerBus (std::make_unique<ZEKMessageBroadcaster>())
+{
+    markerBus->addListener (this);
+
+    if (processor != nullptr)
+    {
+        // Bank select, program change and the mapping messages.
+        midiBroadcaster = dynamic_cast<ZEKMessageBroadcaster*> (processor->getMidiMessageProcessor());
+        if (midiBroadcaster != nullptr)
+            midiBroadcaster->addListener (this);
+
+        // Parameter changes, which mark the current preset as modified.
+        parameterStore = processor->getParameterManager();
+        if (parameterStore != nullptr)
+            parameterStore->addMessageThreadListener (this);
+    }
 }
 
-OrvanePresetManager::~OrvanePresetManager() = default;
+OrvanePresetManager::~OrvanePresetManager()
+{
+    // Nothing queued reaches the library once it is gone: it leaves the
+    // lists (the queues deliver to the lists as they are at delivery), and
+    // the marker bus goes with it.
+    if (parameterStore != nullptr)
+        parameterStore->removeMessageThreadListener (this);
+    if (midiBroadcaster != nullptr)
+        midiBroadcaster->removeListener (this);
+    markerBus->removeListener (this);
+}
 
 OrvaneSynthesizer* OrvanePresetManager::getEngine() const noexcept
 {
@@ -37,8 +69,18 @@ OrvaneSynthesizer* OrvanePresetManager::getEngine() const noexcept
 //==============================================================================
 void OrvanePresetManager::rescan()
 {
+    clearAndRescan();
+
+    for (auto& list : snapshotLists)
+        list.clear();
     scanSnapshots();
+
+    updateFilteredList();
+
+    // The slot models in their start states; no slot listener is told.
     createSlotModels();
+
+    loadPreset (0);
 }
 
 void OrvanePresetManager::createSlotModels()

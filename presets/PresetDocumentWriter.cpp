@@ -150,6 +150,21 @@ bool OrvanePresetManager::buildPresetXml (const ZEKPresetEntry& record, juce::Xm
         destElement->setAttribute ("slot", record->slot);
     }
 
+    appendMapElements (record, document);
+
+    while (auto* child = document.getFirstChildElement())
+    {
+        document.removeChildElement (child, false);
+        element.addChildElement (child);
+    }
+    return true;
+}
+
+void OrvanePresetManager::appendMapElements (const ZEKPresetEntry& record, juce::XmlElement& document)
+{
+    if (processor == nullptr)
+        return;
+
     for (const auto& mapping : record.ccMappings)
     {
         ParameterInfo parameter;
@@ -173,13 +188,6 @@ bool OrvanePresetManager::buildPresetXml (const ZEKPresetEntry& record, juce::Xm
         map->setAttribute ("min", formatRealNumber ((double) mapping.min));
         map->setAttribute ("max", formatRealNumber ((double) mapping.max));
     }
-
-    while (auto* child = document.getFirstChildElement())
-    {
-        document.removeChildElement (child, false);
-        element.addChildElement (child);
-    }
-    return true;
 }
 
 std::optional<juce::File> OrvanePresetManager::getPresetFile (const ZEKPresetEntry& record) const
@@ -193,16 +201,18 @@ std::optional<juce::File> OrvanePresetManager::getPresetFile (const ZEKPresetEnt
 bool OrvanePresetManager::writePresetFile (const ZEKPresetEntry& record)
 {
     const auto file = getPresetFile (record);
-    if (! file.has_value())
-        return false;
+    return file.has_value() && writePresetFileTo (record, *file);
+}
 
+bool OrvanePresetManager::writePresetFileTo (const ZEKPresetEntry& record, const juce::File& file)
+{
     juce::XmlElement document (presetdocument::presetRootTag);
     if (! buildPresetXml (record, document))
         return false;
 
     juce::MemoryBlock block;
     writeXmlBlob (document, block);
-    return presetfiles::writeFileAtomically (*file, block);
+    return presetfiles::writeFileAtomically (file, block);
 }
 
 bool OrvanePresetManager::writeStateXml (juce::XmlElement& element, bool& unsaved)

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace presetfiles
@@ -10,6 +11,25 @@ namespace presetfiles
 namespace
 {
 std::atomic<WriteFailureHook> failureHook { nullptr };
+std::atomic<DeleteFailureHook> deleteHook { nullptr };
+
+bool keepOnDelete (const juce::File& file)
+{
+    auto hook = deleteHook.load (std::memory_order_relaxed);
+    return hook != nullptr && hook (file);
+}
+
+bool isLink (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode);
+}
+
+bool existsOrIsLink (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
 
 bool shouldFail (WriteStep step)
 {
@@ -67,17 +87,10 @@ std::optional<juce::File> childFile (const juce::File& folder, const juce::Strin
     return child;
 }
 
-bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
+namespace
 {
-    const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory())
-    {
-        const auto created = folder.createDirectory();
-        if (created.failed() || ! folder.isDirectory())
-            return reportFailure (target, created.failed() ? created.getErrorMessage()
-                                                           : juce::String ("its folder cannot be created"));
-    }
-
+bool writeThroughTemporary (const juce::File& target, const juce::MemoryBlock& data, const juce::File& folder)
+{
     if (target.isDirectory())
         return reportFailure (target, "a folder stands in its place");
 
@@ -117,9 +130,92 @@ bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& dat
     syncFolder (folder);
     return true;
 }
+} // namespace
+
+bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
+{
+    const auto folder = target.getParentDirectory();
+    bool madeFolder = false;
+    if (! folder.isDirectory())
+    {
+        const auto created = folder.createDirectory();
+        if (created.failed() || ! folder.isDirectory())
+            return reportFailure (target, created.failed() ? created.getErrorMessage()
+                                                           : juce::String ("its folder cannot be created"));
+        madeFolder = true;
+    }
+
+    const bool written = writeThroughTemporary (target, data, folder);
+
+    // A failed write leaves no folder of its own behind (an empty one only).
+    if (! written && madeFolder)
+        folder.deleteFile();
+    return written;
+}
 
 void setWriteFailureHook (WriteFailureHook hook) noexcept
 {
     failureHook.store (hook, std::memory_order_relaxed);
+}
+
+void setDeleteFailureHook (DeleteFailureHook hook) noexcept
+{
+    deleteHook.store (hook, std::memory_order_relaxed);
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+ReadResult readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data)
+{
+    data.reset();
+    if (! existsOrIsLink (file))
+        return ReadResult::missing;
+
+    // A pipe or device would block or never end.
+    if (! isRegularFile (file))
+        return ReadResult::unreadable;
+
+    if (file.getSize() > maxSize)
+        return ReadResult::tooLarge;
+
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return ReadResult::unreadable;
+
+    // Read up to one byte past the limit: a file that grew meanwhile is refused.
+    in.readIntoMemoryBlock (data, maxSize + 1);
+    if (in.getStatus().failed())
+        return ReadResult::unreadable;
+    if ((juce::int64) data.getSize() > maxSize)
+        return ReadResult::tooLarge;
+    return ReadResult::ok;
+}
+
+bool deleteFile (const juce::File& file)
+{
+    if (! existsOrIsLink (file) || (file.isDirectory() && ! isLink (file)))
+        return false;
+    if (keepOnDelete (file))
+        return false;
+    return file.deleteFile() && ! existsOrIsLink (file);
+}
+
+bool deleteFolder (const juce::File& folder)
+{
+    if (isLink (folder) || ! folder.isDirectory())
+        return deleteFile (folder);
+
+    bool allGone = true;
+    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories,
+                                                    false, "*", juce::File::FollowSymlinks::no))
+        allGone = deleteFolder (child) && allGone;
+
+    if (! allGone || keepOnDelete (folder))
+        return false;
+    return folder.deleteFile() && ! existsOrIsLink (folder);
 }
 } // namespace presetfiles

@@ -22,9 +22,31 @@ std::optional<juce::File> childFile (const juce::File& folder, const juce::Strin
 // created when missing, the bytes go to a hidden temporary file next to the
 // target (".<name>.tmp<hex>", which no scan matches), are flushed to disk and
 // the temporary file is renamed over the target. On any failure the target
-// keeps its old content byte for byte, the temporary file is removed, one
-// line goes to standard output and false is returned.
+// keeps its old content byte for byte, the temporary file (and the folder,
+// when this call made it) is removed, one line goes to standard output and
+// false is returned.
 bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data);
+
+// Regular files only: a folder, pipe, device or dangling link is not one.
+bool isRegularFile (const juce::File& file);
+
+enum class ReadResult
+{
+    ok,
+    missing,      // nothing at the path
+    unreadable,   // not a regular file, or it cannot be read
+    tooLarge      // larger than the limit given
+};
+
+// Reads the whole file into `data` (emptied first).
+ReadResult readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data);
+
+// Deletes one file (not a folder). False when it is missing or stays.
+bool deleteFile (const juce::File& file);
+
+// Deletes a folder with everything in it, without following links: a link
+// inside is removed, not what it points to. False when anything stays.
+bool deleteFolder (const juce::File& folder);
 
 // Test seam: when set, the writer asks it before each step and fails that
 // step when it answers true. Never set outside tests.
@@ -38,4 +60,9 @@ enum class WriteStep
 
 using WriteFailureHook = bool (*) (WriteStep step);
 void setWriteFailureHook (WriteFailureHook hook) noexcept;
+
+// Test seam: when set, deleteFile and deleteFolder leave every file or
+// folder for which it answers true where it is. Never set outside tests.
+using DeleteFailureHook = bool (*) (const juce::File& file);
+void setDeleteFailureHook (DeleteFailureHook hook) noexcept;
 } // namespace presetfiles

@@ -18,7 +18,8 @@ public:
     ZEKPresetEntry();
 
     // Copies every field except the version, which becomes
-    // kPresetFormatVersion: a copy is always saved as a current preset.
+    // kPresetFormatVersion (a copy is always saved as a current preset), and
+    // the file, which a copy does not have until it is saved.
     ZEKPresetEntry (const ZEKPresetEntry& other);
     ZEKPresetEntry& operator= (const ZEKPresetEntry&) = delete;
     ~ZEKPresetEntry() = default;
@@ -42,6 +43,11 @@ public:
     bool modified = false;
     juce::String note;
     juce::String author;
+
+    // The file the record was read from or last saved to; none for a record
+    // that was never on disk. Loading, deleting and rewriting use this file,
+    // never a path rebuilt from the name and version.
+    juce::File file;
 
     JUCE_LEAK_DETECTOR (ZEKPresetEntry)
 };

@@ -1,8 +1,87 @@
 #include "presets/ZEKPresetManagerBase.h"
 
-#include <cstdio>
+#include "framework/ModuleNames.h"
+#include "framework/ParameterLayout.h"
+#include "framework/XmlBlob.h"
+#include "presets/ModuleParameterApplier.h"
+#include "presets/PresetDocument.h"
+#include "presets/PresetFiles.h"
 
-ZEKPresetManagerBase::ZEKPresetManagerBase (ZEKAudioProcessorInterface* p) : processor (p)
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+
+namespace
+{
+constexpr int numControllers = 128;
+
+bool isLink (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode);
+}
+
+bool existsOrIsLink (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
+// Listings come in the platform's order; this one is the same every time.
+void sortByName (juce::Array<juce::File>& files)
+{
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        return a.getFileName().compare (b.getFileName()) < 0;
+    });
+}
+
+// "error" (the text of a missing UID) gives a fresh random one.
+juce::Uuid readUid (const juce::String& text)
+{
+    return text == "error" ? juce::Uuid() : juce::Uuid (text);
+}
+
+float readBound (const juce::XmlElement& map, const char* name, float fallback)
+{
+    if (! map.hasAttribute (name))
+        return fallback;
+
+    bool isNumber = true;
+    const double value = presetvalues::readReal (map.getStringAttribute (name), isNumber);
+    if (std::isnan (value))
+        return fallback;
+    return (float) juce::jlimit (0.0, 1.0, value);
+}
+
+int toInt (juce::int64 value)
+{
+    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+}
+
+// "Voice" 0, "ProgramVoice" 1, "ProgramEffect" 2, any other text 3.
+int programTypeOfText (const juce::String& text)
+{
+    for (int type = ProgramType::Voice; type <= ProgramType::ProgramEffect; ++type)
+        if (text == ProgramTypeNames.text (type))
+            return type;
+    return ProgramType::Synthesizer;
+}
+
+struct NaturalNameOrder
+{
+    static int compareElements (const ZEKPresetEntry* a, const ZEKPresetEntry* b)
+    {
+        return a->name.compareNatural (b->name);
+    }
+};
+} // namespace
+
+ZEKPresetManagerBase::ZEKPresetManagerBase (ZEKAudioProcessorInterface* p, const juce::File& folder)
+    : processor (p), presetsFolder (folder)
 {
 }
 
@@ -10,8 +89,16 @@ ZEKPresetManagerBase::~ZEKPresetManagerBase()
 {
     if (currentIsNew)
         delete currentPreset;
+    currentPreset = nullptr;
 }
 
+void ZEKPresetManagerBase::printDiagnostic (const juce::String& line)
+{
+    std::printf ("OrvanePresetManager: %s\n", line.toRawUTF8());
+    std::fflush (stdout);
+}
+
+//==============================================================================
 ZEKPresetEntry* ZEKPresetManagerBase::getFilteredPreset (int position)
 {
     if (! juce::isPositiveAndBelow (position, filteredIndices.size()))
@@ -43,4 +130,528 @@ void ZEKPresetManagerBase::notifyListeners (int code, int argument)
         }
         listener->presetManagerChanged (code, argument);
     }
+}
+
+//==============================================================================
+bool ZEKPresetManagerBase::readMappingElement (const juce::XmlElement& map, CCMappingEntry& mapping)
+{
+    const int programType = programTypeOfText (map.getStringAttribute ("type", "error"));
+    const int moduleType = getModuleTypeFromName (map.getStringAttribute ("kind", "error"));
+    const int instance = toInt (presetvalues::readInteger (map.getStringAttribute ("instance", "-1")));
+    const int controller = toInt (presetvalues::readInteger (map.getStringAttribute ("cc", "-1")));
+
+    const int parameter = moduleType >= 0
+                              ? getGlobalParameterIndex (programType, moduleType, instance, map.getStringAttribute ("param", "error"))
+                              : -1;
+    if (! juce::isPositiveAndBelow (parameter, numParameters) || ! juce::isPositiveAndBelow (controller, numControllers))
+        return false;
+
+    mapping.parameter = parameter;
+    mapping.controller = controller;
+    mapping.scope = 1;
+    mapping.min = readBound (map, "min", 0.0f);
+    mapping.max = readBound (map, "max", 1.0f);
+    return true;
+}
+
+ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, const juce::String& bank)
+{
+    const auto skip = [&file] (const char* reason) -> ZEKPresetEntry*
+    {
+        printDiagnostic ("skipped \"" + file.getFullPathName() + "\": " + reason);
+        return nullptr;
+    };
+
+    juce::MemoryBlock data;
+    switch (presetfiles::readFile (file, maxPresetFileSize, data))
+    {
+        case presetfiles::ReadResult::ok: break;
+        case presetfiles::ReadResult::missing: return skip ("it is gone");
+        case presetfiles::ReadResult::unreadable: return skip ("it cannot be read");
+        case presetfiles::ReadResult::tooLarge: return skip ("it is too large for a preset");
+    }
+
+    const auto document = readXmlBlob (data.getData(), (int) data.getSize());
+    if (document == nullptr)
+        return skip ("it holds no stored document");
+    if (! presetdocument::hasTag (*document, presetdocument::presetRootTag))
+        return skip ("it holds no preset");
+
+    auto record = std::make_unique<ZEKPresetEntry>();
+    record->bank = bank;
+    record->name = file.getFileNameWithoutExtension();
+    record->file = file;
+
+    for (auto* child : document->getChildIterator())
+    {
+        if (presetdocument::hasTag (*child, "info"))
+        {
+            // A later info replaces what an earlier one set; the name stays
+            // the file's.
+            record->uid = readUid (child->getStringAttribute ("UID", "error"));
+            record->version = child->getStringAttribute ("version");
+            record->note = child->getStringAttribute ("Note");
+            record->author = child->getStringAttribute ("Author");
+            record->tags.clear();
+            for (auto* tag : child->getChildIterator())
+                if (presetdocument::hasTag (*tag, "characteristics"))
+                    record->tags.addIfNotAlreadyThere (tag->getStringAttribute ("filter"));
+        }
+        else if (presetdocument::hasTag (*child, "map"))
+        {
+            CCMappingEntry mapping;
+            if (readMappingElement (*child, mapping))
+                record->addCCMapping (mapping.parameter, mapping.controller, mapping.min, mapping.max);
+        }
+    }
+
+    return record.release();
+}
+
+void ZEKPresetManagerBase::scanBankFolder (const juce::File& folder, const juce::String& bank)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+    sortByName (files);
+
+    for (const auto& file : files)
+    {
+        // Matched ignoring case: "Pad.OP2" is a preset too.
+        const auto extension = file.getFileExtension();
+        if (! extension.equalsIgnoreCase (".op2") && ! extension.equalsIgnoreCase (".opf"))
+            continue;
+
+        // Every listed record can be loaded, saved and deleted by its name.
+        const auto named = presetfiles::childFile (folder, file.getFileNameWithoutExtension(), extension);
+        if (! named.has_value() || *named != file)
+        {
+            printDiagnostic ("skipped \"" + file.getFullPathName() + "\": its name cannot be a preset name");
+            continue;
+        }
+
+        if (auto* record = readPresetRecord (file, bank))
+            insertSorted (presets, record);
+    }
+}
+
+void ZEKPresetManagerBase::scanPresetFolders()
+{
+    if (presetsFolder != juce::File() && presetsFolder.isDirectory())
+    {
+        auto folders = presetsFolder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no);
+        sortByName (folders);
+
+        for (const auto& folder : folders)
+        {
+            const auto bank = folder.getFileName();
+            if (! presetfiles::childFile (presetsFolder, bank).has_value())
+            {
+                printDiagnostic ("skipped the folder \"" + folder.getFullPathName() + "\": its name cannot be a bank name");
+                continue;
+            }
+
+            bankNames.add (bank);
+            scanBankFolder (folder, bank);
+        }
+    }
+
+    bankNames.sort (true);
+    renumber();
+}
+
+int ZEKPresetManagerBase::insertSorted (juce::OwnedArray<ZEKPresetEntry>& list, ZEKPresetEntry* record)
+{
+    NaturalNameOrder order;
+    return list.addSorted (order, record);
+}
+
+void ZEKPresetManagerBase::removePresetAt (int index)
+{
+    if (! juce::isPositiveAndBelow (index, presets.size()))
+        return;
+
+    if (presets.getUnchecked (index) == currentPreset)
+        currentPreset = nullptr;
+    presets.remove (index);
+}
+
+void ZEKPresetManagerBase::renumber()
+{
+    for (int i = 0; i < presets.size(); ++i)
+    {
+        auto* record = presets.getUnchecked (i);
+        record->midiBank = i / 128;
+        record->midiProgram = i % 128;
+    }
+}
+
+bool ZEKPresetManagerBase::adoptAsCurrent (const ZEKPresetEntry& previous)
+{
+    if (previous.file == juce::File())
+        return false;
+
+    for (auto* record : presets)
+    {
+        if (record->file != previous.file)
+            continue;
+
+        record->modified = previous.modified;
+        record->ccMappings = previous.ccMappings;
+        record->tags = previous.tags;
+        record->note = previous.note;
+        record->author = previous.author;
+        currentPreset = record;
+        return true;
+    }
+    return false;
+}
+
+void ZEKPresetManagerBase::listBank (const juce::String& bank)
+{
+    if (bankNames.contains (bank))
+        return;
+    bankNames.add (bank);
+    bankNames.sort (true);
+}
+
+void ZEKPresetManagerBase::clearAndRescan()
+{
+    std::unique_ptr<ZEKPresetEntry> previous;
+    if (currentPreset != nullptr && ! currentIsNew)
+    {
+        previous.reset (presets.removeAndReturn (presets.indexOf (currentPreset)));
+        currentPreset = nullptr;
+    }
+
+    filteredIndices.clearQuick();
+    bankNames.clear();
+    presets.clear();
+    scanPresetFolders();
+
+    if (previous != nullptr)
+        adoptAsCurrent (*previous);
+}
+
+//==============================================================================
+int ZEKPresetManagerBase::createBank (const juce::String& name)
+{
+    const auto folder = presetfiles::childFile (presetsFolder, name);
+    if (! folder.has_value())
+        return -1;
+
+    if (folder->isDirectory())
+        return 1;
+
+    if (existsOrIsLink (*folder))
+        return -2;   // a file stands where the folder would go
+
+    const auto made = folder->createDirectory();
+    if (made.failed() || ! folder->isDirectory())
+    {
+        printDiagnostic ("cannot make the bank folder \"" + folder->getFullPathName() + "\"");
+        return -2;
+    }
+
+    listBank (name);
+    return 0;
+}
+
+int ZEKPresetManagerBase::deleteBank (const juce::String& name)
+{
+    const auto folder = presetfiles::childFile (presetsFolder, name);
+    if (! folder.has_value() || ! bankNames.contains (name))
+        return -1;
+
+    if (! existsOrIsLink (*folder))
+        return 2;
+
+    // Only a real folder: deleting through a link would empty its target.
+    if (isLink (*folder) || ! folder->isDirectory())
+        return -1;
+
+    // The current record leaves the list at once, so listeners told meanwhile
+    // never see a record that is about to go.
+    std::unique_ptr<ZEKPresetEntry> previous;
+    for (int i = presets.size(); --i >= 0;)
+    {
+        auto* record = presets.getUnchecked (i);
+        if (record->bank != name)
+            continue;
+
+        if (record == currentPreset && ! currentIsNew)
+        {
+            previous.reset (presets.removeAndReturn (i));
+            currentPreset = nullptr;
+        }
+        else
+        {
+            presets.remove (i);
+        }
+    }
+
+    const bool deleted = presetfiles::deleteFolder (*folder);
+    if (! deleted)
+        printDiagnostic ("the bank folder \"" + folder->getFullPathName() + "\" was not fully deleted");
+
+    if (deleted || ! folder->isDirectory())
+    {
+        bankNames.removeString (name);
+        bankFilters.removeString (name);
+    }
+    else
+    {
+        // What could not be deleted is still a bank.
+        scanBankFolder (*folder, name);
+    }
+
+    renumber();
+
+    if (previous != nullptr && ! deleted && adoptAsCurrent (*previous))
+        previous.reset();
+
+    updateFilteredList();
+
+    if (previous != nullptr)
+    {
+        previous.reset();
+        loadPreset (0);
+    }
+
+    notifyListeners (2, 0);
+    return deleted ? 3 : -2;
+}
+
+int ZEKPresetManagerBase::deleteBanks (const juce::StringArray& names)
+{
+    int failure = 0;
+    bool anyDeleted = false;
+    for (const auto& name : names)
+    {
+        const int result = deleteBank (name);
+        if (result < 0 && failure == 0)
+            failure = result;
+        anyDeleted = anyDeleted || result == 3 || result == -2;
+    }
+
+    if (failure != 0)
+        return failure;
+    return anyDeleted ? 3 : 2;
+}
+
+int ZEKPresetManagerBase::addBankName (const juce::String& name)
+{
+    if (! presetfiles::childFile (presetsFolder, name).has_value())
+        return -1;
+
+    listBank (name);
+    notifyListeners (2, 0);
+    return 0;
+}
+
+//==============================================================================
+void ZEKPresetManagerBase::newPreset()
+{
+    if (currentIsNew && currentPreset != nullptr)
+        delete currentPreset;
+    currentPreset = nullptr;
+    currentIsNew = false;
+
+    auto* record = new ZEKPresetEntry();
+    record->bank = "User";
+    record->name = "untitled";
+
+    currentPreset = record;
+    currentIsNew = true;
+
+    loadInitPreset();
+    notifyListeners (2, 0);
+}
+
+int ZEKPresetManagerBase::deleteCurrentPreset()
+{
+    if (currentPreset == nullptr)
+        return -1;
+
+    if (currentIsNew)
+    {
+        delete currentPreset;
+        currentPreset = nullptr;
+        currentIsNew = false;
+        loadPreset (0);
+        return 0;
+    }
+
+    const int index = presets.indexOf (currentPreset);
+    const auto file = currentPreset->file;
+    if (index < 0 || ! presetfiles::isRegularFile (file))
+        return -2;
+
+    if (! presetfiles::deleteFile (file))
+    {
+        printDiagnostic ("cannot delete \"" + file.getFullPathName() + "\"");
+        return -2;
+    }
+
+    removePresetAt (index);
+    renumber();
+    updateFilteredList();
+    loadPreset (0);
+    return 0;
+}
+
+//==============================================================================
+bool ZEKPresetManagerBase::recordHasFilterTag (const ZEKPresetEntry& record, const juce::String& filter)
+{
+    if (filter == fxFilterTag || filter == "fx sound")
+        return record.tags.contains (fxTag) || record.tags.contains (fxFilterTag) || record.tags.contains ("fx sound");
+    return record.tags.contains (filter);
+}
+
+void ZEKPresetManagerBase::updateFilteredList()
+{
+    filteredIndices.clearQuick();
+
+    juce::Array<bool> reserved;
+    for (const auto& filter : tagFilters)
+        reserved.add (isReservedTag (filter));
+
+    for (int i = 0; i < presets.size(); ++i)
+    {
+        const auto& record = *presets.getUnchecked (i);
+
+        if (! bankFilters.isEmpty() && ! bankFilters.contains (record.bank))
+            continue;
+
+        bool passes = true;
+        bool anyReserved = false, reservedMatched = false;
+        for (int f = 0; f < tagFilters.size(); ++f)
+        {
+            const bool held = recordHasFilterTag (record, tagFilters[f]);
+            if (reserved.getUnchecked (f))
+            {
+                anyReserved = true;
+                reservedMatched = reservedMatched || held;
+            }
+            else if (! held)
+            {
+                passes = false;
+                break;
+            }
+        }
+        if (! passes || (anyReserved && ! reservedMatched))
+            continue;
+
+        if (searchText.isNotEmpty() && ! record.name.containsIgnoreCase (searchText)
+            && ! record.author.containsIgnoreCase (searchText))
+            continue;
+
+        filteredIndices.add (i);
+    }
+
+    notifyListeners (1, 0);
+    notifyListeners (0, 0);
+}
+
+void ZEKPresetManagerBase::addBankFilter (const juce::String& bank)
+{
+    if (bankFilters.contains (bank))
+        return;
+    bankFilters.add (bank);
+    updateFilteredList();
+}
+
+void ZEKPresetManagerBase::removeBankFilter (const juce::String& bank)
+{
+    if (! bankFilters.contains (bank))
+        return;
+    bankFilters.removeString (bank);
+    updateFilteredList();
+}
+
+void ZEKPresetManagerBase::getBankFilterRows (juce::SparseSet<int>& rows)
+{
+    rows.clear();
+    for (const auto& filter : bankFilters)
+        for (int j = 0; j < bankNames.size(); ++j)
+            if (bankNames[j] == filter)
+                rows.addRange ({ j, j + 1 });
+}
+
+int ZEKPresetManagerBase::getCurrentFilteredIndex()
+{
+    if (currentPreset == nullptr)
+        return -1;
+
+    for (int p = 0; p < filteredIndices.size(); ++p)
+        if (presets[filteredIndices.getUnchecked (p)] == currentPreset)
+            return p;
+    return -1;
+}
+
+void ZEKPresetManagerBase::addTagFilter (juce::String& tag)
+{
+    if (tag == fxTag)
+        tag = fxFilterTag;
+    tagFilters.addIfNotAlreadyThere (tag);
+    updateFilteredList();
+}
+
+void ZEKPresetManagerBase::removeTagFilter (juce::String& tag)
+{
+    if (tag == fxTag)
+        tag = fxFilterTag;
+    tagFilters.removeString (tag);
+    updateFilteredList();
+}
+
+void ZEKPresetManagerBase::addTagToCurrentPreset (const juce::String& tag)
+{
+    if (currentPreset != nullptr)
+        currentPreset->tags.addIfNotAlreadyThere (tag);
+}
+
+void ZEKPresetManagerBase::removeTagFromCurrentPreset (const juce::String& tag)
+{
+    if (currentPreset != nullptr)
+        currentPreset->tags.removeString (tag);
+}
+
+void ZEKPresetManagerBase::setSearchText (const juce::String& text, bool refilterNow)
+{
+    searchText = text;
+    if (refilterNow)
+        updateFilteredList();
+}
+
+void ZEKPresetManagerBase::selectNextPreset()
+{
+    const int p = getCurrentFilteredIndex();
+    if (p < 0)
+        loadFilteredPreset (0);
+    else if (p + 1 < getNumFilteredPresets())
+        loadFilteredPreset (p + 1);
+}
+
+void ZEKPresetManagerBase::selectPreviousPreset()
+{
+    const int p = getCurrentFilteredIndex();
+    if (p < 0)
+        loadFilteredPreset (0);
+    else if (p >= 1)
+        loadFilteredPreset (p - 1);
+}
+
+bool ZEKPresetManagerBase::presetNameExists (const juce::String& name)
+{
+    for (const auto* record : presets)
+        if (record->name == name)
+            return true;
+    return false;
+}
+
+void ZEKPresetManagerBase::markCurrentPresetModified()
+{
+    if (currentPreset == nullptr)
+        return;
+    currentPreset->modified = true;
+    notifyListeners (2, 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ZEKPresetManagerInterface.h"
+#include "engine/CCMapping.h"
 #include "framework/ZEKMessageListener.h"
 #include "presets/PresetManagerListener.h"
 #include "presets/ZEKPresetEntry.h"
@@ -9,51 +10,121 @@
 
 class ZEKAudioProcessorInterface;
 
-// The framework part of the preset library: the records, banks, filters and
-// the current record, and the listeners it notifies. The operations over
-// records and banks arrive with the library folder scan; until then they
-// change nothing and answer as for an empty library. Message thread only.
+// The framework part of the preset library: every record of the library
+// folders, the bank names, the bank and tag filters and the search text, the
+// filtered list the browser shows, the current record and the listeners.
+// It reads the library folders and deletes presets and banks; loading and
+// saving sounds belong to the product class. Message thread only; it takes
+// no lock.
+//
+// Every path it builds from a name goes through presetfiles::childFile, so
+// no name reaches outside the presets folder. A record remembers the file it
+// was read from (ZEKPresetEntry::file); deleting a preset deletes that file.
 class ZEKPresetManagerBase : public ZEKPresetManagerInterface,
                              public ZEKMessageListener
 {
 public:
-    explicit ZEKPresetManagerBase (ZEKAudioProcessorInterface* processor);
+    // The tag filter "fx" is kept as this text. It passes records tagged
+    // "fx" (what tagging writes), "fx sounds" or "fx sound", and is an
+    // ordinary (all-of) filter. The browser compares against this constant.
+    static constexpr const char* fxTag = "fx";
+    static constexpr const char* fxFilterTag = "fx sounds";
+
+    // Preset files above this size are neither listed nor loaded.
+    static constexpr juce::int64 maxPresetFileSize = 1 << 20;
+
+    // Banks live in `presetsFolder` (none: the library has no folder).
+    ZEKPresetManagerBase (ZEKAudioProcessorInterface* processor, const juce::File& presetsFolder = {});
     ~ZEKPresetManagerBase() override;
 
     const juce::StringArray& getBankNames() override { return bankNames; }
     const juce::OwnedArray<ZEKPresetEntry>& getPresets() override { return presets; }
     int getNumFilteredPresets() override { return filteredIndices.size(); }
+
+    // Null outside the filtered list.
     ZEKPresetEntry* getFilteredPreset (int position) override;
     ZEKPresetEntry* getCurrentPreset() override { return currentPreset; }
     const juce::StringArray& getTagFilters() override { return tagFilters; }
     const juce::StringArray& getBankFilters() override { return bankFilters; }
-    void clearAndRescan() override {}
-    bool createBank (const juce::String&) override { return true; }
-    int deleteBank (const juce::String&) override { return 2; }
-    int addBankName (const juce::String&) override { return 0; }
-    void newPreset() override {}
-    int deleteCurrentPreset() override { return currentPreset == nullptr ? -1 : 0; }
-    void updateFilteredList() override {}
-    void addBankFilter (const juce::String&) override {}
-    void removeBankFilter (const juce::String&) override {}
+
+    // Reads the folders again. The record read from the current record's file
+    // becomes current and keeps what was changed in memory (modified flag,
+    // mappings, tags, author, note); without one there is no current record.
+    // A new, never saved current record stays as it is. The filtered list is
+    // emptied, not rebuilt: callers refilter.
+    void clearAndRescan() override;
+
+    // 1 the folder exists (nothing else happens), 0 made and listed, -1 the
+    // name is refused, -2 the folder could not be made (not listed).
+    int createBank (const juce::String& name) override;
+
+    // Acts only on a listed bank whose folder is a real folder (not a link).
+    // 3 deleted: its records and folder are gone, the name leaves the bank
+    // list and the bank filters, the records are renumbered, the filtered
+    // list rebuilt, the first preset loaded when the current one was in the
+    // bank, code 2. 2 the folder is missing (nothing changes). -1 the name is
+    // refused, not listed, or a link. -2 the folder was not fully deleted: what
+    // is left of it is read again, then as for 3.
+    int deleteBank (const juce::String& name) override;
+
+    // deleteBank for each name, in order. The first negative result when any
+    // failed, else 3 when a bank was deleted, else 2.
+    int deleteBanks (const juce::StringArray& names) override;
+
+    // Lists a bank without touching any folder (the browser's folder drop);
+    // code 2. -1, unlisted, when the name is refused.
+    int addBankName (const juce::String& name) override;
+
+    // Drops a new current record, makes another one {bank "User", name
+    // "untitled"} current, applies the blank preset, code 2.
+    void newPreset() override;
+
+    // -1 without a current record. A new record is dropped and preset 0 is
+    // loaded (0). A library record: its file is deleted, the record removed,
+    // the records renumbered, the filtered list rebuilt, preset 0 loaded (0);
+    // -2 when the file is missing or cannot be deleted, and nothing changes.
+    int deleteCurrentPreset() override;
+
+    // Banks any-of, ordinary tags all-of, reserved tags any-of, the search
+    // text in the name or else the author (ignoring case); codes 1 then 0.
+    void updateFilteredList() override;
+
+    void addBankFilter (const juce::String& bank) override;
+    void removeBankFilter (const juce::String& bank) override;
 
     // Appends a listener unless it is null or already registered.
     void addListener (PresetManagerListener* listener) override;
     void removeListener (PresetManagerListener* listener) override;
 
-    void getBankFilterRows (juce::SparseSet<int>& rows) override { rows.clear(); }
+    void getBankFilterRows (juce::SparseSet<int>& rows) override;
     bool isBankFiltered (const juce::String& bank) override { return bankFilters.contains (bank); }
-    int getCurrentFilteredIndex() override { return -1; }
-    void addTagFilter (juce::String&) override {}
-    void removeTagFilter (juce::String&) override {}
-    void addTagToCurrentPreset (const juce::String&) override {}
-    void removeTagFromCurrentPreset (const juce::String&) override {}
-    void setSearchText (const juce::String& text, bool) override { searchText = text; }
+
+    // The filtered position of the current record itself; -1 when there is
+    // none or it is not in the filtered list. Records sharing a UID (copied
+    // files, .opf and .op2 twins) are told apart.
+    int getCurrentFilteredIndex() override;
+
+    // "fx" becomes fxFilterTag, in the caller's string too; then the list is
+    // rebuilt (codes 1 and 0 also when nothing changed).
+    void addTagFilter (juce::String& tag) override;
+    void removeTagFilter (juce::String& tag) override;
+
+    // Silent edits of the current record's tags: no code, no modified flag,
+    // no file; the next save writes them.
+    void addTagToCurrentPreset (const juce::String& tag) override;
+    void removeTagFromCurrentPreset (const juce::String& tag) override;
+
+    void setSearchText (const juce::String& text, bool refilterNow) override;
     juce::String getSearchText() override { return searchText; }
-    void selectNextPreset() override {}
-    void selectPreviousPreset() override {}
+
+    // No wrap-around; without a current record in the list, position 0.
+    void selectNextPreset() override;
+    void selectPreviousPreset() override;
+
     bool isCurrentPresetNew() override { return currentIsNew; }
-    bool presetNameExists (const juce::String&) override { return false; }
+
+    // Any record of exactly that name (case-sensitive).
+    bool presetNameExists (const juce::String& name) override;
 
     int getSlotKind (int) override { return 0; }
     void setSlotKind (int, int) override {}
@@ -62,20 +133,65 @@ public:
     void addSlotListener (SlotListener*) override {}
     void removeSlotListener (SlotListener*) override {}
 
-    void rescan() override {}
+    void rescan() override { scanPresetFolders(); }
     void loadInitPreset() override {}
     void loadPresetByUid (const juce::String&) override {}
     long handleZEKMessage (ZEKMessage*) override { return 0; }
     bool isReservedTag (const juce::String&) override { return false; }
     int reservedQuery() override { return 0; }
 
+    // Sets the current record's modified flag and sends code 2.
+    void markCurrentPresetModified() override;
+
+    //==============================================================================
+    // Adds the banks and records of the presets folder to the lists, sorts
+    // the bank names ignoring case and renumbers. Bank folders and preset
+    // files whose names cannot be used as such, and files that are no preset
+    // document, are skipped with one line each on standard output.
+    void scanPresetFolders();
+
+    // Inserts the record in natural name order; returns its position.
+    static int insertSorted (juce::OwnedArray<ZEKPresetEntry>& list, ZEKPresetEntry* record);
+
+    // Removes and deletes the record at that position; outside the list nothing.
+    void removePresetAt (int index);
+
+    // Bank = position / 128, program = position % 128, for every record.
+    void renumber();
+
     // Tells every listener, in registration order. The count is read again
     // after each call, so a listener may register or leave meanwhile.
     void notifyListeners (int code, int argument);
 
     const juce::Array<PresetManagerListener*>& getListeners() const noexcept { return presetListeners; }
+    const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
+
+    // The mapping a "map" element describes, as the mapping file stores it,
+    // with min and max limited to 0..1 (not a number: 0 and 1). False when it
+    // names no parameter 0..649 or no controller 0..127.
+    static bool readMappingElement (const juce::XmlElement& map, CCMappingEntry& mapping);
+
+    // Whether a record passes one tag filter.
+    static bool recordHasFilterTag (const ZEKPresetEntry& record, const juce::String& filter);
+
+    // One line on standard output.
+    static void printDiagnostic (const juce::String& line);
 
 protected:
+    // The record a preset file describes, or null (with one diagnostic line)
+    // when the file cannot be read or holds no preset document.
+    static ZEKPresetEntry* readPresetRecord (const juce::File& file, const juce::String& bank);
+
+    // Lists the preset files of one bank folder into the records.
+    void scanBankFolder (const juce::File& folder, const juce::String& bank);
+
+    // Makes the record read from the same file as `previous` current, with
+    // what `previous` held in memory; false when no record has that file.
+    bool adoptAsCurrent (const ZEKPresetEntry& previous);
+
+    // Lists the bank name unless it is there, keeping the order.
+    void listBank (const juce::String& bank);
+
     ZEKAudioProcessorInterface* processor = nullptr;
     ZEKPresetEntry* currentPreset = nullptr;
     bool currentIsNew = false;
@@ -86,6 +202,7 @@ protected:
     juce::StringArray bankFilters;
     juce::StringArray tagFilters;
     juce::Array<PresetManagerListener*> presetListeners;
+    juce::File presetsFolder;
 
     JUCE_DECLARE_NON_COPYABLE (ZEKPresetManagerBase)
 };

@@ -5,6 +5,7 @@
 #include "catalogue/OrvaneParameterInfo.h"
 #include "engine/MidiMessageProcessor.h"
 #include "engine/OrvaneSynthesizer.h"
+#include "framework/ModuleNames.h"
 #include "framework/ParameterManagerBase.h"
 #include "framework/ZEKFolders.h"
 #include "framework/ZEKResult.h"
@@ -244,6 +245,33 @@ TEST_F (ProcessorGraph, TeardownWritesTheSettingsBeforeTheEngineGoesAndStopsTheS
 
 // OSC values keep arriving and -20112 / -20114 messages wait in the queue
 // while the processor is deleted; nothing is delivered to the deleted graph.
+// A controller learned on the audio thread that takes a parameter from a
+// global mapping leaves a mapping-file save for the message thread. Deleting
+// the processor before that save ran still writes it, while the parameter
+// table the file names parameters by is alive.
+TEST_F (ProcessorGraph, APendingMappingSaveIsWrittenAtTeardown)
+{
+    const int parameter = parameterIndex (0, ModuleType::AdsrEnvelope, 1, "Attack");
+    const auto mappingFile = applicationRoot().getChildFile ("CCMapping.ccm");
+    {
+        auto processor = makeProcessor();
+        auto& midi = *processor->getMidiProcessorObject();
+        midi.setLearnTarget (parameter);
+        ASSERT_EQ (midi.learn (20), 0);
+        ASSERT_EQ (midi.setMappingScope (20, parameter, 0, 0.0f, 1.0f), 0);
+        ASSERT_GT (mappingFile.getSize(), 0);
+
+        midi.setLearning (true);
+        midi.setLearnTarget (parameter);
+        render (*processor, 64, 64, { { 0, juce::MidiMessage::controllerEvent (1, 21, 64) } });
+        ASSERT_EQ (midi.getGlobalMappings().size(), 0u);
+    }
+
+    // The global set the file holds is the one the processor had: empty.
+    auto processor = makeProcessor();
+    EXPECT_EQ (processor->getMidiProcessorObject()->getGlobalMappings().size(), 0u);
+}
+
 TEST_F (ProcessorGraph, DeletingUnderAnOscFloodWithQueuedMessagesIsSafe)
 {
     const int port = osctest::findFreeUdpPort();

@@ -1,6 +1,7 @@
 #include "framework/ModuleIdentifier.h"
 #include "framework/XmlBlob.h"
 #include "presets/PresetFiles.h"
+#include "tests/presets/FuzzCorpus.h"
 #include "tests/presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,6 @@ using namespace presettest;
 
 namespace
 {
-juce::MemoryBlock rawBlob (const juce::String& text, juce::int64 lengthField)
-{
-    juce::MemoryBlock block;
-    const auto n = text.getNumBytesAsUTF8();
-    block.setSize (n + 10, true);
-    auto* p = static_cast<uint8_t*> (block.getData());
-    const uint32_t magic = 0x21324356u, length = (uint32_t) lengthField;
-    for (int i = 0; i < 4; ++i)
-    {
-        p[i] = (uint8_t) (magic >> (8 * i));
-        p[4 + i] = (uint8_t) (length >> (8 * i));
-    }
-    std::memcpy (p + 8, text.toRawUTF8(), n);
-    return block;
-}
-
 std::unique_ptr<juce::XmlElement> decode (const juce::MemoryBlock& block)
 {
     return readXmlBlob (block.getData(), (int) block.getSize());
@@ -201,89 +186,6 @@ TEST_F (PresetFuzz, CutAndMutatedDocumentsNeverBreakTheEngine)
     EXPECT_GT (decoded, 200);
     expectRecapturable ("after the mutants");
 }
-
-namespace
-{
-struct Hostile
-{
-    const char* what;
-    juce::String document;
-    bool applied;
-};
-
-juce::String endOf (const char* tag, const char* name, const char* type, const char* number, const char* pin, const char* zone = "0")
-{
-    return juce::String ("<") + tag + " name=\"" + name + "\" type=\"" + type + "\" number=\"" + number + "\" pin=\"" + pin
-           + "\" slot=\"" + zone + "\"/>";
-}
-
-juce::String link (const juce::String& source, const juce::String& dest, const char* amount = "0.5")
-{
-    return juce::String ("<connection amount=\"") + amount + "\">" + source + dest + "</connection>";
-}
-
-juce::String preset (const juce::String& children)
-{
-    return "<Orvane_Preset>" + children + "</Orvane_Preset>";
-}
-
-juce::String moduleWith (const char* name, const char* type, const char* number, const juce::String& more = {})
-{
-    return juce::String ("<module name=\"") + name + "\" type=\"" + type + "\" number=\"" + number + "\" " + more + "/>";
-}
-
-std::vector<Hostile> hostileDocuments()
-{
-    const auto envelope = endOf ("source", "AdsrEnvelope", "Voice", "1", "0");
-    const auto vca = endOf ("dest", "Vca", "Voice", "1", "1");
-    std::vector<Hostile> cases = {
-        { "root Orvane_Snapshot", "<Orvane_Snapshot><configuration><slot name=\"OSC1\" kind=\"VPSOscillator\" state=\"1\"/></configuration></Orvane_Snapshot>", false },
-        { "root stateinfo", "<stateinfo><Orvane_Preset/></stateinfo>", false },
-        { "unknown slot", preset ("<configuration><slot name=\"OSC9\" kind=\"AnalogOscillator\" state=\"1\"/></configuration>"), true },
-        { "missing slot name", preset ("<configuration><slot kind=\"AnalogOscillator\" state=\"1\"/></configuration>"), true },
-        { "foreign kind", preset ("<configuration><slot name=\"OSC1\" kind=\"Noise\" state=\"1\"/></configuration>"), true },
-        { "missing kind", preset ("<configuration><slot name=\"FILTER\" state=\"yes\"/></configuration>"), true },
-        { "unknown kind, odd state", preset ("<configuration><slot name=\"MASTERFX2\" kind=\"\xc3\xa9\" state=\"\xe2\x9c\x93\"/></configuration>"), true },
-        { "unknown module", preset (moduleWith ("Nonsense", "Voice", "1", "Attack=\"1\"")), true },
-        { "type voice", preset (moduleWith ("AdsrEnvelope", "voice", "1", "Attack=\"1\"")), true }
-    };
-
-    for (const char* number : { "0", "-1", "7", "x", "2147483648" })
-        cases.push_back ({ "module number", preset (moduleWith ("AdsrEnvelope", "Voice", number, "Attack=\"1\"")), true });
-
-    for (const char* value : { "nan", "inf", "-inf", "1e308", "-3", "", "abc" })
-        cases.push_back ({ "value", preset (moduleWith ("AdsrEnvelope", "Voice", "2", juce::String ("Decay=\"") + value + "\"")), true });
-    cases.push_back ({ "tempo 1e9", preset (moduleWith ("SynthesizerModule", "Synthesizer", "1", "PresetBpm=\"1e9\"")), true });
-
-    cases.push_back ({ "unknown source", preset (link (endOf ("source", "Nope", "Voice", "1", "0"), vca)), true });
-    cases.push_back ({ "unknown dest", preset (link (envelope, endOf ("dest", "Vca", "Voice", "2", "1"))), true });
-    for (const char* pin : { "-1", "99", "2147483647" })
-    {
-        cases.push_back ({ "source pin", preset (link (endOf ("source", "VPSOscillator", "Voice", "1", pin), vca)), true });
-        cases.push_back ({ "keyboard pin", preset (link (endOf ("source", "KeyboardFollow", "Voice", "1", pin), vca)), true });
-        cases.push_back ({ "dest pin", preset (link (envelope, endOf ("dest", "Vca", "Voice", "1", pin))), true });
-    }
-    for (const char* zone : { "-1", "3" })
-        cases.push_back ({ "drop zone", preset (link (envelope, endOf ("dest", "Vca", "Voice", "1", "1", zone))), true });
-    for (const char* amount : { "nan", "1e30" })
-        cases.push_back ({ "amount", preset (link (envelope, vca, amount)), true });
-    cases.push_back ({ "source without dest", preset ("<connection amount=\"1\">" + envelope + "</connection>"), true });
-
-    juce::String copies;
-    for (int i = 0; i < 5000; ++i)
-        copies << link (envelope, vca);
-    cases.push_back ({ "5000 copies into one drop zone", preset (copies), true });
-
-    cases.push_back ({ "missing snapshot", preset (moduleWith ("AdsrEnvelope", "Voice", "1", "usesubpreset=\"1\" subpresetname=\"Nowhere\"")), true });
-    cases.push_back ({ "snapshot without name", preset (moduleWith ("WavetableLfo", "ProgramVoice", "2", "usesubpreset=\"1\"")), true });
-
-    juce::String many;
-    for (int i = 0; i < 10000; ++i)
-        many << moduleWith ("AdsrEnvelope", "Voice", juce::String (i % 7).toRawUTF8(), "Attack=\"" + juce::String (i % 3 - 0.5) + "\"");
-    cases.push_back ({ "10000 modules", preset (many), true });
-    return cases;
-}
-} // namespace
 
 TEST_F (PresetFuzz, HostileDocumentsAreCountedAndLeaveASaneEngine)
 {

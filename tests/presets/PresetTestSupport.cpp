@@ -13,10 +13,12 @@
 
 namespace presettest
 {
-TestProcessor::TestProcessor() : synth (std::make_unique<OrvaneSynthesizer>())
+TestProcessor::TestProcessor (const ProcessorOptions& options) : synth (std::make_unique<OrvaneSynthesizer>())
 {
-    synth->setWavetablesFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getChildFile ("orvane-presets-test-no-wavetables"));
+    synth->setWavetablesFolder (options.wavetables != juce::File()
+                                    ? options.wavetables
+                                    : juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                          .getChildFile ("orvane-presets-test-no-wavetables"));
     synth->initialise();
     synth->setSampleRate (88200.0);
 
@@ -31,11 +33,20 @@ TestProcessor::TestProcessor() : synth (std::make_unique<OrvaneSynthesizer>())
         parameter->addDirectListener (synth.get());
     }
 
-    store.setSynchronous (true);
+    store.setSynchronous (options.synchronous);
+
+    if (options.midiRoot != juce::File())
+    {
+        midi = std::make_unique<MidiMessageProcessor> (&table, options.midiRoot);
+        midi->addDirectListener (synth.get());
+    }
 }
 
 TestProcessor::~TestProcessor()
 {
+    if (midi != nullptr)
+        midi->removeDirectListener (synth.get());
+
     for (int i = 0; i < store.getNumParameters(); ++i)
         store.getParameter (i)->removeDirectListener (synth.get());
 }
@@ -50,7 +61,24 @@ float TestProcessor::getParameterValue (int index)
 //==============================================================================
 Library::Library (const juce::File& root) : folders (root), manager (&processor, &folders)
 {
-    manager.rescan();
+    // The snapshots and the slot models in their start states, with no
+    // preset loaded: the documents' tests start from the engine as built.
+    manager.scanSnapshots();
+    manager.createSlotModels();
+}
+
+Library::Library (const juce::File& root, const ProcessorOptions& options, bool startUp)
+    : folders (root), processor (options), manager (&processor, &folders)
+{
+    if (startUp)
+    {
+        manager.rescan();
+    }
+    else
+    {
+        manager.scanSnapshots();
+        manager.createSlotModels();
+    }
 }
 
 float Library::value (int index)
@@ -76,10 +104,15 @@ std::vector<ConnectionState> connections (OrvaneSynthesizer& engine)
 
 Capture capture (Library& library)
 {
+    return capture (library.manager, library.processor);
+}
+
+Capture capture (OrvanePresetManager& manager, TestProcessor& processor)
+{
     Capture c;
     for (int i = 0; i < numParameters; ++i)
     {
-        const float v = library.value (i);
+        const float v = processor.getParameterValue (i);
         uint32_t bits = 0;
         std::memcpy (&bits, &v, sizeof (bits));
         c.valueBits.push_back (bits);
@@ -87,17 +120,18 @@ Capture capture (Library& library)
 
     for (int slot = 1; slot <= 21; ++slot)
     {
-        auto* model = library->getSlotModel (slot);
+        auto* model = manager.getSlotModel (slot);
         SlotState state { model->currentAlternative, model->isOn, {} };
         for (auto* alternative : model->alternatives)
             state.marks.emplace_back (alternative->usesSnapshot, alternative->snapshotName);
         c.slots.push_back (state);
     }
 
-    c.connections = connections (library.engine());
+    auto& engine = *processor.synth;
+    c.connections = connections (engine);
 
     for (int id = 0; id < 92; ++id)
-        c.activeModules.push_back (library.isActive (id) ? 1 : 0);
+        c.activeModules.push_back (engine.getModuleState (engine.getModuleIdentifier (id)) != 0 ? 1 : 0);
     return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ZEKAudioProcessorInterface.h"
 #include "catalogue/OrvaneParameterInfo.h"
+#include "engine/MidiMessageProcessor.h"
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ParameterManagerBase.h"
 #include "framework/ZEKFolders.h"
@@ -14,6 +15,20 @@
 
 namespace presettest
 {
+struct ProcessorOptions
+{
+    // A real MIDI processor whose mapping file lives in this folder; none
+    // when the folder is unset.
+    juce::File midiRoot;
+
+    // The engine reads its wavetables here (none by default).
+    juce::File wavetables;
+
+    // The store starts delivering synchronously (as during a preset load) or
+    // queued (as in the audio processor).
+    bool synchronous = true;
+};
+
 // The engine-side objects as the audio processor builds them: the built
 // synthesizer (no wavetables), the parameter store filled from the real
 // parameter table with the synthesizer on every parameter's direct list.
@@ -21,7 +36,7 @@ namespace presettest
 class TestProcessor final : public ZEKAudioProcessorInterface
 {
 public:
-    TestProcessor();
+    explicit TestProcessor (const ProcessorOptions& options = {});
     ~TestProcessor();
 
     void setParameterFromUI (int index, float normalised) override { store.setParameterNormalised (index, normalised); }
@@ -30,18 +45,20 @@ public:
     void emptyHook() override {}
     float queryProcessorValue() override { return 0.0f; }
     ZEKPresetManagerInterface* getPresetManager() override { return nullptr; }
-    MidiMessageProcessorInterface* getMidiMessageProcessor() override { return nullptr; }
+    MidiMessageProcessorInterface* getMidiMessageProcessor() override { return midi.get(); }
     ZEKSynthesizerInterface* getSynthesizer() override { return synth.get(); }
     ParameterManagerBaseInterface* getParameterManager() override { return &store; }
     ParameterInfoBase* getParameterInfo() override { return &table; }
     void* getAuxiliaryObject() override { return nullptr; }
     int getNumEngineParameters() override { return store.getNumParameters(); }
-    void setSuppressHostNotification (bool) override {}
+    void setSuppressHostNotification (bool shouldSuppress) override { suppressed = shouldSuppress; }
     OscServerInterface* getOscServer() override { return nullptr; }
 
     std::unique_ptr<OrvaneSynthesizer> synth;
     ParameterManagerBase store;
     OrvaneParameterInfo table;
+    std::unique_ptr<MidiMessageProcessor> midi;
+    bool suppressed = false;
 };
 
 // A library over its own processor and application root. Several libraries
@@ -50,6 +67,10 @@ class Library
 {
 public:
     explicit Library (const juce::File& root);
+
+    // With the processor options given; `startUp` runs the library's start-up
+    // (scan, snapshots, slot models, first preset) instead.
+    Library (const juce::File& root, const ProcessorOptions& options, bool startUp);
 
     OrvanePresetManager* operator->() noexcept { return &manager; }
     OrvanePresetManager& operator*() noexcept { return manager; }
@@ -112,6 +133,7 @@ struct Capture
 };
 
 Capture capture (Library& library);
+Capture capture (OrvanePresetManager& manager, TestProcessor& processor);
 
 // What differs between two captures, for failure messages.
 juce::String describeDifference (const Capture& a, const Capture& b);

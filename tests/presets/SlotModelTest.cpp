@@ -91,9 +91,25 @@ TEST (SlotModels, StartUpCallsNoSlotListener)
     OrvanePresetManager manager (&processor, &folders);
     RecordingSlotListener listener;
     manager.addSlotListener (&listener);
+
+    // Start-up ends by loading a sound (here the blank preset, the library
+    // being empty); the start states before it tell no slot listener.
+    int callsBeforeTheLoad = -1;
+    manager.stepObserver = [&] (const char* step)
+    {
+        if (juce::String (step) == "listeningOff" && callsBeforeTheLoad < 0)
+            callsBeforeTheLoad = (int) listener.calls.size();
+    };
     manager.rescan();
-    EXPECT_TRUE (listener.calls.empty());
+    EXPECT_EQ (callsBeforeTheLoad, 0);
     EXPECT_NE (manager.getSlotModel (1), nullptr);
+
+    // The load tells each slot its document names, and only those: the four
+    // slots a document never names (mixer, keyboard follow, VCA, arpeggiator)
+    // are not told.
+    ASSERT_EQ (listener.calls.size(), std::size (documentSlots));
+    for (size_t i = 0; i < listener.calls.size(); ++i)
+        EXPECT_EQ (listener.calls[i].slot, documentSlots[i].slot);
 }
 
 namespace

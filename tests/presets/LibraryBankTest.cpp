@@ -1,0 +1,381 @@
+#include "presets/PresetFiles.h"
+#include "tests/presets/LibraryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace librarytest;
+
+namespace
+{
+juce::File bankFolder (const juce::File& root, const juce::String& bank)
+{
+    return juce::File (root.getFullPathName() + "/Presets/" + bank);
+}
+
+juce::File home()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+}
+
+// The deletion seam keeps files whose name holds "Keep".
+bool keepMarkedFiles (const juce::File& file)
+{
+    return file.getFileName().contains ("Keep");
+}
+
+struct KeptFiles
+{
+    KeptFiles() { presetfiles::setDeleteFailureHook (keepMarkedFiles); }
+    ~KeptFiles() { presetfiles::setDeleteFailureHook (nullptr); }
+};
+} // namespace
+
+TEST (LibraryBanks, NamesThatCouldLeaveThePresetsFolderAreRefused)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    writePreset (root.getFile(), "Pads", "B.op2");
+    Started library (root.getFile());
+
+    ASSERT_TRUE (home().isDirectory());
+    const auto homeBefore = treeOf (home());
+    const auto rootBefore = treeOf (root.getFile());
+    const auto banksBefore = library->getBankNames();
+    CodeLog log (*library);
+
+    for (const juce::String name : { "", ".", "..", "~", "~x", "a/b", "x\n", "../Pads", "\\" })
+    {
+        EXPECT_EQ (library->createBank (name), -1) << name;
+        EXPECT_EQ (library->deleteBank (name), -1) << name;
+        EXPECT_EQ (library->deleteBanks (juce::StringArray (name)), -1) << name;
+        EXPECT_EQ (library->addBankName (name), -1) << name;
+        EXPECT_EQ (library->savePresetAs (name, "User"), -1) << name;
+        EXPECT_EQ (library->savePresetAs ("Fine", name), -1) << name;
+        EXPECT_EQ (library->savePresetAsWithInfo (name, "User", "a", "n"), -1) << name;
+    }
+
+    EXPECT_EQ (treeOf (home()), homeBefore);
+    EXPECT_EQ (treeOf (root.getFile()), rootBefore);
+    EXPECT_EQ (library->getBankNames(), banksBefore);
+    EXPECT_TRUE (log.calls.empty());
+    EXPECT_EQ (library.names(), (juce::StringArray { "A", "B" }));
+}
+
+TEST (LibraryBanks, CreateBank)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    ASSERT_TRUE (bankFolder (root.getFile(), "Unlisted").createDirectory().wasOk());
+    Started library (root.getFile());
+    ASSERT_TRUE (bankFolder (root.getFile(), "Taken").replaceWithText ("a file"));
+    CodeLog log (*library);
+
+    struct Case
+    {
+        const char* name;
+        int result;
+        juce::StringArray banks;
+    };
+    const Case cases[] = {
+        { "User", 1, { "Unlisted", "User" } },
+        { "leads", 0, { "leads", "Unlisted", "User" } },
+        { "Bass, Dark", 0, { "Bass, Dark", "leads", "Unlisted", "User" } },
+        { "leads", 1, { "Bass, Dark", "leads", "Unlisted", "User" } },
+        { "Taken", -2, { "Bass, Dark", "leads", "Unlisted", "User" } },
+        { ".hidden", 0, { ".hidden", "Bass, Dark", "leads", "Unlisted", "User" } },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (library->createBank (c.name), c.result) << c.name;
+        EXPECT_EQ (library->getBankNames(), c.banks) << c.name;
+        if (c.result >= 0)
+        {
+            EXPECT_TRUE (bankFolder (root.getFile(), c.name).isDirectory()) << c.name;
+        }
+    }
+    EXPECT_TRUE (bankFolder (root.getFile(), "Taken").existsAsFile());
+    EXPECT_TRUE (log.calls.empty());
+
+    // A dropped folder is listed without any folder work, once.
+    log.clear();
+    EXPECT_EQ (library->addBankName ("Dropped"), 0);
+    EXPECT_EQ (library->addBankName ("Dropped"), 0);
+    EXPECT_EQ (library->getBankNames().indexOf ("Dropped"), 2);
+    EXPECT_EQ (library->getBankNames().size(), 6);
+    EXPECT_FALSE (bankFolder (root.getFile(), "Dropped").exists());
+    EXPECT_EQ (log.codes(), (std::vector<int> { 2, 2 }));
+}
+
+TEST (LibraryBanks, DeleteBank)
+{
+    testsupport::TempFolder root;
+    const auto outside = root.getFile().getChildFile ("Outside");
+    writePreset (root.getFile(), "Bass", "B1.op2");
+    writePreset (root.getFile(), "Bass", "B2.op2");
+    writePreset (root.getFile(), "Pads", "A Pad.op2");
+    writePreset (root.getFile(), "Pads", "Pad 2.op2");
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    ASSERT_TRUE (outside.getChildFile ("Keep me.op2").replaceWithText ("x"));
+    ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), bankFolder (root.getFile(), "Link").getFullPathName().toRawUTF8()), 0);
+
+    Started library (root.getFile());
+    ASSERT_EQ (library.currentName(), "A Pad");
+    library->addBankName ("Gone");
+    library->addBankFilter ("Pads");
+    library->addBankFilter ("Bass");
+
+    // Refusals: unlisted, a link, a listed bank without a folder.
+    EXPECT_EQ (library->deleteBank ("Nope"), -1);
+    if (library->getBankNames().contains ("Link"))
+    {
+        EXPECT_EQ (library->deleteBank ("Link"), -1);
+    }
+    EXPECT_TRUE (outside.getChildFile ("Keep me.op2").existsAsFile());
+    EXPECT_EQ (library->deleteBank ("Gone"), 2);
+    EXPECT_TRUE (library->getBankNames().contains ("Gone"));
+
+    // The bank of the current preset: records, folder, name and filter go,
+    // the list is rebuilt, the first preset loads, then code 2.
+    CodeLog log (*library);
+    EXPECT_EQ (library->deleteBank ("Pads"), 3);
+    EXPECT_FALSE (bankFolder (root.getFile(), "Pads").exists());
+    EXPECT_EQ (library.names(), (juce::StringArray { "B1", "B2" }));
+    EXPECT_FALSE (library->getBankNames().contains ("Pads"));
+    EXPECT_EQ (library->getBankFilters(), juce::StringArray ("Bass"));
+    EXPECT_EQ (library.currentName(), "B1");
+    ASSERT_EQ (log.codes(), (std::vector<int> { 1, 0, 2, 9, 2 }));
+    EXPECT_EQ (log.calls[0].current, "<none>");   // the deleted record is never current meanwhile
+
+    // Not the current bank: no load.
+    log.clear();
+    writePreset (root.getFile(), "Other", "O.op2");
+    library->clearAndRescan();
+    library->updateFilteredList();
+    log.clear();
+    EXPECT_EQ (library->deleteBank ("Other"), 3);
+    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0, 2 }));
+    EXPECT_EQ (library.currentName(), "B1");
+}
+
+TEST (LibraryBanks, DeleteBanksTakesNamesHoldingCommas)
+{
+    testsupport::TempFolder root;
+    for (const char* bank : { "Bass", "Dark", "Bass, Dark", "Leads", "Pads" })
+        writePreset (root.getFile(), bank, juce::String (bank) + " 1.op2");
+    Started library (root.getFile());
+
+    EXPECT_EQ (library->deleteBanks ({ "Bass, Dark", "Leads" }), 3);
+    EXPECT_EQ (library->getBankNames(), (juce::StringArray { "Bass", "Dark", "Pads" }));
+    for (const char* bank : { "Bass", "Dark", "Pads" })
+        EXPECT_TRUE (bankFolder (root.getFile(), bank).isDirectory()) << bank;
+    EXPECT_EQ (library.names(), (juce::StringArray { "Bass 1", "Dark 1", "Pads 1" }));
+
+    EXPECT_EQ (library->deleteBanks ({ "Dark", "Nope" }), -1);   // the first refusal is reported
+    EXPECT_FALSE (library->getBankNames().contains ("Dark"));    // the others still go
+    EXPECT_EQ (library->deleteBanks ({}), 2);
+}
+
+TEST (LibraryBanks, DeletingABankRenumbers)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "A", "A 0.op2");
+    for (int i = 0; i < 129; ++i)
+        writePreset (root.getFile(), "B", "B " + juce::String (i).paddedLeft ('0', 3) + ".op2");
+    Started library (root.getFile());
+
+    const auto* moving = library->getPresets()[129];
+    ASSERT_EQ (moving->midiBank, 1);
+    ASSERT_EQ (moving->midiProgram, 1);
+
+    EXPECT_EQ (library->deleteBank ("A"), 3);
+    EXPECT_EQ (library->getPresets()[128], moving);
+    EXPECT_EQ (moving->midiBank, 1);
+    EXPECT_EQ (moving->midiProgram, 0);
+    EXPECT_EQ (library->getPresets()[0]->midiProgram, 0);
+}
+
+TEST (LibraryBanks, AFolderNotFullyDeletedIsReadAgain)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "Pads", "A Keep.op2");
+    writePreset (root.getFile(), "Pads", "B Gone.op2");
+    writePreset (root.getFile(), "Solo", "S.op2");
+    Started library (root.getFile());
+    ASSERT_EQ (library.currentName(), "A Keep");
+    library->getCurrentPreset()->modified = true;
+    const auto* before = library->getCurrentPreset();
+
+    CodeLog log (*library);
+    {
+        const KeptFiles kept;
+        EXPECT_EQ (library->deleteBank ("Pads"), -2);
+    }
+
+    // What is left of the bank is listed again; the current preset's file
+    // survived, so its (re-read) record stays current with its changes.
+    EXPECT_TRUE (bankFolder (root.getFile(), "Pads").isDirectory());
+    EXPECT_TRUE (library->getBankNames().contains ("Pads"));
+    EXPECT_EQ (library.names(), (juce::StringArray { "A Keep", "S" }));
+    ASSERT_NE (library->getCurrentPreset(), nullptr);
+    EXPECT_NE (library->getCurrentPreset(), before);
+    EXPECT_EQ (library.currentName(), "A Keep");
+    EXPECT_TRUE (library->getCurrentPreset()->modified);
+    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0, 2 }));
+}
+
+//==============================================================================
+TEST (LibraryRecords, NewPresetIsOwnedByTheLibraryUntilSaved)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    Started library (root.getFile());
+    CodeLog log (*library);
+
+    library->newPreset();
+    auto* first = library->getCurrentPreset();
+    ASSERT_NE (first, nullptr);
+    EXPECT_TRUE (library->isCurrentPresetNew());
+    EXPECT_EQ (first->bank, "User");
+    EXPECT_EQ (first->name, "untitled");
+    EXPECT_EQ (first->version, "2.0");
+    EXPECT_TRUE (first->tags.isEmpty() && first->ccMappings.isEmpty() && first->note.isEmpty() && first->author.isEmpty());
+    EXPECT_FALSE (first->modified);
+    EXPECT_EQ (first->file, juce::File());
+    EXPECT_EQ (library->getPresets().indexOf (first), -1);
+    EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+
+    // A second one replaces the first (the sanitizer run catches a leak or a
+    // double delete on each of these paths).
+    const auto firstUid = first->uid;
+    library->newPreset();
+    EXPECT_NE (library->getCurrentPreset()->uid, firstUid);
+    EXPECT_EQ (library->getCurrentFilteredIndex(), -1);
+
+    // A load drops it.
+    EXPECT_EQ (library->loadPreset (0), 4);
+    EXPECT_FALSE (library->isCurrentPresetNew());
+
+    // Deleting a new preset drops it and loads the first record.
+    library->newPreset();
+    EXPECT_EQ (library->deleteCurrentPreset(), 0);
+    EXPECT_FALSE (library->isCurrentPresetNew());
+    EXPECT_EQ (library.currentName(), "A");
+}
+
+TEST (LibraryRecords, DeleteCurrentPreset)
+{
+    testsupport::TempFolder root;
+    for (const char* name : { "A.op2", "B.op2", "C.op2" })
+        writePreset (root.getFile(), "User", name);
+    Started library (root.getFile());
+
+    ASSERT_EQ (library->loadPreset (1), 4);
+    const auto fileB = library->getCurrentPreset()->file;
+    CodeLog log (*library);
+    EXPECT_EQ (library->deleteCurrentPreset(), 0);
+    EXPECT_FALSE (fileB.exists());
+    EXPECT_EQ (library.names(), (juce::StringArray { "A", "C" }));
+    EXPECT_EQ (library->getPresets()[1]->midiProgram, 1);
+    EXPECT_EQ (library.currentName(), "A");
+    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0, 2, 9 }));
+    EXPECT_EQ (log.calls[0].current, "<none>");
+
+    // The file went away meanwhile: -2 and nothing changes.
+    const auto fileA = library->getCurrentPreset()->file;
+    ASSERT_TRUE (fileA.deleteFile());
+    log.clear();
+    EXPECT_EQ (library->deleteCurrentPreset(), -2);
+    EXPECT_EQ (library.names(), (juce::StringArray { "A", "C" }));
+    EXPECT_EQ (library.currentName(), "A");
+    EXPECT_TRUE (log.calls.empty());
+
+    // A file that cannot be deleted: -2 too.
+    writePreset (root.getFile(), "User", "Keep.op2");
+    library->clearAndRescan();
+    library->updateFilteredList();
+    ASSERT_EQ (library->loadPreset (library.indexOf ("User", "Keep")), 4);
+    log.clear();
+    {
+        const KeptFiles kept;
+        EXPECT_EQ (library->deleteCurrentPreset(), -2);
+    }
+    EXPECT_TRUE (root.getFile().getChildFile ("Presets/User/Keep.op2").existsAsFile());
+    EXPECT_EQ (library.currentName(), "Keep");
+    EXPECT_TRUE (log.calls.empty());
+
+    // Without a current record: -1.
+    presettest::TestProcessor processor;
+    ZEKFolders folders (root.getFile());
+    OrvanePresetManager empty (&processor, &folders);
+    EXPECT_EQ (empty.deleteCurrentPreset(), -1);
+}
+
+TEST (LibraryRecords, DeletingTheLastRecordStartsANewPreset)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "Only.op2");
+    Started library (root.getFile());
+    ASSERT_EQ (library.currentName(), "Only");
+
+    EXPECT_EQ (library->deleteCurrentPreset(), 0);
+    EXPECT_TRUE (library->getPresets().isEmpty());
+    EXPECT_TRUE (library->isCurrentPresetNew());
+    EXPECT_EQ (library.currentName(), "untitled");
+}
+
+TEST (LibraryRecords, ClearAndRescanKeepsTheCurrentPresetByItsFile)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    writePreset (root.getFile(), "User", "B.op2");
+    Started library (root.getFile());
+    ASSERT_EQ (library->loadPreset (1), 4);
+
+    auto* before = library->getCurrentPreset();
+    before->modified = true;
+    before->tags.add ("edited");
+    before->addCCMapping (3, 20, 0.0f, 1.0f);
+
+    writePreset (root.getFile(), "User", "0 First.op2");
+    library->clearAndRescan();
+    EXPECT_EQ (library->getNumFilteredPresets(), 0);   // callers refilter
+    library->updateFilteredList();
+
+    auto* after = library->getCurrentPreset();
+    ASSERT_NE (after, nullptr);
+    EXPECT_EQ (after->name, "B");
+    EXPECT_EQ (library->getPresets().indexOf (after), 2);
+    EXPECT_TRUE (after->modified);
+    EXPECT_EQ (after->tags, juce::StringArray ("edited"));
+    EXPECT_EQ (after->ccMappings.size(), 1);
+
+    // Without that file there is no current record; a new record is untouched.
+    ASSERT_TRUE (after->file.deleteFile());
+    library->clearAndRescan();
+    EXPECT_EQ (library->getCurrentPreset(), nullptr);
+
+    library->newPreset();
+    auto* fresh = library->getCurrentPreset();
+    library->clearAndRescan();
+    EXPECT_EQ (library->getCurrentPreset(), fresh);
+    EXPECT_TRUE (library->isCurrentPresetNew());
+}
+
+TEST (LibraryRecords, MarkCurrentPresetModified)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    Started library (root.getFile());
+    CodeLog log (*library);
+
+    library->markCurrentPresetModified();
+    EXPECT_TRUE (library->getCurrentPreset()->modified);
+    EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+
+    presettest::TestProcessor processor;
+    ZEKFolders folders (root.getFile());
+    OrvanePresetManager empty (&processor, &folders);
+    empty.markCurrentPresetModified();   // nothing to mark
+}

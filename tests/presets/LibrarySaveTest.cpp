@@ -1,0 +1,298 @@
+#include "framework/XmlBlob.h"
+#include "tests/presets/LibraryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace librarytest;
+
+namespace
+{
+juce::File presetFile (const testsupport::TempFolder& root, const juce::String& bank, const juce::String& fileName)
+{
+    return root.getFile().getChildFile ("Presets").getChildFile (bank).getChildFile (fileName);
+}
+
+juce::String infoAttribute (const juce::File& file, const char* name)
+{
+    const auto document = presettest::readDocument (file);
+    if (document == nullptr)
+        return "<unreadable>";
+    for (auto* child : document->getChildIterator())
+        if (child->hasTagName ("info"))
+            return child->getStringAttribute (name);
+    return "<no info>";
+}
+
+// The document with its "characteristics" taken out.
+std::unique_ptr<juce::XmlElement> withoutTags (const juce::File& file)
+{
+    auto document = presettest::readDocument (file);
+    if (document != nullptr)
+        for (auto* info : document->getChildIterator())
+            info->deleteAllChildElementsWithTagName ("characteristics");
+    return document;
+}
+} // namespace
+
+TEST (LibrarySave, AnOpfRecordIsSavedAsOp2BesideIt)
+{
+    testsupport::TempFolder root;
+    Preset soft;
+    soft.version = "1.0";
+    soft.attack = 0.2f;
+    soft.fullSound = true;
+    writePreset (root.getFile(), "Pads", "Soft.opf", soft);
+    writePreset (root.getFile(), "Pads", "Z Other.op2");
+    const auto opf = presetFile (root, "Pads", "Soft.opf");
+    const auto opfBytes = presettest::readBytes (opf);
+
+    Started library (root.getFile());
+    ASSERT_EQ (library.currentName(), "Soft");
+    library.library.set (attackParameter, 0.7f);
+
+    CodeLog log (*library);
+    EXPECT_EQ (library->savePreset(), 0);
+    EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+
+    const auto op2 = presetFile (root, "Pads", "Soft.op2");
+    auto* record = library->getCurrentPreset();
+    EXPECT_EQ (record->version, "2.0");
+    EXPECT_EQ (record->file, op2);
+    EXPECT_FALSE (record->modified);
+    EXPECT_EQ (infoAttribute (op2, "version"), "2.0");
+    EXPECT_EQ (infoAttribute (op2, "UID"), record->uid.toString());
+    EXPECT_EQ (presettest::readBytes (opf), opfBytes);
+
+    // The next load of the record reads what was saved.
+    ASSERT_EQ (library->loadPreset (1), 4);
+    ASSERT_EQ (library->loadPreset (0), 4);
+    EXPECT_FLOAT_EQ (library.attack(), 0.7f);
+}
+
+TEST (LibrarySave, ARecordIsWrittenBackToItsOwnFile)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "Pads", "Pad.OP2");
+    Started library (root.getFile());
+    library->getCurrentPreset()->note = "changed";
+
+    EXPECT_EQ (library->savePreset(), 0);
+    EXPECT_EQ (infoAttribute (presetFile (root, "Pads", "Pad.OP2"), "Note"), "changed");
+    EXPECT_FALSE (presetFile (root, "Pads", "Pad.op2").exists());
+    EXPECT_EQ (presetFile (root, "Pads", "Pad.OP2").getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST (LibrarySave, SaveAsCopiesALibraryRecord)
+{
+    testsupport::TempFolder root;
+    Preset original;
+    original.tags = { "pad" };
+    original.extra = "<map type=\"Voice\" kind=\"AdsrEnvelope\" instance=\"1\" param=\"Attack\" cc=\"20\"/>";
+    writePreset (root.getFile(), "User", "B Original.op2", original);
+    for (int i = 0; i < 129; ++i)
+        writePreset (root.getFile(), "User", "C " + juce::String (i).paddedLeft ('0', 3) + ".op2");
+    Started library (root.getFile());
+    ASSERT_EQ (library.currentName(), "B Original");
+
+    auto* old = library->getCurrentPreset();
+    old->modified = true;
+    const auto oldUid = old->uid;
+    const auto oldBytes = presettest::readBytes (old->file);
+    const auto* last = library->getPresets().getLast();
+    ASSERT_EQ (last->midiProgram, 1);
+
+    CodeLog log (*library);
+    EXPECT_EQ (library->savePresetAsWithInfo ("A Copy", "Leads", "Me", "Notes"), 0);
+
+    auto* copy = library->getCurrentPreset();
+    ASSERT_NE (copy, old);
+    EXPECT_EQ (copy->name, "A Copy");
+    EXPECT_EQ (copy->bank, "Leads");
+    EXPECT_EQ (copy->author, "Me");
+    EXPECT_EQ (copy->note, "Notes");
+    EXPECT_NE (copy->uid, oldUid);
+    EXPECT_EQ (copy->version, "2.0");
+    EXPECT_FALSE (copy->modified);
+    EXPECT_EQ (copy->tags, juce::StringArray ("pad"));
+    EXPECT_EQ (copy->ccMappings.size(), 1);
+    EXPECT_EQ (copy->file, presetFile (root, "Leads", "A Copy.op2"));
+    EXPECT_EQ (infoAttribute (copy->file, "UID"), copy->uid.toString());
+    EXPECT_TRUE (library->getBankNames().contains ("Leads"));
+
+    // The original stays as it was.
+    EXPECT_EQ (old->uid, oldUid);
+    EXPECT_TRUE (old->modified);
+    EXPECT_EQ (presettest::readBytes (old->file), oldBytes);
+
+    // Renumbered, refiltered while the original was current, then code 2.
+    EXPECT_EQ (library->getPresets().indexOf (copy), 0);
+    EXPECT_EQ (last->midiBank, 1);
+    EXPECT_EQ (last->midiProgram, 2);
+    ASSERT_EQ (log.codes(), (std::vector<int> { 1, 0, 2 }));
+    EXPECT_EQ (log.calls[0].current, "B Original");
+    EXPECT_EQ (library->getCurrentFilteredIndex(), 0);
+}
+
+TEST (LibrarySave, SaveAsMovesTheNewRecordItselfIntoTheList)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    Started library (root.getFile());
+    library->newPreset();
+    auto* fresh = library->getCurrentPreset();
+
+    // A listener that starts another preset as soon as the list is rebuilt
+    // must not delete the record the list now owns.
+    CodeLog log (*library);
+    bool started = false;
+    log.onCode = [&] (int code)
+    {
+        if (code == 1 && ! started)
+        {
+            started = true;
+            library->newPreset();
+        }
+    };
+
+    EXPECT_EQ (library->savePresetAs ("Mine", "User"), 0);
+    EXPECT_EQ (library->getPresets().indexOf (fresh), 1);
+    EXPECT_EQ (fresh->name, "Mine");
+    EXPECT_EQ (fresh->file, presetFile (root, "User", "Mine.op2"));
+    EXPECT_FALSE (log.calls[0].currentIsNew);
+    EXPECT_EQ (library->getCurrentPreset(), fresh);
+    EXPECT_FALSE (library->isCurrentPresetNew());
+}
+
+TEST (LibrarySave, SavingOverAnExistingNameReplacesItsRecord)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    writePreset (root.getFile(), "User", "B.op2");
+    Started library (root.getFile());
+
+    // Over another record.
+    EXPECT_EQ (library->savePresetAs ("B", "User"), 0);
+    EXPECT_EQ (library.names(), (juce::StringArray { "A", "B" }));
+    EXPECT_EQ (library.currentName(), "B");
+    EXPECT_EQ (infoAttribute (presetFile (root, "User", "B.op2"), "UID"), library->getCurrentPreset()->uid.toString());
+
+    // Over the current record itself.
+    const auto before = library->getCurrentPreset()->uid;
+    EXPECT_EQ (library->savePresetAs ("B", "User"), 0);
+    EXPECT_EQ (library.names(), (juce::StringArray { "A", "B" }));
+    EXPECT_NE (library->getCurrentPreset()->uid, before);
+    EXPECT_EQ (library->getCurrentFilteredIndex(), 1);
+}
+
+TEST (LibrarySave, AFailedWriteChangesNothing)
+{
+    testsupport::TempFolder root;
+    Preset opf;
+    opf.version = "1.0";
+    writePreset (root.getFile(), "User", "A.opf", opf);
+    writePreset (root.getFile(), "User", "B.op2");
+    Started library (root.getFile());
+    library->getCurrentPreset()->modified = true;
+
+    const auto tree = treeOf (root.getFile());
+    auto* current = library->getCurrentPreset();
+    const auto names = library.names();
+    CodeLog log (*library);
+    {
+        const FailingWrites failing;
+        EXPECT_EQ (library->savePreset(), -2);
+        EXPECT_EQ (library->savePresetAs ("C", "User"), -2);
+        EXPECT_EQ (library->savePresetAsWithInfo ("D", "Leads", "a", "n"), -2);
+    }
+    EXPECT_EQ (treeOf (root.getFile()), tree);
+    EXPECT_EQ (library->getCurrentPreset(), current);
+    EXPECT_TRUE (current->modified);
+    EXPECT_EQ (current->version, "1.0");
+    EXPECT_EQ (current->file.getFileName(), "A.opf");
+    EXPECT_EQ (library.names(), names);
+    EXPECT_FALSE (library->getBankNames().contains ("Leads"));
+    EXPECT_TRUE (log.calls.empty());
+
+    // The new record stays new and keeps its name.
+    library->newPreset();
+    auto* fresh = library->getCurrentPreset();
+    {
+        const FailingWrites failing;
+        EXPECT_EQ (library->savePresetAs ("E", "User"), -2);
+    }
+    EXPECT_EQ (library->getCurrentPreset(), fresh);
+    EXPECT_TRUE (library->isCurrentPresetNew());
+    EXPECT_EQ (fresh->name, "untitled");
+    EXPECT_EQ (library->getPresets().indexOf (fresh), -1);
+}
+
+TEST (LibrarySave, WithoutACurrentRecordOrABankNothingIsSaved)
+{
+    testsupport::TempFolder root;
+    presettest::TestProcessor processor;
+    ZEKFolders folders (root.getFile());
+    OrvanePresetManager empty (&processor, &folders);
+    const auto tree = treeOf (root.getFile());
+    EXPECT_EQ (empty.savePreset(), -1);
+    EXPECT_EQ (empty.savePresetAs ("A", "User"), -1);
+    EXPECT_EQ (treeOf (root.getFile()), tree);
+}
+
+//==============================================================================
+TEST (LibraryTags, OnlyTheCharacteristicsAreRewritten)
+{
+    testsupport::TempFolder root;
+    Preset tagged;
+    tagged.tags = { "pad", "1980" };
+    tagged.fullSound = true;
+    writePreset (root.getFile(), "User", "A.op2", tagged);
+    tagged.version = "1.0";
+    writePreset (root.getFile(), "User", "B.opf", tagged);
+    Preset bare;
+    bare.writeInfo = false;
+    writePreset (root.getFile(), "User", "C.op2", bare);
+    Started library (root.getFile());
+
+    for (const char* name : { "A.op2", "B.opf" })
+    {
+        const auto file = presetFile (root, "User", name);
+        const auto before = withoutTags (file);
+        auto* record = library->getFilteredPreset (library.filteredNames().indexOf (file.getFileNameWithoutExtension()));
+        ASSERT_NE (record, nullptr);
+        record->tags = { "favorites", "pad" };
+
+        CodeLog log (*library);
+        EXPECT_TRUE (library->writePresetTags (library.filteredNames().indexOf (record->name))) << name;
+        EXPECT_TRUE (log.calls.empty());
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_TRUE (withoutTags (file)->isEquivalentTo (before.get(), false)) << name;
+
+        const auto document = presettest::readDocument (file);
+        juce::StringArray written;
+        for (auto* info : document->getChildIterator())
+            for (auto* tag : info->getChildWithTagNameIterator ("characteristics"))
+                written.add (tag->getStringAttribute ("filter"));
+        EXPECT_EQ (written, (juce::StringArray { "favorites", "pad" })) << name;
+    }
+    EXPECT_EQ (infoAttribute (presetFile (root, "User", "B.opf"), "version"), "1.0");
+
+    // A document without info keeps its bytes.
+    const auto bareFile = presetFile (root, "User", "C.op2");
+    const auto bytes = presettest::readBytes (bareFile);
+    library->getFilteredPreset (2)->tags = { "pad" };
+    EXPECT_TRUE (library->writePresetTags (2));
+    EXPECT_EQ (presettest::readBytes (bareFile), bytes);
+
+    // Outside the list, or a file that is gone or unreadable: false, and the
+    // file is never deleted.
+    EXPECT_FALSE (library->writePresetTags (-1));
+    EXPECT_FALSE (library->writePresetTags (3));
+    ASSERT_TRUE (bareFile.replaceWithText ("garbage"));
+    EXPECT_FALSE (library->writePresetTags (2));
+    EXPECT_EQ (bareFile.loadFileAsString(), "garbage");
+    ASSERT_TRUE (bareFile.deleteFile());
+    EXPECT_FALSE (library->writePresetTags (2));
+
+    const FailingWrites failing;
+    EXPECT_FALSE (library->writePresetTags (0));
+}
