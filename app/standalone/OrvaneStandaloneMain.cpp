@@ -1,5 +1,6 @@
 #include "app/OrvaneAudioProcessor.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
+#include "presets/PresetLibraryInstaller.h"
 
 namespace
 {
@@ -9,7 +10,7 @@ namespace
 // processor's stand-in.
 void installProductParts()
 {
-    // The preset library's installer is called here once presets/ provides it.
+    installPresetLibrary();
 }
 
 // The executable's application object: its parts are in place before the

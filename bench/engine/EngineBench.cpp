@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -161,10 +163,26 @@ void renderPatch (benchmark::State& state, void (*makePatch) (Patch&))
 {
     Patch patch;
     makePatch (patch);
-    patch.holdNotes();
 
     const ZEKAudioThreadMarker audioThread;
+    // The arpeggiator's first tick after initialise releases every voice, so
+    // the notes go on after it; otherwise the loop would time silence.
+    patch.render (callLength);
+    patch.holdNotes();
     patch.render (static_cast<int> (deviceRate));   // one second of warm-up
+
+    float peak = 0.0f;
+    for (int done = 0; done < 4096; done += callLength)
+    {
+        patch.synth->render (patch.channels, callLength);
+        for (int i = 0; i < callLength; ++i)
+            peak = std::max ({ peak, std::abs (patch.left[i]), std::abs (patch.right[i]) });
+    }
+    if (peak < 1.0e-3f)
+    {
+        state.SkipWithError ("the patch renders silence");
+        return;
+    }
 
     testsupport::AllocationCounter::reset();
     testsupport::AllocationCounter::arm();
