@@ -98,10 +98,13 @@ TEST (LibraryRealTime, FiftyLoadsWhileTheAudioRuns)
     EXPECT_EQ (allocations.load(), 0u);
     EXPECT_GT (blocks.load(), 50);
     EXPECT_GT (peak, 0.0f);
-    // A render that waited for a load would take as long as the load; 256
-    // samples at 48 kHz are 5.3 ms.
+    // A render that waited for a load (a lock, a file, the allocator's lock)
+    // would have slept inside processBlock. Counted by the kernel, this holds
+    // however loaded the machine is; being preempted is not sleeping. The
+    // longest block is recorded only: on a busy machine its wall time says
+    // more about the scheduler than about the render.
     RecordProperty ("longest_block_us", (int) longestMicroseconds.load());
-
-    EXPECT_LT (longestMicroseconds.load(), 50000);
+    RecordProperty ("waits_in_blocks", (int) waits.load());
+    EXPECT_EQ (waits.load(), 0) << "the audio thread slept inside a block";
     EXPECT_EQ (library.getCurrentPreset()->name, "A");
 }
