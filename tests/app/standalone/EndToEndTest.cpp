@@ -481,6 +481,122 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndRes
     EXPECT_EQ (values.at ("windowY").text.getIntValue(), centredY);
 }
 
+namespace
+{
+// The "Orvane_Preset" child of the processor state the application stored
+// in its preferences at shutdown, with the state's unsaved flag; null when
+// there is none.
+std::unique_ptr<juce::XmlElement> storedPreset (const juce::File& preferences, bool& unsaved)
+{
+    const auto values = readPreferences (preferences);
+    if (! values.count ("filterState"))
+        return nullptr;
+
+    juce::MemoryBlock block;
+    if (! block.fromBase64Encoding (values.at ("filterState").text))
+        return nullptr;
+    const auto state = readXmlBlob (block.getData(), (int) block.getSize());
+    if (state == nullptr || state->getTagName() != "stateinfo")
+        return nullptr;
+
+    unsaved = state->getIntAttribute ("currentprogramunsaved", -1) == 1;
+    if (auto* preset = state->getChildByName ("Orvane_Preset"))
+        return std::make_unique<juce::XmlElement> (*preset);
+    return nullptr;
+}
+
+const juce::XmlElement* firstEnvelope (const juce::XmlElement& preset)
+{
+    for (auto* module : preset.getChildWithTagNameIterator ("module"))
+        if (module->getStringAttribute ("name") == "AdsrEnvelope" && module->getStringAttribute ("type") == "Voice"
+            && module->getIntAttribute ("number") == 1)
+            return module;
+    return nullptr;
+}
+
+// A preset file holding its info and envelope 1's attack.
+void writePresetFile (const juce::File& file, const juce::String& uid, double attack)
+{
+    juce::XmlElement document ("Orvane_Preset");
+    auto* info = document.createNewChildElement ("info");
+    info->setAttribute ("name", file.getFileNameWithoutExtension());
+    info->setAttribute ("UID", uid);
+    info->setAttribute ("version", "2.0");
+    auto* module = document.createNewChildElement ("module");
+    module->setAttribute ("name", "AdsrEnvelope");
+    module->setAttribute ("type", "Voice");
+    module->setAttribute ("number", 1);
+    module->setAttribute ("usesubpreset", 0);
+    module->setAttribute ("Attack", attack);
+
+    juce::MemoryBlock block;
+    writeXmlBlob (document, block);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize())) << file.getFullPathName();
+}
+} // namespace
+
+// A new user's first start, then a start with three presets in the library:
+// what the application had as its preset shows in the processor state it
+// stores when it quits.
+TEST_F (EndToEnd, ItStartsWithTheBlankPresetOrTheFirstPresetByName)
+{
+    const auto applicationRoot = root / "data/ZEK/Orvane-2";
+
+    // An empty data folder: the Presets folder and its User bank are made,
+    // and the sound is a new, never saved blank preset.
+    seedPreferences();
+    ASSERT_FALSE (applicationRoot.exists());
+    {
+        ASSERT_FALSE (startAndWait().empty()) << "no window or no JACK ports";
+        ASSERT_EQ (quit (*applications.back()), 0);
+    }
+    EXPECT_TRUE (applicationRoot.getChildFile ("Presets/User").isDirectory());
+
+    bool unsaved = false;
+    auto preset = storedPreset (preferencesFile(), unsaved);
+    ASSERT_NE (preset, nullptr) << "no preset in the stored processor state";
+    EXPECT_TRUE (unsaved);
+    auto* info = preset->getChildByName ("info");
+    ASSERT_NE (info, nullptr);
+    EXPECT_EQ (info->getStringAttribute ("name"), "untitled");
+    const auto* envelope = firstEnvelope (*preset);
+    ASSERT_NE (envelope, nullptr);
+    const double blankAttack = envelope->getDoubleAttribute ("Attack", -1.0);
+
+    for (int waited = 0; recorder->waitForPorts (port1, port2, 0) && waited < 10000; waited += 50)
+        sleepMs (50);
+    applications.clear();
+
+    // Three presets in three banks; by name "alpha 9" comes first ("Alpha 10"
+    // after it: names compare ignoring case, numbers by value). The stored
+    // state from the first run is gone, so nothing but the library chooses.
+    const juce::String firstUid = "0123456789abcdef0123456789abcdef";
+    writePresetFile (applicationRoot.getChildFile ("Presets/Pads/Alpha 10.op2"), "11111111111111111111111111111111", 0.25);
+    writePresetFile (applicationRoot.getChildFile ("Presets/User/alpha 9.op2"), firstUid, 0.625);
+    writePresetFile (applicationRoot.getChildFile ("Presets/Bass/Zed.op2"), "22222222222222222222222222222222", 0.125);
+    ASSERT_NE (blankAttack, 0.625);
+    seedPreferences();
+    {
+        ASSERT_FALSE (startAndWait().empty()) << "no window or no JACK ports after adding presets";
+        ASSERT_EQ (quit (*applications.back()), 0);
+    }
+
+    preset = storedPreset (preferencesFile(), unsaved);
+    ASSERT_NE (preset, nullptr) << "no preset in the stored processor state";
+    EXPECT_FALSE (unsaved);
+    info = preset->getChildByName ("info");
+    ASSERT_NE (info, nullptr);
+    EXPECT_EQ (info->getStringAttribute ("name"), "alpha 9");
+    EXPECT_EQ (info->getStringAttribute ("UID"), firstUid);
+    envelope = firstEnvelope (*preset);
+    ASSERT_NE (envelope, nullptr);
+    EXPECT_NEAR (envelope->getDoubleAttribute ("Attack", -1.0), 0.625, 1.0e-6);
+
+    // The library wrote nothing into the presets.
+    EXPECT_EQ (applicationRoot.getChildFile ("Presets").findChildFiles (juce::File::findFiles, true, "*").size(), 3);
+}
+
 TEST_F (EndToEnd, WithoutADisplayItSaysSoAndExitsWithAnError)
 {
     const auto log = root / "no-display.log";
