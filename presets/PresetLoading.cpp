@@ -327,6 +327,24 @@ int OrvanePresetManager::savePreset()
     record->modified = false;
     listBank (record->bank);
 
+    // One record per file: the twin read from the ".op2" just written beside
+    // an ".opf" would keep the old info, and deleting it would delete the
+    // sound just saved.
+    bool twinDropped = false;
+    if (! currentIsNew)
+        for (int i = presets.size(); --i >= 0;)
+            if (presets.getUnchecked (i) != record && presets.getUnchecked (i)->file == *target)
+            {
+                presets.remove (i);
+                twinDropped = true;
+            }
+
+    if (twinDropped)
+    {
+        renumber();
+        updateFilteredList();
+    }
+
     notifyListeners (2, 0);
     return 0;
 }

@@ -69,6 +69,46 @@ TEST (LibrarySave, AnOpfRecordIsSavedAsOp2BesideIt)
     EXPECT_FLOAT_EQ (library.attack(), 0.7f);
 }
 
+// Soft.opf saved beside its twin Soft.op2: the file keeps one record, the
+// saved one, so no stale twin can delete or overwrite what was saved.
+TEST (LibrarySave, SavingAnOpfOverItsOp2TwinKeepsOneRecordForTheFile)
+{
+    testsupport::TempFolder root;
+    Preset soft;
+    soft.version = "1.0";
+    soft.uid = "0000000000000000000000000000000a";
+    writePreset (root.getFile(), "Pads", "Soft.opf", soft);
+    soft.version = "2.0";
+    soft.uid = "0000000000000000000000000000000b";
+    writePreset (root.getFile(), "Pads", "Soft.op2", soft);
+    writePreset (root.getFile(), "Pads", "Z Other.op2");
+
+    Started library (root.getFile());
+    ASSERT_EQ (library.names(), (juce::StringArray { "Soft", "Soft", "Z Other" }));
+    const auto opf = presetFile (root, "Pads", "Soft.opf");
+    const auto op2 = presetFile (root, "Pads", "Soft.op2");
+    const int opfIndex = library->getPresets()[0]->file == opf ? 0 : 1;
+    ASSERT_EQ (library->loadPreset (opfIndex), 4);
+    auto* record = library->getCurrentPreset();
+    library.library.set (attackParameter, 0.7f);
+
+    CodeLog log (*library);
+    EXPECT_EQ (library->savePreset(), 0);
+    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0, 2 }));
+    EXPECT_EQ (library.names(), (juce::StringArray { "Soft", "Z Other" }));
+    EXPECT_EQ (library->getCurrentPreset(), record);
+    EXPECT_EQ (record->file, op2);
+    EXPECT_EQ (library->getPresets()[1]->midiProgram, 1);
+    EXPECT_EQ (library->getNumFilteredPresets(), 2);
+    EXPECT_EQ (infoAttribute (op2, "UID"), "0000000000000000000000000000000a");
+    EXPECT_TRUE (opf.existsAsFile());
+
+    // Deleting the saved preset takes its file and leaves the ".opf".
+    EXPECT_EQ (library->deleteCurrentPreset(), 0);
+    EXPECT_FALSE (op2.exists());
+    EXPECT_TRUE (opf.existsAsFile());
+}
+
 TEST (LibrarySave, ARecordIsWrittenBackToItsOwnFile)
 {
     testsupport::TempFolder root;
