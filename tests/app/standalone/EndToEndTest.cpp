@@ -568,6 +568,14 @@ TEST_F (EndToEnd, ItStartsWithTheBlankPresetOrTheFirstPresetByName)
         sleepMs (50);
     applications.clear();
 
+    // Another run of the application on this machine meanwhile would make
+    // the second start a second instance.
+    for (int waited = 0; singleInstanceLockIsHeld(); waited += 200)
+    {
+        ASSERT_LT (waited, 60000) << "another Orvane2 is running on this machine";
+        sleepMs (200);
+    }
+
     // Three presets in three banks; by name "alpha 9" comes first ("Alpha 10"
     // after it: names compare ignoring case, numbers by value). The stored
     // state from the first run is gone, so nothing but the library chooses.
