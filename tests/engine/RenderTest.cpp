@@ -208,6 +208,23 @@ TEST (Render, NaNInOneNoteSampleGivesHalfTheOther)
     }
 }
 
+TEST (Render, NaNFromTheEffectVoiceIsPassedOn)
+{
+    // Only the note mix is cleaned; the effect voice's output goes out as it is.
+    Engine engine;
+    engine.setting (ZEKSynthesizer::masterVolume, 1.0f);
+    Block left (0.25f), right (0.25f);
+    left.samples[3] = std::numeric_limits<float>::quiet_NaN();
+    feedEffectOutput (engine, left, right);
+
+    const auto out = engine.render (64);
+    for (std::size_t i = 32; i < 64; ++i)
+    {
+        EXPECT_EQ (std::isnan (out.left[i]), i == 35) << i;
+        EXPECT_FALSE (std::isnan (out.right[i])) << i;
+    }
+}
+
 TEST (Render, PresetTempoIsPushedOnlyWhenItChanges)
 {
     Engine engine;
@@ -326,7 +343,9 @@ TEST (Render, FadeRampsThePendingSamplesAndRisesAgain)
             EXPECT_GE (out.left[start + k], ramp - 0.001f) << k;
             EXPECT_LE (out.left[start + k], ramp + 0.07f) << k;
             if (k > 0)
+            {
                 EXPECT_LT (out.left[start + k], out.left[start + k - 1]) << k;
+            }
         }
 
         EXPECT_LE (enginetest::largestStep (out.left), 1.0f / 32.0f + 0.003f);
