@@ -159,6 +159,33 @@ TEST (Render, MasterVolumeRiseHasNoStep)
     EXPECT_GT (rise.left.back(), 0.99f);
 }
 
+TEST (Render, AVolumeThatIsNotANumberSilencesUntilASoundValueReturns)
+{
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        Engine engine;
+        Block one (1.0f);
+        feedEffectOutput (engine, one, one);
+        warmUpGain (engine);
+
+        engine.setting (ZEKSynthesizer::masterVolume, bad);
+        const auto during = engine.render (9600);
+        for (std::size_t i = 0; i < during.size(); ++i)
+            ASSERT_TRUE (std::isfinite (during.left[i]) && std::isfinite (during.right[i])) << i;
+        EXPECT_LT (std::abs (during.left.back()), 1e-4f);
+
+        float left = 0.0f, right = 0.0f;
+        engine->getLevelMeters (&left, &right);
+        EXPECT_TRUE (std::isfinite (left) && std::isfinite (right));
+
+        engine.setting (ZEKSynthesizer::masterVolume, 1.0f);
+        const auto after = engine.render (24000);
+        EXPECT_GT (after.left.back(), 0.99f);
+    }
+}
+
 TEST (Render, SilentMeterLevel)
 {
     Engine engine;
