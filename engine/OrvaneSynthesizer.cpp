@@ -69,6 +69,14 @@ inline float stepGain (float gain, float target) noexcept
     return static_cast<float> (static_cast<double> (gain) - 0.002 * static_cast<double> (gain - target));
 }
 
+// The master volume the gain glides to. A value that is not a finite number
+// counts as 0: once in the gain it would stay there and silence the engine for
+// good, even after a sound value came back.
+inline float volumeTarget (float plain) noexcept
+{
+    return std::isfinite (plain) ? plain : 0.0f;
+}
+
 void pointTable (BusTable& table, float (&blocks)[2][BusTable::blockSize], float (&values)[BusTable::numChannels]) noexcept
 {
     table.channels[0] = blocks[0];
@@ -508,7 +516,7 @@ long OrvaneSynthesizer::render (float** outputs, int numSamples)
     }
 
     // 1. Volume target, one gain step per call.
-    const float target = getSetting (masterVolume);
+    const float target = volumeTarget (getSetting (masterVolume));
     gain = stepGain (gain, target);
 
     // 2. Tempo from the sound, unless a host drives it.
@@ -607,7 +615,7 @@ float OrvaneSynthesizer::nextFadeTail() noexcept
 
 void OrvaneSynthesizer::writeSilentSlice()
 {
-    const float volume = getSetting (masterVolume);
+    const float volume = volumeTarget (getSetting (masterVolume));
     for (int s = 0; s < sliceLength; ++s)
     {
         gain = stepGain (gain, volume);
@@ -650,7 +658,7 @@ void OrvaneSynthesizer::renderSlice()
 
     const juce::ScopedNoDenormals noDenormals;
 
-    const float volume = getSetting (masterVolume);
+    const float volume = volumeTarget (getSetting (masterVolume));
 
     juce::FloatVectorOperations::clear (noteBus.channels[0], BusTable::blockSize);
     juce::FloatVectorOperations::clear (noteBus.channels[1], BusTable::blockSize);

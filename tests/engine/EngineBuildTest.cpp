@@ -225,3 +225,84 @@ TEST (EngineBuild, ANoteBeforeAnyPresetIsSilent)
     EXPECT_EQ (enginetest::peak (out.left), 0.0f);
     EXPECT_EQ (enginetest::peak (out.right), 0.0f);
 }
+
+TEST (EngineBuild, DefaultWiringIntoChosenInputs)
+{
+    // Every source wired into one input, by module id and output, including
+    // the rows that look odd but are kept: no analog 2 -> VPS 1 sync, the
+    // chorus of slot 1 reading input bus output 1 on its right input.
+    struct Row
+    {
+        const char* what;
+        int destination, input;
+        std::set<std::pair<int, int>> sources;
+    };
+
+    std::set<std::pair<int, int>> stereoMixer2Left, stereoMixer2Right;
+    for (int id = 70; id <= 79; ++id)
+    {
+        stereoMixer2Left.insert ({ id, 0 });
+        stereoMixer2Right.insert ({ id, 1 });
+    }
+
+    const Row rows[] = {
+        { "envelope 3 gate", 4, 0, { { 1, 2 } } },
+        { "analog 1 sync", 11, 3, { { 12, 1 }, { 8, 1 }, { 16, 1 } } },
+        { "VPS 1 sync", 15, 2, { { 8, 1 }, { 16, 1 } } },
+        { "wavetable 3 sync", 9, 2, { { 14, 1 }, { 10, 1 } } },
+        { "VPS 3 sync", 17, 2, { { 14, 1 }, { 10, 1 } } },
+        { "mixer slot 2", 19, 1, { { 12, 0 }, { 8, 0 }, { 16, 0 } } },
+        { "mixer noise", 19, 4, { { 0, 0 } } },
+        { "mixer feedback", 19, 5, { { 42, 0 } } },
+        { "feedback input", 42, 2, { { 41, 0 } } },
+        { "single filter", 29, 0, { { 20, 0 }, { 21, 0 }, { 22, 0 }, { 23, 0 }, { 24, 0 }, { 25, 0 }, { 26, 0 }, { 27, 0 }, { 28, 0 } } },
+        { "VCA", 41, 0, { { 32, 0 }, { 33, 0 }, { 34, 0 }, { 35, 0 }, { 36, 0 }, { 37, 0 }, { 38, 0 }, { 39, 0 }, { 40, 0 } } },
+        { "note output audio", 43, 0, { { 41, 0 } } },
+        { "note output 1 unwired", 43, 1, {} },
+        { "note output envelope 2 stage", 43, 3, { { 3, 1 } } },
+        { "note output envelope 2 level", 43, 8, { { 3, 0 } } },
+        { "note output slot 1 leaves out VPS", 43, 12, { { 7, 0 }, { 11, 0 } } },
+        { "note output 16 unwired", 43, 16, {} },
+        { "phaser 1 right", 59, 1, { { 58, 0 } } },
+        { "chorus 1 left", 64, 0, { { 58, 0 } } },
+        { "chorus 1 right", 64, 1, { { 58, 1 } } },
+        { "stereo mixer 2 left", 80, 0, stereoMixer2Left },
+        { "stereo mixer 2 right", 80, 1, stereoMixer2Right },
+        { "bucket delay 3 fed in stereo", 88, 1, { { 80, 1 } } },
+        { "effect output right", 91, 1, { { 81, 1 }, { 82, 1 }, { 83, 1 }, { 84, 1 }, { 85, 1 }, { 86, 1 }, { 87, 1 }, { 88, 1 }, { 89, 1 }, { 90, 1 } } },
+        { "LFO 4 gate", 49, 0, { { 45, 2 } } },
+        { "sequencer 2 gate", 52, 0, { { 45, 2 } } },
+        { "program output noise right", 57, 1, { { 56, 0 } } },
+        { "program output LFO 3 phase", 57, 14, { { 48, 1 } } },
+        { "program output sequencer 5 step", 57, 21, { { 55, 1 } } },
+        { "program output velocity", 57, 24, { { 45, 3 } } },
+        { "program output 25 unwired", 57, 25, {} },
+    };
+
+    Engine engine;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const int first = row.destination < 44 ? 0 : (row.destination < 58 ? 44 : 58);
+        VoiceBase* voice = first == 0 ? static_cast<VoiceBase*> (engine.voice (17))
+                                      : (first == 44 ? static_cast<VoiceBase*> (engine.programVoice()) : engine.effectVoice());
+
+        ConnectionEndpoint key;
+        key.instanceKey = row.destination - first;
+        key.portIndex = row.input;
+        auto* entry = voice->getConnectionManager()->getConnectionStore()->findEntry (&key);
+        ASSERT_NE (entry, nullptr);
+
+        std::set<std::pair<int, int>> wired;
+        for (auto* c : entry->connections)
+            wired.insert ({ static_cast<int> (c->source->instanceKey) + first, static_cast<int> (c->source->portIndex) });
+        EXPECT_EQ (wired, row.sources);
+        EXPECT_EQ (entry->connections.size(), static_cast<int> (row.sources.size()));
+    }
+
+    // The sync output of the VPS oscillator of slot 4 reaches nothing.
+    auto* store = engine.voice (0)->getConnectionManager()->getConnectionStore();
+    for (int i = 0; i < store->getNumEntries(); ++i)
+        for (auto* c : store->getEntry (i)->connections)
+            EXPECT_FALSE (c->source->instanceKey == 18 && c->source->portIndex == 1);
+}

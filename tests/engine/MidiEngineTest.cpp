@@ -332,8 +332,12 @@ TEST (MidiRealTime, MappingEditsAndLockedNotesMeetTheAudioThreadWithoutLosingANo
         }
     });
 
+    // Two seconds, and on a machine too busy to give the audio thread much of
+    // them, until it has run enough slices against the edits (at most a minute).
     const auto end = juce::Time::getMillisecondCounterHiRes() + 2000.0;
-    for (int i = 0; juce::Time::getMillisecondCounterHiRes() < end; ++i)
+    const auto giveUp = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    for (int i = 0; (juce::Time::getMillisecondCounterHiRes() < end || slicesDone.load() <= 1000)
+                    && juce::Time::getMillisecondCounterHiRes() < giveUp; ++i)
     {
         juce::Array<CCMappingEntry> preset;
         preset.add (entry (7, 100 + i % 5, 0.1f, 0.9f));

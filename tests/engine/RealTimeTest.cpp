@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -13,11 +14,29 @@
 #include <random>
 #include <thread>
 
+#include <time.h>
+
 using enginetest::Engine;
 using Clock = std::chrono::steady_clock;
 
 namespace
 {
+// One slice at the 48 kHz device rate.
+constexpr long slicePeriodNs = static_cast<long> (32 * 1.0e9 / enginetest::deviceRate);
+
+// CPU time this thread has used. Unlike the wall clock it does not grow while
+// the thread is preempted on a loaded machine; a virtual machine's host may
+// still charge a stolen stretch to one call now and then, so the tests bound
+// means and shares of calls, never a single call. A thread blocked on a lock
+// uses none, so the tests pair it with counting calls that complete while
+// the lock is held.
+long threadCpuNs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long> (t.tv_sec) * 1000000000L + static_cast<long> (t.tv_nsec);
+}
+
 // A patch with sources, envelopes, modulators, a filter and master effects
 // switched on, so that every module family takes part in the render.
 void switchOnAPatch (Engine& engine, int polyphony)
@@ -63,7 +82,10 @@ public:
     std::atomic<long> slices { 0 };
     std::atomic<long> zeroSlices { 0 };          // output slices that were all zeros
     std::atomic<long> nonFinite { 0 };
-    std::atomic<long> longestCallNs { 0 };
+    // Calls whose slice was silent, with the CPU time they took.
+    std::atomic<long> silentCalls { 0 };
+    std::atomic<long> silentCallsCpuNs { 0 };
+    std::atomic<long> slowSilentCalls { 0 };          // above a quarter of a slice period
     std::atomic<long> eventsRun { 0 };
     std::atomic<bool> lastSliceWasZero { false };
 
@@ -84,7 +106,8 @@ private:
                 std::this_thread::sleep_until (due);
             }
 
-            const auto t0 = Clock::now();
+            const long cpu0 = threadCpuNs();
+            const auto silent0 = engine->getNumSilentSlices();
             {
                 const SliceGuard guard (nullptr, &engine->getArpeggiator()->getLock(), &engine->getEngineLock());
                 if (pendingSlice < 0)
@@ -97,9 +120,14 @@ private:
                 }
                 engine->render (channels, 32);
             }
-            const long ns = static_cast<long> (std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - t0).count());
-            if (ns > longestCallNs.load())
-                longestCallNs = ns;
+            if (engine->getNumSilentSlices() != silent0)
+            {
+                const long cpuNs = threadCpuNs() - cpu0;
+                ++silentCalls;
+                silentCallsCpuNs += cpuNs;
+                if (cpuNs > slicePeriodNs / 4)
+                    ++slowSilentCalls;
+            }
 
             bool zero = true;
             for (int i = 0; i < 32; ++i)
@@ -221,33 +249,45 @@ TEST (RealTime, HeldEngineLockGivesSilentSlicesNotAWait)
     long zeroDuringHold = 0, callsDuringHold = 0;
     {
         const EngineLock::ScopedLockType edit (engine->getEngineLock());
-        audio.longestCallNs = 0;
+        audio.silentCalls = 0;
+        audio.silentCallsCpuNs = 0;
+        audio.slowSilentCalls = 0;
         const auto zeroBefore = audio.zeroSlices.load();
         const auto callsBefore = audio.slices.load();
 
         // Held for 50 ms, and until the audio thread has finished calls while
         // it is held: a render that waited for the lock would finish none.
         const auto minimum = Clock::now() + std::chrono::milliseconds (50);
-        const auto deadline = Clock::now() + std::chrono::seconds (5);
+        const auto deadline = Clock::now() + std::chrono::seconds (20);
         while ((Clock::now() < minimum || audio.slices.load() < callsBefore + 20) && Clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
         zeroDuringHold = audio.zeroSlices.load() - zeroBefore;
         callsDuringHold = audio.slices.load() - callsBefore;
     }
-    const long longest = audio.longestCallNs.load();
-    RecordProperty ("longest_call_us", static_cast<int> (longest / 1000));
+    const long silentCalls = audio.silentCalls.load();
+    const long slowSilentCalls = audio.slowSilentCalls.load();
+    const long meanSilentCallNs = audio.silentCallsCpuNs.load() / std::max (1L, silentCalls);
+    RecordProperty ("mean_silent_call_cpu_ns", static_cast<int> (meanSilentCallNs));
 
     // Sound resumes: wait for a run of audible slices.
-    const auto deadline = Clock::now() + std::chrono::seconds (5);
+    const auto deadline = Clock::now() + std::chrono::seconds (20);
     const auto slicesAfter = audio.slices.load();
     while ((audio.slices.load() < slicesAfter + 100 || audio.lastSliceWasZero.load()) && Clock::now() < deadline)
         std::this_thread::yield();
     audio.stop();
 
     EXPECT_GE (callsDuringHold, 20);
-    EXPECT_GE (zeroDuringHold, callsDuringHold - 2);   // the slice in flight may still sound
-    EXPECT_GE (engine->getNumSilentSlices() - silentBefore, static_cast<uint64_t> (zeroDuringHold) - 2);
+    // The call in flight when the lock was taken, and the next one (its
+    // output is the slice before), may still sound; every later one is zeros.
+    EXPECT_GE (zeroDuringHold, callsDuringHold - 2);
+    EXPECT_GE (static_cast<long> (engine->getNumSilentSlices() - silentBefore), zeroDuringHold - 2);
+    // A silent call costs far less than the slice it stands for: measured in
+    // CPU time, so a call preempted on a busy machine does not count against
+    // it, and as a share of calls, so a stretch the host stole from one call
+    // does not either. A render that spun on the lock would make them all slow.
+    EXPECT_GE (silentCalls, zeroDuringHold - 2);
+    EXPECT_LE (slowSilentCalls, std::max (1L, silentCalls / 20));
     EXPECT_FALSE (audio.lastSliceWasZero.load());
     EXPECT_EQ (audio.nonFinite.load(), 0);
 }
@@ -255,27 +295,47 @@ TEST (RealTime, HeldEngineLockGivesSilentSlicesNotAWait)
 TEST (RealTime, HeldArpeggiatorLockAlsoSilencesWithoutWaiting)
 {
     Engine engine;
-    std::atomic<bool> locked { false }, release { false };
+    std::atomic<bool> locked { false }, release { false }, gaveUp { false };
     std::thread holder ([&]
     {
+        // Held until the render has returned; a render that waited for the
+        // lock would only return after the holder gave up.
         engine->getArpeggiator()->getLock().lock();
         locked = true;
+        const auto giveUpAt = Clock::now() + std::chrono::seconds (20);
         while (! release)
-            std::this_thread::yield();
+        {
+            if (Clock::now() > giveUpAt)
+            {
+                gaveUp = true;
+                break;
+            }
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
         engine->getArpeggiator()->getLock().unlock();
     });
     while (! locked)
         std::this_thread::yield();
 
+    // Ten calls of a slice each. The host may steal tens of milliseconds from
+    // any one call, even in CPU time, on a busy machine: one slow call is let pass.
     const auto before = engine->getNumSilentSlices();
-    const auto t0 = Clock::now();
-    engine.render (320);
-    const auto elapsed = Clock::now() - t0;
+    float left[32], right[32];
+    float* channels[2] = { left, right };
+    int slowCalls = 0;
+    for (int call = 0; call < 10; ++call)
+    {
+        const long cpu0 = threadCpuNs();
+        engine->render (channels, 32);
+        if (threadCpuNs() - cpu0 > slicePeriodNs / 4)
+            ++slowCalls;
+    }
     release = true;
     holder.join();
 
+    EXPECT_FALSE (gaveUp.load());
     EXPECT_EQ (engine->getNumSilentSlices() - before, 10u);
-    EXPECT_LT (elapsed, std::chrono::milliseconds (50));
+    EXPECT_LE (slowCalls, 1);
     engine.render (320);
     EXPECT_EQ (engine->getNumSilentSlices() - before, 10u);
 }
@@ -308,9 +368,12 @@ TEST (RealTime, StressEditsWhileNotesPlay)
     const int destinations[][2] = { { 29, 1 }, { 41, 1 }, { 11, 0 }, { 60, 2 }, { 46, 3 }, { 19, 0 } };
     const int switchable[] = { 7, 8, 12, 15, 20, 21, 30, 33, 46, 52, 59, 61, 71, 82, 68, 79, 90 };
 
+    // Four seconds, and on a machine too busy to give either thread much of
+    // them, until both have done enough to meet (at most a minute).
     const auto end = Clock::now() + std::chrono::seconds (4);
+    const auto giveUp = Clock::now() + std::chrono::seconds (60);
     long edits = 0;
-    while (Clock::now() < end)
+    while ((Clock::now() < end || edits <= 200 || audio.slices.load() <= 200) && Clock::now() < giveUp)
     {
         switch (random() % 6)
         {
@@ -373,10 +436,13 @@ TEST (RealTime, PollingAndAmountChangesNeverSilenceTheAudio)
     AudioThread audio (engine, nullptr, true);
     audio.start();
 
+    // Ten seconds, and on a busy machine until enough polls and slices have
+    // met (at most a minute).
     const auto end = Clock::now() + std::chrono::seconds (10);
+    const auto giveUp = Clock::now() + std::chrono::seconds (60);
     float sink = 0.0f;
     int polls = 0;
-    while (Clock::now() < end)
+    while ((Clock::now() < end || polls <= 500 || audio.slices.load() <= 1000) && Clock::now() < giveUp)
     {
         for (int v = 0; v < 32; ++v)
             for (int k = 0; k < 10; ++k)

@@ -159,6 +159,33 @@ TEST (Render, MasterVolumeRiseHasNoStep)
     EXPECT_GT (rise.left.back(), 0.99f);
 }
 
+TEST (Render, AVolumeThatIsNotANumberSilencesUntilASoundValueReturns)
+{
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        Engine engine;
+        Block one (1.0f);
+        feedEffectOutput (engine, one, one);
+        warmUpGain (engine);
+
+        engine.setting (ZEKSynthesizer::masterVolume, bad);
+        const auto during = engine.render (9600);
+        for (std::size_t i = 0; i < during.size(); ++i)
+            ASSERT_TRUE (std::isfinite (during.left[i]) && std::isfinite (during.right[i])) << i;
+        EXPECT_LT (std::abs (during.left.back()), 1e-4f);
+
+        float left = 0.0f, right = 0.0f;
+        engine->getLevelMeters (&left, &right);
+        EXPECT_TRUE (std::isfinite (left) && std::isfinite (right));
+
+        engine.setting (ZEKSynthesizer::masterVolume, 1.0f);
+        const auto after = engine.render (24000);
+        EXPECT_GT (after.left.back(), 0.99f);
+    }
+}
+
 TEST (Render, SilentMeterLevel)
 {
     Engine engine;
@@ -205,6 +232,23 @@ TEST (Render, NaNInOneNoteSampleGivesHalfTheOther)
     {
         const float expected = k == 5 ? 0.3f : (k == 10 ? 0.1f : 0.2f);
         EXPECT_FLOAT_EQ (mix[k], expected) << k;
+    }
+}
+
+TEST (Render, NaNFromTheEffectVoiceIsPassedOn)
+{
+    // Only the note mix is cleaned; the effect voice's output goes out as it is.
+    Engine engine;
+    engine.setting (ZEKSynthesizer::masterVolume, 1.0f);
+    Block left (0.25f), right (0.25f);
+    left.samples[3] = std::numeric_limits<float>::quiet_NaN();
+    feedEffectOutput (engine, left, right);
+
+    const auto out = engine.render (64);
+    for (std::size_t i = 32; i < 64; ++i)
+    {
+        EXPECT_EQ (std::isnan (out.left[i]), i == 35) << i;
+        EXPECT_FALSE (std::isnan (out.right[i])) << i;
     }
 }
 
@@ -326,7 +370,9 @@ TEST (Render, FadeRampsThePendingSamplesAndRisesAgain)
             EXPECT_GE (out.left[start + k], ramp - 0.001f) << k;
             EXPECT_LE (out.left[start + k], ramp + 0.07f) << k;
             if (k > 0)
+            {
                 EXPECT_LT (out.left[start + k], out.left[start + k - 1]) << k;
+            }
         }
 
         EXPECT_LE (enginetest::largestStep (out.left), 1.0f / 32.0f + 0.003f);
