@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -302,6 +303,20 @@ protected:
         }
     }
 
+    // The application finishes its start-up on the message thread after its
+    // window shows (the first sound's queued messages, the editor's first
+    // paint). A key that sounds shows it is done, so the keys that are
+    // measured meet an application that is idle.
+    void warmUp()
+    {
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        const auto onset = waitForSound (down, 30.0);
+        xdotool ({ "keyup", "s" });
+        ASSERT_GE (onset, 0) << "the application does not sound";
+        waitForRecording (recorder->position(), releaseSeconds + 0.5);
+    }
+
     // Positions in the recording, read just before the key events are sent.
     struct Played
     {
@@ -425,7 +440,7 @@ TEST_F (EndToEnd, KeysPlayTheirNotesAndQuittingWritesThePreferences)
     ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
     ASSERT_TRUE (recorder->start (port1, port2));
     focus (window);
-    sleepMs (300);
+    warmUp();
 
     // 's' plays note 48; 'b' then 's' note 60; shift with 's' nothing.
     const auto s = play ({ "s" });
@@ -437,6 +452,31 @@ TEST_F (EndToEnd, KeysPlayTheirNotesAndQuittingWritesThePreferences)
 
     const auto shifted = play ({ "shift", "s" });
     expectSilence (shifted);
+
+    // The focus goes to the root window while a key is held: every note
+    // stops although the key is still down. The pointer leaves the window
+    // first, or X would send the root's key events on to the window below it.
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    {
+        const auto rootWindow = runCommand ({ "xdotool", "search", "--maxdepth", "0", "--name", "" }).output;
+        ASSERT_FALSE (rootWindow.empty());
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        const auto onset = waitForSound (down, 10.0);
+        waitForRecording (std::max<int64_t> (onset, down), 0.2);
+        const auto left = recorder->position();
+        const int focusMoved = xdotool ({ "windowfocus", "--sync", rootWindow.substr (0, rootWindow.find ('\n')) });
+        waitForRecording (recorder->position(), releaseSeconds + 1.0);
+        const auto stillDown = recorder->position();
+        xdotool ({ "keyup", "s" });
+
+        ASSERT_GE (onset, 0) << "the held key did not sound";
+        ASSERT_EQ (focusMoved, 0);
+        const auto x = recording();
+        EXPECT_GT (dBFS (rms (x, onset + frames (0.05), left)), -40.0);
+        EXPECT_LT (dBFS (peak (x, stillDown - frames (0.3), stillDown)), -60.0) << "still sounding after the focus went";
+        focus (window);
+    }
 
     // Moved, then stopped from outside. The application handles X events in
     // order, so once a key pressed after the move sounds, it knows the move.
@@ -497,7 +537,7 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndRes
     EXPECT_NEAR (centredY + geometry["HEIGHT"] / 2, screenHeight / 2, 1);
 
     focus (window);
-    sleepMs (300);
+    warmUp();
     expectNote (play ({ "s" }), 48);
 
     // A second instance quits at once, without a window, while the first

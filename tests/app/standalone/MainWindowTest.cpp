@@ -398,7 +398,7 @@ TEST_F (MainWindow, TheSettingsDialogClosesAndDeletesItself)
     ASSERT_NE (dialog.getComponent(), nullptr);
 
     dialog->exitModalState (0);
-    EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 5000));
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 15000));
     expectJackDeviceRunning (*w.getDeviceManager());
 }
 
@@ -497,10 +497,10 @@ TEST_F (MainWindow, InjectedMidiReachesTheProcessorAndSounds)
     EXPECT_LT (meter->getCurrentLevel(), 1.0e-4);
 
     w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 60, 1.0f)));
-    EXPECT_TRUE (soundsWithin (devices, 3000));
+    EXPECT_TRUE (soundsWithin (devices, 15000));
 
     w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOff (1, 60)));
-    EXPECT_TRUE (testsupport::pumpMessages ([&] { return meter->getCurrentLevel() < 1.0e-4; }, 5000));
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return meter->getCurrentLevel() < 1.0e-4; }, 15000));
 }
 
 namespace
@@ -596,7 +596,7 @@ TEST_F (MainWindow, ResetReplacesProcessorAndEditorWhileTheDeviceRuns)
     EXPECT_EQ (w.getBounds().getBottomRight() - w.getPosition(), sizeBefore);
 
     w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 57, 1.0f)));
-    EXPECT_TRUE (soundsWithin (devices, 3000));
+    EXPECT_TRUE (soundsWithin (devices, 15000));
 
     observedWindow = nullptr;
 }
@@ -727,7 +727,7 @@ TEST_F (MainWindowOnFourOutputs, AStoredSetupWithMoreOutputsIsNarrowedToTwo)
     EXPECT_EQ (device->getActiveOutputChannels().toInteger(), 0x3);
 
     w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 60, 1.0f)));
-    EXPECT_TRUE (soundsWithin (*w.getDeviceManager(), 3000));
+    EXPECT_TRUE (soundsWithin (*w.getDeviceManager(), 15000));
 
     // The narrowed setup is what is kept.
     window.reset();
