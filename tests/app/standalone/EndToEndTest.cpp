@@ -517,8 +517,12 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndRes
         ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
         ASSERT_EQ (quit (*applications.back()), 0);
     }
-    for (int waited = 0; recorder->waitForPorts (port1, port2, 0) && waited < 10000; waited += 50)
+    // A busy server can take a while to drop the ended client. While its
+    // ports are there, the restarted application would be "Orvane2-01" and
+    // the recorder would find the old ports.
+    for (int waited = 0; recorder->waitForPorts (port1, port2, 0) && waited < 60000; waited += 50)
         sleepMs (50);
+    ASSERT_FALSE (recorder->waitForPorts (port1, port2, 0)) << "the first run's JACK ports stayed";
     applications.clear();
 
     // Restarted with nothing seeded: the device comes from "audioDeviceState".
