@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -74,7 +75,20 @@ bool singleInstanceLockIsHeld()
     return held;
 }
 
-int xdotool (std::vector<std::string> arguments, int timeoutMs = 10000)
+// Waits while another process holds the lock; false when it is still held
+// at the deadline.
+bool waitUntilNoOtherInstance (int timeoutMs)
+{
+    for (int waited = 0; singleInstanceLockIsHeld(); waited += 200)
+    {
+        if (waited >= timeoutMs)
+            return false;
+        sleepMs (200);
+    }
+    return true;
+}
+
+int xdotool (std::vector<std::string> arguments, int timeoutMs = 20000)
 {
     arguments.insert (arguments.begin(), "xdotool");
     return runCommand (arguments, timeoutMs).exitCode;
@@ -136,11 +150,7 @@ protected:
 
         // Another run of the application on this machine would make ours the
         // second instance.
-        for (int waited = 0; singleInstanceLockIsHeld(); waited += 200)
-        {
-            ASSERT_LT (waited, 60000) << "another Orvane2 is running on this machine";
-            sleepMs (200);
-        }
+        ASSERT_TRUE (waitUntilNoOtherInstance (120000)) << "another Orvane2 is running on this machine";
 
         for (const char* name : { "home", "data", "config" })
             (root / name).createDirectory();
@@ -211,22 +221,60 @@ protected:
         return *applications.back();
     }
 
+    // The ids of the application's visible windows on this display.
+    static std::vector<std::string> findWindows (const std::string& namePattern)
+    {
+        std::vector<std::string> windows;
+        std::istringstream lines (runCommand ({ "xdotool", "search", "--onlyvisible", "--name", namePattern }).output);
+        for (std::string line; std::getline (lines, line);)
+            if (! line.empty())
+                windows.push_back (line);
+        return windows;
+    }
+
     // Starts the application and waits for its window and its JACK ports;
     // the window id, or empty.
     std::string startAndWait()
     {
-        auto& process = startApplication();
-        if (! process.isStarted())
-            return {};
+        const auto started = std::chrono::steady_clock::now();
+        const auto elapsedMs = [&]
+        {
+            return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - started).count();
+        };
 
-        const auto found = runCommand ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orvane2$" }, 30000);
-        std::string window = found.output.substr (0, found.output.find ('\n'));
-        if (found.exitCode != 0 || window.empty())
-            return {};
+        for (;;)
+        {
+            auto& process = startApplication();
+            if (! process.isStarted())
+                return {};
 
-        if (! recorder->waitForPorts (port1, port2, 20000))
-            return {};
-        return window;
+            std::string window;
+            while (window.empty() && process.isRunning() && elapsedMs() < 60000)
+            {
+                const auto windows = findWindows ("^Orvane2$");
+                if (! windows.empty())
+                    window = windows.front();
+                else
+                    sleepMs (100);
+            }
+
+            if (! window.empty())
+            {
+                // Mapped before it may have its final size: wait for the editor's.
+                for (int waited = 0; windowGeometry (window)["HEIGHT"] < 682 && waited < 30000; waited += 100)
+                    sleepMs (100);
+                return recorder->waitForPorts (port1, port2, 30000) ? window : std::string();
+            }
+
+            // An application of another test run on this machine took the
+            // machine-wide single-instance lock after SetUp looked: ours quit
+            // at once as the second instance. Start again once it has gone.
+            if (process.isRunning() || process.waitForExit (0) != 0)
+                return {};
+            applications.pop_back();
+            if (! waitUntilNoOtherInstance (120000) || elapsedMs() > 240000)
+                return {};
+        }
     }
 
     void focus (const std::string& window)
@@ -238,7 +286,35 @@ protected:
     int quit (Process& process)
     {
         process.sendSignal (SIGINT);
-        return process.waitForExit (20000);
+        return process.waitForExit (30000);
+    }
+
+    // The first sound from a position on, waited for up to `seconds` of
+    // wall-clock time; -1 when none came.
+    int64_t waitForSound (int64_t from, double seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds ((int) (seconds * 1000.0));
+        for (;;)
+        {
+            const auto onset = recorder->firstAbove (from, 0.003f);
+            if (onset >= 0 || std::chrono::steady_clock::now() > deadline)
+                return onset;
+            sleepMs (20);
+        }
+    }
+
+    // The application finishes its start-up on the message thread after its
+    // window shows (the first sound's queued messages, the editor's first
+    // paint). A key that sounds shows it is done, so the keys that are
+    // measured meet an application that is idle.
+    void warmUp()
+    {
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        const auto onset = waitForSound (down, 30.0);
+        xdotool ({ "keyup", "s" });
+        ASSERT_GE (onset, 0) << "the application does not sound";
+        waitForRecording (recorder->position(), releaseSeconds + 0.5);
     }
 
     // Positions in the recording, read just before the key events are sent.
@@ -255,7 +331,11 @@ protected:
         played.keyDown = recorder->position();
         for (const auto& key : keys)
             xdotool ({ "keydown", key });
+
+        // 400 ms of sound: on a busy machine the dummy driver's cycles come
+        // late and the recording covers less than the time that has passed.
         sleepMs (400);
+        waitForRecording (played.keyDown, 0.4);
 
         played.keyUp = recorder->position();
         for (auto it = keys.rbegin(); it != keys.rend(); ++it)
@@ -276,7 +356,7 @@ protected:
     // Waits until the recording reaches `seconds` past a position.
     void waitForRecording (int64_t from, double seconds)
     {
-        for (int waited = 0; recorder->numRecorded() < from + frames (seconds) && waited < 20000; waited += 10)
+        for (int waited = 0; recorder->numRecorded() < from + frames (seconds) && waited < 60000; waited += 10)
             sleepMs (10);
     }
 
@@ -298,7 +378,7 @@ protected:
     // a falling level that is below -60 dBFS once the release time has passed.
     void expectNote (const Played& played, int note)
     {
-        SCOPED_TRACE ("note " + std::to_string (note));
+        SCOPED_TRACE ("note " + std::to_string (note) + ", JACK xruns so far: " + std::to_string (recorder->numXruns()));
         const auto x = recording();
         const auto down = played.keyDown;
         const auto up = played.keyUp;
@@ -308,6 +388,7 @@ protected:
 
         const auto onset = firstAbove (x, down, up, 0.003f);
         ASSERT_GE (onset, 0) << "no sound while the key was held";
+        std::printf ("note %d: onset %.1f ms after the key\n", note, (double) (onset - down) * 1000.0 / rate);
         EXPECT_LE (onset - down, frames (0.1)) << "onset " << (onset - down) * 1000.0 / rate << " ms after the key";
 
         const auto from = onset + frames (0.05);
@@ -359,7 +440,7 @@ TEST_F (EndToEnd, KeysPlayTheirNotesAndQuittingWritesThePreferences)
     ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
     ASSERT_TRUE (recorder->start (port1, port2));
     focus (window);
-    sleepMs (300);
+    warmUp();
 
     // 's' plays note 48; 'b' then 's' note 60; shift with 's' nothing.
     const auto s = play ({ "s" });
@@ -372,9 +453,38 @@ TEST_F (EndToEnd, KeysPlayTheirNotesAndQuittingWritesThePreferences)
     const auto shifted = play ({ "shift", "s" });
     expectSilence (shifted);
 
-    // Moved, then stopped from outside.
-    ASSERT_EQ (xdotool ({ "windowmove", window, "100", "120" }), 0);
-    sleepMs (500);
+    // The focus goes to the root window while a key is held: every note
+    // stops although the key is still down. The pointer leaves the window
+    // first, or X would send the root's key events on to the window below it.
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    {
+        const auto rootWindow = runCommand ({ "xdotool", "search", "--maxdepth", "0", "--name", "" }).output;
+        ASSERT_FALSE (rootWindow.empty());
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        const auto onset = waitForSound (down, 10.0);
+        waitForRecording (std::max<int64_t> (onset, down), 0.2);
+        const auto left = recorder->position();
+        const int focusMoved = xdotool ({ "windowfocus", "--sync", rootWindow.substr (0, rootWindow.find ('\n')) });
+        waitForRecording (recorder->position(), releaseSeconds + 1.0);
+        const auto stillDown = recorder->position();
+        xdotool ({ "keyup", "s" });
+
+        ASSERT_GE (onset, 0) << "the held key did not sound";
+        ASSERT_EQ (focusMoved, 0);
+        const auto x = recording();
+        EXPECT_GT (dBFS (rms (x, onset + frames (0.05), left)), -40.0);
+        EXPECT_LT (dBFS (peak (x, stillDown - frames (0.3), stillDown)), -60.0) << "still sounding after the focus went";
+        focus (window);
+    }
+
+    // Moved, then stopped from outside. The application handles X events in
+    // order, so once a key pressed after the move sounds, it knows the move.
+    ASSERT_EQ (xdotool ({ "windowmove", "--sync", window, "100", "120" }), 0);
+    const auto afterMove = recorder->position();
+    xdotool ({ "keydown", "s" });
+    EXPECT_GE (waitForSound (afterMove, 10.0), 0) << "a key after the move did not sound";
+    xdotool ({ "keyup", "s" });
     EXPECT_EQ (quit (*applications.back()), 0);
 
     const auto values = readPreferences (preferencesFile());
@@ -407,8 +517,12 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndRes
         ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
         ASSERT_EQ (quit (*applications.back()), 0);
     }
-    for (int waited = 0; recorder->waitForPorts (port1, port2, 0) && waited < 10000; waited += 50)
+    // A busy server can take a while to drop the ended client. While its
+    // ports are there, the restarted application would be "Orvane2-01" and
+    // the recorder would find the old ports.
+    for (int waited = 0; recorder->waitForPorts (port1, port2, 0) && waited < 60000; waited += 50)
         sleepMs (50);
+    ASSERT_FALSE (recorder->waitForPorts (port1, port2, 0)) << "the first run's JACK ports stayed";
     applications.clear();
 
     // Restarted with nothing seeded: the device comes from "audioDeviceState".
@@ -427,33 +541,37 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndRes
     EXPECT_NEAR (centredY + geometry["HEIGHT"] / 2, screenHeight / 2, 1);
 
     focus (window);
-    sleepMs (300);
+    warmUp();
     expectNote (play ({ "s" }), 48);
 
-    // A second instance quits at once while the first keeps sounding.
+    // A second instance quits at once, without a window, while the first
+    // keeps sounding.
     {
         const auto down = recorder->position();
         xdotool ({ "keydown", "s" });
-        sleepMs (150);
+        const auto onset = waitForSound (down, 10.0);
         auto& second = startApplication();
-        EXPECT_EQ (second.waitForExit (15000), 0);
-        sleepMs (300);
+        const int secondExit = second.waitForExit (30000);
+        const auto windows = findWindows ("^Orvane2$");
+        waitForRecording (recorder->position(), 0.4);
         const auto up = recorder->position();
         xdotool ({ "keyup", "s" });
-        waitForRecording (up, 0.1);
 
+        ASSERT_GE (onset, 0) << "the held key did not sound";
+        EXPECT_EQ (secondExit, 0);
+        EXPECT_EQ (windows.size(), 1u);
         EXPECT_TRUE (applications.front()->isRunning());
         const auto x = recording();
-        const auto from = down + frames (0.15);
-        const auto to = up;
-        for (auto t = from; t + frames (0.05) <= to; t += frames (0.05))
+        const auto from = onset + frames (0.05);
+        ASSERT_GT (up - from, frames (0.25));
+        for (auto t = from; t + frames (0.05) <= up; t += frames (0.05))
             EXPECT_GT (dBFS (rms (x, t, t + frames (0.05))), -40.0) << "gap at " << t / rate << " s";
         waitForRecording (up, releaseSeconds + 0.5);
     }
 
     // Reset from the menu: "Options", then its second item.
     ASSERT_EQ (xdotool ({ "mousemove", "--window", window, "20", "10", "click", "1" }), 0);
-    const auto menu = runCommand ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^menu$" }, 10000);
+    const auto menu = runCommand ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^menu$" }, 30000);
     const auto menuWindow = menu.output.substr (0, menu.output.find ('\n'));
     ASSERT_FALSE (menuWindow.empty()) << "the Options menu did not open";
     sleepMs (300);   // JUCE's menus ignore a click in their first 250 ms
@@ -462,16 +580,22 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndRes
     ASSERT_EQ (xdotool ({ "mousemove", std::to_string (menuGeometry["X"] + menuGeometry["WIDTH"] / 2),
                           std::to_string (menuGeometry["Y"] + menuGeometry["HEIGHT"] * 3 / 4), "click", "1" }),
                0);
-    sleepMs (500);
+    for (int waited = 0; ! findWindows ("^menu$").empty() && waited < 20000; waited += 100)
+        sleepMs (100);
+    ASSERT_TRUE (findWindows ("^menu$").empty()) << "the menu stayed open";
+
+    // Reset removes "filterState" as its last step; the removal reaches the
+    // file once the 3 s save delay has passed (a busy machine may run the
+    // save timer late). Only then is the key sure to reach the new processor.
+    while (std::chrono::steady_clock::now() - resetClicked < std::chrono::milliseconds (3200))
+        sleepMs (50);
+    for (int waited = 0; readPreferences (preferencesFile()).count ("filterState") != 0 && waited < 20000; waited += 100)
+        sleepMs (100);
+    EXPECT_EQ (readPreferences (preferencesFile()).count ("filterState"), 0u);
 
     focus (window);
     sleepMs (300);
     expectNote (play ({ "s" }), 48);
-
-    // The removal reaches the file once the 3 s save delay has passed.
-    while (std::chrono::steady_clock::now() - resetClicked < std::chrono::milliseconds (3800))
-        sleepMs (50);
-    EXPECT_EQ (readPreferences (preferencesFile()).count ("filterState"), 0u);
 
     EXPECT_EQ (quit (*applications.front()), 0);
     const auto values = readPreferences (preferencesFile());

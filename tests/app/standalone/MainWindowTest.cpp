@@ -398,7 +398,7 @@ TEST_F (MainWindow, TheSettingsDialogClosesAndDeletesItself)
     ASSERT_NE (dialog.getComponent(), nullptr);
 
     dialog->exitModalState (0);
-    EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 5000));
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 15000));
     expectJackDeviceRunning (*w.getDeviceManager());
 }
 
@@ -497,10 +497,10 @@ TEST_F (MainWindow, InjectedMidiReachesTheProcessorAndSounds)
     EXPECT_LT (meter->getCurrentLevel(), 1.0e-4);
 
     w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 60, 1.0f)));
-    EXPECT_TRUE (soundsWithin (devices, 3000));
+    EXPECT_TRUE (soundsWithin (devices, 15000));
 
     w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOff (1, 60)));
-    EXPECT_TRUE (testsupport::pumpMessages ([&] { return meter->getCurrentLevel() < 1.0e-4; }, 5000));
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return meter->getCurrentLevel() < 1.0e-4; }, 15000));
 }
 
 namespace
@@ -596,7 +596,7 @@ TEST_F (MainWindow, ResetReplacesProcessorAndEditorWhileTheDeviceRuns)
     EXPECT_EQ (w.getBounds().getBottomRight() - w.getPosition(), sizeBefore);
 
     w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 57, 1.0f)));
-    EXPECT_TRUE (soundsWithin (devices, 3000));
+    EXPECT_TRUE (soundsWithin (devices, 15000));
 
     observedWindow = nullptr;
 }
@@ -727,7 +727,7 @@ TEST_F (MainWindowOnFourOutputs, AStoredSetupWithMoreOutputsIsNarrowedToTwo)
     EXPECT_EQ (device->getActiveOutputChannels().toInteger(), 0x3);
 
     w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 60, 1.0f)));
-    EXPECT_TRUE (soundsWithin (*w.getDeviceManager(), 3000));
+    EXPECT_TRUE (soundsWithin (*w.getDeviceManager(), 15000));
 
     // The narrowed setup is what is kept.
     window.reset();
@@ -752,4 +752,117 @@ TEST_F (MainWindow, APreferencesFolderThatCannotBeWrittenIsNotAnError)
 
     EXPECT_TRUE (blocker.existsAsFile());
     EXPECT_EQ (blocker.loadFileAsString(), "a file where the folder should be");
+}
+
+namespace
+{
+// No JACK server of that name and none started on demand; the machine's ALSA
+// devices are whatever it has (the build machines have none).
+void useAbsentJackServer()
+{
+    ::setenv ("JACK_DEFAULT_SERVER", uniqueName ("orvane-absent").c_str(), 1);
+    ::setenv ("JACK_NO_START_SERVER", "1", 1);
+}
+
+int numProcessorsMade = 0;
+
+juce::AudioProcessor* countingProcessorFactory()
+{
+    ++numProcessorsMade;
+    return createPluginFilter();
+}
+
+struct QuitPath
+{
+    const char* what;
+    void (*ask) (OrvaneStandaloneWindowApplication&);
+};
+
+const QuitPath quitPaths[] = {
+    { "the window's close button", [] (OrvaneStandaloneWindowApplication& a) { a.getMainWindow()->closeButtonPressed(); } },
+    { "the system's quit request", [] (OrvaneStandaloneWindowApplication& a) { a.systemRequestedQuit(); } },
+};
+
+// In a child process, since a quit request stops the message loop of the
+// whole process. Exit code 0 when everything held.
+void askToQuitAndExit (const QuitPath& path)
+{
+    useAbsentJackServer();
+    int failures = 0;
+    {
+        OrvaneStandaloneWindowApplication application;
+        application.initialise ({});
+        failures += application.getMainWindow() == nullptr;
+        failures += juce::MessageManager::getInstance()->hasStopMessageBeenSent();
+
+        path.ask (application);
+        failures += ! juce::MessageManager::getInstance()->hasStopMessageBeenSent();
+        failures += application.getMainWindow() == nullptr;   // only asked; the loop ends it
+    }
+
+    // The application's destructor ran the window's: all four keys on disk.
+    const auto keys = keysOnDisk();
+    for (const char* key : { "windowX", "windowY", "audioDeviceState", "filterState" })
+        failures += ! keys.contains (key);
+
+    StandaloneEnvironment::removeFolders();
+    std::_Exit (failures);
+}
+} // namespace
+
+TEST (MainWindowQuit, TheCloseButtonAndTheSystemAskToQuitAndEndInTheSameShutdown)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    for (const auto& path : quitPaths)
+    {
+        SCOPED_TRACE (path.what);
+        EXPECT_EXIT (askToQuitAndExit (path), ::testing::ExitedWithCode (0), "");
+    }
+}
+
+TEST (MainWindowWithoutDevices, TheWindowOpensAndItsCommandsWorkWithNoAudioDevice)
+{
+    useAbsentJackServer();
+    homeFolder().getChildFile (".config").deleteRecursively();
+
+    numProcessorsMade = 0;
+    OrvaneMainWindow::setProcessorFactory (&countingProcessorFactory);
+
+    auto application = std::make_unique<OrvaneStandaloneWindowApplication>();
+    application->createPreferences();
+    auto window = std::make_unique<OrvaneMainWindow>();
+    EXPECT_EQ (numProcessorsMade, 1);
+    auto& devices = *window->getDeviceManager();
+    const bool noDevice = devices.getCurrentAudioDevice() == nullptr;
+    if (! noDevice)
+        std::printf ("this machine has an audio device (%s): only the parts that hold anyway are checked\n",
+                     devices.getCurrentAudioDevice()->getName().toRawUTF8());
+
+    EXPECT_TRUE (window->isVisible());
+    ASSERT_NE (window->getProcessor(), nullptr);
+    EXPECT_EQ (window->getContentComponent(), window->getProcessor()->getActiveEditor());
+
+    // The settings dialog opens on the device manager, where a device can be chosen.
+    juce::Component::SafePointer<juce::DialogWindow> dialog (window->showAudioSettingsDialog());
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    EXPECT_NE (dynamic_cast<ZEKAudioDeviceSelectorComponent*> (dialog->getContentComponent()), nullptr);
+    dialog->exitModalState (0);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 15000));
+
+    // Reset makes a new processor and gives it to the player.
+    EXPECT_TRUE (window->perform (juce::ApplicationCommandTarget::InvocationInfo (0x20003)));
+    EXPECT_EQ (numProcessorsMade, 2);
+    ASSERT_NE (window->getProcessor(), nullptr);
+    EXPECT_EQ (window->getPlayer().getCurrentProcessor(), window->getProcessor());
+
+    // No device, no state: the key is written empty.
+    window.reset();
+    auto& settings = *application->getPreferences()->getUserSettings();
+    EXPECT_TRUE (settings.containsKey ("audioDeviceState"));
+    if (noDevice)
+    {
+        EXPECT_EQ (settings.getValue ("audioDeviceState"), juce::String());
+    }
+    application.reset();
+    OrvaneMainWindow::setProcessorFactory (nullptr);
 }

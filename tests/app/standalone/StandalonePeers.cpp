@@ -193,7 +193,7 @@ std::string uniqueName (const std::string& prefix)
     return prefix + "-" + std::to_string (getpid()) + "-" + std::to_string (counter++);
 }
 
-bool waitForJackServer (int timeoutMs, int numPlaybackPorts)
+bool waitForJackServer (int timeoutMs, int numPlaybackPorts, Process* server)
 {
     // A server takes clients before its driver's ports are all registered.
     const auto start = Clock::now();
@@ -213,6 +213,11 @@ bool waitForJackServer (int timeoutMs, int numPlaybackPorts)
             if (found >= numPlaybackPorts)
                 return true;
         }
+
+        // A server that has gone will not come.
+        if (server != nullptr && ! server->isRunning())
+            return false;
+
         sleepMs (50);
     } while (elapsedMs (start) < timeoutMs);
 
@@ -221,17 +226,29 @@ bool waitForJackServer (int timeoutMs, int numPlaybackPorts)
 
 //==============================================================================
 JackDummyServer::JackDummyServer (const std::string& serverName, const std::string& logFile, int numPlaybackPorts)
-    : name (serverName)
 {
-    process = std::make_unique<Process> (std::vector<std::string> { "jackd", "--no-realtime", "-n", name,
-                                                                    "-d", "dummy", "-r", "48000", "-p", "256",
-                                                                    "-C", "0", "-P", std::to_string (numPlaybackPorts) },
-                                         logFile);
-    if (! process->isStarted())
-        return;
+    // A server that gives up at once (the machine's JACK server slots are
+    // taken by other test runs for a moment) is started again under a fresh
+    // name until the deadline.
+    const auto start = Clock::now();
+    for (int attempt = 0; ! ready && elapsedMs (start) < 90000; ++attempt)
+    {
+        name = attempt == 0 ? serverName : serverName + "-" + std::to_string (attempt);
+        process = std::make_unique<Process> (std::vector<std::string> { "jackd", "--no-realtime", "-n", name,
+                                                                        "-d", "dummy", "-r", "48000", "-p", "256",
+                                                                        "-C", "0", "-P", std::to_string (numPlaybackPorts) },
+                                             logFile);
+        if (! process->isStarted())
+            return;
 
-    makeDefaultForThisProcess();
-    ready = waitForJackServer (15000, numPlaybackPorts);
+        makeDefaultForThisProcess();
+        ready = waitForJackServer (60000, numPlaybackPorts, process.get());
+        if (! ready)
+        {
+            process->stop();
+            sleepMs (1000);
+        }
+    }
 }
 
 JackDummyServer::~JackDummyServer()
@@ -239,7 +256,7 @@ JackDummyServer::~JackDummyServer()
     if (process != nullptr && process->isRunning())
     {
         process->sendSignal (SIGTERM);
-        process->waitForExit (10000);
+        process->waitForExit (20000);
     }
     process.reset();
 }
@@ -267,6 +284,7 @@ JackRecorder::JackRecorder (const std::string& clientName, double maxSeconds)
     inputs[0] = jack_port_register (client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     inputs[1] = jack_port_register (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     jack_set_process_callback (client, processCallback, this);
+    jack_set_xrun_callback (client, xrunCallback, this);
 
     if (inputs[0] == nullptr || inputs[1] == nullptr || jack_activate (client) != 0)
     {
@@ -305,6 +323,12 @@ int JackRecorder::processCallback (jack_nframes_t numFrames, void* self)
     r.periods[p] = { jack_last_frame_time (r.client), index, numFrames };
     r.numPeriods.store (p + 1);
     r.numSamples.store (index + numFrames);
+    return 0;
+}
+
+int JackRecorder::xrunCallback (void* self)
+{
+    static_cast<JackRecorder*> (self)->xruns.fetch_add (1);
     return 0;
 }
 
@@ -372,6 +396,15 @@ int64_t JackRecorder::position() const
 {
     const auto recorded = numSamples.load();
     return std::min (toIndex (now()), recorded);
+}
+
+int64_t JackRecorder::firstAbove (int64_t from, float threshold) const
+{
+    const auto n = numSamples.load();
+    for (auto i = std::max<int64_t> (from, 0); i < n; ++i)
+        if (std::abs (samples[0][(size_t) i]) > threshold || std::abs (samples[1][(size_t) i]) > threshold)
+            return i;
+    return -1;
 }
 
 std::vector<float> JackRecorder::channel (int index) const

@@ -54,7 +54,8 @@ CommandResult runCommand (const std::vector<std::string>& arguments, int timeout
 std::string uniqueName (const std::string& prefix);
 
 // jackd with the dummy driver (no real time, 48 kHz, 256 frames, no capture,
-// two playback ports unless asked), under a name of its own. The constructor
+// two playback ports unless asked), under a name of its own (the given one,
+// or that name with a suffix when a first server gave up). The constructor
 // returns once a client can connect; the destructor stops the server.
 class JackDummyServer
 {
@@ -110,8 +111,15 @@ public:
     // of them, and sound made after this moment would seem to come before it.
     int64_t position() const;
 
+    // Cycles the server reported as late (client or driver overran).
+    int numXruns() const noexcept { return xruns.load(); }
+
     // Samples recorded so far.
     int64_t numRecorded() const noexcept { return numSamples.load(); }
+
+    // The first position from `from` on where either channel exceeds the
+    // threshold in magnitude, or -1 (polled while recording, without a copy).
+    int64_t firstAbove (int64_t from, float threshold) const;
 
     // A copy of one channel (0, 1) as recorded so far.
     std::vector<float> channel (int index) const;
@@ -121,6 +129,7 @@ public:
 
 private:
     static int processCallback (jack_nframes_t numFrames, void* self);
+    static int xrunCallback (void* self);
 
     struct Period
     {
@@ -137,11 +146,13 @@ private:
     std::atomic<bool> recording { false };
     std::atomic<int64_t> numSamples { 0 };
     std::atomic<std::size_t> numPeriods { 0 };
+    std::atomic<int> xruns { 0 };
 };
 
 // Waits until a JACK server of the current default name accepts a client and
-// has that many playback ports.
-bool waitForJackServer (int timeoutMs, int numPlaybackPorts);
+// has that many playback ports; false at once when the given server process
+// has ended.
+bool waitForJackServer (int timeoutMs, int numPlaybackPorts, Process* server = nullptr);
 
 //==============================================================================
 double rms (const std::vector<float>& x, int64_t from, int64_t to);
