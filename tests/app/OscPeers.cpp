@@ -366,46 +366,4 @@ bool sendDatagram (int port, const void* data, size_t size)
     close (fd);
     return sent == (ssize_t) size;
 }
-
-StderrCapture::StderrCapture()
-{
-    char pattern[] = "/tmp/orvane-stderr-XXXXXX";
-    if (const char* tmp = std::getenv ("TMPDIR"); tmp != nullptr && *tmp != 0)
-        path = std::string (tmp) + "/orvane-stderr-XXXXXX";
-    else
-        path = pattern;
-
-    std::vector<char> name (path.begin(), path.end());
-    name.push_back (0);
-    const int fd = mkstemp (name.data());
-    path = name.data();
-
-    std::fflush (stderr);
-    savedFd = dup (STDERR_FILENO);
-    if (fd >= 0)
-    {
-        dup2 (fd, STDERR_FILENO);
-        close (fd);
-    }
-}
-
-StderrCapture::~StderrCapture()
-{
-    std::fflush (stderr);
-    if (savedFd >= 0)
-    {
-        dup2 (savedFd, STDERR_FILENO);
-        close (savedFd);
-    }
-    std::remove (path.c_str());
-}
-
-std::string StderrCapture::text() const
-{
-    std::fflush (stderr);
-    std::ifstream in (path);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 } // namespace osctest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/OutputCapture.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -92,19 +94,5 @@ private:
 // Sends one datagram to 127.0.0.1:port from a fresh socket.
 bool sendDatagram (int port, const void* data, size_t size);
 
-// Redirects this process's standard error to a file while it lives.
-class StderrCapture
-{
-public:
-    StderrCapture();
-    ~StderrCapture();
-    std::string text() const;
-
-    StderrCapture (const StderrCapture&) = delete;
-    StderrCapture& operator= (const StderrCapture&) = delete;
-
-private:
-    int savedFd = -1;
-    std::string path;
-};
+using testsupport::StderrCapture;
 } // namespace osctest

@@ -274,44 +274,4 @@ RecordingPresetLibrary::Install::~Install()
 {
     OrvaneAudioProcessor::setPresetLibraryFactory (nullptr);
 }
-
-//==============================================================================
-StdoutCapture::StdoutCapture()
-{
-    const char* tmp = std::getenv ("TMPDIR");
-    path = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/orvane-stdout-XXXXXX";
-
-    std::vector<char> name (path.begin(), path.end());
-    name.push_back (0);
-    const int fd = mkstemp (name.data());
-    path = name.data();
-
-    std::fflush (stdout);
-    savedFd = dup (STDOUT_FILENO);
-    if (fd >= 0)
-    {
-        dup2 (fd, STDOUT_FILENO);
-        close (fd);
-    }
-}
-
-StdoutCapture::~StdoutCapture()
-{
-    std::fflush (stdout);
-    if (savedFd >= 0)
-    {
-        dup2 (savedFd, STDOUT_FILENO);
-        close (savedFd);
-    }
-    std::remove (path.c_str());
-}
-
-std::string StdoutCapture::text() const
-{
-    std::fflush (stdout);
-    std::ifstream in (path);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 } // namespace proctest

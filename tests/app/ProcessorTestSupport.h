@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/OutputCapture.h"
+
 #include "app/OrvaneAudioProcessor.h"
 #include "app/StandInPresetManager.h"
 
@@ -143,19 +145,5 @@ public:
 };
 
 //==============================================================================
-// Redirects this process's standard output to a file while it lives.
-class StdoutCapture
-{
-public:
-    StdoutCapture();
-    ~StdoutCapture();
-    std::string text() const;
-
-    StdoutCapture (const StdoutCapture&) = delete;
-    StdoutCapture& operator= (const StdoutCapture&) = delete;
-
-private:
-    int savedFd = -1;
-    std::string path;
-};
+using testsupport::StdoutCapture;
 } // namespace proctest

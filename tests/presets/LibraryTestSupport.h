@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/OutputCapture.h"
+
 #include "presets/PresetLibraryInstaller.h"
 #include "tests/presets/PresetTestSupport.h"
 
@@ -105,21 +107,7 @@ Switches switchesOf (Library& library);
 // changed here" (relative paths).
 juce::StringArray treeOf (const juce::File& folder);
 
-// Redirects standard output to a file while it lives.
-class StdoutCapture
-{
-public:
-    StdoutCapture();
-    ~StdoutCapture();
-    std::string text() const;
-
-    StdoutCapture (const StdoutCapture&) = delete;
-    StdoutCapture& operator= (const StdoutCapture&) = delete;
-
-private:
-    int savedFd = -1;
-    std::string path;
-};
+using testsupport::StdoutCapture;
 
 // Fails every write of the atomic writer while it lives.
 struct FailingWrites
