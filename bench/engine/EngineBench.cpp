@@ -15,7 +15,6 @@
 #include "tools/FactoryWavetables.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cmath>
@@ -209,14 +208,3 @@ void lightPatch (benchmark::State& state) { renderPatch (state, makeLightPatch);
 
 BENCHMARK (heavyPatch)->Unit (benchmark::kMicrosecond);
 BENCHMARK (lightPatch)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;   // message manager on this thread
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

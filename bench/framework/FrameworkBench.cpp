@@ -6,7 +6,6 @@
 #include "tests/support/EngineDoubles.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -124,14 +123,3 @@ void readEnvelope (benchmark::State& state)
 }
 BENCHMARK (readEnvelope);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;   // message manager on this thread
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -14,7 +14,6 @@
 #include "presets/OrvanePresetManager.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <memory>
 
@@ -160,14 +159,3 @@ BENCHMARK (buildAndEncode)->Unit (benchmark::kMicrosecond);
 BENCHMARK (decodeAndApply)->Unit (benchmark::kMicrosecond);
 BENCHMARK (saveSnapshot)->Unit (benchmark::kMicrosecond);
 BENCHMARK (applySnapshot)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;   // message manager on this thread
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

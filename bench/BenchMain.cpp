@@ -1,0 +1,16 @@
+// The entry point of the benchmark programs whose code needs JUCE's message
+// manager (broadcasters, timers, async updates) on the main thread.
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
