@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 // Numeric helpers shared by the DSP modules, and the safety rules every module
 // follows: values that are not finite never enter a module, and no float
@@ -58,6 +59,12 @@ inline int32_t toIndex (double v, int32_t lo, int32_t hi) noexcept
 }
 
 inline int32_t toIndex (float v, int32_t lo, int32_t hi) noexcept { return toIndex (static_cast<double> (v), lo, hi); }
+
+// trunc() into an int: NaN gives 0, values beyond the int range its limits.
+inline int32_t truncateToInt (double v) noexcept
+{
+    return toIndex (v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+}
 
 // A double result stored as a float that stays finite: NaN gives 0 and the
 // magnitude is limited to the largest float.

@@ -1,5 +1,6 @@
 #include "engine/Arpeggiator.h"
 
+#include "dsp/DspHelpers.h"
 #include "engine/ZEKSynthesizerInterface.h"
 #include "framework/ModuleConfig.h"
 #include "framework/ZEKMessage.h"
@@ -10,18 +11,6 @@
 namespace
 {
 using ArpeggiatorLock = juce::GenericScopedLock<RecursivePriorityMutex>;
-
-// trunc() into an int; NaN gives 0, values beyond the int range its limits.
-int truncated (float value) noexcept
-{
-    if (std::isnan (value))
-        return 0;
-    if (value >= 2147483520.0f)
-        return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return static_cast<int> (value);
-}
 
 bool playsPattern (int mode) noexcept
 {
@@ -215,7 +204,7 @@ void Arpeggiator::rebuildPattern()
     }
     sounding.clear();
 
-    const int mode = truncated (setting (modeSetting));
+    const int mode = truncateToInt (setting (modeSetting));
 
     if (mode == asPlayed)
     {
@@ -398,7 +387,7 @@ void Arpeggiator::processTick()
 
     if (enabled != lastEnabled)
     {
-        if (truncated (enabled) == 2)
+        if (truncateToInt (enabled) == 2)
         {
             stopSoundingNow();
             reset (-2);
@@ -420,10 +409,10 @@ void Arpeggiator::processTick()
         rebuildPattern();
     }
 
-    const int shiftSteps = truncated (shift);
+    const int shiftSteps = truncateToInt (shift);
     const int octaveCount = juce::jlimit (0, 4, std::abs (juce::jlimit (-4, 4, shiftSteps)));
     const int octaveSign = shift < 0.0f ? -1 : 1;
-    const int mode = truncated (modeValue);
+    const int mode = truncateToInt (modeValue);
 
     if (mode != 3 && enabled != 0.0f)
     {

@@ -1,5 +1,6 @@
 #include "engine/ZEKSynthesizer.h"
 
+#include "dsp/DspHelpers.h"
 #include "engine/SynthesizerSound.h"
 #include "engine/VoiceBase.h"
 #include "framework/ModuleConfig.h"
@@ -9,24 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
 using ArpeggiatorLock = juce::GenericScopedLock<RecursivePriorityMutex>;
-
-// A float truncated toward zero into an int: NaN gives 0, values beyond the
-// int range give its limits.
-int truncateToInt (float value) noexcept
-{
-    if (std::isnan (value))
-        return 0;
-    if (value >= 2147483520.0f)
-        return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return static_cast<int> (value);
-}
 } // namespace
 
 ZEKSynthesizer::ZEKSynthesizer()
