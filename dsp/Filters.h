@@ -3,6 +3,7 @@
 #include "dsp/AllpassStage.h"
 #include "dsp/DspHelpers.h"
 #include "dsp/LadderModel.h"
+#include "dsp/ModuleGroups.h"
 #include "framework/ModuleBase.h"
 #include "framework/ModuleNames.h"
 
@@ -26,6 +27,12 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
+    // Renders several switched-on single filters (of different voices) with
+    // their sample loops interleaved, so that their ladder chains overlap in
+    // the processor; each gives the same output as its own process().
+    // modules: SingleFilters only, count up to moduleGroupSize.
+    static void processGroup (ModuleBase* const* modules, int32_t count);
+
     // The cutoff state in Hz, the compensation t and the target coefficient D
     // of the last block.
     float getCutoff() const noexcept { return cutoff; }
@@ -33,6 +40,20 @@ public:
     float getTargetCoefficient() const noexcept { return target; }
 
 private:
+    // What the sample loop of one block needs.
+    struct Block
+    {
+        float in[maxBlockLength];
+        int32_t n = 0;
+        double d = 0.0, rt = 0.0;
+        ladder::Mode mode;
+    };
+
+    // Sums the inputs and moves the block state on; false when there is no
+    // sample to render.
+    bool prepareBlock (Block& block);
+    void renderBlock (const Block& block) noexcept;
+
     ConnectionEntry* inputs[3] {};
     float out[maxBlockLength] {};
     float cutoff = 0.0f;
@@ -57,9 +78,24 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
+    // As SingleFilter::processGroup, for DualFilters.
+    static void processGroup (ModuleBase* const* modules, int32_t count);
+
     double getCutoff (int32_t filterIndex) const noexcept { return parts[filterIndex & 1].cutoff; }
 
 private:
+    struct Block
+    {
+        float in[maxBlockLength];
+        int32_t n = 0;
+        bool parallel = false;
+        double rt[2] {};
+        ladder::Mode modes[2];
+    };
+
+    bool prepareBlock (Block& block);
+    void renderBlock (const Block& block) noexcept;
+
     struct Part
     {
         double cutoff = 0.0;
@@ -97,6 +133,9 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
+    // As SingleFilter::processGroup, for MouthFilters.
+    static void processGroup (ModuleBase* const* modules, int32_t count);
+
     float getDryGain() const noexcept { return mix.complementGain; }
     float getWetGain() const noexcept { return mix.gain; }
     // The section frequency (half the morphed table frequency) of the block.
@@ -115,6 +154,19 @@ private:
             return std::isfinite (h) && std::isfinite (y1) && std::isfinite (y2) && std::isfinite (y3) && std::isfinite (y4);
         }
     };
+
+    // What the sample loop of one block needs.
+    struct Block
+    {
+        float in[maxBlockLength];
+        int32_t n = 0;
+        float d[3] {};
+        double g[3] {}, rt[3] {};
+        double wetGain = 0.0, dryGain = 0.0;
+    };
+
+    bool prepareBlock (Block& block);
+    void renderBlock (const Block& block) noexcept;
 
     ConnectionEntry* inputs[3] {};
     float out[maxBlockLength] {};
@@ -147,9 +199,32 @@ public:
     // Mix, volume and frequency jump to their parameter values.
     void snapToTargets();
 
+    // As SingleFilter::processGroup, for PhaserFilters.
+    static void processGroup (ModuleBase* const* modules, int32_t count);
+
     double getFrequency() const noexcept { return frequency; }
 
 private:
+    // The running state of the stage chain, and what one block's loop needs.
+    struct Chain
+    {
+        SaturatedAllpassStage first;
+        AllpassStage stages[3];
+        double memory = 0.0;   // the last tanh of the chain output
+    };
+
+    struct Block
+    {
+        float in[maxBlockLength];
+        int32_t n = 0;
+        double k1 = 0.0, scaledK = 0.0, feedbackGain = 0.0, wetGain = 0.0, dryGain = 0.0;
+    };
+
+    bool prepareBlock (Block& block);
+    void renderBlock (const Block& block) noexcept;
+    Chain loadChain() const noexcept;
+    void storeChain (const Chain& chain) noexcept;
+
     ConnectionEntry* inputs[3] {};
     float out[maxBlockLength] {};
     SmoothedCurve mix;

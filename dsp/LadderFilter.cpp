@@ -61,19 +61,18 @@ void SingleFilter::setActive (int32_t state)
     active = state;
 }
 
-void SingleFilter::process()
+bool SingleFilter::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
-    float in[maxBlockLength];
     float cutoffModulation[maxBlockLength];
     float resonanceModulation = 0.0f;
-    clearBlock (in);
+    clearBlock (block.in);
     clearBlock (cutoffModulation);
-    sumInputs (inputs[0], in);
+    sumInputs (inputs[0], block.in);
     sumInputs (inputs[1], cutoffModulation);
     sumInputs (inputs[2], &resonanceModulation);
-    scrubNonFinite (in, n);
+    scrubNonFinite (block.in, n);
     resonanceModulation = scrubNonFinite (resonanceModulation);
 
     const float freq = readValue (config, freqParameter);
@@ -93,11 +92,21 @@ void SingleFilter::process()
     target = ladder::coefficient (cutoff, samplePeriod, econMode);
 
     if (n < 1)
-        return;
+        return false;
 
-    const double rt = static_cast<double> (ladder::limitResonance (res, resonanceModulation)) * static_cast<double> (compensation);
-    const auto mode = ladder::Mode::ofRow (ladder::modeRow (type));
-    const double d = target;
+    block.n = n;
+    block.rt = static_cast<double> (ladder::limitResonance (res, resonanceModulation)) * static_cast<double> (compensation);
+    block.mode = ladder::Mode::ofRow (ladder::modeRow (type));
+    block.d = target;
+    return true;
+}
+
+void SingleFilter::renderBlock (const Block& block) noexcept
+{
+    const int32_t n = block.n;
+    const double d = block.d, rt = block.rt;
+    const auto& mode = block.mode;
+    const float* in = block.in;
 
     if (econMode == 0)
     {
@@ -114,6 +123,91 @@ void SingleFilter::process()
     {
         for (int32_t i = 0; i < n; ++i)
             out[i] = toFiniteFloat (filter.pass (in[i], d, rt, mode));
+    }
+}
+
+void SingleFilter::process()
+{
+    Block block;
+    if (prepareBlock (block))
+        renderBlock (block);
+}
+
+namespace
+{
+// The two-pass loop of N single filters in one body. The ladders are copied
+// into locals so that the compiler keeps each chain in registers instead of
+// reloading state it cannot prove the other filters leave alone.
+template <int N>
+void renderTwoPassGroup (ladder::Ladder* const* filters, const float* const* in, float* const* out,
+                         const double* d, const double* rt, const ladder::Mode* mode, int32_t n) noexcept
+{
+    ladder::Ladder f[N];
+    for (int k = 0; k < N; ++k)
+        f[k] = *filters[k];
+
+    for (int32_t i = 0; i < n; ++i)
+    {
+        double o1[N], o2[N];
+        for (int k = 0; k < N; ++k)
+        {
+            const double s = in[k][i];
+            o1[k] = f[k].pass (s, d[k], rt[k], mode[k]);
+            o2[k] = f[k].pass (s, d[k], rt[k], mode[k]);
+        }
+        for (int k = 0; k < N; ++k)
+            out[k][i] = toFiniteFloat ((o1[k] + o2[k]) / 2.0);
+    }
+
+    for (int k = 0; k < N; ++k)
+        *filters[k] = f[k];
+}
+} // namespace
+
+void SingleFilter::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    static_assert (moduleGroupSize == 4, "the switch below renders groups of up to four");
+    Block blocks[moduleGroupSize];
+    ladder::Ladder* filters[moduleGroupSize];
+    const float* ins[moduleGroupSize];
+    float* outs[moduleGroupSize];
+    double d[moduleGroupSize], rt[moduleGroupSize];
+    ladder::Mode modes[moduleGroupSize];
+    int32_t grouped = 0;
+    int32_t n = -1;
+
+    count = count < moduleGroupSize ? count : moduleGroupSize;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto* f = static_cast<SingleFilter*> (modules[k]);
+        auto& block = blocks[grouped];
+        if (! f->prepareBlock (block))
+            continue;
+
+        // Only two-pass filters of one block length share the loop.
+        if (f->econMode != 0 || (n >= 0 && block.n != n))
+        {
+            f->renderBlock (block);
+            continue;
+        }
+
+        n = block.n;
+        filters[grouped] = &f->filter;
+        ins[grouped] = block.in;
+        outs[grouped] = f->out;
+        d[grouped] = block.d;
+        rt[grouped] = block.rt;
+        modes[grouped] = block.mode;
+        ++grouped;
+    }
+
+    switch (grouped)
+    {
+        case 1: renderTwoPassGroup<1> (filters, ins, outs, d, rt, modes, n); break;
+        case 2: renderTwoPassGroup<2> (filters, ins, outs, d, rt, modes, n); break;
+        case 3: renderTwoPassGroup<3> (filters, ins, outs, d, rt, modes, n); break;
+        case 4: renderTwoPassGroup<4> (filters, ins, outs, d, rt, modes, n); break;
+        default: break;
     }
 }
 
@@ -161,30 +255,27 @@ void DualFilter::setActive (int32_t state)
     active = state;
 }
 
-void DualFilter::process()
+bool DualFilter::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
-    float in[maxBlockLength];
     float cutoffModulation[2][maxBlockLength];
     float resonanceModulation[2] = { 0.0f, 0.0f };
-    clearBlock (in);
+    clearBlock (block.in);
     clearBlock (cutoffModulation[0]);
     clearBlock (cutoffModulation[1]);
-    sumInputs (inputs[0], in);
+    sumInputs (inputs[0], block.in);
     sumInputs (inputs[1], cutoffModulation[0]);
     sumInputs (inputs[2], cutoffModulation[1]);
     sumInputs (inputs[3], &resonanceModulation[0]);
     sumInputs (inputs[4], &resonanceModulation[1]);
-    scrubNonFinite (in, n);
+    scrubNonFinite (block.in, n);
 
     const int32_t freqIndex[2] = { filter1Freq, filter2Freq };
     const int32_t resIndex[2] = { filter1Res, filter2Res };
     const int32_t typeIndex[2] = { filter1Type, filter2Type };
-    const bool parallel = readValue (config, serialParallel) == 1.0f;
+    block.parallel = readValue (config, serialParallel) == 1.0f;
 
-    double rt[2];
-    ladder::Mode modes[2];
     for (int32_t k = 0; k < 2; ++k)
     {
         auto& p = parts[k];
@@ -200,17 +291,27 @@ void DualFilter::process()
         p.target = ladder::coefficient (p.cutoff, samplePeriod, econMode);
 
         const float res = ladder::limitResonance (readValue (config, resIndex[k]), scrubNonFinite (resonanceModulation[k]));
-        rt[k] = static_cast<double> (res) * static_cast<double> (p.compensation);
-        modes[k] = ladder::Mode::ofRow (ladder::modeRow (readValue (config, typeIndex[k])));
+        block.rt[k] = static_cast<double> (res) * static_cast<double> (p.compensation);
+        block.modes[k] = ladder::Mode::ofRow (ladder::modeRow (readValue (config, typeIndex[k])));
     }
 
-    if (n < 1)
-        return;
+    block.n = n;
+    return n >= 1;
+}
 
-    if (parallel)
-        processParallel (in, n, modes[0], modes[1], rt[0], rt[1]);
+void DualFilter::renderBlock (const Block& block) noexcept
+{
+    if (block.parallel)
+        processParallel (block.in, block.n, block.modes[0], block.modes[1], block.rt[0], block.rt[1]);
     else
-        processSeries (in, n, modes[0], modes[1], rt[0], rt[1]);
+        processSeries (block.in, block.n, block.modes[0], block.modes[1], block.rt[0], block.rt[1]);
+}
+
+void DualFilter::process()
+{
+    Block block;
+    if (prepareBlock (block))
+        renderBlock (block);
 }
 
 // Both ladders and both passes sit in one loop body, so the second ladder's
@@ -264,4 +365,121 @@ void DualFilter::processParallel (const float* in, int32_t n, const ladder::Mode
             out[i] = toFiniteFloat ((f1.pass (s, d1, rt1, m1) + f2.pass (s, d2, rt2, m2)) / 2.0);
         }
     }
+}
+
+namespace
+{
+// The per-block values of one dual filter in a group loop.
+struct DualLane
+{
+    ladder::Ladder f1, f2;
+    double d1 = 0.0, d2 = 0.0, rt1 = 0.0, rt2 = 0.0;
+    ladder::Mode m1, m2;
+    const float* in = nullptr;
+    float* out = nullptr;
+};
+
+// The two-pass loops of processSeries and processParallel for N filters of
+// one arrangement in one body, the ladders in locals as in the single filter.
+template <int N, bool parallel>
+void renderDualGroup (DualLane* lanes, int32_t n) noexcept
+{
+    ladder::Ladder f1[N], f2[N];
+    for (int k = 0; k < N; ++k)
+    {
+        f1[k] = lanes[k].f1;
+        f2[k] = lanes[k].f2;
+    }
+
+    for (int32_t i = 0; i < n; ++i)
+    {
+        for (int k = 0; k < N; ++k)
+        {
+            const auto& l = lanes[k];
+            const double s = l.in[i];
+            if constexpr (parallel)
+            {
+                const double y1a = f1[k].pass (s, l.d1, l.rt1, l.m1);
+                const double y2a = f2[k].pass (s, l.d2, l.rt2, l.m2);
+                const double y1b = f1[k].pass (s, l.d1, l.rt1, l.m1);
+                const double y2b = f2[k].pass (s, l.d2, l.rt2, l.m2);
+                l.out[i] = toFiniteFloat (((y1a + y2a) / 2.0 + (y1b + y2b) / 2.0) / 2.0);
+            }
+            else
+            {
+                const double a = f2[k].pass (f1[k].pass (s, l.d1, l.rt1, l.m1), l.d2, l.rt2, l.m2);
+                const double b = f2[k].pass (f1[k].pass (s, l.d1, l.rt1, l.m1), l.d2, l.rt2, l.m2);
+                l.out[i] = toFiniteFloat ((a + b) / 2.0);
+            }
+        }
+    }
+
+    for (int k = 0; k < N; ++k)
+    {
+        lanes[k].f1 = f1[k];
+        lanes[k].f2 = f2[k];
+    }
+}
+
+template <bool parallel>
+void renderDualLanes (DualLane* lanes, int32_t count, int32_t n) noexcept
+{
+    // Two filters hold four ladder chains, enough to fill the processor; more
+    // would only spill their state out of the registers.
+    int32_t k = 0;
+    for (; k + 2 <= count; k += 2)
+        renderDualGroup<2, parallel> (lanes + k, n);
+    if (k < count)
+        renderDualGroup<1, parallel> (lanes + k, n);
+}
+} // namespace
+
+void DualFilter::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    Block blocks[moduleGroupSize];
+    DualFilter* members[2][moduleGroupSize];
+    DualLane lanes[2][moduleGroupSize];
+    int32_t numLanes[2] = { 0, 0 };
+    int32_t n = -1;
+
+    count = count < moduleGroupSize ? count : moduleGroupSize;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto* f = static_cast<DualFilter*> (modules[k]);
+        auto& block = blocks[k];
+        if (! f->prepareBlock (block))
+            continue;
+
+        // Only two-pass filters of one block length share a loop.
+        if (f->econMode != 0 || (n >= 0 && block.n != n))
+        {
+            f->renderBlock (block);
+            continue;
+        }
+
+        n = block.n;
+        const int32_t arrangement = block.parallel ? 1 : 0;
+        auto& lane = lanes[arrangement][numLanes[arrangement]];
+        members[arrangement][numLanes[arrangement]++] = f;
+        lane.f1 = f->parts[0].filter;
+        lane.f2 = f->parts[1].filter;
+        lane.d1 = f->parts[0].target;
+        lane.d2 = f->parts[1].target;
+        lane.rt1 = block.rt[0];
+        lane.rt2 = block.rt[1];
+        lane.m1 = block.modes[0];
+        lane.m2 = block.modes[1];
+        lane.in = block.in;
+        lane.out = f->out;
+    }
+
+    renderDualLanes<false> (lanes[0], numLanes[0], n);
+    renderDualLanes<true> (lanes[1], numLanes[1], n);
+
+    for (int32_t a = 0; a < 2; ++a)
+        for (int32_t k = 0; k < numLanes[a]; ++k)
+        {
+            members[a][k]->parts[0].filter = lanes[a][k].f1;
+            members[a][k]->parts[1].filter = lanes[a][k].f2;
+        }
 }

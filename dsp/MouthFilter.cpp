@@ -77,11 +77,11 @@ void MouthFilter::setActive (int32_t state)
     active = state;
 }
 
-void MouthFilter::process()
+bool MouthFilter::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
-    float in[maxBlockLength];
+    float* in = block.in;
     float unused = 0.0f;
     float faderModulation = 0.0f;
     clearBlock (in);
@@ -128,8 +128,10 @@ void MouthFilter::process()
     // Each section runs at half the morphed table frequency, one pass per
     // sample and without the ladder's extra halving: that tunes its peak to
     // the table frequency itself.
-    float d[3], t[3];
-    double g[3], rt[3];
+    float* d = block.d;
+    double* g = block.g;
+    double* rt = block.rt;
+    float t[3];
     for (int32_t i = 0; i < 3; ++i)
     {
         frequency[i] = static_cast<float> (0.5 * ((1.0 - w) * VowelFormantTable[from][i] + w * VowelFormantTable[to][i]));
@@ -143,30 +145,110 @@ void MouthFilter::process()
     }
 
     if (n < 1)
-        return;
+        return false;
 
-    const double wetGain = static_cast<double> (mix.gain) * volume * wetScale;
-    const double dryGain = mix.complementGain;
+    block.n = n;
+    block.wetGain = static_cast<double> (mix.gain) * volume * wetScale;
+    block.dryGain = mix.complementGain;
+    return true;
+}
 
-    auto step = [] (Section& s, float x, float di, double gi, double rti) noexcept
-    {
-        const float p = static_cast<float> (static_cast<double> (x) - rti * static_cast<double> (s.h));
-        s.y1 += di * (softClip (p * 0.00005f) - softClip (s.y1 * 0.00005f));
-        s.y2 = static_cast<float> (s.y2 + gi * (static_cast<double> (s.y1) - s.y2));
-        s.y3 = static_cast<float> (s.y3 + gi * (static_cast<double> (s.y2) - s.y3));
-        const double y4n = s.y4 + gi * (static_cast<double> (s.y3) - s.y4);
-        s.h = softClip (static_cast<float> ((s.y4 + y4n) / 2.0));
-        s.y4 = static_cast<float> (y4n);
-        // The four-pole band-pass row of the ladder's mode table.
-        return 4.0 * s.y2 - 8.0 * s.y3 + 4.0 * s.y4;
-    };
+namespace
+{
+// One formant section's step; the sections of a block, and of a group of
+// filters, are independent chains in one loop body.
+template <typename Section>
+inline double formantStep (Section& s, float x, float di, double gi, double rti) noexcept
+{
+    const float p = static_cast<float> (static_cast<double> (x) - rti * static_cast<double> (s.h));
+    s.y1 += di * (softClip (p * 0.00005f) - softClip (s.y1 * 0.00005f));
+    s.y2 = static_cast<float> (s.y2 + gi * (static_cast<double> (s.y1) - s.y2));
+    s.y3 = static_cast<float> (s.y3 + gi * (static_cast<double> (s.y2) - s.y3));
+    const double y4n = s.y4 + gi * (static_cast<double> (s.y3) - s.y4);
+    s.h = softClip (static_cast<float> ((s.y4 + y4n) / 2.0));
+    s.y4 = static_cast<float> (y4n);
+    // The four-pole band-pass row of the ladder's mode table.
+    return 4.0 * s.y2 - 8.0 * s.y3 + 4.0 * s.y4;
+}
+} // namespace
 
-    // The three sections are independent chains in one loop body.
-    for (int32_t i = 0; i < n; ++i)
+void MouthFilter::renderBlock (const Block& block) noexcept
+{
+    const float* in = block.in;
+    const float* d = block.d;
+    const double* g = block.g;
+    const double* rt = block.rt;
+    const double wetGain = block.wetGain, dryGain = block.dryGain;
+
+    for (int32_t i = 0; i < block.n; ++i)
     {
         const float x = in[i];
-        const double sum = step (sections[0], x, d[0], g[0], rt[0]) + step (sections[1], x, d[1], g[1], rt[1])
-                           + step (sections[2], x, d[2], g[2], rt[2]);
+        const double sum = formantStep (sections[0], x, d[0], g[0], rt[0]) + formantStep (sections[1], x, d[1], g[1], rt[1])
+                           + formantStep (sections[2], x, d[2], g[2], rt[2]);
         out[i] = toFiniteFloat (wetGain * sum + dryGain * static_cast<double> (x));
     }
+}
+
+void MouthFilter::process()
+{
+    Block block;
+    if (prepareBlock (block))
+        renderBlock (block);
+}
+
+void MouthFilter::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    Block blocks[moduleGroupSize];
+    MouthFilter* members[moduleGroupSize];
+    const Block* memberBlocks[moduleGroupSize];
+    int32_t numMembers = 0;
+    int32_t n = -1;
+
+    count = count < moduleGroupSize ? count : moduleGroupSize;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto* f = static_cast<MouthFilter*> (modules[k]);
+        if (! f->prepareBlock (blocks[k]))
+            continue;
+        if (n >= 0 && blocks[k].n != n)
+        {
+            f->renderBlock (blocks[k]);
+            continue;
+        }
+        n = blocks[k].n;
+        members[numMembers] = f;
+        memberBlocks[numMembers++] = &blocks[k];
+    }
+
+    // Two filters at a time: six section chains fill the processor.
+    int32_t k = 0;
+    for (; k + 2 <= numMembers; k += 2)
+    {
+        auto* fa = members[k];
+        auto* fb = members[k + 1];
+        const auto& ba = *memberBlocks[k];
+        const auto& bb = *memberBlocks[k + 1];
+        Section sa[3] = { fa->sections[0], fa->sections[1], fa->sections[2] };
+        Section sb[3] = { fb->sections[0], fb->sections[1], fb->sections[2] };
+
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float xa = ba.in[i];
+            const float xb = bb.in[i];
+            const double sumA = formantStep (sa[0], xa, ba.d[0], ba.g[0], ba.rt[0]) + formantStep (sa[1], xa, ba.d[1], ba.g[1], ba.rt[1])
+                                + formantStep (sa[2], xa, ba.d[2], ba.g[2], ba.rt[2]);
+            const double sumB = formantStep (sb[0], xb, bb.d[0], bb.g[0], bb.rt[0]) + formantStep (sb[1], xb, bb.d[1], bb.g[1], bb.rt[1])
+                                + formantStep (sb[2], xb, bb.d[2], bb.g[2], bb.rt[2]);
+            fa->out[i] = toFiniteFloat (ba.wetGain * sumA + ba.dryGain * static_cast<double> (xa));
+            fb->out[i] = toFiniteFloat (bb.wetGain * sumB + bb.dryGain * static_cast<double> (xb));
+        }
+
+        for (int32_t j = 0; j < 3; ++j)
+        {
+            fa->sections[j] = sa[j];
+            fb->sections[j] = sb[j];
+        }
+    }
+    if (k < numMembers)
+        members[k]->renderBlock (*memberBlocks[k]);
 }

@@ -60,11 +60,11 @@ void PhaserFilter::snapToTargets()
     frequency = readValue (config, phaserFreq);
 }
 
-void PhaserFilter::process()
+bool PhaserFilter::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
-    float in[maxBlockLength];
+    float* in = block.in;
     float frequencyModulation = 0.0f;
     float unused = 0.0f;
     clearBlock (in);
@@ -102,25 +102,106 @@ void PhaserFilter::process()
     frequency = limitAllpassFrequency (frequency + frequencyGlide * (target - frequency), effectiveSampleRate);
 
     if (n < 1)
-        return;
+        return false;
 
     const auto c = allpassStageCoefficients (-2.0 * 3.14159265358979323846 * frequency * samplePeriod);
-    const double scaledK = AllpassStage::scaled (c.k);
-    const double feedbackGain = feedbackScale * static_cast<double> (res);
-    const double wetGain = static_cast<double> (mix.gain) * volume;
-    const double dryGain = mix.complementGain;
+    block.n = n;
+    block.k1 = c.k1;
+    block.scaledK = AllpassStage::scaled (c.k);
+    block.feedbackGain = feedbackScale * static_cast<double> (res);
+    block.wetGain = static_cast<double> (mix.gain) * volume;
+    block.dryGain = mix.complementGain;
+    return true;
+}
 
-    double m = feedbackMemory;
-    for (int32_t i = 0; i < n; ++i)
+namespace
+{
+// One sample through the chain; m carries the tanh of the last output.
+template <typename Chain, typename Block>
+inline float phaserStep (Chain& chain, const Block& b, double s) noexcept
+{
+    const double fb = std::tanh (b.feedbackGain * chain.memory);
+    const double w1 = chain.first.process (s, b.k1) - fb;
+    const double w2 = chain.stages[0].process (w1, b.scaledK);
+    const double w3 = chain.stages[1].process (w2, b.scaledK);
+    const double w4 = chain.stages[2].process (w3, b.scaledK);
+    chain.memory = std::tanh (w4);
+    return toFiniteFloat (b.wetGain * static_cast<double> (toFiniteFloat (w4)) + b.dryGain * s);
+}
+} // namespace
+
+void PhaserFilter::renderBlock (const Block& block) noexcept
+{
+    Chain chain = loadChain();
+    for (int32_t i = 0; i < block.n; ++i)
+        out[i] = phaserStep (chain, block, static_cast<double> (block.in[i]));
+    storeChain (chain);
+}
+
+PhaserFilter::Chain PhaserFilter::loadChain() const noexcept
+{
+    return { first, { stages[0], stages[1], stages[2] }, feedbackMemory };
+}
+
+void PhaserFilter::storeChain (const Chain& chain) noexcept
+{
+    first = chain.first;
+    for (int32_t j = 0; j < 3; ++j)
+        stages[j] = chain.stages[j];
+    feedbackMemory = chain.memory;
+}
+
+void PhaserFilter::process()
+{
+    Block block;
+    if (prepareBlock (block))
+        renderBlock (block);
+}
+
+void PhaserFilter::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    Block blocks[moduleGroupSize];
+    PhaserFilter* members[moduleGroupSize];
+    const Block* memberBlocks[moduleGroupSize];
+    int32_t numMembers = 0;
+    int32_t n = -1;
+
+    count = count < moduleGroupSize ? count : moduleGroupSize;
+    for (int32_t k = 0; k < count; ++k)
     {
-        const double s = in[i];
-        const double fb = std::tanh (feedbackGain * m);
-        const double w1 = first.process (s, c.k1) - fb;
-        const double w2 = stages[0].process (w1, scaledK);
-        const double w3 = stages[1].process (w2, scaledK);
-        const double w4 = stages[2].process (w3, scaledK);
-        m = std::tanh (w4);
-        out[i] = toFiniteFloat (wetGain * static_cast<double> (toFiniteFloat (w4)) + dryGain * s);
+        auto* f = static_cast<PhaserFilter*> (modules[k]);
+        if (! f->prepareBlock (blocks[k]))
+            continue;
+        if (n >= 0 && blocks[k].n != n)
+        {
+            f->renderBlock (blocks[k]);
+            continue;
+        }
+        n = blocks[k].n;
+        members[numMembers] = f;
+        memberBlocks[numMembers++] = &blocks[k];
     }
-    feedbackMemory = m;
+
+    // Two chains at a time: the tanh calls of one overlap the other's.
+    int32_t k = 0;
+    for (; k + 2 <= numMembers; k += 2)
+    {
+        auto* fa = members[k];
+        auto* fb = members[k + 1];
+        const auto& ba = *memberBlocks[k];
+        const auto& bb = *memberBlocks[k + 1];
+        Chain ca = fa->loadChain();
+        Chain cb = fb->loadChain();
+
+        for (int32_t i = 0; i < n; ++i)
+        {
+            fa->out[i] = phaserStep (ca, ba, static_cast<double> (ba.in[i]));
+            fb->out[i] = phaserStep (cb, bb, static_cast<double> (bb.in[i]));
+        }
+
+        fa->storeChain (ca);
+        fb->storeChain (cb);
+    }
+    if (k < numMembers)
+        members[k]->renderBlock (*memberBlocks[k]);
 }

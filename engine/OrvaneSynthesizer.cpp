@@ -240,7 +240,14 @@ long OrvaneSynthesizer::initialise()
                 inputBus->setExternalInput (programBus.channels[k], k);
 
         addVoice (voice);
+        builtNoteVoices[v] = voice;
     }
+
+    // Every note voice holds the same module types at the same indices.
+    static_assert (numNoteVoiceModules == OrvaneSynthesizerVoice::numModules, "one group renderer per note-voice module");
+    if (auto* first = builtNoteVoices[0])
+        for (int i = 0; i < numNoteVoiceModules; ++i)
+            noteGroupProcesses[i] = findModuleGroupProcess (first->getModule (i));
 
     // 8.-10. Default wiring, each kind followed by its output bus.
     makeDefaultConnections (makeNoteVoiceDefaultConnections());
@@ -669,10 +676,37 @@ void OrvaneSynthesizer::renderSlice()
     if (auto* programVoice = programVoices.getFirst())
         programVoice->renderBlock (programBus, &noteBus);
 
+    // The playing note voices run their modules in groups first (see
+    // processModulesTogether), then each publishes its block in voice order.
     const int numVoices = noteVoices.size();
+    bool processed[numNoteVoices] {};
+    {
+        OrvaneSynthesizerVoice* group[moduleGroupSize];
+        int groupSize = 0;
+        for (int v = 0; v < numVoices && v < numNoteVoices; ++v)
+        {
+            auto* voice = builtNoteVoices[v];
+            if (voice == nullptr || voice != noteVoices.getUnchecked (v) || voice->note < 0)
+                continue;
+
+            processed[v] = true;
+            group[groupSize++] = voice;
+            if (groupSize == moduleGroupSize)
+            {
+                OrvaneSynthesizerVoice::processModulesTogether (group, groupSize, noteGroupProcesses);
+                groupSize = 0;
+            }
+        }
+        if (groupSize > 0)
+            OrvaneSynthesizerVoice::processModulesTogether (group, groupSize, noteGroupProcesses);
+    }
+
     for (int v = 0; v < numVoices; ++v)
     {
-        noteVoices.getUnchecked (v)->renderBlock (noteBus, &programBus);
+        if (v < numNoteVoices && processed[v])
+            builtNoteVoices[v]->publishBlock (noteBus);
+        else
+            noteVoices.getUnchecked (v)->renderBlock (noteBus, &programBus);
 
         if (v < numNoteVoices)
             for (int k = 0; k < numDisplayValues; ++k)

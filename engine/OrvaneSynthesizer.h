@@ -2,6 +2,7 @@
 
 #include "engine/BusTable.h"
 #include "engine/DefaultConnections.h"
+#include "dsp/ModuleGroups.h"
 #include "engine/ZEKSynthesizer.h"
 
 #include <juce_core/juce_core.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
+class OrvaneSynthesizerVoice;
 struct ModuleCreationCounter;
 struct WavetableEntry;
 
@@ -131,6 +133,12 @@ private:
     float unusedBusValues[BusTable::numChannels] {};
     float decimatedMix[BusTable::blockSize] {};   // 32 used; a full block for the effect bus's reads
     BusTable noteBus, programBus, effectBus, unusedBus;
+
+    // The note voices as built (for their group render) and the group
+    // renderer of each note-voice module index (null: one by one).
+    static constexpr int numNoteVoiceModules = 44;
+    OrvaneSynthesizerVoice* builtNoteVoices[numNoteVoices] {};
+    ModuleGroupProcess noteGroupProcesses[numNoteVoiceModules] {};
 
     // Render state (audio thread).
     float ringLeft[ringSize] {};

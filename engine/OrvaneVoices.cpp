@@ -105,7 +105,47 @@ long OrvaneSynthesizerVoice::renderBlock (BusTable& bus, BusTable*)
         return 0;
 
     processModules();
+    publishBlock (bus);
+    return 0;
+}
 
+void OrvaneSynthesizerVoice::processModulesTogether (OrvaneSynthesizerVoice* const* voices, int count,
+                                                     const ModuleGroupProcess* groups)
+{
+    count = count < moduleGroupSize ? count : moduleGroupSize;
+
+    // The modules between two group renderers run voice by voice, so that a
+    // block goes on to the next module of its voice while it is still in cache.
+    int start = 0;
+    while (start < numModules)
+    {
+        int end = start;
+        while (end < numModules && (groups == nullptr || groups[end] == nullptr))
+            ++end;
+
+        // A module that is off is skipped, as in processModules.
+        for (int v = 0; v < count; ++v)
+            for (int i = start; i < end; ++i)
+                if (auto* module = voices[v]->moduleArray[i]; module != nullptr && module->active != 0)
+                    module->process();
+
+        if (end < numModules)
+        {
+            ModuleBase* members[moduleGroupSize];
+            int numMembers = 0;
+            for (int v = 0; v < count; ++v)
+                if (auto* module = voices[v]->moduleArray[end]; module != nullptr && module->active != 0)
+                    members[numMembers++] = module;
+            if (numMembers > 0)
+                groups[end] (members, numMembers);
+        }
+
+        start = end + 1;
+    }
+}
+
+void OrvaneSynthesizerVoice::publishBlock (BusTable& bus)
+{
     // Entries 2..6 carry the stages of the five envelopes.
     if (! keyDown
         && outputPointers[2][0] == 0.0f && outputPointers[3][0] == 0.0f && outputPointers[4][0] == 0.0f
@@ -125,8 +165,6 @@ long OrvaneSynthesizerVoice::renderBlock (BusTable& bus, BusTable*)
 
     for (int k = 2; k <= 18; ++k)
         *bus.channels[k] = outputPointers[k][0];
-
-    return 0;
 }
 
 void OrvaneSynthesizerVoice::setEconMode (int)

@@ -2,6 +2,7 @@
 
 #include "engine/KeyboardFollowAccess.h"
 #include "engine/VoiceBase.h"
+#include "dsp/ModuleGroups.h"
 
 class KeyboardFollow;
 
@@ -48,6 +49,17 @@ public:
     // itself when its key is up and envelope stages 2..6 read 0, adds entries
     // 0 and 1 into the bus blocks and copies entries 2..18 to bus channels.
     long renderBlock (BusTable& bus, BusTable* second) override;
+
+    // renderBlock in two halves for voices that play (note 0 or above):
+    // processModulesTogether runs the modules of up to moduleGroupSize
+    // voices module by module, a module type with a group renderer
+    // (groups[index], null for none) in one call for all of them; then each
+    // voice's publishBlock does the rest of its renderBlock. The output is the
+    // same as renderBlock on each voice in turn: modules of one note voice
+    // never read state of another.
+    static void processModulesTogether (OrvaneSynthesizerVoice* const* voices, int count,
+                                        const ModuleGroupProcess* groups);
+    void publishBlock (BusTable& bus);
 
     // Note voices always run at the full rate in 64-sample blocks.
     void setEconMode (int econ) override;

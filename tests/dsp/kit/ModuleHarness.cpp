@@ -285,11 +285,21 @@ void ModuleHarness::unbind (int32_t input)
 }
 
 //==============================================================================
-void ModuleHarness::process()
+int32_t ModuleHarness::currentBlockLength() const noexcept
 {
-    const int32_t n = std::clamp (modulePtr->blockLength, 0, static_cast<int32_t> (ModuleBase::maxBlockLength));
+    return std::clamp (modulePtr->blockLength, 0, static_cast<int32_t> (ModuleBase::maxBlockLength));
+}
+
+void ModuleHarness::fillSources (int32_t n)
+{
     for (auto& s : sources)
         s->fill (n, sampleCount, blockCount);
+}
+
+void ModuleHarness::process()
+{
+    const int32_t n = currentBlockLength();
+    fillSources (n);
 
     {
         // The render runs every slice with flush-to-zero and denormals-are-zero.
@@ -308,6 +318,29 @@ void ModuleHarness::process()
         }
     }
 
+    finishBlock (n);
+}
+
+void ModuleHarness::processGroup (ModuleHarness* const* harnesses, int32_t count, ModuleGroupProcess group)
+{
+    std::vector<ModuleBase*> modules;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        harnesses[k]->fillSources (harnesses[k]->currentBlockLength());
+        modules.push_back (harnesses[k]->modulePtr.get());
+    }
+
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        group (modules.data(), count);
+    }
+
+    for (int32_t k = 0; k < count; ++k)
+        harnesses[k]->finishBlock (harnesses[k]->currentBlockLength());
+}
+
+void ModuleHarness::finishBlock (int32_t n)
+{
     if (capture)
     {
         for (int32_t o = 0; o < numOutputs(); ++o)

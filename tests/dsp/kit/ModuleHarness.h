@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ModuleGroups.h"
 #include "framework/ModuleBase.h"
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleConnections.h"
@@ -152,6 +153,10 @@ public:
     // flush-to-zero, the outputs are captured.
     void process();
     void run (int64_t blocks);
+    // One block of several harnesses' modules (one type) through a group
+    // renderer, as the note voices run them: each source fills, the group
+    // processes under flush-to-zero, each harness captures.
+    static void processGroup (ModuleHarness* const* harnesses, int32_t count, ModuleGroupProcess group);
     // Enough blocks to cover the time at the module's effective rate.
     void runSeconds (double seconds);
     int64_t blocksFor (double seconds) const noexcept;
@@ -171,6 +176,10 @@ public:
     size_t allocationsInProcess() const noexcept { return allocations; }
 
 private:
+    int32_t currentBlockLength() const noexcept;
+    void fillSources (int32_t n);
+    void finishBlock (int32_t n);
+
     int32_t type;
     ModuleCreationCounter counter;
     std::unique_ptr<ModuleIdentifierBase> identifierPtr;

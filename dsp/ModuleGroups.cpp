@@ -1,0 +1,16 @@
+#include "dsp/ModuleGroups.h"
+
+#include "dsp/Filters.h"
+
+ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
+{
+    if (dynamic_cast<const SingleFilter*> (module) != nullptr)
+        return &SingleFilter::processGroup;
+    if (dynamic_cast<const DualFilter*> (module) != nullptr)
+        return &DualFilter::processGroup;
+    if (dynamic_cast<const MouthFilter*> (module) != nullptr)
+        return &MouthFilter::processGroup;
+    if (dynamic_cast<const PhaserFilter*> (module) != nullptr)
+        return &PhaserFilter::processGroup;
+    return nullptr;
+}
