@@ -40,6 +40,8 @@ public:
     float getTargetCoefficient() const noexcept { return target; }
 
 private:
+    friend struct ModuleGroupMembers;
+
     // What the sample loop of one block needs.
     struct Block
     {
@@ -84,6 +86,8 @@ public:
     double getCutoff (int32_t filterIndex) const noexcept { return parts[filterIndex & 1].cutoff; }
 
 private:
+    friend struct ModuleGroupMembers;
+
     struct Block
     {
         float in[maxBlockLength];
@@ -143,6 +147,8 @@ public:
     double getVolume() const noexcept { return volume; }
 
 private:
+    friend struct ModuleGroupMembers;
+
     // One formant section: single-precision state.
     struct Section
     {
@@ -205,6 +211,8 @@ public:
     double getFrequency() const noexcept { return frequency; }
 
 private:
+    friend struct ModuleGroupMembers;
+
     // The running state of the stage chain, and what one block's loop needs.
     struct Chain
     {

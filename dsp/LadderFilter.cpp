@@ -174,32 +174,20 @@ void SingleFilter::processGroup (ModuleBase* const* modules, int32_t count)
     double d[moduleGroupSize], rt[moduleGroupSize];
     ladder::Mode modes[moduleGroupSize];
     int32_t grouped = 0;
-    int32_t n = -1;
 
-    count = count < moduleGroupSize ? count : moduleGroupSize;
-    for (int32_t k = 0; k < count; ++k)
+    // Only two-pass filters of one block length share the loop.
+    const int32_t n = ModuleGroupMembers::gather<SingleFilter> (
+        modules, count, blocks, [] (const SingleFilter& f) { return f.econMode != 0; },
+        [&] (SingleFilter& f, const Block& block)
     {
-        auto* f = static_cast<SingleFilter*> (modules[k]);
-        auto& block = blocks[grouped];
-        if (! f->prepareBlock (block))
-            continue;
-
-        // Only two-pass filters of one block length share the loop.
-        if (f->econMode != 0 || (n >= 0 && block.n != n))
-        {
-            f->renderBlock (block);
-            continue;
-        }
-
-        n = block.n;
-        filters[grouped] = &f->filter;
+        filters[grouped] = &f.filter;
         ins[grouped] = block.in;
-        outs[grouped] = f->out;
+        outs[grouped] = f.out;
         d[grouped] = block.d;
         rt[grouped] = block.rt;
         modes[grouped] = block.mode;
         ++grouped;
-    }
+    });
 
     switch (grouped)
     {
@@ -440,38 +428,26 @@ void DualFilter::processGroup (ModuleBase* const* modules, int32_t count)
     DualFilter* members[2][moduleGroupSize];
     DualLane lanes[2][moduleGroupSize];
     int32_t numLanes[2] = { 0, 0 };
-    int32_t n = -1;
 
-    count = count < moduleGroupSize ? count : moduleGroupSize;
-    for (int32_t k = 0; k < count; ++k)
+    // Only two-pass filters of one block length share a loop.
+    const int32_t n = ModuleGroupMembers::gather<DualFilter> (
+        modules, count, blocks, [] (const DualFilter& f) { return f.econMode != 0; },
+        [&] (DualFilter& f, const Block& block)
     {
-        auto* f = static_cast<DualFilter*> (modules[k]);
-        auto& block = blocks[k];
-        if (! f->prepareBlock (block))
-            continue;
-
-        // Only two-pass filters of one block length share a loop.
-        if (f->econMode != 0 || (n >= 0 && block.n != n))
-        {
-            f->renderBlock (block);
-            continue;
-        }
-
-        n = block.n;
         const int32_t arrangement = block.parallel ? 1 : 0;
         auto& lane = lanes[arrangement][numLanes[arrangement]];
-        members[arrangement][numLanes[arrangement]++] = f;
-        lane.f1 = f->parts[0].filter;
-        lane.f2 = f->parts[1].filter;
-        lane.d1 = f->parts[0].target;
-        lane.d2 = f->parts[1].target;
+        members[arrangement][numLanes[arrangement]++] = &f;
+        lane.f1 = f.parts[0].filter;
+        lane.f2 = f.parts[1].filter;
+        lane.d1 = f.parts[0].target;
+        lane.d2 = f.parts[1].target;
         lane.rt1 = block.rt[0];
         lane.rt2 = block.rt[1];
         lane.m1 = block.modes[0];
         lane.m2 = block.modes[1];
         lane.in = block.in;
-        lane.out = f->out;
-    }
+        lane.out = f.out;
+    });
 
     renderDualLanes<false> (lanes[0], numLanes[0], n);
     renderDualLanes<true> (lanes[1], numLanes[1], n);

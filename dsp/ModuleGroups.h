@@ -19,6 +19,39 @@ inline constexpr int32_t moduleGroupSize = 4;
 // different voices; count is 1..moduleGroupSize.
 using ModuleGroupProcess = void (*) (ModuleBase* const* modules, int32_t count);
 
+// Prepares the modules of one group call in order. A module with nothing to
+// render is left out; one that cannot share the loop (`alone` says so, or its
+// block length is not the first member's) renders by itself at once; every
+// other one is handed to `member` with its prepared block. Returns the
+// members' block length, -1 when there is none. A module type that uses it
+// declares `friend struct ModuleGroupMembers;` for prepareBlock/renderBlock.
+struct ModuleGroupMembers
+{
+    template <typename Module, typename Block, typename Alone, typename Member>
+    static int32_t gather (ModuleBase* const* modules, int32_t count, Block* blocks, Alone&& alone, Member&& member)
+    {
+        int32_t n = -1;
+        count = count < moduleGroupSize ? count : moduleGroupSize;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            auto* module = static_cast<Module*> (modules[k]);
+            auto& block = blocks[k];
+            if (! module->prepareBlock (block))
+                continue;
+
+            if (alone (*module) || (n >= 0 && block.n != n))
+            {
+                module->renderBlock (block);
+                continue;
+            }
+
+            n = block.n;
+            member (*module, block);
+        }
+        return n;
+    }
+};
+
 // The group renderer of a module's type; null for a type without one (its
 // voices process it one by one).
 ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept;

@@ -202,23 +202,14 @@ void MouthFilter::processGroup (ModuleBase* const* modules, int32_t count)
     MouthFilter* members[moduleGroupSize];
     const Block* memberBlocks[moduleGroupSize];
     int32_t numMembers = 0;
-    int32_t n = -1;
 
-    count = count < moduleGroupSize ? count : moduleGroupSize;
-    for (int32_t k = 0; k < count; ++k)
-    {
-        auto* f = static_cast<MouthFilter*> (modules[k]);
-        if (! f->prepareBlock (blocks[k]))
-            continue;
-        if (n >= 0 && blocks[k].n != n)
+    const int32_t n = ModuleGroupMembers::gather<MouthFilter> (
+        modules, count, blocks, [] (const MouthFilter&) { return false; },
+        [&] (MouthFilter& f, const Block& block)
         {
-            f->renderBlock (blocks[k]);
-            continue;
-        }
-        n = blocks[k].n;
-        members[numMembers] = f;
-        memberBlocks[numMembers++] = &blocks[k];
-    }
+            members[numMembers] = &f;
+            memberBlocks[numMembers++] = &block;
+        });
 
     // Two filters at a time: six section chains fill the processor.
     int32_t k = 0;

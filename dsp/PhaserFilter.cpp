@@ -164,23 +164,14 @@ void PhaserFilter::processGroup (ModuleBase* const* modules, int32_t count)
     PhaserFilter* members[moduleGroupSize];
     const Block* memberBlocks[moduleGroupSize];
     int32_t numMembers = 0;
-    int32_t n = -1;
 
-    count = count < moduleGroupSize ? count : moduleGroupSize;
-    for (int32_t k = 0; k < count; ++k)
-    {
-        auto* f = static_cast<PhaserFilter*> (modules[k]);
-        if (! f->prepareBlock (blocks[k]))
-            continue;
-        if (n >= 0 && blocks[k].n != n)
+    const int32_t n = ModuleGroupMembers::gather<PhaserFilter> (
+        modules, count, blocks, [] (const PhaserFilter&) { return false; },
+        [&] (PhaserFilter& f, const Block& block)
         {
-            f->renderBlock (blocks[k]);
-            continue;
-        }
-        n = blocks[k].n;
-        members[numMembers] = f;
-        memberBlocks[numMembers++] = &blocks[k];
-    }
+            members[numMembers] = &f;
+            memberBlocks[numMembers++] = &block;
+        });
 
     // Two chains at a time: the tanh calls of one overlap the other's.
     int32_t k = 0;

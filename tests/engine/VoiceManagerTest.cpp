@@ -171,9 +171,13 @@ TEST_P (VoiceManagerScenario, VoicesEndInTheExpectedState)
         EXPECT_EQ (voice->startOrder, expected.startOrder);
         EXPECT_EQ (kf.noteNumber, expected.kfNote);
         if (expected.gate != any)
+        {
             EXPECT_EQ (kf.gate, expected.gate);
+        }
         if (expected.velocity != any)
+        {
             EXPECT_FLOAT_EQ (kf.velocity, expected.velocity);
+        }
     }
 
     for (int v = s.lastBusyVoice + 1; v < 32; ++v)
@@ -187,7 +191,9 @@ TEST_P (VoiceManagerScenario, VoicesEndInTheExpectedState)
         EXPECT_EQ (engine->getMonoStackNote (i), s.monoStack[static_cast<std::size_t> (i)]);
 
     if (s.programGate != any)
+    {
         EXPECT_EQ (engine.programVoice()->getKeyboardFollowState().gate, s.programGate);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, VoiceManagerScenario, ::testing::ValuesIn (scenarios),
