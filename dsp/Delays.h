@@ -34,22 +34,23 @@ private:
     DelayTimeGlide time;
 };
 
-// Two lines with a time each; the left echo is 1 % quieter.
-class DoubleEcho final : public ModuleBase
+// What the double and ping-pong echoes share: two lines with a time each,
+// their ports (in the same order), mix and level, cuts and feedback filters.
+class TwinEcho : public ModuleBase
 {
 public:
-    DoubleEcho();
-
     void reset() override;
     void setConfig (ModuleConfig* newConfig) override;
     float* getOutput (int32_t port) override;
     void setInput (int32_t port, ConnectionEntry* entry) override;
     void setActive (int32_t state) override;
-    void process() override;
 
-    void snapToTargets();
+    // The times, mix and level jump to their unmodulated targets.
+    virtual void snapToTargets() = 0;
 
-private:
+protected:
+    TwinEcho();
+
     StereoEffectPorts<9> ports;
     EffectMixLevel mixLevel;
     EchoLines lines;
@@ -58,30 +59,22 @@ private:
     DelayTimeGlide times[2];
 };
 
+// Two lines with a time each; the left echo is 1 % quieter.
+class DoubleEcho final : public TwinEcho
+{
+public:
+    void process() override;
+    void snapToTargets() override;
+};
+
 // The left input passes the left line ("PongTime"), then the right line
 // ("Ping_Time"), then back to the left scaled by the feedback; the right input
 // is heard only dry.
-class PingPongEcho final : public ModuleBase
+class PingPongEcho final : public TwinEcho
 {
 public:
-    PingPongEcho();
-
-    void reset() override;
-    void setConfig (ModuleConfig* newConfig) override;
-    float* getOutput (int32_t port) override;
-    void setInput (int32_t port, ConnectionEntry* entry) override;
-    void setActive (int32_t state) override;
     void process() override;
-
-    void snapToTargets();
-
-private:
-    StereoEffectPorts<9> ports;
-    EffectMixLevel mixLevel;
-    EchoLines lines;
-    EchoCuts cuts;
-    EchoFeedbackFilter filters[2];
-    DelayTimeGlide times[2];
+    void snapToTargets() override;
 };
 
 // A bucket-brigade delay: per channel a saturating input, a fixed low-pass,

@@ -220,14 +220,14 @@ double twinBlockTime (const ModuleConfig* config, int32_t parameter, double temp
 } // namespace
 
 //==============================================================================
-// DoubleEcho
+// TwinEcho
 
-DoubleEcho::DoubleEcho()
+TwinEcho::TwinEcho()
 {
-    reset();
+    TwinEcho::reset();
 }
 
-void DoubleEcho::reset()
+void TwinEcho::reset()
 {
     ports.clearOutputs();
     lines.clear (10);
@@ -238,28 +238,31 @@ void DoubleEcho::reset()
         t.current = 0.0;
 }
 
-void DoubleEcho::setConfig (ModuleConfig* newConfig)
+void TwinEcho::setConfig (ModuleConfig* newConfig)
 {
     config = newConfig;
     snapToTargets();
 }
 
-float* DoubleEcho::getOutput (int32_t port)
+float* TwinEcho::getOutput (int32_t port)
 {
     return ports.output (port);
 }
 
-void DoubleEcho::setInput (int32_t port, ConnectionEntry* entry)
+void TwinEcho::setInput (int32_t port, ConnectionEntry* entry)
 {
     ports.bind (port, entry);
 }
 
-void DoubleEcho::setActive (int32_t state)
+void TwinEcho::setActive (int32_t state)
 {
     reset();
     snapToTargets();
     active = state;
 }
+
+//==============================================================================
+// DoubleEcho
 
 void DoubleEcho::snapToTargets()
 {
@@ -317,45 +320,6 @@ void DoubleEcho::process()
 
 //==============================================================================
 // PingPongEcho
-
-PingPongEcho::PingPongEcho()
-{
-    reset();
-}
-
-void PingPongEcho::reset()
-{
-    ports.clearOutputs();
-    lines.clear (10);
-    mixLevel.reset();
-    for (auto& f : filters)
-        f.reset();
-    for (auto& t : times)
-        t.current = 0.0;
-}
-
-void PingPongEcho::setConfig (ModuleConfig* newConfig)
-{
-    config = newConfig;
-    snapToTargets();
-}
-
-float* PingPongEcho::getOutput (int32_t port)
-{
-    return ports.output (port);
-}
-
-void PingPongEcho::setInput (int32_t port, ConnectionEntry* entry)
-{
-    ports.bind (port, entry);
-}
-
-void PingPongEcho::setActive (int32_t state)
-{
-    reset();
-    snapToTargets();
-    active = state;
-}
 
 void PingPongEcho::snapToTargets()
 {
