@@ -528,23 +528,7 @@ long OrvaneSynthesizer::render (float** outputs, int numSamples)
 
     // 2. Tempo from the sound, unless a host drives it.
     if (getUsePresetTempo() || getSetting (externHostSync) == 0.0f)
-    {
-        const auto bpm = static_cast<double> (getSetting (presetBpm));
-        if (engineTempo.load (std::memory_order_relaxed) != bpm)
-        {
-            const double tempo = std::max (5.0, bpm);
-            engineTempo.store (tempo, std::memory_order_relaxed);
-
-            for (int i = noteVoices.size(); --i >= 0;)
-                noteVoices.getUnchecked (i)->setTempo (tempo);
-            for (int i = effectVoices.size(); --i >= 0;)
-                effectVoices.getUnchecked (i)->setTempo (tempo);
-            for (int i = programVoices.size(); --i >= 0;)
-                programVoices.getUnchecked (i)->setTempo (tempo);
-            if (arpeggiator != nullptr)
-                arpeggiator->setTempo (static_cast<float> (tempo));
-        }
-    }
+        applyTempo (static_cast<double> (getSetting (presetBpm)));
 
     // 3. and 5. A slice is rendered whenever the sample count passes a
     // multiple of 32, then the rings hand out the samples asked for, one slice

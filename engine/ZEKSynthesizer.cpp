@@ -333,7 +333,7 @@ void ZEKSynthesizer::setHostPosition (int64_t samples, bool playing)
         programVoices.getUnchecked (i)->setHostPosition (samples, playing);
 }
 
-void ZEKSynthesizer::setHostTempo (double bpm)
+void ZEKSynthesizer::applyTempo (double bpm)
 {
     if (engineTempo.load (std::memory_order_relaxed) == bpm)
         return;

@@ -109,10 +109,8 @@ public:
     // playing state.
     void setHostPosition (int64_t samples, bool playing);
 
-    // A tempo that differs from the stored engine tempo (not-a-number always
-    // differs) is raised to at least 5 BPM, stored, and given to the note,
-    // effect and program voices (each list last first), then the arpeggiator.
-    void setHostTempo (double bpm);
+    // The host's tempo, applied as applyTempo does.
+    void setHostTempo (double bpm) { applyTempo (bpm); }
 
     //==============================================================================
     const EngineLock& getEngineLock() const noexcept { return engineLock; }
@@ -136,6 +134,12 @@ public:
     ModuleConfig* getSynthesizerConfig() const noexcept { return synthesizerConfig.load (std::memory_order_acquire); }
 
 protected:
+    // A tempo that differs from the stored engine tempo (not-a-number always
+    // differs) is raised to at least 5 BPM, stored, and given to the note,
+    // effect and program voices (each list last first), then the arpeggiator.
+    // The render applies the sound's tempo with it when no host drives it.
+    void applyTempo (double bpm);
+
     // Plain value of an engine setting; 0 before a sound is attached.
     float getSetting (int index) const noexcept;
 
