@@ -61,7 +61,13 @@ Process::Process (const std::vector<std::string>& arguments, const std::string& 
     posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
-    pid = spawn (arguments, actions);
+    // The child ends with this test process, also one that is killed: a JACK
+    // server left behind keeps one of the machine's few server slots, and an
+    // application left behind keeps the single-instance lock.
+    std::vector<std::string> command { "setpriv", "--pdeathsig", "TERM", "--" };
+    command.insert (command.end(), arguments.begin(), arguments.end());
+
+    pid = spawn (command, actions);
     posix_spawn_file_actions_destroy (&actions);
 }
 
