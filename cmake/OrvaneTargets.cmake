@@ -5,7 +5,10 @@ function(orvane_target_options target)
     target_compile_options(${target} PRIVATE
       -fsanitize=address,undefined,float-cast-overflow
       -fno-sanitize-recover=undefined,float-cast-overflow
-      -fno-omit-frame-pointer)
+      -fno-omit-frame-pointer
+      # Instrumented code compiles about half as fast at -O2 -g; -O1 with
+      # line tables keeps useful stacks and halves the tree's build time.
+      -O1 -g1)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined,float-cast-overflow)
   endif()
 endfunction()
