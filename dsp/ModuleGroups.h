@@ -50,6 +50,29 @@ struct ModuleGroupMembers
         }
         return n;
     }
+
+    // The members of a group and their blocks, for types that have no module
+    // that must render alone.
+    template <typename Module, typename Block>
+    struct List
+    {
+        Module* modules[moduleGroupSize];
+        const Block* blocks[moduleGroupSize];
+        int32_t size = 0;
+        int32_t n = -1;
+    };
+
+    template <typename Module, typename Block>
+    static void collect (ModuleBase* const* modules, int32_t count, Block* blocks, List<Module, Block>& list)
+    {
+        list.n = gather<Module> (
+            modules, count, blocks, [] (const Module&) { return false; },
+            [&list] (Module& module, const Block& block)
+            {
+                list.modules[list.size] = &module;
+                list.blocks[list.size++] = &block;
+            });
+    }
 };
 
 // The group renderer of a module's type; null for a type without one (its

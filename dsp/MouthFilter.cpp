@@ -199,17 +199,12 @@ void MouthFilter::process()
 void MouthFilter::processGroup (ModuleBase* const* modules, int32_t count)
 {
     Block blocks[moduleGroupSize];
-    MouthFilter* members[moduleGroupSize];
-    const Block* memberBlocks[moduleGroupSize];
-    int32_t numMembers = 0;
-
-    const int32_t n = ModuleGroupMembers::gather<MouthFilter> (
-        modules, count, blocks, [] (const MouthFilter&) { return false; },
-        [&] (MouthFilter& f, const Block& block)
-        {
-            members[numMembers] = &f;
-            memberBlocks[numMembers++] = &block;
-        });
+    ModuleGroupMembers::List<MouthFilter, Block> list;
+    ModuleGroupMembers::collect (modules, count, blocks, list);
+    auto* const* members = list.modules;
+    const Block* const* memberBlocks = list.blocks;
+    const int32_t numMembers = list.size;
+    const int32_t n = list.n;
 
     // Two filters at a time: six section chains fill the processor.
     int32_t k = 0;

@@ -161,17 +161,12 @@ void PhaserFilter::process()
 void PhaserFilter::processGroup (ModuleBase* const* modules, int32_t count)
 {
     Block blocks[moduleGroupSize];
-    PhaserFilter* members[moduleGroupSize];
-    const Block* memberBlocks[moduleGroupSize];
-    int32_t numMembers = 0;
-
-    const int32_t n = ModuleGroupMembers::gather<PhaserFilter> (
-        modules, count, blocks, [] (const PhaserFilter&) { return false; },
-        [&] (PhaserFilter& f, const Block& block)
-        {
-            members[numMembers] = &f;
-            memberBlocks[numMembers++] = &block;
-        });
+    ModuleGroupMembers::List<PhaserFilter, Block> list;
+    ModuleGroupMembers::collect (modules, count, blocks, list);
+    auto* const* members = list.modules;
+    const Block* const* memberBlocks = list.blocks;
+    const int32_t numMembers = list.size;
+    const int32_t n = list.n;
 
     // Two chains at a time: the tanh calls of one overlap the other's.
     int32_t k = 0;
