@@ -192,6 +192,10 @@ protected:
         EXPECT_EQ (device->getName(), "system");
         EXPECT_TRUE (device->isPlaying());
         EXPECT_EQ (device->getCurrentSampleRate(), 48000.0);
+        // JACK reports port connections through callbacks that the device
+        // turns into its active outputs on the message thread: on a loaded
+        // machine they arrive after the open has returned.
+        testsupport::pumpMessages ([device] { return device->getActiveOutputChannels().countNumberOfSetBits() >= 2; }, 10000);
         EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
     }
 
@@ -731,6 +735,7 @@ TEST_F (MainWindowOnFourOutputs, AStoredSetupWithMoreOutputsIsNarrowedToTwo)
 
         device = openWindow().getDeviceManager()->getCurrentAudioDevice();
         ASSERT_NE (device, nullptr);
+        testsupport::pumpMessages ([device] { return device->getActiveOutputChannels().countNumberOfSetBits() >= 2; }, 10000);
         const auto active = device->getActiveOutputChannels().toInteger();
         opened.add (juce::String (active));
         // More than two active outputs would be the fault itself: no retry.

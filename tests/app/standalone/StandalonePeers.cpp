@@ -240,7 +240,7 @@ JackDummyServer::JackDummyServer (const std::string& serverName, const std::stri
     for (int attempt = 0; ! ready && elapsedMs (start) < 90000; ++attempt)
     {
         name = attempt == 0 ? serverName : serverName + "-" + std::to_string (attempt);
-        process = std::make_unique<Process> (std::vector<std::string> { "jackd", "--no-realtime", "-n", name,
+        process = std::make_unique<Process> (std::vector<std::string> { "jackd", "--no-realtime", "-n", name, "-t", "10000",
                                                                         "-d", "dummy", "-r", "48000", "-p", "256",
                                                                         "-C", "0", "-P", std::to_string (numPlaybackPorts) },
                                              logFile);
