@@ -25,7 +25,7 @@ else
   exit 2
 fi
 
-"$ROOT/scripts/deps.sh"
+"$ROOT/scripts/deps.sh" fuzz
 
 BUILD="$ROOT/build-fuzz"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

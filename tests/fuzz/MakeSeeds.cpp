@@ -16,6 +16,7 @@
 #include "presets/ZEKPresetEntry.h"
 #include "tests/fuzz/FuzzProcessor.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/presets/FuzzCorpus.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -122,6 +123,23 @@ void presetSeeds (fuzz::ProcessorRig& rig)
     auto blank = OrvanePresetManager::createBlankPresetDocument();
     putDocument ("preset", "blank", *blank);
     putDocument ("envelope", "current-sound", document);
+
+    // The preset tests' hostile documents and broken envelopes (not their
+    // random cuts and mutants: the fuzzer makes its own). The large ones
+    // would only slow the replay.
+    juce::MemoryBlock valid;
+    writeXmlBlob (document, valid);
+    int number = 0;
+    for (const auto& item : presettest::fileCorpus (valid))
+    {
+        if (item.what.startsWith ("cut at") || item.what.startsWith ("mutant") || item.bytes.getSize() > 8192)
+            continue;
+        const auto slug = item.what.replace ("hostile: ", "").toLowerCase()
+                              .retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789 -").replaceCharacter (' ', '-');
+        const auto name = "hostile-" + juce::String (++number).paddedLeft ('0', 2) + "-" + slug;
+        put ("preset", name, item.bytes);
+        put ("envelope", name, item.bytes);
+    }
 }
 
 void snapshotSeeds (fuzz::ProcessorRig& rig)
