@@ -1,5 +1,6 @@
 #include "tests/fuzz/FuzzProcessor.h"
 
+#include "framework/XmlBlob.h"
 #include "presets/ZEKPresetEntry.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/presets/PresetTestSupport.h"
@@ -59,16 +60,21 @@ void ProcessorRig::expectSaneEngine (const juce::String& after)
 
 void ProcessorRig::expectRecapturable (const juce::String& after)
 {
+    // Saved as the library saves a preset, read back as a load reads it.
     auto& manager = library();
     ZEKPresetEntry record;
-    juce::XmlElement document ("Orvane_Preset");
-    FUZZ_CHECK (manager.buildPresetXml (record, document), after + ": the sound writes as a preset");
+    const auto file = root().getChildFile ("Saved.op2");
+    FUZZ_CHECK (manager.writePresetFileTo (record, file), after + ": the sound is saved");
+    juce::MemoryBlock bytes;
+    FUZZ_CHECK (file.loadFileAsData (bytes), after + ": the saved file is there");
+    const auto document = readXmlBlob (bytes.getData(), (int) bytes.getSize());
+    FUZZ_CHECK (document != nullptr, after + ": the saved file reads back");
 
     const auto before = presettest::capture (manager, *real, engine());
     engine().clearConnections();
-    const auto result = manager.applyPresetXml (document);
+    const auto result = manager.applyPresetXml (*document);
     deliverQueued();
-    FUZZ_CHECK (result.applied, after + ": the written sound applies");
+    FUZZ_CHECK (result.applied, after + ": the saved sound applies");
     FUZZ_CHECK (result.dropped == 0 && result.clamped == 0,
                 after + ": dropped " + juce::String (result.dropped) + ", clamped " + juce::String (result.clamped));
     const auto again = presettest::capture (manager, *real, engine());
