@@ -1,5 +1,6 @@
 // Writes the seed corpus of every harness with the project's own writers:
-//   fuzz_make_seeds <tests/fuzz/corpus>
+//   cmake --build build --target fuzz_make_seeds
+//   build/tests/fuzz/fuzz_make_seeds tests/fuzz/corpus
 // Run by hand when a format changes; the output is committed. Existing files
 // (reproducers among them) are left alone; seeds are named "seed-*".
 #include "app/OrvaneAudioProcessor.h"
