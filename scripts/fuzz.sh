@@ -9,7 +9,8 @@
 # go to build-fuzz/findings/<harness>/, the log to build-fuzz/logs/. To keep a
 # finding, minimise it (the harness binary with -minimize_crash=1) and add it
 # to the committed corpus, where the replay tests run it from then on.
-# Not part of CI. FUZZ_JOBS sets the build's parallel jobs.
+# Not part of CI. FUZZ_JOBS sets the build's parallel jobs; FUZZ_FLAGS adds
+# libFuzzer options (e.g. "-fork=1 -ignore_crashes=1" to go on past findings).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -62,7 +63,7 @@ for harness in "${SELECTED[@]}"; do
   mkdir -p "$sandbox"
   ( cd "$sandbox" && TMPDIR="$sandbox" nice -n 19 "${ISOLATE[@]}" "$BUILD/tests/fuzz/fuzz_$harness" \
       -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=3072 -max_len="$maxLen" \
-      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" \
+      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" ${FUZZ_FLAGS:-} \
       "$corpus" "$ROOT/tests/fuzz/corpus/$harness" > "$BUILD/logs/$harness.log" 2>&1 ) &
   pids+=($!)
 done
@@ -75,11 +76,12 @@ done
 echo "harness      result   executions   execs/s     cov      ft   seconds   findings"
 for harness in "${SELECTED[@]}"; do
   log="$BUILD/logs/$harness.log"
-  runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)"
-  rate="$(grep -o 'stat::average_exec_per_sec: [0-9]*' "$log" | awk '{print $2}' | tail -1)"
-  cov="$(grep -o 'cov: [0-9]*' "$log" | awk '{print $2}' | tail -1)"
-  ft="$(grep -o 'ft: [0-9]*' "$log" | awk '{print $2}' | tail -1)"
-  secs="$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}' | tail -1)"
+  last() { grep -ao "$1" "$log" | awk '{print $NF}' | tail -1 || true; }
+  runs="$(last 'stat::number_of_executed_units: *[0-9]*')"
+  rate="$(last 'stat::average_exec_per_sec: *[0-9]*')"
+  cov="$(last 'cov: [0-9]*')"
+  ft="$(last 'ft: [0-9]*')"
+  secs="$(grep -ao 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}' | tail -1 || true)"
   found="$(find "$BUILD/findings/$harness" -type f | wc -l)"
   result=clean
   if [ "$found" -gt 0 ] || ! grep -q 'Done [0-9]* runs' "$log"; then

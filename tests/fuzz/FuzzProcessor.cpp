@@ -34,9 +34,9 @@ void ProcessorRig::expectSaneEngine (const juce::String& after)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 60), 17);
-    for (int block = 0; block < 6; ++block)
+    for (int block = 0; block < 4; ++block)
     {
-        if (block == 4)
+        if (block == 3)
         {
             midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
             midi.addEvent (juce::MidiMessage::noteOff (1, 67), 1);

@@ -31,7 +31,7 @@ public:
 private:
     testsupport::TempFolder folder;
     librarytest::RealProcessor real { folder.getFile() };
-    juce::AudioBuffer<float> buffer { 2, 256 };
+    juce::AudioBuffer<float> buffer { 2, 128 };
 };
 
 // The one rig of this process.

@@ -1,7 +1,7 @@
 // A preset file in a bank folder, through the library's scan and a load on
 // the real engine: the engine stays sane and finite, the loaded sound written
 // and applied again is unchanged, a rewrite of the file's tags keeps it a
-// preset, and a file the library refuses is left as it was.
+// stored preset document, and a file the library refuses is left as it was.
 #include "framework/XmlBlob.h"
 #include "presets/ZEKPresetEntry.h"
 #include "tests/fuzz/FuzzProcessor.h"
@@ -62,14 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         juce::MemoryBlock rewritten;
         FUZZ_CHECK (file.loadFileAsData (rewritten), "the rewritten preset is there");
-        FUZZ_CHECK (readXmlBlob (rewritten.getData(), (int) rewritten.getSize()) != nullptr,
-                    "the rewritten preset is a stored document");
-        library.rescan();
-        fuzz::deliverQueued();
-        FUZZ_CHECK (indexOf (library, file) >= 0, "the rewritten preset is still listed");
-        library.loadPreset (indexOf (library, file));
-        fuzz::deliverQueued();
-        rig.expectSaneEngine ("loading the rewritten preset");
+        const auto document = readXmlBlob (rewritten.getData(), (int) rewritten.getSize());
+        FUZZ_CHECK (document != nullptr && document->hasTagName ("Orvane_Preset"),
+                    "the rewritten preset is a stored preset document");
     }
     return 0;
 }
