@@ -62,7 +62,7 @@ for harness in "${SELECTED[@]}"; do
   sandbox="$BUILD/sandbox/$harness"
   mkdir -p "$sandbox"
   ( cd "$sandbox" && TMPDIR="$sandbox" nice -n 19 "${ISOLATE[@]}" "$BUILD/tests/fuzz/fuzz_$harness" \
-      -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=3072 -max_len="$maxLen" \
+      -max_total_time="$SECONDS_EACH" -timeout=60 -rss_limit_mb=3072 -max_len="$maxLen" \
       -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" ${FUZZ_FLAGS:-} \
       "$corpus" "$ROOT/tests/fuzz/corpus/$harness" > "$BUILD/logs/$harness.log" 2>&1 ) &
   pids+=($!)

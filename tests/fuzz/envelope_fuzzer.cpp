@@ -1,19 +1,8 @@
 // The stored-document envelope: any bytes either read as nothing or as a
-// tree that writes, reads back equivalent (less its text), and writes again
-// to the same bytes.
+// tree that, rid of its text as a rewrite does, writes, reads back
+// equivalent, and writes again to the same bytes.
 #include "framework/XmlBlob.h"
 #include "tests/fuzz/FuzzSupport.h"
-
-namespace
-{
-// Our documents hold no text; the writer leaves text nodes out.
-void dropText (juce::XmlElement& element)
-{
-    element.deleteAllTextElements();
-    for (auto* child : element.getChildIterator())
-        dropText (*child);
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -24,14 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (document == nullptr)
         return 0;
 
+    // As every rewrite of a read document does.
+    removeTextNodes (*document);
+
     juce::MemoryBlock written;
     writeXmlBlob (*document, written);
     const auto again = readXmlBlob (written.getData(), (int) written.getSize());
     FUZZ_CHECK (again != nullptr, "a document we wrote reads back");
-    juce::XmlElement expected (*document);
-    dropText (expected);
-    FUZZ_CHECK (again->isEquivalentTo (&expected, false),
-                "read back as " + again->toString() + "\ninstead of " + expected.toString());
+    FUZZ_CHECK (again->isEquivalentTo (document.get(), false),
+                "read back as " + again->toString() + "\ninstead of " + document->toString());
 
     juce::MemoryBlock rewritten;
     writeXmlBlob (*again, rewritten);

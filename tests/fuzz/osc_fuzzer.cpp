@@ -1,6 +1,8 @@
 // One UDP datagram to the OSC server, over real loopback: whatever it holds,
 // the server delivers only parameter indexes 0..649 with finite values 0..1,
-// keeps running, and still delivers the well-formed message sent after it.
+// drops and counts it when it is not laid out as OSC, keeps running, and
+// still delivers the well-formed message sent after it.
+#include "app/OscDatagramCheck.h"
 #include "app/OscServer.h"
 #include "catalogue/OrvaneParameterInfo.h"
 #include "framework/ParameterInfo.h"
@@ -136,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     rig.recorder.received.clear();
+    const auto malformedBefore = rig.server.getDropCount (OscServer::DropReason::malformedDatagram);
     rig.send (data, size);
 
     // Datagrams on loopback arrive in order: once this one is delivered,
@@ -153,6 +156,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     };
     FUZZ_CHECK (testsupport::pumpMessages (arrived, 5000), "a well-formed message after the datagram is delivered");
     FUZZ_CHECK (rig.server.isRunning(), "the server keeps running");
+
+    const bool wellFormed = OSC::isWellFormedDatagram (data, size);
+    const auto malformed = rig.server.getDropCount (OscServer::DropReason::malformedDatagram) - malformedBefore;
+    FUZZ_CHECK (malformed == (wellFormed ? 0 : 1), "malformed drops " + juce::String (malformed));
+    if (! wellFormed)
+        FUZZ_CHECK (rig.recorder.received.size() == 1, "nothing of a malformed datagram is delivered");
 
     for (const auto& d : rig.recorder.received)
     {

@@ -1,6 +1,6 @@
 // The interface settings file: whatever it holds, the zoom read from it is
-// usable, and the settings written and read again are the same settings
-// and the same file.
+// usable; a file the store refuses is never overwritten; otherwise the
+// settings written and read again are the same settings and the same file.
 #include "app/ZEK_ModelManager.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -21,12 +21,23 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     FUZZ_CHECK (fuzz::writeRaw (file.getFullPathName().toStdString(), data, size), "the input is written");
 
     juce::StringPairArray first;
+    bool saved = false;
     {
         ZEK_ModelManager store (root);
         const double zoom = store.getZoomFactor();
         FUZZ_CHECK (zoom >= 0.25 && zoom <= 8.0, "zoom " + juce::String (zoom));
         first = valuesOf (store);
-        FUZZ_CHECK (store.save(), "the settings are written");
+        saved = store.save();
+    }
+
+    if (! saved)
+    {
+        juce::MemoryBlock kept;
+        FUZZ_CHECK (file.loadFileAsData (kept) && kept.getSize() == size
+                        && (size == 0 || std::memcmp (kept.getData(), data, size) == 0),
+                    "a settings file that is not saved over stays as it was");
+        file.deleteFile();
+        return 0;
     }
 
     juce::MemoryBlock written;

@@ -6,6 +6,13 @@
 #include "tests/fuzz/FuzzProcessor.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+// The processor starts once, before the first input and outside its time limit.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzz::rig();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
