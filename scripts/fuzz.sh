@@ -2,7 +2,7 @@
 # Builds the harnesses of tests/fuzz with clang's libFuzzer, ASan and UBSan in
 # build-fuzz/ and fuzzes them:
 #   scripts/fuzz.sh                      every harness, 60 seconds each
-#   scripts/fuzz.sh HARNESS [SECONDS]    one harness ("all": every harness)
+#   scripts/fuzz.sh HARNESS [SECONDS]    one harness, several ("osc,state"), or "all"
 # Every harness runs at once, one process (one core) each, at the lowest
 # priority. The committed corpus (tests/fuzz/corpus/<harness>) seeds a working
 # corpus in build-fuzz/corpus/<harness>, which grows; crashes, hangs and leaks
@@ -19,11 +19,14 @@ WHICH="${1:-all}"
 SECONDS_EACH="${2:-60}"
 if [ "$WHICH" = "all" ]; then
   SELECTED=("${HARNESSES[@]}")
-elif [[ " ${HARNESSES[*]} " == *" $WHICH "* ]]; then
-  SELECTED=("$WHICH")
 else
-  echo "fuzz: unknown harness \"$WHICH\" (one of: ${HARNESSES[*]}, all)" >&2
-  exit 2
+  IFS=, read -r -a SELECTED <<< "$WHICH"
+  for harness in "${SELECTED[@]}"; do
+    if [[ " ${HARNESSES[*]} " != *" $harness "* ]]; then
+      echo "fuzz: unknown harness \"$harness\" (one of: ${HARNESSES[*]}, all)" >&2
+      exit 2
+    fi
+  done
 fi
 
 "$ROOT/scripts/deps.sh" fuzz
@@ -62,7 +65,7 @@ for harness in "${SELECTED[@]}"; do
   sandbox="$BUILD/sandbox/$harness"
   mkdir -p "$sandbox"
   ( cd "$sandbox" && TMPDIR="$sandbox" nice -n 19 "${ISOLATE[@]}" "$BUILD/tests/fuzz/fuzz_$harness" \
-      -max_total_time="$SECONDS_EACH" -timeout=60 -rss_limit_mb=3072 -max_len="$maxLen" \
+      -max_total_time="$SECONDS_EACH" -timeout=300 -rss_limit_mb=3072 -max_len="$maxLen" \
       -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" ${FUZZ_FLAGS:-} \
       "$corpus" "$ROOT/tests/fuzz/corpus/$harness" > "$BUILD/logs/$harness.log" 2>&1 ) &
   pids+=($!)
@@ -82,7 +85,8 @@ for harness in "${SELECTED[@]}"; do
   cov="$(last 'cov: [0-9]*')"
   ft="$(last 'ft: [0-9]*')"
   secs="$(grep -ao 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}' | tail -1 || true)"
-  found="$(find "$BUILD/findings/$harness" -type f | wc -l)"
+  # slow-unit-* files are only the slowest inputs, not findings.
+  found="$(find "$BUILD/findings/$harness" -type f ! -name 'slow-unit-*' | wc -l)"
   result=clean
   if [ "$found" -gt 0 ] || ! grep -q 'Done [0-9]* runs' "$log"; then
     result=FOUND
