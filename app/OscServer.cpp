@@ -1,5 +1,6 @@
 #include "app/OscServer.h"
 
+#include "app/OscDatagramCheck.h"
 #include "app/OscPort.h"
 #include "framework/ZEKMessage.h"
 #include "framework/ZEKResult.h"
@@ -9,10 +10,12 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -139,8 +142,27 @@ private:
         // The system shows 15 characters of a thread name; JUCE's longer one is refused.
         pthread_setname_np (pthread_self(), "ZEK OSC Server");
 
+        // Received here, not by liblo: it reads past the end of some malformed
+        // datagrams, so it only ever sees one that passed the layout check.
+        const int fd = lo_server_get_socket_fd (server);
         while (running.load() != 0)
-            lo_server_recv_noblock (server, 10);
+        {
+            pollfd waiting { fd, POLLIN, 0 };
+            if (::poll (&waiting, 1, 10) <= 0 || (waiting.revents & POLLIN) == 0)
+                continue;
+
+            // MSG_TRUNC: the length of the whole datagram, even when longer than the buffer.
+            const auto length = ::recv (fd, buffer.data(), buffer.size(), MSG_TRUNC | MSG_DONTWAIT);
+            if (length < 0)
+                continue;
+
+            if ((std::size_t) length > buffer.size() || ! OSC::isWellFormedDatagram (buffer.data(), (std::size_t) length))
+            {
+                owner.countDrop (OscServer::DropReason::malformedDatagram);
+                continue;
+            }
+            lo_server_dispatch_data (server, buffer.data(), (std::size_t) length);
+        }
 
         loopEnded.store (true);
     }
@@ -174,6 +196,7 @@ private:
 
     OscServer& owner;
     lo_server server;
+    std::array<uint8_t, 65536> buffer {};   // the largest UDP datagram
     const std::unordered_map<std::string, int> addressMap;
     std::atomic<int> running { 0 };
     std::atomic<bool> loopEnded { false };

@@ -40,7 +40,8 @@ public:
     {
         unknownAddress,     // no parameter has this address (wildcards included)
         wrongTypes,         // the type string is not exactly "f"
-        valueOutOfRange     // not finite or outside 0..1 (normalisedValueOutOfRange)
+        valueOutOfRange,    // not finite or outside 0..1 (normalisedValueOutOfRange)
+        malformedDatagram   // not laid out as OSC 1.0 (OSC::isWellFormedDatagram); liblo never sees it
     };
 
     int64_t getDropCount (DropReason reason) const noexcept;
@@ -71,7 +72,7 @@ private:
     std::vector<AddressRecord> addresses;
     juce::String port { "5123" };
     std::unique_ptr<OscServerThread> serverThread;
-    std::atomic<int64_t> dropCounts[3] {};
+    std::atomic<int64_t> dropCounts[4] {};
 
     JUCE_DECLARE_NON_COPYABLE (OscServer)
 };

@@ -1,32 +1,12 @@
 #include "app/ZEK_ModelManager.h"
 
+#include "framework/AtomicFile.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKFolders.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace
-{
-// The settings file's text inside the stored-document envelope, so that it
-// passes the same checks as every other document the program reads (UTF-8,
-// no DOCTYPE, bounded nesting) before JUCE's parser sees it.
-std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::MemoryBlock& text)
-{
-    const auto length = static_cast<uint32_t> (text.getSize());
-    juce::MemoryBlock envelope;
-    envelope.setSize (8 + text.getSize() + 1, true);
-
-    auto* bytes = static_cast<uint8_t*> (envelope.getData());
-    const uint32_t header[2] = { 0x21324356u, length };
-    for (int word = 0; word < 2; ++word)
-        for (int b = 0; b < 4; ++b)
-            bytes[word * 4 + b] = static_cast<uint8_t> ((header[word] >> (8 * b)) & 0xff);
-    text.copyTo (bytes + 8, 0, text.getSize());
-
-    return readXmlBlob (envelope.getData(), static_cast<int> (envelope.getSize()));
-}
-} // namespace
 
 ZEK_ModelManager::ZEK_ModelManager (const juce::File& rootFolder)
 {
@@ -37,6 +17,8 @@ ZEK_ModelManager::ZEK_ModelManager (const juce::File& rootFolder)
     const auto root = rootFolder != juce::File() ? rootFolder : ZEKFolders::getInstance()->rootFolder;
     settingsFile = root.getChildFile ("settings.xml");
 
+    // Saves interrupted in an earlier session left their temporary files.
+    atomicfile::removeStaleTemporaries (root);
     load();
 }
 
@@ -68,9 +50,17 @@ void ZEK_ModelManager::load()
     if (! settingsFile.loadFileAsData (text))
         return;
 
-    const auto root = parseSettingsText (text);
+    // The same checks as every other document the program reads (UTF-8, no
+    // DOCTYPE, bounded nesting, no instruction inside) before JUCE's parser.
+    XmlBlobRefusal refusal = XmlBlobRefusal::none;
+    const auto root = readXmlText (text.getData(), text.getSize(), &refusal);
     if (root == nullptr)
+    {
+        // Left as it is for the user to look at: this session does not write over it.
+        reportRefusedFile (settingsFile, refusal);
+        keepRefusedFile = true;
         return;
+    }
 
     for (auto* child : root->getChildIterator())
     {
@@ -84,6 +74,9 @@ void ZEK_ModelManager::load()
 
 bool ZEK_ModelManager::save()
 {
+    if (keepRefusedFile)
+        return false;
+
     juce::XmlElement root ("settings");
     const auto& values = settings.getAllProperties();
     for (int i = 0; i < values.size(); ++i)
@@ -97,24 +90,14 @@ bool ZEK_ModelManager::save()
     if (! folder.isDirectory())
         folder.createDirectory();
 
-    // The temporary name never looks like a settings file.
-    juce::TemporaryFile temporary (settingsFile, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        if (stream.openedOk())
-        {
-            root.writeTo (stream, juce::XmlElement::TextFormat());
-            stream.flush();
-            written = stream.getStatus().wasOk();
-        }
-    }
-
-    if (written)
-        written = temporary.overwriteTargetFileWithTemporary();
+    juce::MemoryOutputStream text;
+    root.writeTo (text, juce::XmlElement::TextFormat());
+    const auto result = atomicfile::replaceFileContent (settingsFile, text.getData(), text.getDataSize());
+    const bool written = result.wasOk();
 
     if (! written)
-        std::fprintf (stderr, "Settings: cannot write \"%s\"\n", settingsFile.getFullPathName().toRawUTF8());
+        std::fprintf (stderr, "Settings: cannot write \"%s\": %s\n", settingsFile.getFullPathName().toRawUTF8(),
+                      result.getErrorMessage().toRawUTF8());
     return written;
 }
 

@@ -28,7 +28,9 @@ public:
     // Writes every key of `settings` to the settings file: root "settings",
     // one "VALUE" per key in key order with "name" and "val". The text goes to
     // a temporary file beside the target, which then replaces it; on failure
-    // the old file stays and one line goes to stderr. True when written.
+    // the old file stays and one line goes to stderr. True when written. A
+    // file that failed the stored-document checks at load is never written
+    // over (false, silently): it is the user's to look at.
     bool save();
 
     juce::File getSettingsFile() const { return settingsFile; }
@@ -48,6 +50,7 @@ private:
     void load();
 
     juce::File settingsFile;
+    bool keepRefusedFile = false;   // the file failed the checks at load
 
     JUCE_DECLARE_NON_COPYABLE (ZEK_ModelManager)
 };

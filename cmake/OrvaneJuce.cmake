@@ -56,3 +56,10 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 target_link_libraries(orvane_juce PUBLIC
   PkgConfig::ORVANE_JUCE_DEPS ZLIB::ZLIB PNG::PNG JPEG::JPEG GL dl rt pthread)
+
+# The fuzzing build instruments JUCE too: its XML reader and file iteration
+# are where hostile bytes end up, and libFuzzer needs their coverage.
+if(ORVANE_FUZZ)
+  target_compile_options(orvane_juce PRIVATE -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  target_link_options(orvane_juce PUBLIC -fsanitize=address)
+endif()

@@ -11,6 +11,9 @@ function(orvane_target_options target)
       -O1 -g1)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined,float-cast-overflow)
   endif()
+  if(ORVANE_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # orvane_add_library(<name> SOURCES ... DEPS ...): one static library per source folder.

@@ -1,5 +1,6 @@
 #include "engine/CCMapping.h"
 
+#include "framework/AtomicFile.h"
 #include "framework/ModuleIdTable.h"
 #include "framework/ModuleNames.h"
 #include "framework/ModuleParameterNames.h"
@@ -175,9 +176,13 @@ std::vector<CCMappingEntry> readFile (const juce::File& file)
         return {};
     }
 
-    auto document = readXmlBlob (data.getData(), static_cast<int> (data.getSize()));
+    XmlBlobRefusal refusal = XmlBlobRefusal::none;
+    auto document = readXmlBlob (data.getData(), static_cast<int> (data.getSize()), &refusal);
     if (document == nullptr)
+    {
+        reportRefusedFile (file, refusal);
         return {};
+    }
 
     return readDocument (*document);
 }
@@ -195,59 +200,11 @@ bool writeFile (const juce::File& file, const juce::MemoryBlock& data)
         }
     }
 
-    std::string temporary = folder.getChildFile ("." + file.getFileName() + ".XXXXXX").getFullPathName().toStdString();
-    const int fd = ::mkstemp (temporary.data());
-    if (fd < 0)
+    const auto written = atomicfile::replaceFileContent (file, data.getData(), data.getSize());
+    if (written.failed())
     {
-        reportWriteFailure (file, std::strerror (errno));
+        reportWriteFailure (file, written.getErrorMessage());
         return false;
-    }
-
-    auto fail = [&] (int error)
-    {
-        ::unlink (temporary.c_str());
-        reportWriteFailure (file, std::strerror (error));
-        return false;
-    };
-
-    ::fchmod (fd, 0644);
-
-    const char* bytes = static_cast<const char*> (data.getData());
-    std::size_t remaining = data.getSize();
-    while (remaining > 0)
-    {
-        const auto written = ::write (fd, bytes, remaining);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close (fd);
-            return fail (error);
-        }
-        bytes += written;
-        remaining -= static_cast<std::size_t> (written);
-    }
-
-    if (::fsync (fd) != 0)
-    {
-        const int error = errno;
-        ::close (fd);
-        return fail (error);
-    }
-
-    if (::close (fd) != 0)
-        return fail (errno);
-
-    if (::rename (temporary.c_str(), file.getFullPathName().toRawUTF8()) != 0)
-        return fail (errno);
-
-    // Make the rename itself durable; a failure here loses nothing written.
-    const int folderFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    if (folderFd >= 0)
-    {
-        ::fsync (folderFd);
-        ::close (folderFd);
     }
 
     return true;

@@ -3,6 +3,7 @@
 #include "catalogue/OrvaneParameterInfo.h"
 #include "engine/SliceGuard.h"
 #include "engine/ZEKSynthesizer.h"
+#include "framework/AtomicFile.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKAudioThreadMarker.h"
 #include "framework/ZEKFolders.h"
@@ -653,6 +654,9 @@ std::vector<CCMappingEntry> MidiMessageProcessor::getGlobalMappings() const
 //==============================================================================
 void MidiMessageProcessor::loadMappingFile()
 {
+    // Saves interrupted in an earlier session left their temporary files.
+    atomicfile::removeStaleTemporaries (getMappingFile().getParentDirectory());
+
     // Read and parse first: the audio thread is not kept waiting for the file.
     const auto entries = CCMappingFile::readFile (getMappingFile());
 

@@ -3,6 +3,8 @@
 
 #include "engine/WavetableLoader.h"
 
+#include "framework/FolderListing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -113,9 +115,8 @@ void loadWavetables (const juce::File& folder, juce::Array<WavetableEntry*>& lis
 
     // Hidden files count; sub-folders are neither listed nor searched. The
     // files come in the order the file system lists them.
-    for (const auto& item : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    for (const auto& file : folderlisting::list (folder, folderlisting::Kind::files))
     {
-        const auto file = item.getFile();
         const auto fileName = file.getFileName();
         if (! wavetablefiles::isWavetableFileName (fileName))
             continue;

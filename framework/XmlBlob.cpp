@@ -1,6 +1,9 @@
 #include "framework/XmlBlob.h"
 
+#include "framework/FolderListing.h"
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -20,43 +23,6 @@ uint32_t readLittleEndian32 (const uint8_t* p) noexcept
     return (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8 (const uint8_t* s, std::size_t n) noexcept
-{
-    std::size_t i = 0;
-    while (i < n)
-    {
-        const uint8_t c = s[i];
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        std::size_t extra;
-        uint32_t cp;
-        if (c >= 0xc2 && c <= 0xdf)      { extra = 1; cp = c & 0x1f; }
-        else if (c >= 0xe0 && c <= 0xef) { extra = 2; cp = c & 0x0f; }
-        else if (c >= 0xf0 && c <= 0xf4) { extra = 3; cp = c & 0x07; }
-        else return false;
-
-        if (n - i <= extra)
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k)
-        {
-            if ((s[i + k] & 0xc0) != 0x80)
-                return false;
-            cp = (cp << 6) | (s[i + k] & 0x3f);
-        }
-
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)
-            || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 bool contains (const uint8_t* s, std::size_t n, const char* what) noexcept
 {
     const std::size_t m = std::strlen (what);
@@ -70,7 +36,9 @@ bool contains (const uint8_t* s, std::size_t n, const char* what) noexcept
 // the stack on deeply nested text, so the nesting is measured before parsing.
 // The scanner accepts only well-formed markup of the forms our writer and
 // ordinary XML use (elements, quoted attributes, the five named and numeric
-// character references, comments, processing instructions, CDATA); on such
+// character references, comments, CDATA, and processing instructions before
+// the root only: JUCE's parser loops for ever on an instruction followed by
+// text inside an element, and our writer never puts one there); on such
 // text it consumes exactly what the parser does, so the depth it counts is the
 // parser's. Anything else is refused rather than guessed at. Text that ends
 // inside a start tag is refused too (the parser would accept it without the
@@ -81,29 +49,29 @@ class DepthScanner
 public:
     DepthScanner (const uint8_t* text, std::size_t length) : s (text), n (length) {}
 
-    bool isAcceptable()
+    XmlBlobRefusal check()
     {
         // Prolog: white space, comments, processing instructions, then the root.
         for (;;)
         {
             skipWhiteSpace();
             if (atEnd())
-                return true;
+                return XmlBlobRefusal::none;
             if (startsWith ("<!--"))
             {
                 if (! skipPast ("-->", 4))
-                    return true;
+                    return XmlBlobRefusal::none;
                 continue;
             }
             if (startsWith ("<?"))
             {
                 if (! skipPast ("?>", 2))
-                    return true;
+                    return XmlBlobRefusal::none;
                 continue;
             }
             if (s[i] == '<' && i + 1 < n && isNameChar (s[i + 1]))
                 break;
-            return false;
+            return XmlBlobRefusal::notStoredDocument;
         }
 
         int depth = 0;
@@ -112,20 +80,21 @@ public:
             // At '<' + name: an element start.
             ++i;
             if (++depth > maxXmlBlobDepth)
-                return false;
+                return XmlBlobRefusal::tooDeep;
 
             switch (scanTagBody())
             {
                 // JUCE's parser completes a start tag cut short and drops
                 // the attributes it has not seen: refused, not guessed at.
-                case Tag::truncated:   return false;
-                case Tag::malformed:   return false;
+                case Tag::truncated:   return XmlBlobRefusal::notStoredDocument;
+                case Tag::malformed:   return XmlBlobRefusal::notStoredDocument;
                 case Tag::empty:       --depth; break;
                 case Tag::open:        break;
             }
 
-            if (depth == 0)
-                return true;   // the root was an empty element
+            if (depth == 0)   // the root was an empty element
+                return contains (s + i, n - i, "<?") ? XmlBlobRefusal::processingInstruction
+                                                     : XmlBlobRefusal::none;
 
             // Content until the next element start, or until the root closes.
             for (;;)
@@ -133,17 +102,22 @@ public:
                 const auto r = scanContent (depth);
                 if (r == Content::elementStart)
                     break;
-                if (r == Content::truncated || r == Content::rootClosed)
-                    return true;
+                if (r == Content::truncated)
+                    return XmlBlobRefusal::none;
+                if (r == Content::rootClosed)
+                    return contains (s + i, n - i, "<?") ? XmlBlobRefusal::processingInstruction
+                                                         : XmlBlobRefusal::none;
+                if (r == Content::instruction)
+                    return XmlBlobRefusal::processingInstruction;
                 if (r == Content::malformed)
-                    return false;
+                    return XmlBlobRefusal::notStoredDocument;
             }
         }
     }
 
 private:
     enum class Tag { open, empty, truncated, malformed };
-    enum class Content { elementStart, rootClosed, truncated, malformed };
+    enum class Content { elementStart, rootClosed, truncated, instruction, malformed };
 
     const uint8_t* s;
     std::size_t n;
@@ -360,8 +334,7 @@ private:
             }
             else if (startsWith ("<?"))
             {
-                if (! skipPast ("?>", 2))
-                    return Content::truncated;
+                return Content::instruction;
             }
             else if (startsWith ("</"))
             {
@@ -390,6 +363,13 @@ private:
 };
 } // namespace
 
+void removeTextNodes (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+    for (auto* child : element.getChildIterator())
+        removeTextNodes (*child);
+}
+
 void writeXmlBlob (const juce::XmlElement& root, juce::MemoryBlock& block)
 {
     const auto text = root.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
@@ -405,8 +385,48 @@ void writeXmlBlob (const juce::XmlElement& root, juce::MemoryBlock& block)
     std::memcpy (p + 8, text.toRawUTF8(), n);
 }
 
-std::unique_ptr<juce::XmlElement> readXmlBlob (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> readXmlText (const void* data, std::size_t sizeInBytes, XmlBlobRefusal* why)
 {
+    auto refuse = [why] (XmlBlobRefusal reason) -> std::unique_ptr<juce::XmlElement>
+    {
+        if (why != nullptr)
+            *why = reason;
+        return nullptr;
+    };
+    if (why != nullptr)
+        *why = XmlBlobRefusal::none;
+
+    if (data == nullptr || sizeInBytes >= 0x80000000u)
+        return refuse (XmlBlobRefusal::notStoredDocument);
+
+    const auto* text = static_cast<const uint8_t*> (data);
+    std::size_t count = sizeInBytes;
+    if (const void* zero = std::memchr (text, 0, count))
+        count = (std::size_t) (static_cast<const uint8_t*> (zero) - text);
+
+    if (count == 0 || ! folderlisting::isValidUtf8 (text, count))
+        return refuse (XmlBlobRefusal::notStoredDocument);
+
+    // JUCE expands entities a DTD declares; no document of ours has one.
+    if (contains (text, count, "<!DOCTYPE"))
+        return refuse (XmlBlobRefusal::notStoredDocument);
+
+    if (const auto verdict = DepthScanner (text, count).check(); verdict != XmlBlobRefusal::none)
+        return refuse (verdict);
+
+    // Parsed from a string only: an XmlDocument built on a file or stream
+    // would resolve external entities.
+    juce::XmlDocument document (juce::String::fromUTF8 ((const char*) text, (int) count));
+    auto root = document.getDocumentElement();
+    if (root == nullptr)
+        return refuse (XmlBlobRefusal::notStoredDocument);
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> readXmlBlob (const void* data, int sizeInBytes, XmlBlobRefusal* why)
+{
+    if (why != nullptr)
+        *why = XmlBlobRefusal::notStoredDocument;
     if (data == nullptr || sizeInBytes <= 8)
         return nullptr;
 
@@ -418,23 +438,25 @@ std::unique_ptr<juce::XmlElement> readXmlBlob (const void* data, int sizeInBytes
     if (length == 0 || length >= 0x80000000u)
         return nullptr;
 
-    const auto* text = bytes + 8;
-    std::size_t count = std::min ((std::size_t) (sizeInBytes - 8), (std::size_t) length);
-    if (const void* zero = std::memchr (text, 0, count))
-        count = (std::size_t) (static_cast<const uint8_t*> (zero) - text);
+    const std::size_t count = std::min ((std::size_t) (sizeInBytes - 8), (std::size_t) length);
+    return readXmlText (bytes + 8, count, why);
+}
 
-    if (count == 0 || ! isValidUtf8 (text, count))
-        return nullptr;
+const char* describeXmlBlobRefusal (XmlBlobRefusal reason) noexcept
+{
+    switch (reason)
+    {
+        case XmlBlobRefusal::none:                   return "accepted";
+        case XmlBlobRefusal::notStoredDocument:      return "not a stored document";
+        case XmlBlobRefusal::tooDeep:                return "too deep";
+        case XmlBlobRefusal::processingInstruction:  return "holds a processing instruction";
+    }
+    return "not a stored document";
+}
 
-    // JUCE expands entities a DTD declares; no document of ours has one.
-    if (contains (text, count, "<!DOCTYPE"))
-        return nullptr;
-
-    if (! DepthScanner (text, count).isAcceptable())
-        return nullptr;
-
-    // Parsed from a string only: an XmlDocument built on a file or stream
-    // would resolve external entities.
-    juce::XmlDocument document (juce::String::fromUTF8 ((const char*) text, (int) count));
-    return document.getDocumentElement();
+void reportRefusedFile (const juce::File& file, XmlBlobRefusal reason)
+{
+    std::fprintf (stderr, "\"%s\" is not read: %s\n", file.getFullPathName().toRawUTF8(),
+                  describeXmlBlobRefusal (reason));
+    std::fflush (stderr);
 }

@@ -1,5 +1,7 @@
 #include "framework/ZEKFolders.h"
 
+#include "framework/FolderListing.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,12 +48,7 @@ void createFolder (const juce::File& folder)
 bool hasSubFolder (const juce::File& folder)
 {
     // Hidden folders count as banks too.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
-    {
-        juce::ignoreUnused (entry);
-        return true;
-    }
-    return false;
+    return ! folderlisting::list (folder, folderlisting::Kind::folders).isEmpty();
 }
 } // namespace
 

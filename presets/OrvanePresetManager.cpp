@@ -6,6 +6,8 @@
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleIdTable.h"
 #include "framework/ModuleIdentifier.h"
+#include "framework/AtomicFile.h"
+#include "framework/FolderListing.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKFolders.h"
 #include "framework/ZEKMessageBroadcaster.h"
@@ -211,7 +213,10 @@ std::unique_ptr<juce::XmlElement> readSnapshotDocument (const juce::File& file)
     if (! file.loadFileAsData (data))
         return nullptr;
 
-    auto document = readXmlBlob (data.getData(), (int) data.getSize());
+    XmlBlobRefusal refusal = XmlBlobRefusal::none;
+    auto document = readXmlBlob (data.getData(), (int) data.getSize(), &refusal);
+    if (document == nullptr)
+        reportRefusedFile (file, refusal);
     if (document == nullptr || ! presetdocument::hasTag (*document, presetdocument::snapshotRootTag))
         return nullptr;
     return document;
@@ -223,7 +228,8 @@ void OrvanePresetManager::scanSnapshots()
     if (subPresetsFolder == juce::File() || ! subPresetsFolder.isDirectory())
         return;
 
-    auto files = subPresetsFolder.findChildFiles (juce::File::findFiles, false, "*");
+    atomicfile::removeStaleTemporaries (subPresetsFolder);   // left by saves that were interrupted
+    auto files = folderlisting::list (subPresetsFolder, folderlisting::Kind::files);
 
     // A stable order: the platform's listing order is not.
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)

@@ -1,5 +1,8 @@
 #include "presets/PresetFiles.h"
 
+#include "framework/AtomicFile.h"
+#include "framework/FolderListing.h"
+
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,7 +13,6 @@ namespace presetfiles
 {
 namespace
 {
-std::atomic<WriteFailureHook> failureHook { nullptr };
 std::atomic<DeleteFailureHook> deleteHook { nullptr };
 
 bool keepOnDelete (const juce::File& file)
@@ -29,12 +31,6 @@ bool existsOrIsLink (const juce::File& file)
 {
     struct stat info {};
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
-}
-
-bool shouldFail (WriteStep step)
-{
-    auto hook = failureHook.load (std::memory_order_relaxed);
-    return hook != nullptr && hook (step);
 }
 
 bool reportFailure (const juce::File& target, const juce::String& reason)
@@ -59,22 +55,17 @@ bool isPlainName (const juce::String& name)
     return true;
 }
 
-// Makes the rename itself durable; nothing written is lost when this fails.
-void syncFolder (const juce::File& folder)
-{
-    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0)
-    {
-        ::fsync (fd);
-        ::close (fd);
-    }
-}
 } // namespace
 
 std::optional<juce::File> childFile (const juce::File& folder, const juce::String& name,
                                      const juce::String& extension)
 {
     if (! isPlainName (name) || folder == juce::File())
+        return std::nullopt;
+
+    // No file system takes a longer name; refused here, so nothing lists a
+    // bank or record that could never be made.
+    if ((name + extension).getNumBytesAsUTF8() > (size_t) maxNameBytes)
         return std::nullopt;
 
     const auto parentPath = folder.getFullPathName();
@@ -89,45 +80,14 @@ std::optional<juce::File> childFile (const juce::File& folder, const juce::Strin
 
 namespace
 {
-bool writeThroughTemporary (const juce::File& target, const juce::MemoryBlock& data, const juce::File& folder)
+bool writeThroughTemporary (const juce::File& target, const juce::MemoryBlock& data)
 {
     if (target.isDirectory())
         return reportFailure (target, "a folder stands in its place");
 
-    // A fresh name each time: an existing file would be appended to.
-    juce::File temporary;
-    for (int attempt = 0; attempt < 8; ++attempt)
-    {
-        const auto suffix = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
-        temporary = folder.getChildFile ("." + target.getFileName() + ".tmp" + suffix);
-        if (! temporary.exists())
-            break;
-    }
-    if (temporary.exists())
-        return reportFailure (target, "no free temporary name");
-
-    // Removes the temporary file on every path that does not rename it.
-    juce::TemporaryFile guard (target, temporary);
-
-    {
-        juce::FileOutputStream out (temporary, 8192);
-        if (shouldFail (WriteStep::open) || out.failedToOpen())
-            return reportFailure (target, out.getStatus().failed() ? out.getStatus().getErrorMessage()
-                                                                    : juce::String ("the temporary file cannot be opened"));
-
-        if (shouldFail (WriteStep::write) || (data.getSize() > 0 && ! out.write (data.getData(), data.getSize())))
-            return reportFailure (target, "the temporary file cannot be written");
-
-        out.flush();
-        if (shouldFail (WriteStep::flush) || out.getStatus().failed())
-            return reportFailure (target, out.getStatus().failed() ? out.getStatus().getErrorMessage()
-                                                                    : juce::String ("the temporary file cannot be flushed"));
-    }
-
-    if (shouldFail (WriteStep::rename) || ! guard.overwriteTargetFileWithTemporary())
-        return reportFailure (target, "the temporary file cannot replace it");
-
-    syncFolder (folder);
+    const auto written = atomicfile::replaceFileContent (target, data.getData(), data.getSize());
+    if (written.failed())
+        return reportFailure (target, written.getErrorMessage());
     return true;
 }
 } // namespace
@@ -145,17 +105,12 @@ bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& dat
         madeFolder = true;
     }
 
-    const bool written = writeThroughTemporary (target, data, folder);
+    const bool written = writeThroughTemporary (target, data);
 
     // A failed write leaves no folder of its own behind (an empty one only).
     if (! written && madeFolder)
         folder.deleteFile();
     return written;
-}
-
-void setWriteFailureHook (WriteFailureHook hook) noexcept
-{
-    failureHook.store (hook, std::memory_order_relaxed);
 }
 
 void setDeleteFailureHook (DeleteFailureHook hook) noexcept
@@ -210,8 +165,9 @@ bool deleteFolder (const juce::File& folder)
         return deleteFile (folder);
 
     bool allGone = true;
-    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories,
-                                                    false, "*", juce::File::FollowSymlinks::no))
+    // A name that is not UTF-8 is never made into a File: it stays, and so
+    // does the folder.
+    for (const auto& child : folderlisting::list (folder, folderlisting::Kind::both))
         allGone = deleteFolder (child) && allGone;
 
     if (! allGone || keepOnDelete (folder))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/AtomicFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -11,17 +13,19 @@ namespace presetfiles
 {
 // The file or folder `name` directly inside `folder`, or nothing when the name
 // could lead anywhere else or is not a plain name: "", ".", "..", a name
-// holding "/" or "\", a leading "~", or a control character (below 0x20, and
-// 0x7F). The path is joined as text, with no tilde expansion; inner dots are
-// kept ("Pad v1.2"). `extension` (e.g. ".op2") is appended after the check,
-// so an empty name never becomes a hidden file.
+// holding "/" or "\", a leading "~", a control character (below 0x20, and
+// 0x7F), or a name that with its extension is longer than maxNameBytes. The
+// path is joined as text, with no tilde expansion; inner dots are kept
+// ("Pad v1.2"). `extension` (e.g. ".op2") is appended after the check, so an
+// empty name never becomes a hidden file.
+constexpr int maxNameBytes = 255;
+
 std::optional<juce::File> childFile (const juce::File& folder, const juce::String& name,
                                      const juce::String& extension = {});
 
 // Writes `data` as the whole content of `target`: the parent folder is
-// created when missing, the bytes go to a hidden temporary file next to the
-// target (".<name>.tmp<hex>", which no scan matches), are flushed to disk and
-// the temporary file is renamed over the target. On any failure the target
+// created when missing, then atomicfile::replaceFileContent writes it (a
+// hidden temporary file beside it, fsync, rename). On any failure the target
 // keeps its old content byte for byte, the temporary file (and the folder,
 // when this call made it) is removed, one line goes to standard output and
 // false is returned.
@@ -48,18 +52,10 @@ bool deleteFile (const juce::File& file);
 // inside is removed, not what it points to. False when anything stays.
 bool deleteFolder (const juce::File& folder);
 
-// Test seam: when set, the writer asks it before each step and fails that
-// step when it answers true. Never set outside tests.
-enum class WriteStep
-{
-    open,
-    write,
-    flush,
-    rename
-};
-
-using WriteFailureHook = bool (*) (WriteStep step);
-void setWriteFailureHook (WriteFailureHook hook) noexcept;
+// Test seam of the one file writer, shared with the mapping and settings files.
+using atomicfile::WriteStep;
+using atomicfile::WriteFailureHook;
+using atomicfile::setWriteFailureHook;
 
 // Test seam: when set, deleteFile and deleteFolder leave every file or
 // folder for which it answers true where it is. Never set outside tests.

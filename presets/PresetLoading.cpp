@@ -54,8 +54,10 @@ std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file, pr
     return document;
 }
 
-bool writeDocument (const juce::XmlElement& document, const juce::File& file)
+// Rewrites a document read from the file.
+bool writeDocument (juce::XmlElement& document, const juce::File& file)
 {
+    removeTextNodes (document);
     juce::MemoryBlock block;
     writeXmlBlob (document, block);
     return presetfiles::writeFileAtomically (file, block);

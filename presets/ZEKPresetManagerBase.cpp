@@ -2,6 +2,8 @@
 
 #include "framework/ModuleNames.h"
 #include "framework/ParameterLayout.h"
+#include "framework/AtomicFile.h"
+#include "framework/FolderListing.h"
 #include "framework/XmlBlob.h"
 #include "presets/ModuleParameterApplier.h"
 #include "presets/PresetDocument.h"
@@ -171,9 +173,10 @@ ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, 
         case presetfiles::ReadResult::tooLarge: return skip ("it is too large for a preset");
     }
 
-    const auto document = readXmlBlob (data.getData(), (int) data.getSize());
+    XmlBlobRefusal refusal = XmlBlobRefusal::none;
+    const auto document = readXmlBlob (data.getData(), (int) data.getSize(), &refusal);
     if (document == nullptr)
-        return skip ("it holds no stored document");
+        return skip (describeXmlBlobRefusal (refusal));
     if (! presetdocument::hasTag (*document, presetdocument::presetRootTag))
         return skip ("it holds no preset");
 
@@ -210,7 +213,7 @@ ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, 
 
 void ZEKPresetManagerBase::scanBankFolder (const juce::File& folder, const juce::String& bank)
 {
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+    auto files = folderlisting::list (folder, folderlisting::Kind::files);
     sortByName (files);
 
     for (const auto& file : files)
@@ -237,7 +240,7 @@ void ZEKPresetManagerBase::scanPresetFolders()
 {
     if (presetsFolder != juce::File() && presetsFolder.isDirectory())
     {
-        auto folders = presetsFolder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no);
+        auto folders = folderlisting::list (presetsFolder, folderlisting::Kind::folders);
         sortByName (folders);
 
         for (const auto& folder : folders)
@@ -250,6 +253,7 @@ void ZEKPresetManagerBase::scanPresetFolders()
             }
 
             bankNames.add (bank);
+            atomicfile::removeStaleTemporaries (folder);   // left by saves that were interrupted
             scanBankFolder (folder, bank);
         }
     }

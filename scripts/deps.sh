@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs and nothing else; a second
 # run installs nothing. Each later part of the project adds its packages here.
+#   deps.sh        what the build and the tests need
+#   deps.sh fuzz   that and what scripts/fuzz.sh needs
 set -euo pipefail
 
 PACKAGES=(
@@ -24,6 +26,12 @@ PACKAGES=(
   # embedded font family
   fonts-cabin
 )
+
+# scripts/fuzz.sh (not CI): clang with libFuzzer and the sanitizer runtimes;
+# ip brings up loopback in the network namespace the harnesses run in.
+if [ "${1:-}" = "fuzz" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev iproute2)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

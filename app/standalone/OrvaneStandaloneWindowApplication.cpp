@@ -1,8 +1,10 @@
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
 
 #include "app/standalone/OrvaneMainWindow.h"
+#include "framework/XmlBlob.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 OrvaneStandaloneWindowApplication::OrvaneStandaloneWindowApplication() = default;
 
@@ -29,10 +31,53 @@ juce::PropertiesFile::Options OrvaneStandaloneWindowApplication::getPreferencesO
     return options;
 }
 
+bool OrvaneStandaloneWindowApplication::setAsideUnreadablePreferences (const juce::File& file)
+{
+    struct stat info {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return false;   // nothing there: JUCE starts from defaults
+
+    // JUCE's own parser loops for ever on some texts, so it only ever sees
+    // one that passed the checks every stored document passes.
+    XmlBlobRefusal refusal = XmlBlobRefusal::notStoredDocument;
+    const char* reason = nullptr;
+    juce::MemoryBlock text;
+    if (! S_ISREG (info.st_mode) || info.st_size > maxPreferencesFileSize || ! file.loadFileAsData (text))
+        reason = "not a stored document";
+    else if (readXmlText (text.getData(), text.getSize(), &refusal) == nullptr)
+        reason = describeXmlBlobRefusal (refusal);
+
+    if (reason == nullptr)
+        return false;
+
+    // Kept for the user to look at; never deleted.
+    const auto aside = file.getSiblingFile (file.getFileName() + ".bad");
+    const bool moved = ::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0;
+    if (moved)
+        std::fprintf (stderr, "Orvane2: the preferences file \"%s\" is not read (%s); moved to \"%s\", starting from defaults\n",
+                      file.getFullPathName().toRawUTF8(), reason, aside.getFullPathName().toRawUTF8());
+    else
+        std::fprintf (stderr, "Orvane2: the preferences file \"%s\" is not read (%s) and cannot be moved aside; starting from defaults\n",
+                      file.getFullPathName().toRawUTF8(), reason);
+    std::fflush (stderr);
+    return true;
+}
+
 void OrvaneStandaloneWindowApplication::createPreferences()
 {
+    auto options = getPreferencesOptions();
+    if (setAsideUnreadablePreferences (options.getDefaultFile()) && options.getDefaultFile().exists())
+    {
+        // It could not be moved: JUCE must neither read nor overwrite it, so
+        // this session keeps its preferences in memory only.
+        options.filenameSuffix = "settings.unread";
+        options.doNotSave = true;
+        if (options.getDefaultFile().exists())
+            options.folderName = ".config/Orvane2/.unread-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    }
+
     preferences = std::make_unique<juce::ApplicationProperties>();
-    preferences->setStorageParameters (getPreferencesOptions());
+    preferences->setStorageParameters (options);
 }
 
 void OrvaneStandaloneWindowApplication::initialise (const juce::String&)

@@ -41,8 +41,17 @@ public:
     static juce::PropertiesFile::Options getPreferencesOptions();
 
     // Creates the preferences object with its options (the first step of
-    // initialise); the window reads them while it is built.
+    // initialise); the window reads them while it is built. A preferences
+    // file that fails the stored-document checks is set aside first.
     void createPreferences();
+
+    // When `file` is there but is not a regular file of at most
+    // maxPreferencesFileSize bytes of well-formed XML that passes the checks of
+    // readXmlText, renames it to "<name>.bad" beside it, prints one stderr
+    // line and returns true; otherwise leaves it and returns false.
+    static bool setAsideUnreadablePreferences (const juce::File& file);
+
+    static constexpr juce::int64 maxPreferencesFileSize = 16 * 1024 * 1024;
 
     juce::ApplicationProperties* getPreferences() const noexcept { return preferences.get(); }
     OrvaneMainWindow* getMainWindow() const noexcept { return mainWindow.get(); }

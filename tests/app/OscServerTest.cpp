@@ -1,3 +1,4 @@
+#include "app/OscDatagramCheck.h"
 #include "app/OscPacket.h"
 #include "app/OscServer.h"
 #include "framework/ZEKMessage.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <thread>
 
@@ -590,3 +592,126 @@ TEST (OscServerStop, DeletingARunningServerStopsIt)
     EXPECT_EQ (osctest::countOwnUdpSockets (port), 0);
 }
 } // namespace
+
+//==============================================================================
+// Datagrams liblo would read past the end of, and truncations, sent over
+// real loopback UDP: each is dropped and counted before liblo sees it, and
+// the next valid message still arrives.
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+void appendBigEndian32 (Bytes& b, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.push_back ((uint8_t) (v >> shift));
+}
+
+Bytes bundleOf (const std::vector<Bytes>& elements)
+{
+    Bytes b { '#', 'b', 'u', 'n', 'd', 'l', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 1 };
+    for (const auto& e : elements)
+    {
+        appendBigEndian32 (b, (uint32_t) e.size());
+        b.insert (b.end(), e.begin(), e.end());
+    }
+    return b;
+}
+
+Bytes cut (const Bytes& b, size_t keep) { return Bytes (b.begin(), b.begin() + (std::ptrdiff_t) keep); }
+
+Bytes nestedBundle (int depth)
+{
+    Bytes b = floatDatagram (glideTime, 0.5f);
+    for (int i = 0; i < depth; ++i)
+        b = bundleOf ({ b });
+    return b;
+}
+
+struct DatagramCase
+{
+    const char* name;
+    Bytes bytes;
+};
+
+void PrintTo (const DatagramCase& c, std::ostream* os) { *os << c.name; }
+
+const Bytes valid = floatDatagram (glideTime, 0.5f);                         // 40 bytes
+const Bytes validBundle = bundleOf ({ valid, floatDatagram ("/AdsrEnv1/Attack", 0.25f) });
+
+std::vector<DatagramCase> malformedDatagrams()
+{
+    std::vector<DatagramCase> cases {
+        { "bundle_whose_last_element_is_empty", [] { auto b = bundleOf ({ valid }); appendBigEndian32 (b, 0); return b; }() },
+        { "blob_with_nothing_left", { '/', 'a', 0, 0, ',', 'b', 0, 0 } },
+        { "blob_longer_than_the_packet", [] { Bytes b { '/', 'a', 0, 0, ',', 'b', 0, 0 }; appendBigEndian32 (b, 8); appendBigEndian32 (b, 0); return b; }() },
+        { "blob_of_negative_size", [] { Bytes b { '/', 'a', 0, 0, ',', 'b', 0, 0 }; appendBigEndian32 (b, 0xfffffffcu); return b; }() },
+        { "string_argument_unterminated", { '/', 'a', 0, 0, ',', 's', 0, 0, 'a', 'b', 'c', 'd' } },
+        { "bundle_element_of_size_2", [] { auto b = bundleOf ({}); appendBigEndian32 (b, 2); b.push_back (0); b.push_back (0); b.push_back (0); b.push_back (0); return b; }() },
+        { "bundle_element_larger_than_the_rest", [] { auto b = bundleOf ({ valid }); b[19] += 4; return b; }() },
+        { "bundles_nested_nine_deep", nestedBundle (9) },
+        { "unknown_type_tag", [] { auto b = valid; b[33] = 'x'; return b; }() },
+        { "type_tags_without_comma", [] { auto b = valid; b[32] = 'f'; return b; }() },
+        { "size_not_a_multiple_of_4", [] { auto b = valid; b.push_back (0); return b; }() },
+    };
+
+    // Every cut of a message, and cuts of a bundle inside its elements.
+    for (size_t keep : { 1, 4, 28, 29, 32, 33, 36, 39 })
+        cases.push_back ({ nullptr, cut (valid, keep) });
+    for (size_t keep : { 8, 12, 20, 24, 40, 56, 64, 80, 88 })
+        cases.push_back ({ nullptr, cut (validBundle, keep) });
+    for (auto& c : cases)
+        if (c.name == nullptr)
+        {
+            static std::deque<std::string> names;   // stable addresses
+            names.push_back ((c.bytes.size() < 41 && c.bytes[0] == '/' ? "message_cut_to_" : "bundle_cut_to_")
+                             + std::to_string (c.bytes.size()));
+            c.name = names.back().c_str();
+        }
+    return cases;
+}
+
+class OscServerMalformed : public OscServerFixture,
+                           public ::testing::WithParamInterface<DatagramCase> {};
+} // namespace
+
+TEST_P (OscServerMalformed, IsDroppedAndCountedBeforeLibloSeesIt)
+{
+    const auto& c = GetParam();
+    ASSERT_FALSE (OSC::isWellFormedDatagram (c.bytes.data(), c.bytes.size()));
+
+    const int port = startOnFreePort();
+    ASSERT_TRUE (osctest::sendDatagram (port, c.bytes.data(), c.bytes.size()));
+    ASSERT_TRUE (osctest::sendDatagram (port, valid.data(), valid.size()));
+    ASSERT_TRUE (settle (1, 1));
+
+    EXPECT_EQ (server.getDropCount (Reason::malformedDatagram), 1);
+    EXPECT_EQ (server.getDropCount(), 1);
+    ASSERT_EQ (listener.count(), 1u);
+    EXPECT_EQ (listener.received()[0].data.intParam1, 0);
+    EXPECT_TRUE (server.isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P (OscServer, OscServerMalformed, ::testing::ValuesIn (malformedDatagrams()),
+                          [] (const ::testing::TestParamInfo<DatagramCase>& info) { return std::string (info.param.name); });
+
+TEST_F (OscServerFixture, WellFormedPacketsOfEveryKindPassTheCheck)
+{
+    Bytes blob { '/', 'a', 0, 0, ',', 'b', 's', 'i', 'T', '[', ']', 0 };
+    appendBigEndian32 (blob, 3);
+    blob.insert (blob.end(), { 1, 2, 3, 0, 'x', 0, 0, 0, 0, 0, 0, 7 });
+    Bytes emptyBlob { '/', 'a', 0, 0, ',', 'b', 0, 0 };
+    appendBigEndian32 (emptyBlob, 0);
+
+    for (const auto& bytes : { valid, validBundle, nestedBundle (8), bundleOf ({}), blob, emptyBlob,
+                               Bytes { '/', 'a', 0, 0, ',', 0, 0, 0 } })
+        EXPECT_TRUE (OSC::isWellFormedDatagram (bytes.data(), bytes.size())) << bytes.size();
+
+    // The deepest bundle accepted still delivers its message.
+    const int port = startOnFreePort();
+    const auto deep = nestedBundle (8);
+    ASSERT_TRUE (osctest::sendDatagram (port, deep.data(), deep.size()));
+    ASSERT_TRUE (settle (1, 0));
+    EXPECT_EQ (listener.count(), 1u);
+    EXPECT_EQ (server.getDropCount(), 0);
+}

@@ -1,5 +1,6 @@
 #include "tests/engine/MidiTestSupport.h"
 
+#include "framework/AtomicFile.h"
 #include "framework/ModuleNames.h"
 #include "framework/ParameterLayout.h"
 #include "framework/XmlBlob.h"
@@ -741,9 +742,11 @@ std::vector<FileCase> fileCases()
         { "other children are skipped",
           [] { return blobOf (juce::String ("<Orvane_CCMapping><note/><map ") + goodMap + "/></Orvane_CCMapping>"); }, { good }, false },
         { "plain XML without the envelope",
-          [] { juce::MemoryBlock b; b.append (goodMap, std::strlen (goodMap)); return b; }, {}, false },
-        { "a DOCTYPE", [] { return rawBlob (std::string ("<!DOCTYPE x [<!ENTITY e \"e\">]><Orvane_CCMapping><map ") + goodMap + "/></Orvane_CCMapping>"); }, {}, false },
-        { "truncated", [] { auto b = mappingFile ({ goodMap, goodMap }); b.setSize (b.getSize() / 2); return b; }, {}, false },
+          [] { juce::MemoryBlock b; b.append (goodMap, std::strlen (goodMap)); return b; }, {}, true },
+        { "a DOCTYPE", [] { return rawBlob (std::string ("<!DOCTYPE x [<!ENTITY e \"e\">]><Orvane_CCMapping><map ") + goodMap + "/></Orvane_CCMapping>"); }, {}, true },
+        { "truncated", [] { auto b = mappingFile ({ goodMap, goodMap }); b.setSize (b.getSize() / 2); return b; }, {}, true },
+        // JUCE's parser never returns from an instruction followed by text inside an element.
+        { "an instruction inside", [] { return rawBlob (std::string ("<Orvane_CCMapping><?x?>t<map ") + goodMap + "/></Orvane_CCMapping>"); }, {}, true },
         { "larger than 1 MiB",
           [] { return rawBlob (std::string ("<Orvane_CCMapping><map ") + goodMap + "/>" + std::string (1 << 20, ' ') + "</Orvane_CCMapping>"); },
           {}, true },
@@ -853,6 +856,18 @@ TEST (CCMappingFile, FailedWriteKeepsTheOldFileAndSaysWhyOnce)
           {
               const FileSizeLimit limit (16);
               save();
+          } },
+        { "rename refused", false, [] (ProcessorFixture&, std::function<void()> save)
+          {
+              atomicfile::setWriteFailureHook ([] (atomicfile::WriteStep step) { return step == atomicfile::WriteStep::rename; });
+              save();
+              atomicfile::setWriteFailureHook (nullptr);
+          } },
+        { "flush to disk fails", false, [] (ProcessorFixture&, std::function<void()> save)
+          {
+              atomicfile::setWriteFailureHook ([] (atomicfile::WriteStep step) { return step == atomicfile::WriteStep::flush; });
+              save();
+              atomicfile::setWriteFailureHook (nullptr);
           } },
         { "read-only folder", true, [] (ProcessorFixture& f, std::function<void()> save)
           {

@@ -294,3 +294,35 @@ TEST (WavetableFiles, EngineBuildSharesTheListWithTheOscillators)
             EXPECT_EQ (config->wavetables[i], tables[i]) << id;
     }
 }
+
+// Names that are not UTF-8 are never made into strings (JUCE's iterator
+// overflowed its buffer on an over-long sequence, and the name parser read
+// past the end of a cut one): they are skipped with one line for the folder.
+TEST (WavetableFiles, NamesThatAreNotUtf8AreSkipped)
+{
+    testsupport::TempFolder folder;
+    writeTable (folder / "2 Good.wdf");
+    std::string overlong = "1 x\xC0\x80", cut;
+    overlong.append (40, 'y');
+    overlong += ".wdf";
+    for (int i = 0; i < 10; ++i)
+        cut += "\xE8" "ab";
+    cut += ".wdf";
+    for (const auto& name : { overlong, cut })
+    {
+        const auto path = folder.getFile().getFullPathName().toStdString() + "/" + name;
+        FILE* f = std::fopen (path.c_str(), "wb");
+        ASSERT_NE (f, nullptr);
+        std::fputs ("short", f);
+        std::fclose (f);
+    }
+
+    LoadedList loaded;
+    StderrCapture capture;
+    loadWavetables (folder.getFile(), loaded.list);
+    const auto text = capture.finish();
+
+    EXPECT_EQ (loaded.numbers(), (std::vector<int32_t> { 2 }));
+    EXPECT_EQ (countLines (text), 1) << text;
+    EXPECT_NE (text.find ("file name is not UTF-8"), std::string::npos) << text;
+}

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -210,3 +213,103 @@ INSTANTIATE_TEST_SUITE_P (XmlBlob, XmlBlobRead, ::testing::ValuesIn (std::vector
     { "deep with an entity swallowing closing tags", blobOf (repeat ("<a>&x</a></a>;", 100000)), false },
     { "deep with a quote hiding elements", blobOf (repeat ("<a x=\"&z\" />;\">", 100000)), false },
 }));
+
+//==============================================================================
+// An instruction inside an element makes JUCE's parser loop for ever, so each
+// case runs in a child process with a time limit: a hang fails the case
+// instead of the whole run.
+struct InstructionCase
+{
+    const char* name;
+    std::string text;
+    XmlBlobRefusal expected;
+};
+
+void PrintTo (const InstructionCase& c, std::ostream* os) { *os << c.name; }
+
+class XmlBlobInstruction : public ::testing::TestWithParam<InstructionCase> {};
+
+TEST_P (XmlBlobInstruction, IsRefusedBeforeTheParserSeesIt)
+{
+    const auto& c = GetParam();
+    const auto bytes = blobOf (c.text);
+
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        XmlBlobRefusal why = XmlBlobRefusal::none;
+        const bool parsed = readXmlBlob (bytes.data(), (int) bytes.size(), &why) != nullptr;
+        ::_exit ((parsed ? 100 : 0) + (int) why);
+    }
+
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 400 && ! ended; ++waited)
+    {
+        ended = ::waitpid (child, &status, WNOHANG) == child;
+        if (! ended)
+            ::usleep (10000);
+    }
+    if (! ended)
+    {
+        ::kill (child, SIGKILL);
+        ::waitpid (child, &status, 0);
+        FAIL() << "reading hangs";
+    }
+
+    ASSERT_TRUE (WIFEXITED (status));
+    const int code = WEXITSTATUS (status);
+    EXPECT_EQ (code >= 100, c.expected == XmlBlobRefusal::none);
+    EXPECT_EQ ((XmlBlobRefusal) (code % 100), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (XmlBlob, XmlBlobInstruction, ::testing::ValuesIn (std::vector<InstructionCase> {
+    { "instruction then text", "<a><?x?>t</a>", XmlBlobRefusal::processingInstruction },
+    { "instruction then space and text", "<a><?x?> t</a>", XmlBlobRefusal::processingInstruction },
+    { "instruction at the root's end", "<a>t<?x?></a>", XmlBlobRefusal::processingInstruction },
+    { "instruction in a child", "<a><b v=\"1\"><?x y?></b></a>", XmlBlobRefusal::processingInstruction },
+    { "instruction after the root", "<a/><?x?>", XmlBlobRefusal::processingInstruction },
+    { "unterminated instruction inside", "<a><?x", XmlBlobRefusal::processingInstruction },
+    { "comment then text still read", "<a><!-- c -->t</a>", XmlBlobRefusal::none },
+    { "instructions before the root still read", "<?xml version=\"1.0\"?><?x?><a>t</a>", XmlBlobRefusal::none },
+    { "question mark in text and attributes", "<a v=\"<?\">?&gt;t?</a>", XmlBlobRefusal::notStoredDocument },
+    { "question mark in text", "<a v=\"?\">?t?</a>", XmlBlobRefusal::none },
+    { "too deep", repeat ("<a>", 65) + repeat ("</a>", 65), XmlBlobRefusal::tooDeep },
+    { "not xml", "hello", XmlBlobRefusal::notStoredDocument },
+}));
+
+TEST (XmlBlob, RefusalsReadDistinctly)
+{
+    EXPECT_STREQ (describeXmlBlobRefusal (XmlBlobRefusal::notStoredDocument), "not a stored document");
+    EXPECT_STREQ (describeXmlBlobRefusal (XmlBlobRefusal::tooDeep), "too deep");
+    EXPECT_STREQ (describeXmlBlobRefusal (XmlBlobRefusal::processingInstruction), "holds a processing instruction");
+}
+
+//==============================================================================
+// JUCE's single-line writer crashes on text before an element with long
+// attributes; a tree read back from a file may hold such text, and rewrites
+// take it out first.
+TEST (XmlBlob, RemovingTextNodesKeepsEveryElementAndAttribute)
+{
+    const std::string longValue (80, 'v');
+    const auto text = "<a>before<info name=\"" + longValue + "\" note=\"" + longValue
+                      + "\"><c>inner</c></info>after<b x=\"1\"/></a>";
+    auto tree = juce::parseXML (juce::String (text));
+    ASSERT_NE (tree, nullptr);
+    ASSERT_TRUE (tree->getFirstChildElement()->isTextElement());
+
+    removeTextNodes (*tree);
+    const auto bytes = written (*tree);
+    auto back = read (bytes);
+    ASSERT_NE (back, nullptr);
+
+    juce::XmlElement expected ("a");
+    auto* info = expected.createNewChildElement ("info");
+    info->setAttribute ("name", juce::String (longValue));
+    info->setAttribute ("note", juce::String (longValue));
+    info->createNewChildElement ("c");
+    expected.createNewChildElement ("b")->setAttribute ("x", 1);
+    EXPECT_TRUE (back->isEquivalentTo (&expected, false)) << back->toString();
+    EXPECT_EQ (bytes, written (expected));
+}

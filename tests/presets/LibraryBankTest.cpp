@@ -108,6 +108,35 @@ TEST (LibraryBanks, CreateBank)
     EXPECT_EQ (log.codes(), (std::vector<int> { 2, 2 }));
 }
 
+// Every name the file system takes can be saved (the temporary name once
+// made names of 236-250 bytes fail), and a longer one is refused alike by
+// every entry point instead of being listed by one and refused by another.
+TEST (LibraryBanks, NamesUpTo255BytesAreSavedAndLongerOnesRefusedEverywhere)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    Started library (root.getFile());
+
+    const auto longest = juce::String::repeatedString ("\xc3\xa9", 125) + "b";   // 251 bytes: 255 with ".op2"
+    EXPECT_EQ (library->savePresetAs (longest, "User"), 0);
+    EXPECT_TRUE (bankFolder (root.getFile(), "User").getChildFile (longest + ".op2").existsAsFile());
+    EXPECT_GE (library.indexOf ("User", longest), 0);
+
+    const auto bank255 = juce::String::repeatedString ("b", 255);
+    EXPECT_EQ (library->createBank (bank255), 0);
+    EXPECT_TRUE (bankFolder (root.getFile(), bank255).isDirectory());
+
+    const auto banksBefore = library->getBankNames();
+    for (const auto& name : { juce::String::repeatedString ("b", 256), juce::String::repeatedString ("c", 300) })
+    {
+        EXPECT_EQ (library->createBank (name), -1);
+        EXPECT_EQ (library->addBankName (name), -1);
+        EXPECT_EQ (library->savePresetAs (name, "User"), -1);
+    }
+    EXPECT_EQ (library->savePresetAs (longest + "x", "User"), -1);
+    EXPECT_EQ (library->getBankNames(), banksBefore);
+}
+
 TEST (LibraryBanks, DeleteBank)
 {
     testsupport::TempFolder root;

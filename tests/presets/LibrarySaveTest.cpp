@@ -279,6 +279,46 @@ TEST (LibrarySave, WithoutACurrentRecordOrABankNothingIsSaved)
 }
 
 //==============================================================================
+// A document read from a file may hold text (JUCE's single-line writer
+// crashed on text before an element with long attributes); the rewrite
+// leaves the text out and keeps every element.
+TEST (LibraryTags, TextBeforeInfoIsLeftOutOfTheRewrite)
+{
+    testsupport::TempFolder root;
+    const std::string longNote (120, 'n');
+    const std::string text = "<Orvane_Preset>stray text<info name=\"T\" UID=\"" + uidFor ("User/T.op2").toStdString()
+                             + "\" version=\"2.0\" Author=\"someone\" Note=\"" + longNote + "\"/>"
+                             + "<module name=\"AdsrEnvelope\" type=\"Voice\" number=\"1\" usesubpreset=\"0\" Attack=\"0.5\"/>"
+                             + "more text</Orvane_Preset>";
+    juce::MemoryBlock block;
+    const uint32_t header[2] = { 0x21324356u, (uint32_t) text.size() };
+    for (auto word : header)
+        for (int b = 0; b < 4; ++b)
+        {
+            const char byte = (char) (word >> (8 * b));
+            block.append (&byte, 1);
+        }
+    block.append (text.data(), text.size());
+    block.append ("\0\0", 2);
+    const auto file = presetFile (root, "User", "T.op2");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+
+    Started library (root.getFile());
+    const int position = library.filteredNames().indexOf ("T");
+    ASSERT_GE (position, 0);
+    library->getFilteredPreset (position)->tags = { "pad" };
+    ASSERT_TRUE (library->writePresetTags (position));
+
+    const auto document = presettest::readDocument (file);
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getAllSubText(), "");
+    EXPECT_EQ (infoAttribute (file, "Note"), juce::String (longNote));
+    ASSERT_NE (document->getChildByName ("module"), nullptr);
+    EXPECT_EQ (document->getChildByName ("module")->getStringAttribute ("Attack"), "0.5");
+    ASSERT_NE (document->getChildByName ("info")->getChildByName ("characteristics"), nullptr);
+}
+
 TEST (LibraryTags, OnlyTheCharacteristicsAreRewritten)
 {
     testsupport::TempFolder root;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 using namespace librarytest;
 
 namespace
@@ -270,6 +273,73 @@ TEST (LibraryScan, BadFilesAndNamesAreSkippedWithOneLineEach)
             << record->name;
         const int result = library->loadPreset (i);
         EXPECT_TRUE (result == 4 || result == 5 || result == 7) << record->name << ": " << result;
+    }
+}
+
+// Names that are not UTF-8 never become strings (JUCE's iterator overflowed
+// its buffer on an over-long sequence): preset files, bank folders and
+// snapshot files with such names are skipped, one line per folder.
+TEST (LibraryScan, NamesThatAreNotUtf8AreSkippedOneLinePerFolder)
+{
+    testsupport::TempFolder root;
+    const auto good = writePreset (root.getFile(), "Good", "Fine.op2");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (good.loadFileAsData (bytes));
+
+    std::string overlong = "1 x\xC0\x80", cut;
+    overlong.append (40, 'y');
+    for (int i = 0; i < 10; ++i)
+        cut += "\xE8" "ab";
+
+    auto writeRaw = [&bytes] (const juce::File& folder, const std::string& name)
+    {
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        const auto path = folder.getFullPathName().toStdString() + "/" + name;
+        FILE* f = std::fopen (path.c_str(), "wb");
+        ASSERT_NE (f, nullptr);
+        std::fwrite (bytes.getData(), 1, bytes.getSize(), f);
+        std::fclose (f);
+    };
+
+    const auto presets = root.getFile().getChildFile ("Presets");
+    for (const auto& name : { overlong, cut })
+    {
+        writeRaw (good.getParentDirectory(), name + ".op2");
+        writeRaw (root.getFile().getChildFile ("SubPresets"), name + ".oxf");
+        const auto bank = presets.getFullPathName().toStdString() + "/" + name;
+        ASSERT_EQ (::mkdir (bank.c_str(), 0755), 0);
+        writeRaw (presets.getChildFile ("User"), "Plain.op2");
+        FILE* f = std::fopen ((bank + "/Inside.op2").c_str(), "wb");
+        ASSERT_NE (f, nullptr);
+        std::fclose (f);
+    }
+
+    std::unique_ptr<Started> started;
+    std::string errors;
+    {
+        testsupport::StderrCapture capture;
+        started = std::make_unique<Started> (root.getFile());
+        errors = capture.text();
+    }
+    auto& library = *started;
+
+    EXPECT_EQ (library->getBankNames(), (juce::StringArray { "Good", "User" }));
+    EXPECT_EQ (library.names(), (juce::StringArray { "Fine", "Plain" }));
+
+    // The presets folder, the bank "Good" and the snapshots folder each say
+    // so (once per listing), and only these.
+    const auto lines = juce::StringArray::fromLines (juce::String (errors));
+    for (const auto& folder : { presets, good.getParentDirectory(), root.getFile().getChildFile ("SubPresets") })
+    {
+        const auto quoted = "\"" + folder.getFullPathName() + "\": 2 entries skipped: file name is not UTF-8";
+        EXPECT_TRUE (lines.contains (quoted)) << quoted << "\n" << errors;
+    }
+    for (const auto& line : lines)
+    {
+        if (line.contains ("not UTF-8"))
+        {
+            EXPECT_TRUE (line.endsWith ("2 entries skipped: file name is not UTF-8")) << line;
+        }
     }
 }
 

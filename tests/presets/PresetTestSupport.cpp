@@ -109,6 +109,11 @@ Capture capture (Library& library)
 
 Capture capture (OrvanePresetManager& manager, TestProcessor& processor)
 {
+    return capture (manager, processor, *processor.synth);
+}
+
+Capture capture (OrvanePresetManager& manager, ZEKAudioProcessorInterface& processor, OrvaneSynthesizer& engine)
+{
     Capture c;
     for (int i = 0; i < numParameters; ++i)
     {
@@ -127,7 +132,6 @@ Capture capture (OrvanePresetManager& manager, TestProcessor& processor)
         c.slots.push_back (state);
     }
 
-    auto& engine = *processor.synth;
     c.connections = connections (engine);
 
     for (int id = 0; id < 92; ++id)

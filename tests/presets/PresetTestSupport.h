@@ -134,6 +134,8 @@ struct Capture
 
 Capture capture (Library& library);
 Capture capture (OrvanePresetManager& manager, TestProcessor& processor);
+// The same over any processor (the audio processor's, in the fuzz harnesses).
+Capture capture (OrvanePresetManager& manager, ZEKAudioProcessorInterface& processor, OrvaneSynthesizer& engine);
 
 // What differs between two captures, for failure messages.
 juce::String describeDifference (const Capture& a, const Capture& b);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace testsupport
@@ -29,10 +30,19 @@ TempFolder::TempFolder()
 
 TempFolder::~TempFolder()
 {
-    // Make read-only leftovers of a test removable again before deleting.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
-        entry.getFile().setReadOnly (false, false);
-    folder.setReadOnly (false, false);
-    folder.deleteRecursively();
+    // Through std::filesystem, not JUCE: a test may leave names that are not
+    // UTF-8, which JUCE's directory iterator cannot take. Read-only leftovers
+    // of a test are made removable again first.
+    namespace fs = std::filesystem;
+    const fs::path root (folder.getFullPathName().toStdString());
+    std::error_code error;
+    fs::permissions (root, fs::perms::owner_all, fs::perm_options::add, error);
+    for (fs::recursive_directory_iterator it (root, error), end; ! error && it != end; it.increment (error))
+    {
+        std::error_code ignored;
+        if (it->is_directory (ignored) && ! it->is_symlink (ignored))
+            fs::permissions (it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all (root, error);
 }
 } // namespace testsupport

@@ -7,12 +7,17 @@
 #include "framework/XmlBlob.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/MessageManagerFixture.h"
+#include "tests/support/OutputCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -886,4 +891,102 @@ TEST (MainWindowWithoutDevices, TheWindowOpensAndItsCommandsWorkWithNoAudioDevic
     }
     application.reset();
     OrvaneMainWindow::setProcessorFactory (nullptr);
+}
+
+//==============================================================================
+// JUCE parses the preferences file itself and loops for ever on some texts,
+// so the application checks it first. Each row runs in a child process with
+// a time limit, so a hang fails the row instead of the run.
+namespace
+{
+std::string nested (int levels)
+{
+    std::string s;
+    for (int i = 0; i < levels; ++i)
+        s += "<a>";
+    for (int i = 0; i < levels; ++i)
+        s += "</a>";
+    return s;
+}
+} // namespace
+
+TEST (MainWindowPreferencesFile, AnUnreadableFileIsMovedAsideAndTheDefaultsUsed)
+{
+    struct Row
+    {
+        const char* what;
+        std::string text;
+        const char* reason;   // null: read as it is
+        int keys;
+    };
+
+    const Row rows[] = {
+        { "an instruction followed by text", "<PROPERTIES><?x?>t</PROPERTIES>", "holds a processing instruction", 0 },
+        { "an instruction at the end", "<PROPERTIES><VALUE name=\"a\" val=\"1\"/><?x?></PROPERTIES>",
+          "holds a processing instruction", 0 },
+        { "too deep", nested (80), "too deep", 0 },
+        { "not UTF-8", "<PROPERTIES><VALUE name=\"\xc0\x80\" val=\"1\"/></PROPERTIES>", "not a stored document", 0 },
+        { "binary", std::string ("PROP\x01\0\0\0\x01\0\0\0", 12), "not a stored document", 0 },
+        { "JUCE's own file", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"a\" val=\"1\"/>\n</PROPERTIES>\n",
+          nullptr, 1 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto file = preferencesFile();
+        const auto aside = file.getSiblingFile ("Orvane2.settings.bad");
+        file.getParentDirectory().createDirectory();
+        aside.deleteFile();
+        ASSERT_TRUE (file.replaceWithData (row.text.data(), row.text.size()));
+
+        testsupport::StderrCapture errors;
+        const pid_t child = ::fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            OrvaneStandaloneWindowApplication application;
+            application.createPreferences();
+            auto* settings = application.getPreferences()->getUserSettings();
+            ::_exit (settings != nullptr ? settings->getAllProperties().size() : 99);
+        }
+
+        int status = 0;
+        bool ended = false;
+        for (int waited = 0; waited < 1000 && ! ended; ++waited)
+        {
+            ended = ::waitpid (child, &status, WNOHANG) == child;
+            if (! ended)
+                ::usleep (10000);
+        }
+        if (! ended)
+        {
+            ::kill (child, SIGKILL);
+            ::waitpid (child, &status, 0);
+            ADD_FAILURE() << "reading the preferences hangs";
+            continue;
+        }
+
+        ASSERT_TRUE (WIFEXITED (status));
+        EXPECT_EQ (WEXITSTATUS (status), row.keys);
+
+        const auto text = errors.text();
+        if (row.reason == nullptr)
+        {
+            EXPECT_FALSE (aside.exists());
+            EXPECT_EQ (text, "");
+            continue;
+        }
+
+        // Kept byte for byte beside, never deleted; one line says why.
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside.loadFileAsData (kept));
+        EXPECT_EQ (std::string (static_cast<const char*> (kept.getData()), kept.getSize()), row.text);
+        EXPECT_FALSE (file.exists());
+        EXPECT_NE (text.find (row.reason), std::string::npos) << text;
+        EXPECT_NE (text.find ("Orvane2.settings.bad"), std::string::npos) << text;
+        EXPECT_EQ (std::count (text.begin(), text.end(), '\n'), 1) << text;
+    }
+    preferencesFile().deleteFile();
+    preferencesFile().getSiblingFile ("Orvane2.settings.bad").deleteFile();
 }

@@ -1,0 +1,153 @@
+// The interface settings file: written through the one file writer, checked
+// before JUCE's parser reads it, and its stale temporary files cleared.
+
+#include "app/ZEK_ModelManager.h"
+#include "framework/AtomicFile.h"
+#include "tests/support/OutputCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+std::string bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return std::string (static_cast<const char*> (data.getData()), data.getSize());
+}
+
+int countLines (const std::string& text)
+{
+    return (int) std::count (text.begin(), text.end(), '\n');
+}
+
+atomicfile::WriteStep failingStep = atomicfile::WriteStep::open;
+} // namespace
+
+// A rename the file system refused made JUCE copy over the old file and
+// report success even when the copy was cut short.
+TEST (SettingsFile, AFailedSaveKeepsTheOldFileByteForByte)
+{
+    for (const auto step : { atomicfile::WriteStep::open, atomicfile::WriteStep::write,
+                             atomicfile::WriteStep::flush, atomicfile::WriteStep::rename })
+    {
+        SCOPED_TRACE ((int) step);
+        testsupport::TempFolder root;
+        std::string before;
+        {
+            ZEK_ModelManager settings (root.getFile());
+            settings.settings.setValue (ZEK_ModelManager::zoomKey, "1.5");
+            ASSERT_TRUE (settings.save());
+            before = bytesOf (settings.getSettingsFile());
+
+            for (int i = 0; i < 450; ++i)
+                settings.settings.setValue ("key" + juce::String (i), juce::String (i));
+
+            failingStep = step;
+            atomicfile::setWriteFailureHook ([] (atomicfile::WriteStep s) { return s == failingStep; });
+            testsupport::StderrCapture errors;
+            EXPECT_FALSE (settings.save());
+            atomicfile::setWriteFailureHook (nullptr);
+            EXPECT_EQ (countLines (errors.text()), 1) << errors.text();
+            EXPECT_EQ (bytesOf (settings.getSettingsFile()), before);
+            EXPECT_EQ (root.getFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+            settings.settings.clear();
+            settings.settings.setValue (ZEK_ModelManager::zoomKey, "1.5");
+        }
+        ZEK_ModelManager again (root.getFile());
+        EXPECT_EQ (again.getZoomFactor(), 1.5);
+    }
+}
+
+// JUCE's parser loops for ever on an instruction followed by text inside an
+// element, so the text is checked first; each case runs in a child process
+// with a time limit.
+TEST (SettingsFile, AFileTheChecksRefuseIsLeftInPlaceAndNamedOnce)
+{
+    const struct
+    {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        { "<settings><?x?>t<VALUE name=\"a\" val=\"1\"/></settings>", "holds a processing instruction" },
+        { "<settings><VALUE name=\"a\" val=\"1\"/><?x?> </settings>", "holds a processing instruction" },
+        { "not xml", "not a stored document" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        testsupport::TempFolder root;
+        const auto file = root / "settings.xml";
+        ASSERT_TRUE (file.replaceWithText (c.text));
+
+        testsupport::StderrCapture errors;
+        const pid_t child = ::fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            int keys = -1;
+            {
+                ZEK_ModelManager settings (root.getFile());
+                keys = settings.settings.getAllProperties().size();
+                settings.settings.setValue ("x", "y");
+            }   // the closing save leaves the refused file alone
+            ::_exit (keys);
+        }
+
+        int status = 0;
+        bool ended = false;
+        for (int waited = 0; waited < 400 && ! ended; ++waited)
+        {
+            ended = ::waitpid (child, &status, WNOHANG) == child;
+            if (! ended)
+                ::usleep (10000);
+        }
+        if (! ended)
+        {
+            ::kill (child, SIGKILL);
+            ::waitpid (child, &status, 0);
+            ADD_FAILURE() << "reading the settings hangs";
+            continue;
+        }
+        ASSERT_TRUE (WIFEXITED (status));
+        EXPECT_EQ (WEXITSTATUS (status), 0);
+
+        const auto text = errors.text();
+        EXPECT_EQ (countLines (text), 1) << text;
+        EXPECT_NE (text.find (c.reason), std::string::npos) << text;
+        EXPECT_NE (text.find (file.getFullPathName().toStdString()), std::string::npos) << text;
+        EXPECT_EQ (file.loadFileAsString(), c.text);
+    }
+}
+
+TEST (SettingsFile, StaleTemporaryFilesAreRemovedAtStart)
+{
+    testsupport::TempFolder root;
+    const auto stale = root / ".tmpAbC123";
+    const auto juceOne = root / ".settings_temp1a2b3c4d.xml";
+    const auto young = root / ".tmpXyZ789";
+    for (const auto& f : { stale, juceOne, young })
+        ASSERT_TRUE (f.replaceWithText ("partial"));
+
+    struct timeval old[2] {};
+    ::gettimeofday (&old[0], nullptr);
+    old[0].tv_sec -= 300;
+    old[1] = old[0];
+    for (const auto& f : { stale, juceOne })
+        ASSERT_EQ (::utimes (f.getFullPathName().toRawUTF8(), old), 0);
+
+    ZEK_ModelManager settings (root.getFile());
+    EXPECT_FALSE (stale.exists());
+    EXPECT_FALSE (juceOne.exists());
+    EXPECT_TRUE (young.exists());
+}

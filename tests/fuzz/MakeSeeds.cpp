@@ -1,0 +1,272 @@
+// Writes the seed corpus of every harness with the project's own writers:
+//   cmake --build build --target fuzz_make_seeds
+//   build/tests/fuzz/fuzz_make_seeds tests/fuzz/corpus
+// Run by hand when a format changes; the output is committed. Existing files
+// (reproducers among them) are left alone; seeds are named "seed-*".
+#include "app/OrvaneAudioProcessor.h"
+#include "app/OscPacket.h"
+#include "app/OscServer.h"
+#include "app/ZEK_ModelManager.h"
+#include "catalogue/OrvaneParameterInfo.h"
+#include "dsp/WavetableEntry.h"
+#include "engine/CCMapping.h"
+#include "framework/ModuleIdTable.h"
+#include "framework/ParameterInfo.h"
+#include "framework/XmlBlob.h"
+#include "presets/PresetDocument.h"
+#include "presets/ZEKPresetEntry.h"
+#include "tests/fuzz/FuzzProcessor.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/presets/FuzzCorpus.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+juce::File corpus;
+
+void put (const char* harness, const juce::String& name, const void* data, size_t size)
+{
+    const auto folder = corpus.getChildFile (harness);
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("seed-" + name);
+    if (! file.replaceWithData (data, size))
+        fuzz::fail ("cannot write " + file.getFullPathName());
+    std::printf ("%s/%s: %d bytes\n", harness, file.getFileName().toRawUTF8(), (int) size);
+}
+
+void put (const char* harness, const juce::String& name, const juce::MemoryBlock& block)
+{
+    put (harness, name, block.getData(), block.getSize());
+}
+
+void putDocument (const char* harness, const juce::String& name, const juce::XmlElement& document)
+{
+    juce::MemoryBlock block;
+    writeXmlBlob (document, block);
+    put (harness, name, block);
+}
+
+juce::String identifierOf (int index)
+{
+    static const OrvaneParameterInfo catalogue;
+    ParameterInfo info;
+    catalogue.getParameterInfo (index, &info);
+    return info.identifier;
+}
+
+std::unique_ptr<OSC::Message> message (int index, float value, const char* tags = ",f")
+{
+    auto m = std::make_unique<OSC::Message>();
+    m->address = ("/" + identifierOf (index)).toStdString();
+    m->typeTags = tags;
+    for (const char* t = tags + 1; *t != 0; ++t)
+    {
+        if (*t == 'f')
+            m->floats.push_back (value);
+        else if (*t == 'i')
+            m->integers.push_back (3);
+        else if (*t == 's')
+            m->strings.push_back ("text");
+    }
+    return m;
+}
+
+void putPacket (const juce::String& name, OSC::OscBase& packet)
+{
+    const auto size = packet.getSize();
+    put ("osc", name, packet.getBytes(), (size_t) size);
+}
+
+void oscSeeds()
+{
+    putPacket ("one-value", *message (0, 0.5f));
+    putPacket ("last-parameter", *message (649, 1.0f));
+    putPacket ("out-of-range", *message (12, 1.5f));
+    putPacket ("integer", *message (12, 0.0f, ",i"));
+    putPacket ("three-arguments", *message (100, 0.25f, ",fis"));
+
+    OSC::Bundle bundle;
+    bundle.messages.push_back (message (1, 0.1f));
+    bundle.messages.push_back (message (2, 0.9f));
+    auto inner = std::make_unique<OSC::Bundle>();
+    inner->messages.push_back (message (3, 0.3f));
+    bundle.bundles.push_back (std::move (inner));
+    putPacket ("nested-bundle", bundle);
+}
+
+void envelopeSeeds()
+{
+    putDocument ("envelope", "blank-preset", *OrvanePresetManager::createBlankPresetDocument());
+    juce::XmlElement small ("Orvane_Preset");
+    small.createNewChildElement ("info")->setAttribute ("name", "Small \xc3\xa9");
+    putDocument ("envelope", "small", small);
+}
+
+void presetSeeds (fuzz::ProcessorRig& rig)
+{
+    auto& library = rig.library();
+    ZEKPresetEntry record;
+    record.name = "Seed";
+    record.bank = "Fuzz";
+    record.version = "2.0";
+    record.tags = { "pad", "bright" };
+    record.addCCMapping (3, 20, 0.0f, 1.0f);
+    record.addCCMapping (100, 74, 1.0f, 0.25f);
+
+    juce::XmlElement document ("Orvane_Preset");
+    library.buildPresetXml (record, document);
+    putDocument ("preset", "current-sound", document);
+
+    auto blank = OrvanePresetManager::createBlankPresetDocument();
+    putDocument ("preset", "blank", *blank);
+    putDocument ("envelope", "current-sound", document);
+
+    // The preset tests' hostile documents and broken envelopes (not their
+    // random cuts and mutants: the fuzzer makes its own). The large ones
+    // would only slow the replay.
+    juce::MemoryBlock valid;
+    writeXmlBlob (document, valid);
+    int number = 0;
+    for (const auto& item : presettest::fileCorpus (valid))
+    {
+        if (item.what.startsWith ("cut at") || item.what.startsWith ("mutant") || item.bytes.getSize() > 8192)
+            continue;
+        const auto slug = item.what.replace ("hostile: ", "").toLowerCase()
+                              .retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789 -").replaceCharacter (' ', '-');
+        const auto name = "hostile-" + juce::String (++number).paddedLeft ('0', 2) + "-" + slug;
+        put ("preset", name, item.bytes);
+        put ("envelope", name, item.bytes);
+    }
+}
+
+void snapshotSeeds (fuzz::ProcessorRig& rig)
+{
+    auto& library = rig.library();
+    int written = 0;
+    for (int moduleId = 0; moduleId < numModuleIds && written < 4; ++moduleId)
+    {
+        auto* alternative = library.findAlternative (moduleId);
+        if (alternative == nullptr || moduleId % 5 != 0)
+            continue;
+        const auto name = "Seed" + juce::String (moduleId);
+        if (library.saveSnapshot (*alternative, name) != 0)
+            continue;
+        const auto file = library.getSubPresetsFolder().getChildFile (name + presetdocument::snapshotExtension);
+        juce::MemoryBlock block;
+        if (file.loadFileAsData (block))
+        {
+            put ("snapshot", "module-" + juce::String (moduleId), block);
+            ++written;
+        }
+        file.deleteFile();
+    }
+}
+
+void stateSeeds (fuzz::ProcessorRig& rig)
+{
+    juce::MemoryBlock block;
+    rig.processor().getStateInformation (block);
+    put ("state", "current", block);
+
+    // With the OSC server on, as a host restores a session that used it.
+    rig.processor().getOscServerObject()->start ("40123");
+    rig.processor().getStateInformation (block);
+    rig.processor().getOscServerObject()->stop();
+    put ("state", "osc-on", block);
+}
+
+void mappingSeeds()
+{
+    const OrvaneParameterInfo catalogue;
+    std::vector<CCMappingEntry> entries;
+    entries.push_back ({ 0.0f, 1.0f, 3, 0, 20 });
+    entries.push_back ({ 1.0f, 0.25f, 100, 0, 74 });
+    entries.push_back ({ 0.5f, 0.5f, 649, 0, 127 });
+    putDocument ("mapping", "three", *CCMappingFile::createDocument (entries, catalogue));
+    putDocument ("mapping", "none", *CCMappingFile::createDocument ({}, catalogue));
+}
+
+void wavetableSeeds()
+{
+    auto seed = [] (const juce::String& name, uint8_t flags, const std::string& fileName, int samples)
+    {
+        juce::MemoryOutputStream out;
+        out.writeByte ((char) flags);
+        out.writeByte ((char) fileName.size());
+        out.write (fileName.data(), fileName.size());
+        for (int i = 0; i < samples; ++i)
+            out.writeFloat ((float) std::sin (2.0 * juce::MathConstants<double>::pi * (i % 2048) / 2048.0));
+        put ("wavetable", name, out.getData(), out.getDataSize());
+    };
+    seed ("sine", 0, "1 Sine", WavetableEntry::totalSamples);
+    seed ("short", 0, "12-Short", 300);
+    seed ("no-number", 0, "Plain", 16);
+    seed ("not-a-table", 1, "3 Notes.txt", 8);
+    seed ("folder", 2, "4 Folder", 0);
+}
+
+void settingsSeeds()
+{
+    const auto root = fuzz::sandbox().getChildFile ("settings-seed");
+    root.createDirectory();
+    {
+        ZEK_ModelManager store (root);
+        store.settings.setValue (ZEK_ModelManager::zoomKey, "1.5");
+        store.settings.setValue (ZEK_ModelManager::tooltipKey, "0");
+        store.settings.setValue ("opengl_enabled", "1");
+        store.save();
+    }
+    juce::MemoryBlock block;
+    root.getChildFile ("settings.xml").loadFileAsData (block);
+    put ("settings", "three-values", block);
+}
+
+void preferenceSeeds()
+{
+    const auto file = fuzz::sandbox().getChildFile ("Orvane2.settings");
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    {
+        juce::PropertiesFile preferences (file, options);
+        preferences.setValue ("windowX", 40);
+        preferences.setValue ("windowY", 60);
+        juce::XmlElement device ("DEVICESETUP");
+        device.setAttribute ("deviceType", "ALSA");
+        device.setAttribute ("audioOutputDeviceName", "default");
+        preferences.setValue ("audioSetup", &device);
+        preferences.save();
+    }
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    put ("preferences", "window-and-device", block);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    corpus = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    fuzz::startUp();
+
+    envelopeSeeds();
+    mappingSeeds();
+    oscSeeds();
+    wavetableSeeds();
+    settingsSeeds();
+    preferenceSeeds();
+
+    auto& rig = fuzz::rig();
+    presetSeeds (rig);
+    snapshotSeeds (rig);
+    stateSeeds (rig);
+    return 0;
+}
