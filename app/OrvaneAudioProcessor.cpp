@@ -174,11 +174,21 @@ void OrvaneAudioProcessor::initialise()
 }
 
 //==============================================================================
-void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int)
+void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     carriedMidi.ensureSize (carryCapacityBytes);
     if (synthesizer != nullptr)
+    {
         synthesizer->setSampleRate (2.0 * sampleRate);
+        synthesizer->startVoiceWorkers (VoiceGroupPool::defaultNumWorkers(), sampleRate, maximumBlockSize);
+    }
+}
+
+void OrvaneAudioProcessor::releaseResources()
+{
+    // No audio callback runs now: the voice workers need not wait for one.
+    if (synthesizer != nullptr)
+        synthesizer->stopVoiceWorkers();
 }
 
 bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const

@@ -53,7 +53,7 @@ public:
     //==============================================================================
     // The engine runs at twice the device rate.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override {}
+    void releaseResources() override;
 
     // Device channel 0 takes engine output 1, channel 1 engine output 0; a
     // mono output takes engine output 1 alone. Outside the standalone

@@ -90,6 +90,9 @@ OrvaneSynthesizer::OrvaneSynthesizer() = default;
 
 OrvaneSynthesizer::~OrvaneSynthesizer()
 {
+    // The workers render voices: they stop before anything goes.
+    stopVoiceWorkers();
+
     for (auto* record : connectionRecords)
         delete record;
     connectionRecords.clear();
@@ -189,7 +192,7 @@ void OrvaneSynthesizer::reserveConnectionRoom()
             auto* store = voice->getConnectionManager()->getConnectionStore();
             for (int32_t i = 0; i < store->getNumEntries(); ++i)
                 if (auto* entry = store->getEntry (i))
-                    entry->connections.ensureStorageAllocated (entry->connections.size() + spareConnectionsPerEntry);
+                    entry->reserve (entry->connections.size() + spareConnectionsPerEntry);
         }
 }
 
@@ -632,6 +635,26 @@ void OrvaneSynthesizer::publishBusValues()
     }
 }
 
+void OrvaneSynthesizer::renderVoiceGroup (void* synthesizer, int group)
+{
+    auto& self = *static_cast<OrvaneSynthesizer*> (synthesizer);
+    const int first = group * moduleGroupSize;
+    const int count = std::min (moduleGroupSize, self.numSlicePlaying - first);
+    OrvaneSynthesizerVoice::processModulesTogether (self.slicePlaying + first, count, self.noteGroupProcesses);
+}
+
+int OrvaneSynthesizer::startVoiceWorkers (int count, double deviceRate, int blockSize)
+{
+    const EngineLock::ScopedLockType lock (engineLock);
+    return voiceWorkers.start (count, deviceRate, blockSize);
+}
+
+void OrvaneSynthesizer::stopVoiceWorkers()
+{
+    const EngineLock::ScopedLockType lock (engineLock);
+    voiceWorkers.stop();
+}
+
 void OrvaneSynthesizer::renderSlice()
 {
     numSlices.fetch_add (1, std::memory_order_relaxed);
@@ -661,29 +684,21 @@ void OrvaneSynthesizer::renderSlice()
         programVoice->renderBlock (programBus, &noteBus);
 
     // The playing note voices run their modules in groups first (see
-    // processModulesTogether), then each publishes its block in voice order.
+    // processModulesTogether), shared out between this thread and the voice
+    // workers; then each publishes its block in voice order.
     const int numVoices = noteVoices.size();
     bool processed[numNoteVoices] {};
+    numSlicePlaying = 0;
+    for (int v = 0; v < numVoices && v < numNoteVoices; ++v)
     {
-        OrvaneSynthesizerVoice* group[moduleGroupSize];
-        int groupSize = 0;
-        for (int v = 0; v < numVoices && v < numNoteVoices; ++v)
-        {
-            auto* voice = builtNoteVoices[v];
-            if (voice == nullptr || voice != noteVoices.getUnchecked (v) || voice->note < 0)
-                continue;
+        auto* voice = builtNoteVoices[v];
+        if (voice == nullptr || voice != noteVoices.getUnchecked (v) || voice->note < 0)
+            continue;
 
-            processed[v] = true;
-            group[groupSize++] = voice;
-            if (groupSize == moduleGroupSize)
-            {
-                OrvaneSynthesizerVoice::processModulesTogether (group, groupSize, noteGroupProcesses);
-                groupSize = 0;
-            }
-        }
-        if (groupSize > 0)
-            OrvaneSynthesizerVoice::processModulesTogether (group, groupSize, noteGroupProcesses);
+        processed[v] = true;
+        slicePlaying[numSlicePlaying++] = voice;
     }
+    voiceWorkers.run (renderVoiceGroup, this, (numSlicePlaying + moduleGroupSize - 1) / moduleGroupSize);
 
     for (int v = 0; v < numVoices; ++v)
     {

@@ -2,6 +2,7 @@
 
 #include "engine/BusTable.h"
 #include "engine/DefaultConnections.h"
+#include "engine/VoiceGroupPool.h"
 #include "dsp/ModuleGroups.h"
 #include "engine/ZEKSynthesizer.h"
 
@@ -88,6 +89,22 @@ public:
     void setWavetablesFolder (const juce::File& folder);
     const juce::Array<WavetableEntry*>& getWavetables() const noexcept { return wavetables; }
 
+    //==============================================================================
+    // Starts `count` voice worker threads (0..3; VoiceGroupPool::defaultNumWorkers
+    // suits the machine) that render the note voices' groups beside the audio
+    // thread, for a device of `blockSize`-sample periods at `deviceRate`. Any
+    // earlier workers are stopped first. Takes the engine lock, so a slice in
+    // progress ends first; not on the audio thread. Returns the workers running.
+    int startVoiceWorkers (int count, double deviceRate, int blockSize);
+
+    // Stops the voice workers (under the engine lock); the render goes on alone.
+    void stopVoiceWorkers();
+
+    int getNumVoiceWorkers() const noexcept { return voiceWorkers.getNumWorkers(); }
+
+    // Voice groups the workers rendered so far (for tests).
+    uint64_t getNumGroupsByWorkers() const noexcept { return voiceWorkers.getNumGroupsByWorkers(); }
+
     // Slices the render rendered, and those among them that were silent
     // because a lock was held elsewhere.
     uint64_t getNumSlices() const noexcept { return numSlices.load (std::memory_order_relaxed); }
@@ -110,6 +127,7 @@ private:
     void reserveConnectionRoom();
 
     void renderSlice();
+    static void renderVoiceGroup (void* synthesizer, int group);
     void writeSilentSlice();
     void applyFade();
     float nextFadeTail() noexcept;
@@ -139,6 +157,12 @@ private:
     static constexpr int numNoteVoiceModules = 44;
     OrvaneSynthesizerVoice* builtNoteVoices[numNoteVoices] {};
     ModuleGroupProcess noteGroupProcesses[numNoteVoiceModules] {};
+
+    // The playing note voices of the slice in progress, in voice order; group
+    // g is moduleGroupSize of them from g * moduleGroupSize on.
+    OrvaneSynthesizerVoice* slicePlaying[numNoteVoices] {};
+    int numSlicePlaying = 0;
+    VoiceGroupPool voiceWorkers;
 
     // Render state (audio thread).
     float ringLeft[ringSize] {};

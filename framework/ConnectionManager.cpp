@@ -164,6 +164,7 @@ int64_t ConnectionManagerBase::addConnection (const ModuleIdentifierBase* source
 
     const auto id = connection->connectionId;
     entry->connections.add (connection.release());
+    entry->rebuildFlatInputs();
     entry->dirty = true;
 
     rebind();
@@ -185,9 +186,15 @@ void ConnectionManagerBase::removeConnection (int64_t connectionId)
         if (entry == nullptr)
             continue;
 
+        bool removed = false;
         for (int c = entry->connections.size(); --c >= 0;)
             if (entry->connections.getUnchecked (c)->connectionId == connectionId)
+            {
                 entry->connections.remove (c, true);
+                removed = true;
+            }
+        if (removed)
+            entry->rebuildFlatInputs();
 
         // Every entry is marked, whether or not it held the connection; the
         // module keeps reading the same entry, so no binding is needed here.

@@ -31,23 +31,21 @@ void ModuleBase::setExternalInput (const float*, int32_t)
 
 void ModuleBase::sumInputs (ConnectionEntry* list, float* target)
 {
-    if (list == nullptr || target == nullptr)
+    // Most inputs have no connection: they cost one test.
+    if (list == nullptr || target == nullptr || list->flatInputs.empty())
         return;
 
-    const int numConnections = list->connections.size();
-    if (numConnections == 0)
-        return;
-
-    ModuleConnection* const* connections = list->connections.begin();
+    const FlatInput* inputs = list->flatInputs.data();
+    const int numInputs = static_cast<int> (list->flatInputs.size());
 
     // A control-rate input takes the first value of every source.
     if (list->destination.audioRate == 0)
     {
-        for (int i = 0; i < numConnections; ++i)
+        for (int i = 0; i < numInputs; ++i)
         {
-            const auto* c = connections[i];
-            if (*c->sourceActive == 1)
-                target[0] += c->amount.load (std::memory_order_relaxed) * c->sourceValue[0];
+            const auto& c = inputs[i];
+            if (*c.sourceActive == 1)
+                target[0] += c.amount->load (std::memory_order_relaxed) * c.source[0];
         }
         return;
     }
@@ -58,22 +56,20 @@ void ModuleBase::sumInputs (ConnectionEntry* list, float* target)
     float controlSum = 0.0f;
     bool sawControl = false;
 
-    for (int i = 0; i < numConnections; ++i)
+    for (int i = 0; i < numInputs; ++i)
     {
-        const auto* c = connections[i];
-        if (*c->sourceActive != 1)
+        const auto& c = inputs[i];
+        if (*c.sourceActive != 1)
             continue;
 
-        const float amount = c->amount.load (std::memory_order_relaxed);
-        const float* source = c->sourceValue;
-
-        if (c->source->audioRate == 1)
+        const float amount = c.amount->load (std::memory_order_relaxed);
+        if (c.sourceAudioRate == 1)
         {
-            addScaled (target, source, amount, length);
+            addScaled (target, c.source, amount, length);
         }
         else
         {
-            controlSum += amount * source[0];
+            controlSum += amount * c.source[0];
             sawControl = true;
         }
     }
@@ -85,8 +81,11 @@ void ModuleBase::sumInputs (ConnectionEntry* list, float* target)
 
 void ModuleBase::clearBlock (float* block)
 {
-    if (block != nullptr)
-        std::memset (block, 0, sizeof (float) * static_cast<size_t> (maxBlockLength));
+    // Only the samples this block length renders and reads; the rest of the
+    // 128 are never read at this length.
+    const int length = blockLength < maxBlockLength ? blockLength : maxBlockLength;
+    if (block != nullptr && length > 0)
+        std::memset (block, 0, sizeof (float) * static_cast<size_t> (length));
 }
 
 void ModuleBase::getActive (int32_t* out)

@@ -37,10 +37,11 @@ public:
     // Adds the connections of one input's list into the target that the module
     // prepared (a cleared block or 0.0). Runs on the audio thread for every
     // input of every active module: it allocates nothing, locks nothing and
-    // makes one pass over the list.
+    // makes one pass over the entry's flat list (ConnectionEntry::flatInputs),
+    // adding in the order the connections were made.
     virtual void sumInputs (ConnectionEntry* list, float* target);
 
-    // Clears all 128 floats of a block, whatever blockLength is.
+    // Clears the first blockLength floats of a block (at most 128).
     virtual void clearBlock (float* block);
 
     // Prepares the module for the new state and keeps it in `active`.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // One port of one module of a voice.
 struct ConnectionEndpoint
@@ -30,6 +31,16 @@ struct ModuleConnection
     int64_t connectionId = 0;
 };
 
+// One connection as the render reads it: everything sumInputs needs, side by
+// side, instead of a walk through the connection objects.
+struct FlatInput
+{
+    const float* source = nullptr;                    // the source port's storage
+    const int32_t* sourceActive = nullptr;            // the source module's `active`
+    const std::atomic<float>* amount = nullptr;       // the connection's amount, still re-weighted lock-free
+    int32_t sourceAudioRate = 0;
+};
+
 // One module input with the connections into it, in order of addition.
 struct ConnectionEntry
 {
@@ -37,4 +48,24 @@ struct ConnectionEntry
     ConnectionEndpoint destination;
     bool dirty = true;        // the input must be bound again to its module
     int64_t entryId = 0;      // the entry's number in its store, equal to its position
+
+    // The connections in the same order, flattened for the render. Whoever
+    // changes `connections` calls rebuildFlatInputs() afterwards, under the
+    // engine lock and never on the audio thread (it may allocate).
+    std::vector<FlatInput> flatInputs;
+
+    void rebuildFlatInputs()
+    {
+        flatInputs.clear();
+        for (const auto* c : connections)
+            flatInputs.push_back ({ c->sourceValue, c->sourceActive, &c->amount,
+                                    c->source != nullptr ? c->source->audioRate : 0 });
+    }
+
+    // Room for `count` connections in both lists, so later edits do not allocate.
+    void reserve (int count)
+    {
+        connections.ensureStorageAllocated (count);
+        flatInputs.reserve (static_cast<size_t> (count));
+    }
 };

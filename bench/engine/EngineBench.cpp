@@ -1,8 +1,11 @@
-// The whole engine through OrvaneSynthesizer::render: 32-sample calls at a
-// 48 kHz device rate (engine at 96 kHz), 32 held notes, after a warm-up.
-// Counters: real-time factor (seconds of audio per CPU second) and CPU time
-// per voice-sample (32 voices x device samples), and the allocations the
-// measured loop made (must be 0).
+// The whole engine through OrvaneSynthesizer::render: 32-sample calls, held
+// notes, after a warm-up. Arguments: held notes (1, 8, 16, 32), device rate in
+// Hz (the engine runs at twice it) and the voice workers (0 the render alone,
+// 1 the machine's default pool). Counters: real-time factor (seconds of audio
+// per wall-clock second), time per voice-sample (voices x device samples),
+// the workers running, and the allocations the measured loop made (must be 0).
+// Wall-clock time, since with workers the render's CPU time is spread over
+// several threads.
 
 #include "catalogue/OrvaneParameterInfo.h"
 #include "engine/OrvaneSynthesizer.h"
@@ -23,14 +26,12 @@
 
 namespace
 {
-constexpr double deviceRate = 48000.0;
 constexpr int callLength = 32;
-constexpr int numVoices = 32;
 
 class Patch
 {
 public:
-    Patch()
+    explicit Patch (double rate) : deviceRate (rate)
     {
         synth->setWavetablesFolder (wavetableFolder());
         synth->initialise();
@@ -113,9 +114,9 @@ public:
                               synth->getModuleIdentifier (destination), input, 0, amount);
     }
 
-    void holdNotes()
+    void holdNotes (int count)
     {
-        for (int v = 0; v < numVoices; ++v)
+        for (int v = 0; v < count; ++v)
             synth->noteOn (1, 36 + v, 0.8f);
     }
 
@@ -125,6 +126,7 @@ public:
             synth->render (channels, callLength);
     }
 
+    const double deviceRate;
     std::unique_ptr<OrvaneSynthesizer> synth = std::make_unique<OrvaneSynthesizer>();
     float left[callLength] {}, right[callLength] {};
     float* channels[2] = { left, right };
@@ -160,14 +162,19 @@ void makeLightPatch (Patch& p)
 
 void renderPatch (benchmark::State& state, void (*makePatch) (Patch&))
 {
-    Patch patch;
+    const int numVoices = static_cast<int> (state.range (0));
+    const double deviceRate = static_cast<double> (state.range (1));
+    const bool pooled = state.range (2) != 0;
+
+    Patch patch (deviceRate);
     makePatch (patch);
+    const int workers = pooled ? patch.synth->startVoiceWorkers (VoiceGroupPool::defaultNumWorkers(), deviceRate, callLength) : 0;
 
     const ZEKAudioThreadMarker audioThread;
     // The arpeggiator's first tick after initialise releases every voice, so
     // the notes go on after it; otherwise the loop would time silence.
     patch.render (callLength);
-    patch.holdNotes();
+    patch.holdNotes (numVoices);
     patch.render (static_cast<int> (deviceRate));   // one second of warm-up
 
     float peak = 0.0f;
@@ -197,6 +204,7 @@ void renderPatch (benchmark::State& state, void (*makePatch) (Patch&))
     state.counters["per_voice_sample"] = benchmark::Counter (samples * numVoices,
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocations"] = static_cast<double> (testsupport::AllocationCounter::count());
+    state.counters["workers"] = workers;
 
     if (testsupport::AllocationCounter::count() != 0)
         state.SkipWithError ("the render allocated");
@@ -206,5 +214,14 @@ void heavyPatch (benchmark::State& state) { renderPatch (state, makeHeavyPatch);
 void lightPatch (benchmark::State& state) { renderPatch (state, makeLightPatch); }
 } // namespace
 
-BENCHMARK (heavyPatch)->Unit (benchmark::kMicrosecond);
-BENCHMARK (lightPatch)->Unit (benchmark::kMicrosecond);
+// Voices x device rate x (alone, with the worker pool).
+void engineArguments (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "voices", "rate", "pooled" })
+        ->ArgsProduct ({ { 1, 8, 16, 32 }, { 44100, 48000, 96000 }, { 0, 1 } })
+        ->UseRealTime()
+        ->Unit (benchmark::kMicrosecond);
+}
+
+BENCHMARK (heavyPatch)->Apply (engineArguments);
+BENCHMARK (lightPatch)->Apply (engineArguments);

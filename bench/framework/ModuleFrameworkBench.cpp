@@ -125,6 +125,7 @@ void sumInputs (benchmark::State& state)
         c->amount = 0.01f;
         entry.connections.add (c);
     }
+    entry.rebuildFlatInputs();
 
     BenchModule module (31);
     module.blockLength = blockLength;

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -44,6 +50,7 @@ struct InputList
         c->sourceActive = &source.active;
         c->amount = amount;
         entry.connections.add (c);
+        entry.rebuildFlatInputs();
     }
 
     ConnectionEntry entry;
@@ -172,21 +179,169 @@ TEST (ModuleBase, SumWithNullListOrTargetDoesNothing)
         ASSERT_EQ (v, 0.0f);
 }
 
-TEST (ModuleBase, ClearBlockClearsAll128WhateverTheBlockLength)
+// clearBlock clears the samples the block length renders, never past them
+// and never past the 128 floats of a block.
+class ModuleBaseClear : public ::testing::TestWithParam<std::pair<int32_t /*blockLength*/, size_t /*cleared*/>> {};
+
+TEST_P (ModuleBaseClear, ClearsTheBlockLengthOnly)
 {
+    const auto [length, cleared] = GetParam();
     ProbeModule m;
-    m.blockLength = 32;
+    m.blockLength = length;
     std::array<float, 132> memory;
     memory.fill (7.0f);
     m.clearBlock (memory.data() + 2);
 
-    EXPECT_EQ (memory[0], 7.0f);
-    EXPECT_EQ (memory[1], 7.0f);
-    for (size_t i = 2; i < 130; ++i)
-        ASSERT_EQ (memory[i], 0.0f) << i;
-    EXPECT_EQ (memory[130], 7.0f);
-    EXPECT_EQ (memory[131], 7.0f);
+    for (size_t i = 0; i < memory.size(); ++i)
+    {
+        const bool inside = i >= 2 && i < 2 + cleared;
+        ASSERT_EQ (memory[i], inside ? 0.0f : 7.0f) << "float " << i;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (Lengths, ModuleBaseClear,
+                          ::testing::Values (std::make_pair (32, size_t { 32 }), std::make_pair (64, size_t { 64 }),
+                                             std::make_pair (128, size_t { 128 }), std::make_pair (200, size_t { 128 }),
+                                             std::make_pair (0, size_t { 0 }), std::make_pair (-5, size_t { 0 })),
+                          [] (const auto& info) { return "length_" + std::to_string (info.param.first < 0 ? 0 : info.param.first) + "_case" + std::to_string (info.index); });
+
+namespace
+{
+// The walk sumInputs made over the connection objects before the render read
+// a flat list; the flat sum must give the same bits.
+void sumByWalkingTheConnections (const ConnectionEntry& list, int32_t blockLength, float* target)
+{
+    const int n = list.connections.size();
+    if (list.destination.audioRate == 0)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto* c = list.connections[i];
+            if (*c->sourceActive == 1)
+                target[0] += c->amount.load() * c->sourceValue[0];
+        }
+        return;
+    }
+
+    const int length = std::min (blockLength, ModuleBase::maxBlockLength);
+    float controlSum = 0.0f;
+    bool sawControl = false;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto* c = list.connections[i];
+        if (*c->sourceActive != 1)
+            continue;
+        const float amount = c->amount.load();
+        if (c->source->audioRate == 1)
+            for (int j = 0; j < length; ++j)
+                target[j] += amount * c->sourceValue[j];
+        else
+        {
+            controlSum += amount * c->sourceValue[0];
+            sawControl = true;
+        }
+    }
+    if (sawControl)
+        for (int j = 0; j < length; ++j)
+            target[j] += controlSum;
+}
+
+struct GraphCase
+{
+    const char* name;
+    uint32_t seed;
+    int32_t inputAudioRate;
+    int32_t blockLength;
+    int maxSources;
+    bool extremeValues;   // NaN, infinities, 1e30, denormals and -0 among the samples
+};
+
+} // namespace
+
+class ModuleBaseFlatSum : public ::testing::TestWithParam<GraphCase> {};
+
+// Random lists of sources (audio and control, on and off, any amount), with
+// connections removed and added between rounds as the manager does, and
+// amounts re-weighted without a rebuild: the flat sum matches the old walk
+// bit for bit every round.
+TEST_P (ModuleBaseFlatSum, MatchesTheWalkOverTheConnectionsBitForBit)
+{
+    const auto& g = GetParam();
+    std::mt19937 random (g.seed);
+    std::uniform_real_distribution<float> value (-2.0f, 2.0f);
+    const float extremes[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(), 1.0e30f, -0.0f, 1.0e-40f };
+
+    ProbeModule m;
+    m.blockLength = g.blockLength;
+
+    std::vector<std::unique_ptr<Source>> sources;
+    InputList list (g.inputAudioRate);
+
+    auto addSource = [&]
+    {
+        auto source = std::make_unique<Source>();
+        for (auto& x : source->block)
+            x = (g.extremeValues && random() % 16 == 0) ? extremes[random() % 6] : value (random);
+        source->audioRate = static_cast<int32_t> (random() % 2);
+        source->active = static_cast<int32_t> (random() % 4 == 0 ? random() % 3 : 1);
+        list.add (*source, value (random));
+        sources.push_back (std::move (source));
+    };
+
+    const int initial = static_cast<int> (random() % static_cast<uint32_t> (g.maxSources + 1));
+    for (int i = 0; i < initial; ++i)
+        addSource();
+
+    for (int round = 0; round < 40; ++round)
+    {
+        std::array<float, 128> start;
+        for (auto& x : start)
+            x = value (random);
+
+        auto flat = start;
+        auto walked = start;
+        m.sumInputs (&list.entry, flat.data());
+        sumByWalkingTheConnections (list.entry, g.blockLength, walked.data());
+        ASSERT_EQ (0, std::memcmp (flat.data(), walked.data(), sizeof (flat))) << g.name << " round " << round;
+
+        // An edit between rounds.
+        switch (random() % 4)
+        {
+            case 0:
+                if (list.entry.connections.size() < g.maxSources)
+                    addSource();
+                break;
+            case 1:
+                if (! list.entry.connections.isEmpty())
+                {
+                    list.entry.connections.remove (static_cast<int> (random() % static_cast<uint32_t> (list.entry.connections.size())));
+                    list.entry.rebuildFlatInputs();
+                }
+                break;
+            case 2:
+                for (auto* c : list.entry.connections)
+                    c->amount.store (value (random));
+                break;
+            default:
+                for (auto& s : sources)
+                    s->active = static_cast<int32_t> (random() % 4 == 0 ? 0 : 1);
+                break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    RandomGraphs, ModuleBaseFlatSum,
+    ::testing::Values (GraphCase { "audio_input_up_to_8_sources", 1u, 1, 64, 8, false },
+                       GraphCase { "audio_input_up_to_24_sources", 2u, 1, 64, 24, false },
+                       GraphCase { "audio_input_block_32", 3u, 1, 32, 12, false },
+                       GraphCase { "audio_input_block_above_128", 4u, 1, 300, 6, false },
+                       GraphCase { "audio_input_odd_block_with_extreme_values", 5u, 1, 37, 10, true },
+                       GraphCase { "control_input_up_to_8_sources", 6u, 0, 64, 8, false },
+                       GraphCase { "control_input_with_extreme_values", 7u, 0, 64, 16, true },
+                       GraphCase { "audio_input_block_0", 8u, 1, 0, 6, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ModuleBase, SetSampleRateDerivesTheRateFields)
 {

@@ -234,6 +234,7 @@ Source& ModuleHarness::connect (int32_t input, SourceOptions options)
     c->amount.store (options.amount);
     c->connectionId = nextConnectionId++;
     e.connections.add (c);
+    e.rebuildFlatInputs();
     source->connection = c;
 
     // A changed list is bound again, as the connection manager does.
@@ -269,6 +270,7 @@ void ModuleHarness::disconnect (int32_t input)
             s->stop();
         }
     e.connections.clear();
+    e.rebuildFlatInputs();
     modulePtr->setInput (input, &e);
 }
 

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the engine tests with ThreadSanitizer (the project's code and JUCE
+# alike) and runs the threaded-render tests and the engine's real-time tests.
+# Separate from test.sh: a third instrumented tree does not fit its budget.
+# Usage: scripts/tsan.sh [ctest -R regex]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+FILTER="${1:-VoiceWorkers|VoiceGroupPool|RealTime|Render}"
+
+SANDBOX="$(mktemp -d -t orvane-tsan.XXXXXX)"
+trap 'rm -rf "$SANDBOX"' EXIT
+mkdir -p "$SANDBOX/home" "$SANDBOX/data" "$SANDBOX/config" "$SANDBOX/tmp"
+
+cmake -S "$ROOT" -B "$ROOT/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+      -DORVANE_SANITIZE=OFF -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_APP=OFF
+cmake --build "$ROOT/build-tsan" -j "$JOBS" --target engine_tests
+
+# A high-entropy address layout can collide with TSan's shadow memory; the
+# tests run without address randomisation for that reason.
+( cd "$ROOT/build-tsan" &&
+  env HOME="$SANDBOX/home" XDG_DATA_HOME="$SANDBOX/data" XDG_CONFIG_HOME="$SANDBOX/config" \
+      TMPDIR="$SANDBOX/tmp" \
+      TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp" \
+      setarch "$(uname -m)" -R \
+      xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure --no-tests=error -j "$JOBS" -R "$FILTER" )
+
+echo "== ThreadSanitizer: no race reported"
