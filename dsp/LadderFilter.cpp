@@ -1,5 +1,6 @@
 #include "dsp/Filters.h"
 #include "dsp/LadderLanes.h"
+#include "dsp/LaneSamples.h"
 
 namespace
 {
@@ -134,37 +135,6 @@ void SingleFilter::process()
         renderBlock (block);
 }
 
-namespace
-{
-// The lane-interleaved sample buffers of one kernel call.
-struct alignas (64) LaneSamples
-{
-    float in[ModuleBase::maxBlockLength * ladder::maxLanes];
-    float out[ModuleBase::maxBlockLength * ladder::maxLanes];
-
-    // Interleaves the members' inputs; lanes without a member read silence.
-    void gather (const float* const* inputs, int32_t members, int32_t n) noexcept
-    {
-        for (int32_t i = 0; i < n; ++i)
-        {
-            float* row = in + i * ladder::maxLanes;
-            int32_t k = 0;
-            for (; k < members; ++k)
-                row[k] = inputs[k][i];
-            for (; k < ladder::maxLanes; ++k)
-                row[k] = 0.0f;
-        }
-    }
-
-    void scatter (float* const* outputs, int32_t members, int32_t n) const noexcept
-    {
-        for (int32_t k = 0; k < members; ++k)
-            for (int32_t i = 0; i < n; ++i)
-                outputs[k][i] = out[i * ladder::maxLanes + k];
-    }
-};
-} // namespace
-
 void SingleFilter::processGroup (ModuleBase* const* modules, int32_t count)
 {
     static_assert (moduleGroupSize <= ladder::maxLanes, "a group must fit the lanes");
@@ -202,7 +172,7 @@ void SingleFilter::processGroup (ModuleBase* const* modules, int32_t count)
             outs[k] = members[set][k]->out;
         }
 
-        LaneSamples samples;
+        LaneSamples<ladder::maxLanes> samples;
         samples.gather (ins, size, n);
         ladder::renderLanes (ladder::LaneChain::single, set == 0, lanes, lanesBlock, lanes, lanesBlock, samples.in, samples.out, n, size);
         samples.scatter (outs, size, n);
@@ -406,7 +376,7 @@ void DualFilter::processGroup (ModuleBase* const* modules, int32_t count)
             outs[k] = f.out;
         }
 
-        LaneSamples samples;
+        LaneSamples<ladder::maxLanes> samples;
         samples.gather (ins, size, n);
         const auto chain = set >= 2 ? ladder::LaneChain::parallel : ladder::LaneChain::series;
         ladder::renderLanes (chain, (set & 1) == 0, first, firstBlock, second, secondBlock, samples.in, samples.out, n, size);

@@ -5,6 +5,7 @@
 #include "dsp/SimdTargets.h"   // IWYU pragma: keep (the disabled targets)
 #include "hwy/foreach_target.h" // IWYU pragma: keep
 #include "hwy/highway.h"
+#include "dsp/LaneMaths-inl.h"
 
 #include "dsp/LadderLanes.h"
 
@@ -15,43 +16,16 @@ namespace HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
-using D = hn::ScalableTag<double>;
-using DF = hn::Rebind<float, D>;
-using V = hn::Vec<D>;
-
-// static_cast<float> lane by lane. Highway's one-lane fallbacks clamp values
-// beyond the float range (infinities too) to the largest float, where the
-// scalar model's cast gives an infinity.
-HWY_INLINE hn::Vec<DF> Narrow (V x)
-{
-#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
-    const D d;
-    const DF df;
-    HWY_ALIGN double wide[hn::MaxLanes (d)];
-    HWY_ALIGN float narrow[hn::MaxLanes (df)];
-    hn::Store (x, d, wide);
-    for (size_t k = 0; k < hn::MaxLanes (d); ++k)
-        narrow[k] = static_cast<float> (wide[k]);
-    return hn::Load (df, narrow);
-#else
-    return hn::DemoteTo (DF(), x);
-#endif
-}
+using lanemaths::HWY_NAMESPACE::D;
+using lanemaths::HWY_NAMESPACE::DF;
+using lanemaths::HWY_NAMESPACE::Narrow;
+using lanemaths::HWY_NAMESPACE::StoreFinite;
+using lanemaths::HWY_NAMESPACE::V;
+using lanemaths::HWY_NAMESPACE::Widen;
 
 // softClip of the float nearest to x, widened back: the scalar model's
 // static_cast<float>, softClip, static_cast<double>, lane by lane.
-HWY_INLINE V SoftClip (V x)
-{
-    const D d;
-    const DF df;
-    const auto f = Narrow (x);
-    const auto x2 = hn::Mul (f, f);
-    const auto k27 = hn::Set (df, 27.0f);
-    auto r = hn::Mul (f, hn::Div (hn::Add (k27, x2), hn::Add (k27, hn::Mul (hn::Set (df, 9.0f), x2))));
-    r = hn::IfThenElse (hn::Gt (hn::Abs (f), hn::Set (df, 1.0e9f)), hn::Div (f, hn::Set (df, 9.0f)), r);
-    r = hn::IfThenZeroElse (hn::IsNaN (f), r);
-    return hn::PromoteTo (d, r);
-}
+HWY_INLINE V SoftClip (V x) { return Widen (lanemaths::HWY_NAMESPACE::SoftClip (Narrow (x))); }
 
 // One vector of lanes of one ladder, its state and block values in registers.
 struct Lanes
@@ -112,17 +86,6 @@ struct Lanes
 
 HWY_INLINE V Half (V x) { return hn::Mul (x, hn::Set (D(), 0.5)); }
 
-// toFiniteFloat, lane by lane.
-HWY_INLINE void StoreFinite (V x, float* out)
-{
-    const D t;
-    const auto limit = hn::Set (t, static_cast<double> (FLT_MAX));
-    x = hn::IfThenElse (hn::Gt (x, limit), limit, x);
-    x = hn::IfThenElse (hn::Lt (x, hn::Neg (limit)), hn::Neg (limit), x);
-    x = hn::IfThenElseZero (hn::Eq (x, x), x);
-    hn::StoreU (Narrow (x), DF(), out);
-}
-
 // J vectors of lanes at once, so that their dependency chains overlap.
 template <int J, LaneChain chain, bool twoPass>
 HWY_NOINLINE void RenderChunk (LadderLanes& first, const LaneBlock& firstBlock, LadderLanes& second, const LaneBlock& secondBlock,
@@ -144,7 +107,7 @@ HWY_NOINLINE void RenderChunk (LadderLanes& first, const LaneBlock& firstBlock, 
         const size_t row = static_cast<size_t> (i) * maxLanes + k0;
         for (int j = 0; j < J; ++j)
         {
-            const V s = hn::PromoteTo (t, hn::LoadU (DF(), in + row + j * w));
+            const V s = Widen (hn::LoadU (DF(), in + row + j * w));
             V y;
             if constexpr (chain == LaneChain::single)
             {

@@ -1,4 +1,4 @@
-// The ladder lane kernel behind the single and dual filters' group renderers:
+// The lane kernels behind the single, dual and mouth filters' group renderers:
 // on every instruction set it was compiled for, eight voices regrouped every
 // block (joining, leaving, changing lanes) must give each voice exactly the
 // bits its own process() gives, in every response, arrangement and pass
@@ -37,7 +37,8 @@ enum class Arrangement
     single,
     series,
     parallel,
-    mixed   // dual filters, alternately series and parallel
+    mixed,   // dual filters, alternately series and parallel
+    mouth    // mouth filters: the formant section kernel
 };
 
 struct LaneCase
@@ -55,6 +56,8 @@ const LaneCase laneCases[] = {
     { "parallel_two_pass", Arrangement::parallel, false },
     { "parallel_one_pass", Arrangement::parallel, true },
     { "series_and_parallel_two_pass", Arrangement::mixed, false },
+    { "mouth_filter", Arrangement::mouth, false },
+    { "mouth_filter_one_pass", Arrangement::mouth, true },
 };
 
 void PrintTo (const LaneCase& c, std::ostream* os) { *os << c.name; }
@@ -77,11 +80,23 @@ float hostileSample (int32_t voice, int64_t sample, float noise)
 
 std::unique_ptr<ModuleHarness> makeVoice (const LaneCase& c, int32_t voice)
 {
-    const bool dual = c.arrangement != Arrangement::single;
-    auto h = std::make_unique<ModuleHarness> (dual ? ModuleType::DualFilter : ModuleType::SingleFilter, rate);
+    const bool mouth = c.arrangement == Arrangement::mouth;
+    const bool dual = ! mouth && c.arrangement != Arrangement::single;
+    auto h = std::make_unique<ModuleHarness> (mouth ? ModuleType::MouthFilter : (dual ? ModuleType::DualFilter : ModuleType::SingleFilter), rate);
     if (c.economy)
         h->setEconomy (true);
-    if (dual)
+    if (mouth)
+    {
+        // Every vowel row among the voices' three shapes, the fader across
+        // both halves and beyond, the mix from dry to wet.
+        h->setValue (0, static_cast<float> (voice) / 7.0f);
+        h->setValue (1, static_cast<float> (voice % MouthFilter::vowelRows));
+        h->setValue (2, static_cast<float> ((voice + 3) % MouthFilter::vowelRows));
+        h->setValue (3, static_cast<float> ((voice + 7) % MouthFilter::vowelRows));
+        h->setValue (4, 0.15f * static_cast<float> (voice) - 0.05f);
+        h->setValue (5, 1.0f - 0.1f * static_cast<float> (voice));
+    }
+    else if (dual)
     {
         const bool parallel = c.arrangement == Arrangement::parallel || (c.arrangement == Arrangement::mixed && voice % 2 == 1);
         h->setValue (0, cutoffs[voice]);
@@ -107,7 +122,7 @@ std::unique_ptr<ModuleHarness> makeVoice (const LaneCase& c, int32_t voice)
     // A slow cutoff sweep and a resonance modulation, so the block values move.
     h->connectAudio (1).play ([voice] (int64_t sample)
                               { return static_cast<float> (30.0 * std::sin (0.0005 * static_cast<double> (sample) + voice)); });
-    h->connectControl (dual ? 3 : 2).playPerBlock ([voice] (int64_t block) { return 0.3f * static_cast<float> ((block + voice) % 5) - 0.6f; });
+    h->connectControl (mouth ? 2 : (dual ? 3 : 2)).playPerBlock ([voice] (int64_t block) { return 0.3f * static_cast<float> ((block + voice) % 5) - 0.6f; });
     return h;
 }
 
@@ -146,11 +161,13 @@ void expectLanesMatchAlone (const LaneCase& c, uint32_t seed)
         }
     }
 
+    int32_t sounding = 0;
     for (int32_t v = 0; v < voices; ++v)
     {
         const auto& expected = alone[static_cast<size_t> (v)]->output (0);
         const auto& actual = together[static_cast<size_t> (v)]->output (0);
         ASSERT_EQ (expected.size(), actual.size()) << "voice " << v;
+        sounding += std::any_of (expected.begin(), expected.end(), [] (float x) { return x != 0.0f; }) ? 1 : 0;
         for (size_t i = 0; i < expected.size(); ++i)
         {
             uint32_t e, a;
@@ -159,6 +176,8 @@ void expectLanesMatchAlone (const LaneCase& c, uint32_t seed)
             ASSERT_EQ (e, a) << "voice " << v << ", sample " << i << ": " << expected[i] << " alone, " << actual[i] << " in lanes";
         }
     }
+    // Only the silent voice may stay silent: a comparison of zeros proves nothing.
+    EXPECT_GE (sounding, voices - 1);
 }
 
 class LadderLanesTest : public ::testing::TestWithParam<LaneCase>
@@ -370,7 +389,9 @@ TEST_P (LadderLanesKernelTest, EveryLaneCountMatchesTheScalarLadderBitForBit)
                     second.store (k, l2);
                     ASSERT_TRUE (sameState (l1, f1[k])) << "block " << b << ", lane " << k << ": first ladder's state differs";
                     if (c.chain != ladder::LaneChain::single)
+                    {
                         ASSERT_TRUE (sameState (l2, f2[k])) << "block " << b << ", lane " << k << ": second ladder's state differs";
+                    }
                 }
             }
         }
