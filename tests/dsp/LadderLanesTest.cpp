@@ -10,6 +10,7 @@
 #include "dsp/SimdTargets.h"
 #include "framework/ModuleNames.h"
 #include "tests/dsp/VoiceEffectsTestSupport.h"
+#include "tests/dsp/kit/Robustness.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +401,86 @@ TEST_P (LadderLanesKernelTest, EveryLaneCountMatchesTheScalarLadderBitForBit)
 
 INSTANTIATE_TEST_SUITE_P (Chains, LadderLanesKernelTest, ::testing::ValuesIn (kernelCases),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+std::unique_ptr<ModuleHarness> makeHostileVoice (int32_t type, const RobustnessSetting& setting, int32_t voice)
+{
+    auto h = std::make_unique<ModuleHarness> (type, rate);
+    h->setDefaults();
+    for (const auto& [index, value] : setting.normalised)
+        h->setParameter (index, value);
+    for (const auto& [index, value] : setting.plain)
+    {
+        h->setValue (index, value);
+        h->setNormalisedValue (index, value);
+    }
+    h->applyConfig();
+    h->activate();
+    h->connectAudio (0).play ([voice] (int64_t sample)
+                              { return hostileSample (voice, sample, static_cast<float> (std::sin (0.05 * static_cast<double> (sample * (voice + 1))))); });
+    h->connectAudio (1).play ([voice] (int64_t sample) { return static_cast<float> (40.0 * std::sin (0.001 * static_cast<double> (sample) + voice)); });
+    return h;
+}
+
+class LaneRobustnessTest : public ::testing::TestWithParam<int32_t>
+{
+protected:
+    void TearDown() override { simd::forceTarget (0); }
+};
+} // namespace
+
+// The robustness kit's table of extreme settings (every parameter alone and
+// all at once at +-1e9, NaN and +-inf, both ends of the range) with hostile
+// audio: the lane path gives the bits of the module alone on every target.
+TEST_P (LaneRobustnessTest, ExtremeSettingsGiveTheBitsOfProcessingAlone)
+{
+    const int32_t type = GetParam();
+    for (const auto target : simd::runnableTargets())
+    {
+        simd::forceTarget (target);
+        for (const auto& setting : extremeSettings (type))
+        {
+            SCOPED_TRACE (std::string (simd::targetName (target)) + ", " + setting.name);
+            std::vector<std::unique_ptr<ModuleHarness>> alone, together;
+            std::vector<ModuleHarness*> members;
+            for (int32_t v = 0; v < voices; ++v)
+            {
+                alone.push_back (makeHostileVoice (type, setting, v));
+                together.push_back (makeHostileVoice (type, setting, v));
+                members.push_back (together.back().get());
+            }
+            const auto group = findModuleGroupProcess (&together[0]->module());
+            for (int32_t b = 0; b < 6; ++b)
+            {
+                for (auto& h : alone)
+                    h->process();
+                // Whole groups and split ones, members in turned order.
+                std::rotate (members.begin(), members.begin() + 3, members.end());
+                const int32_t split = b % 2 == 0 ? voices : 5;
+                ModuleHarness::processGroup (members.data(), split, group);
+                if (split < voices)
+                    ModuleHarness::processGroup (members.data() + split, voices - split, group);
+            }
+            for (int32_t v = 0; v < voices; ++v)
+            {
+                const auto& expected = alone[static_cast<size_t> (v)]->output (0);
+                const auto& actual = together[static_cast<size_t> (v)]->output (0);
+                ASSERT_EQ (expected.size(), actual.size());
+                ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (float))) << "voice " << v;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Filters, LaneRobustnessTest,
+                          ::testing::Values (ModuleType::SingleFilter, ModuleType::DualFilter, ModuleType::MouthFilter),
+                          [] (const auto& info)
+                          {
+                              return std::string (info.param == ModuleType::SingleFilter ? "SingleFilter"
+                                                  : info.param == ModuleType::DualFilter ? "DualFilter"
+                                                                                          : "MouthFilter");
+                          });
 
 TEST (LadderLanes, AGroupOfEightAllocatesNothing)
 {
