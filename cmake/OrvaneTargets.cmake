@@ -1,6 +1,8 @@
 # Warnings and sanitizer flags for the project's own code (not JUCE).
 function(orvane_target_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # No contraction into fused multiply-adds: the vector kernels must give the
+  # scalar code's bits on every instruction set.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -ffp-contract=off)
   if(ORVANE_SANITIZE)
     target_compile_options(${target} PRIVATE
       -fsanitize=address,undefined,float-cast-overflow

@@ -27,9 +27,9 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
-    // Renders several switched-on single filters (of different voices) with
-    // their sample loops interleaved, so that their ladder chains overlap in
-    // the processor; each gives the same output as its own process().
+    // Renders several switched-on single filters (of different voices) as
+    // the vector lanes of one ladder kernel; each gives the same output as
+    // its own process().
     // modules: SingleFilters only, count up to moduleGroupSize.
     static void processGroup (ModuleBase* const* modules, int32_t count);
 

@@ -1,4 +1,6 @@
 #include "dsp/Filters.h"
+#include "dsp/LadderLanes.h"
+#include "dsp/LaneSamples.h"
 
 namespace
 {
@@ -133,69 +135,49 @@ void SingleFilter::process()
         renderBlock (block);
 }
 
-namespace
-{
-// The two-pass loop of N single filters in one body. The ladders are copied
-// into locals so that the compiler keeps each chain in registers instead of
-// reloading state it cannot prove the other filters leave alone.
-template <int N>
-void renderTwoPassGroup (ladder::Ladder* const* filters, const float* const* in, float* const* out,
-                         const double* d, const double* rt, const ladder::Mode* mode, int32_t n) noexcept
-{
-    ladder::Ladder f[N];
-    for (int k = 0; k < N; ++k)
-        f[k] = *filters[k];
-
-    for (int32_t i = 0; i < n; ++i)
-    {
-        double o1[N], o2[N];
-        for (int k = 0; k < N; ++k)
-        {
-            const double s = in[k][i];
-            o1[k] = f[k].pass (s, d[k], rt[k], mode[k]);
-            o2[k] = f[k].pass (s, d[k], rt[k], mode[k]);
-        }
-        for (int k = 0; k < N; ++k)
-            out[k][i] = toFiniteFloat ((o1[k] + o2[k]) / 2.0);
-    }
-
-    for (int k = 0; k < N; ++k)
-        *filters[k] = f[k];
-}
-} // namespace
-
 void SingleFilter::processGroup (ModuleBase* const* modules, int32_t count)
 {
-    static_assert (moduleGroupSize == 4, "the switch below renders groups of up to four");
+    static_assert (moduleGroupSize <= ladder::maxLanes, "a group must fit the lanes");
     Block blocks[moduleGroupSize];
-    ladder::Ladder* filters[moduleGroupSize];
-    const float* ins[moduleGroupSize];
-    float* outs[moduleGroupSize];
-    double d[moduleGroupSize], rt[moduleGroupSize];
-    ladder::Mode modes[moduleGroupSize];
-    int32_t grouped = 0;
+    // Two-pass and one-pass filters go to separate kernel calls.
+    SingleFilter* members[2][moduleGroupSize];
+    const Block* memberBlocks[2][moduleGroupSize];
+    int32_t numMembers[2] = { 0, 0 };
 
-    // Only two-pass filters of one block length share the loop.
     const int32_t n = ModuleGroupMembers::gather<SingleFilter> (
-        modules, count, blocks, [] (const SingleFilter& f) { return f.econMode != 0; },
+        modules, count, blocks, [] (const SingleFilter&) { return false; },
         [&] (SingleFilter& f, const Block& block)
     {
-        filters[grouped] = &f.filter;
-        ins[grouped] = block.in;
-        outs[grouped] = f.out;
-        d[grouped] = block.d;
-        rt[grouped] = block.rt;
-        modes[grouped] = block.mode;
-        ++grouped;
+        const int32_t set = f.econMode == 0 ? 0 : 1;
+        members[set][numMembers[set]] = &f;
+        memberBlocks[set][numMembers[set]++] = &block;
     });
 
-    switch (grouped)
+    for (int32_t set = 0; set < 2; ++set)
     {
-        case 1: renderTwoPassGroup<1> (filters, ins, outs, d, rt, modes, n); break;
-        case 2: renderTwoPassGroup<2> (filters, ins, outs, d, rt, modes, n); break;
-        case 3: renderTwoPassGroup<3> (filters, ins, outs, d, rt, modes, n); break;
-        case 4: renderTwoPassGroup<4> (filters, ins, outs, d, rt, modes, n); break;
-        default: break;
+        const int32_t size = numMembers[set];
+        if (size == 0)
+            continue;
+
+        ladder::LadderLanes lanes;
+        ladder::LaneBlock lanesBlock;
+        const float* ins[moduleGroupSize];
+        float* outs[moduleGroupSize];
+        for (int32_t k = 0; k < size; ++k)
+        {
+            const auto& block = *memberBlocks[set][k];
+            lanes.load (k, members[set][k]->filter);
+            lanesBlock.set (k, block.d, block.rt, block.mode);
+            ins[k] = block.in;
+            outs[k] = members[set][k]->out;
+        }
+
+        LaneSamples<ladder::maxLanes> samples;
+        samples.gather (ins, size, n);
+        ladder::renderLanes (ladder::LaneChain::single, set == 0, lanes, lanesBlock, lanes, lanesBlock, samples.in, samples.out, n, size);
+        samples.scatter (outs, size, n);
+        for (int32_t k = 0; k < size; ++k)
+            lanes.store (k, members[set][k]->filter);
     }
 }
 
@@ -355,107 +337,54 @@ void DualFilter::processParallel (const float* in, int32_t n, const ladder::Mode
     }
 }
 
-namespace
-{
-// The per-block values of one dual filter in a group loop.
-struct DualLane
-{
-    ladder::Ladder f1, f2;
-    double d1 = 0.0, d2 = 0.0, rt1 = 0.0, rt2 = 0.0;
-    ladder::Mode m1, m2;
-    const float* in = nullptr;
-    float* out = nullptr;
-};
-
-// The two-pass loops of processSeries and processParallel for N filters of
-// one arrangement in one body, the ladders in locals as in the single filter.
-template <int N, bool parallel>
-void renderDualGroup (DualLane* lanes, int32_t n) noexcept
-{
-    ladder::Ladder f1[N], f2[N];
-    for (int k = 0; k < N; ++k)
-    {
-        f1[k] = lanes[k].f1;
-        f2[k] = lanes[k].f2;
-    }
-
-    for (int32_t i = 0; i < n; ++i)
-    {
-        for (int k = 0; k < N; ++k)
-        {
-            const auto& l = lanes[k];
-            const double s = l.in[i];
-            if constexpr (parallel)
-            {
-                const double y1a = f1[k].pass (s, l.d1, l.rt1, l.m1);
-                const double y2a = f2[k].pass (s, l.d2, l.rt2, l.m2);
-                const double y1b = f1[k].pass (s, l.d1, l.rt1, l.m1);
-                const double y2b = f2[k].pass (s, l.d2, l.rt2, l.m2);
-                l.out[i] = toFiniteFloat (((y1a + y2a) / 2.0 + (y1b + y2b) / 2.0) / 2.0);
-            }
-            else
-            {
-                const double a = f2[k].pass (f1[k].pass (s, l.d1, l.rt1, l.m1), l.d2, l.rt2, l.m2);
-                const double b = f2[k].pass (f1[k].pass (s, l.d1, l.rt1, l.m1), l.d2, l.rt2, l.m2);
-                l.out[i] = toFiniteFloat ((a + b) / 2.0);
-            }
-        }
-    }
-
-    for (int k = 0; k < N; ++k)
-    {
-        lanes[k].f1 = f1[k];
-        lanes[k].f2 = f2[k];
-    }
-}
-
-template <bool parallel>
-void renderDualLanes (DualLane* lanes, int32_t count, int32_t n) noexcept
-{
-    // Two filters hold four ladder chains, enough to fill the processor; more
-    // would only spill their state out of the registers.
-    int32_t k = 0;
-    for (; k + 2 <= count; k += 2)
-        renderDualGroup<2, parallel> (lanes + k, n);
-    if (k < count)
-        renderDualGroup<1, parallel> (lanes + k, n);
-}
-} // namespace
-
 void DualFilter::processGroup (ModuleBase* const* modules, int32_t count)
 {
     Block blocks[moduleGroupSize];
-    DualFilter* members[2][moduleGroupSize];
-    DualLane lanes[2][moduleGroupSize];
-    int32_t numLanes[2] = { 0, 0 };
+    // One kernel call per arrangement (series, parallel) and pass count.
+    DualFilter* members[4][moduleGroupSize];
+    const Block* memberBlocks[4][moduleGroupSize];
+    int32_t numMembers[4] = { 0, 0, 0, 0 };
 
-    // Only two-pass filters of one block length share a loop.
     const int32_t n = ModuleGroupMembers::gather<DualFilter> (
-        modules, count, blocks, [] (const DualFilter& f) { return f.econMode != 0; },
+        modules, count, blocks, [] (const DualFilter&) { return false; },
         [&] (DualFilter& f, const Block& block)
     {
-        const int32_t arrangement = block.parallel ? 1 : 0;
-        auto& lane = lanes[arrangement][numLanes[arrangement]];
-        members[arrangement][numLanes[arrangement]++] = &f;
-        lane.f1 = f.parts[0].filter;
-        lane.f2 = f.parts[1].filter;
-        lane.d1 = f.parts[0].target;
-        lane.d2 = f.parts[1].target;
-        lane.rt1 = block.rt[0];
-        lane.rt2 = block.rt[1];
-        lane.m1 = block.modes[0];
-        lane.m2 = block.modes[1];
-        lane.in = block.in;
-        lane.out = f.out;
+        const int32_t set = (block.parallel ? 2 : 0) + (f.econMode == 0 ? 0 : 1);
+        members[set][numMembers[set]] = &f;
+        memberBlocks[set][numMembers[set]++] = &block;
     });
 
-    renderDualLanes<false> (lanes[0], numLanes[0], n);
-    renderDualLanes<true> (lanes[1], numLanes[1], n);
+    for (int32_t set = 0; set < 4; ++set)
+    {
+        const int32_t size = numMembers[set];
+        if (size == 0)
+            continue;
 
-    for (int32_t a = 0; a < 2; ++a)
-        for (int32_t k = 0; k < numLanes[a]; ++k)
+        ladder::LadderLanes first, second;
+        ladder::LaneBlock firstBlock, secondBlock;
+        const float* ins[moduleGroupSize];
+        float* outs[moduleGroupSize];
+        for (int32_t k = 0; k < size; ++k)
         {
-            members[a][k]->parts[0].filter = lanes[a][k].f1;
-            members[a][k]->parts[1].filter = lanes[a][k].f2;
+            auto& f = *members[set][k];
+            const auto& block = *memberBlocks[set][k];
+            first.load (k, f.parts[0].filter);
+            second.load (k, f.parts[1].filter);
+            firstBlock.set (k, f.parts[0].target, block.rt[0], block.modes[0]);
+            secondBlock.set (k, f.parts[1].target, block.rt[1], block.modes[1]);
+            ins[k] = block.in;
+            outs[k] = f.out;
         }
+
+        LaneSamples<ladder::maxLanes> samples;
+        samples.gather (ins, size, n);
+        const auto chain = set >= 2 ? ladder::LaneChain::parallel : ladder::LaneChain::series;
+        ladder::renderLanes (chain, (set & 1) == 0, first, firstBlock, second, secondBlock, samples.in, samples.out, n, size);
+        samples.scatter (outs, size, n);
+        for (int32_t k = 0; k < size; ++k)
+        {
+            first.store (k, members[set][k]->parts[0].filter);
+            second.store (k, members[set][k]->parts[1].filter);
+        }
+    }
 }

@@ -1,4 +1,6 @@
 #include "dsp/Filters.h"
+#include "dsp/FormantLanes.h"
+#include "dsp/LaneSamples.h"
 
 namespace
 {
@@ -198,43 +200,55 @@ void MouthFilter::process()
 
 void MouthFilter::processGroup (ModuleBase* const* modules, int32_t count)
 {
+    static_assert (moduleGroupSize <= formant::maxLanes, "a group must fit the lanes");
     Block blocks[moduleGroupSize];
     ModuleGroupMembers::List<MouthFilter, Block> list;
     ModuleGroupMembers::collect (modules, count, blocks, list);
-    auto* const* members = list.modules;
-    const Block* const* memberBlocks = list.blocks;
-    const int32_t numMembers = list.size;
+    const int32_t size = list.size;
     const int32_t n = list.n;
+    if (size == 0)
+        return;
 
-    // Two filters at a time: six section chains fill the processor.
-    int32_t k = 0;
-    for (; k + 2 <= numMembers; k += 2)
+    formant::FormantLanes lanes;
+    formant::FormantBlock lanesBlock;
+    const float* ins[moduleGroupSize];
+    float* outs[moduleGroupSize];
+    for (int32_t k = 0; k < size; ++k)
     {
-        auto* fa = members[k];
-        auto* fb = members[k + 1];
-        const auto& ba = *memberBlocks[k];
-        const auto& bb = *memberBlocks[k + 1];
-        Section sa[3] = { fa->sections[0], fa->sections[1], fa->sections[2] };
-        Section sb[3] = { fb->sections[0], fb->sections[1], fb->sections[2] };
-
-        for (int32_t i = 0; i < n; ++i)
+        const auto& f = *list.modules[k];
+        const auto& block = *list.blocks[k];
+        for (int32_t j = 0; j < formant::sections; ++j)
         {
-            const float xa = ba.in[i];
-            const float xb = bb.in[i];
-            const double sumA = formantStep (sa[0], xa, ba.d[0], ba.g[0], ba.rt[0]) + formantStep (sa[1], xa, ba.d[1], ba.g[1], ba.rt[1])
-                                + formantStep (sa[2], xa, ba.d[2], ba.g[2], ba.rt[2]);
-            const double sumB = formantStep (sb[0], xb, bb.d[0], bb.g[0], bb.rt[0]) + formantStep (sb[1], xb, bb.d[1], bb.g[1], bb.rt[1])
-                                + formantStep (sb[2], xb, bb.d[2], bb.g[2], bb.rt[2]);
-            fa->out[i] = toFiniteFloat (ba.wetGain * sumA + ba.dryGain * static_cast<double> (xa));
-            fb->out[i] = toFiniteFloat (bb.wetGain * sumB + bb.dryGain * static_cast<double> (xb));
+            lanes.h[j][k] = f.sections[j].h;
+            lanes.y1[j][k] = f.sections[j].y1;
+            lanes.y2[j][k] = f.sections[j].y2;
+            lanes.y3[j][k] = f.sections[j].y3;
+            lanes.y4[j][k] = f.sections[j].y4;
+            lanesBlock.d[j][k] = block.d[j];
+            lanesBlock.g[j][k] = block.g[j];
+            lanesBlock.rt[j][k] = block.rt[j];
         }
+        lanesBlock.wet[k] = block.wetGain;
+        lanesBlock.dry[k] = block.dryGain;
+        ins[k] = block.in;
+        outs[k] = list.modules[k]->out;
+    }
 
-        for (int32_t j = 0; j < 3; ++j)
+    LaneSamples<formant::maxLanes> samples;
+    samples.gather (ins, size, n);
+    formant::renderLanes (lanes, lanesBlock, samples.in, samples.out, n, size);
+    samples.scatter (outs, size, n);
+
+    for (int32_t k = 0; k < size; ++k)
+    {
+        auto& f = *list.modules[k];
+        for (int32_t j = 0; j < formant::sections; ++j)
         {
-            fa->sections[j] = sa[j];
-            fb->sections[j] = sb[j];
+            f.sections[j].h = lanes.h[j][k];
+            f.sections[j].y1 = lanes.y1[j][k];
+            f.sections[j].y2 = lanes.y2[j][k];
+            f.sections[j].y3 = lanes.y3[j][k];
+            f.sections[j].y4 = lanes.y4[j][k];
         }
     }
-    if (k < numMembers)
-        members[k]->renderBlock (*memberBlocks[k]);
 }

@@ -23,6 +23,8 @@ PACKAGES=(
   # the application's end-to-end test: keys, focus, window moves and clicks
   # through XTEST, and X key autorepeat switched off
   xdotool x11-xserver-utils
+  # SIMD kernels of the note voices' filters, dispatched at run time
+  libhwy-dev
   # embedded font family
   fonts-cabin
 )

@@ -1,0 +1,72 @@
+// Per-lane forms of the scalar helpers the lane kernels share, included once
+// per Highway target (hence no #pragma once).
+#if defined(ORVANE_DSP_LANE_MATHS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef ORVANE_DSP_LANE_MATHS_INL_H_
+#undef ORVANE_DSP_LANE_MATHS_INL_H_
+#else
+#define ORVANE_DSP_LANE_MATHS_INL_H_
+#endif
+
+#include "hwy/highway.h"
+
+#include <cfloat>
+
+HWY_BEFORE_NAMESPACE();
+namespace lanemaths
+{
+namespace HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D = hn::ScalableTag<double>;
+using DF = hn::Rebind<float, D>;
+using V = hn::Vec<D>;
+using VF = hn::Vec<DF>;
+
+// static_cast<float> lane by lane. Highway's one-lane fallbacks clamp values
+// beyond the float range (infinities too) to the largest float, where the
+// scalar code's cast gives an infinity.
+HWY_INLINE VF Narrow (V x)
+{
+#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
+    const D d;
+    const DF df;
+    HWY_ALIGN double wide[hn::MaxLanes (d)];
+    HWY_ALIGN float narrow[hn::MaxLanes (df)];
+    hn::Store (x, d, wide);
+    for (size_t k = 0; k < hn::MaxLanes (d); ++k)
+        narrow[k] = static_cast<float> (wide[k]);
+    return hn::Load (df, narrow);
+#else
+    return hn::DemoteTo (DF(), x);
+#endif
+}
+
+HWY_INLINE V Widen (VF x) { return hn::PromoteTo (D(), x); }
+
+// softClip, lane by lane.
+HWY_INLINE VF SoftClip (VF x)
+{
+    const DF df;
+    const VF x2 = hn::Mul (x, x);
+    const VF k27 = hn::Set (df, 27.0f);
+    VF r = hn::Mul (x, hn::Div (hn::Add (k27, x2), hn::Add (k27, hn::Mul (hn::Set (df, 9.0f), x2))));
+    r = hn::IfThenElse (hn::Gt (hn::Abs (x), hn::Set (df, 1.0e9f)), hn::Div (x, hn::Set (df, 9.0f)), r);
+    return hn::IfThenZeroElse (hn::IsNaN (x), r);
+}
+
+// toFiniteFloat, lane by lane, stored to `out`.
+HWY_INLINE void StoreFinite (V x, float* out)
+{
+    const D d;
+    const V limit = hn::Set (d, static_cast<double> (FLT_MAX));
+    x = hn::IfThenElse (hn::Gt (x, limit), limit, x);
+    x = hn::IfThenElse (hn::Lt (x, hn::Neg (limit)), hn::Neg (limit), x);
+    x = hn::IfThenElseZero (hn::Eq (x, x), x);
+    hn::StoreU (Narrow (x), DF(), out);
+}
+} // namespace HWY_NAMESPACE
+} // namespace lanemaths
+HWY_AFTER_NAMESPACE();
+
+#endif
