@@ -83,6 +83,12 @@ target_compile_definitions(orvane_plugin PUBLIC
   JUCE_PLUGINHOST_LADSPA=0
   JUCE_PLUGINHOST_LV2=0
   JUCE_VST3_CAN_REPLACE_VST2=0
+  # VST3 parameter ids are the parameter indexes. JUCE's default for a
+  # processor without parameter objects hashes the index text, which gives
+  # indexes 10-99 the ids 1567-1824: the very ids its MIDI-controller
+  # stand-ins (650 + 1 + channel x 130 + controller) take, so a host would
+  # automate a controller when it meant a parameter.
+  JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
   JUCE_DISABLE_AUDIOPROCESSOR_BEGIN_END_GESTURE_CHECKING=1)
 
 target_link_libraries(orvane_plugin

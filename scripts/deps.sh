@@ -23,6 +23,9 @@ PACKAGES=(
   xdotool x11-xserver-utils
   # embedded font family
   fonts-cabin
+  # the plug-in tests: lilv's lv2ls and lv2info read the LV2 bundle, jalv
+  # hosts it on a JACK server
+  lilv-utils jalv
 )
 
 missing=()
