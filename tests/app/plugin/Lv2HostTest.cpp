@@ -111,7 +111,7 @@ TEST (Lv2Bundle, Lv2infoShowsAStereoInstrumentWithMidiInAndSixHundredFiftyParame
     const auto description = lv2.folder / "description.ttl";
     ASSERT_EQ (runCommand ({ "lv2info", "-p", description.string(), ORVANE_LV2_URI }).exitCode, 0);
     const auto turtle = readFile (description);
-    EXPECT_NE (turtle.find ("lv2core#InstrumentPlugin"), std::string::npos);
+    EXPECT_NE (turtle.find ("a lv2:InstrumentPlugin"), std::string::npos);
     EXPECT_NE (turtle.find ("<http://lv2plug.in/ns/ext/atom#supports> <http://lv2plug.in/ns/ext/midi#MidiEvent>"),
                std::string::npos);
 
