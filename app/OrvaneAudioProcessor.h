@@ -107,6 +107,8 @@ public:
     using juce::AudioProcessor::getParameterText;
     float getParameterDefaultValue (int index) override;           // the current value
     bool isParameterAutomatable (int index) const override;
+    // The framework's id (the index as text), except in an LV2 build: see the definition.
+    juce::String getParameterID (int index) override;
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     //==============================================================================

@@ -94,4 +94,16 @@ bool OrvaneAudioProcessor::isParameterAutomatable (int) const
     return true;
 }
 
+juce::String OrvaneAudioProcessor::getParameterID (int index)
+{
+    // The LV2 manifest names each parameter by its id, and a name there must
+    // not start with a digit: the bare index would turn 0..9 into one name
+    // "_" and 10, 20, ... into "_0", so hosts could not tell them apart.
+    // Other formats keep the framework's ids, which hosts store automation by.
+    if (wrapperType == wrapperType_LV2)
+        return "p" + juce::String (index);
+
+    return juce::AudioProcessor::getParameterID (index);
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

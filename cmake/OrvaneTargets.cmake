@@ -18,12 +18,19 @@ function(orvane_target_options target)
   endif()
 endfunction()
 
+# The JUCE a target links, chosen by the target that is finally built: the
+# plug-ins (ORVANE_JUCE_FLAVOUR "plugin") bring their own JUCE, every other
+# program links orvane_juce. The libraries themselves compile against
+# orvane_juce's headers and settings either way.
+set(ORVANE_JUCE_LINK
+  "$<IF:$<STREQUAL:$<TARGET_PROPERTY:ORVANE_JUCE_FLAVOUR>,plugin>,orvane_juce_plugin_deps,orvane_juce>")
+
 # orvane_add_library(<name> SOURCES ... DEPS ...): one static library per source folder.
 function(orvane_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} orvane_juce)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ORVANE_JUCE_LINK})
   orvane_target_options(${name})
 endfunction()
 

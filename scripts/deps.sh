@@ -27,6 +27,9 @@ PACKAGES=(
   libhwy-dev
   # embedded font family
   fonts-cabin
+  # the plug-in tests: lilv's lv2ls and lv2info read the LV2 bundle, jalv
+  # hosts it on a JACK server
+  lilv-utils jalv
 )
 
 # scripts/fuzz.sh (not CI): clang with libFuzzer and the sanitizer runtimes;

@@ -17,7 +17,26 @@ if ! xset q >/dev/null 2>&1; then
   exit 1
 fi
 
-configure_and_build build -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF
+configure_and_build build -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_PLUGINS=ON
+
+# The plug-ins go to the per-user folders DAWs search. Each is copied beside
+# the old one and renamed over it, so a host never sees half a bundle.
+install_plugin() {
+  local bundle="$1" folder="$2"
+  local name; name="$(basename "$bundle")"
+  local fresh="$folder/.$name.new.$$" old="$folder/.$name.old.$$"
+  mkdir -p "$folder"
+  rm -rf "$fresh"
+  cp -R "$bundle" "$fresh"
+  if [ -e "$folder/$name" ]; then
+    mv -T "$folder/$name" "$old"
+  fi
+  mv -T "$fresh" "$folder/$name"
+  rm -rf "$old"
+  echo "Installed $folder/$name"
+}
+install_plugin "$ROOT/build/plugins/VST3/Orvane2.vst3" "$HOME/.vst3" || echo "The VST3 plug-in was not installed." >&2
+install_plugin "$ROOT/build/plugins/LV2/Orvane2.lv2" "$HOME/.lv2" || echo "The LV2 plug-in was not installed." >&2
 
 # A new user finds the factory wavetables; a folder that holds tables of the
 # user's is left as it is.

@@ -51,7 +51,8 @@ int spawn (const std::vector<std::string>& arguments, posix_spawn_file_actions_t
 } // namespace
 
 //==============================================================================
-Process::Process (const std::vector<std::string>& arguments, const std::string& logFile)
+Process::Process (const std::vector<std::string>& arguments, const std::string& logFile,
+                  const std::string& stdinFile)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
@@ -59,7 +60,8 @@ Process::Process (const std::vector<std::string>& arguments, const std::string& 
     const char* target = logFile.empty() ? "/dev/null" : logFile.c_str();
     posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, target, O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, stdinFile.empty() ? "/dev/null" : stdinFile.c_str(),
+                                      O_RDONLY, 0);
 
     // The child ends with this test process, also one that is killed: a JACK
     // server left behind keeps one of the machine's few server slots, and an

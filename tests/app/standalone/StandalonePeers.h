@@ -18,7 +18,10 @@ namespace standalonetest
 class Process
 {
 public:
-    Process (const std::vector<std::string>& arguments, const std::string& logFile = {});
+    // stdinFile: what the child reads (a FIFO keeps a console host waiting);
+    // /dev/null when empty.
+    Process (const std::vector<std::string>& arguments, const std::string& logFile = {},
+             const std::string& stdinFile = {});
     ~Process();
 
     bool isStarted() const noexcept { return pid > 0; }

@@ -1,0 +1,121 @@
+# The plug-ins: Orvane2.vst3 and Orvane2.lv2, both from createPluginFilter.
+#
+# JUCE is compiled a second time, once, as a plug-in (JUCE_STANDALONE_APPLICATION=0,
+# the plug-in client, position-independent) into the plug-ins' shared-code
+# library; both formats link it. The project's libraries are compiled once and
+# linked by the application and the plug-ins alike: a target whose
+# ORVANE_JUCE_FLAVOUR property is "plugin" gets its JUCE from the shared code
+# instead of orvane_juce (see orvane_juce_for in OrvaneTargets.cmake).
+#
+# The settings that change what JUCE's headers declare are the application's
+# ones, so the project's objects mean the same thing in both; what differs is
+# only inside JUCE's own sources (no audio or MIDI devices, no JACK, no ALSA).
+
+# What the plug-ins link instead of orvane_juce: the system libraries JUCE
+# needs; JUCE itself comes from the shared code.
+add_library(orvane_juce_plugin_deps INTERFACE)
+pkg_check_modules(ORVANE_PLUGIN_DEPS REQUIRED IMPORTED_TARGET freetype2)
+target_link_libraries(orvane_juce_plugin_deps INTERFACE
+  PkgConfig::ORVANE_PLUGIN_DEPS ZLIB::ZLIB PNG::PNG JPEG::JPEG dl rt pthread)
+
+if(NOT ORVANE_BUILD_PLUGINS)
+  return()
+endif()
+
+# JUCE writes the LV2 manifest by loading the built plug-in into a small
+# generator program after the link. Ours is JUCE's generator plus a throwaway
+# home folder, so building never touches the builder's own library folders.
+# (juce_add_plugin uses a target of this name when one exists.)
+find_package(Threads REQUIRED)
+get_target_property(orvane_juce_modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+add_executable(juce_lv2_helper
+  "${orvane_juce_modules}/juce_audio_plugin_client/LV2/juce_LV2TurtleDumpProgram.cpp"
+  "${PROJECT_SOURCE_DIR}/app/plugin/Lv2ManifestSandbox.cpp")
+target_compile_features(juce_lv2_helper PRIVATE cxx_std_17)
+target_link_libraries(juce_lv2_helper PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+
+set(ORVANE_LV2_URI "https://zek.invalid/plugins/orvane2")
+
+juce_add_plugin(orvane_plugin
+  PRODUCT_NAME "Orvane2"
+  COMPANY_NAME "ZEK"
+  VERSION "${PROJECT_VERSION}"
+  PLUGIN_MANUFACTURER_CODE Zekx
+  PLUGIN_CODE Orv2
+  LV2URI "${ORVANE_LV2_URI}"
+  DESCRIPTION "Orvane 2 polyphonic synthesizer"
+  IS_SYNTH TRUE
+  NEEDS_MIDI_INPUT TRUE
+  NEEDS_MIDI_OUTPUT FALSE
+  IS_MIDI_EFFECT FALSE
+  EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+  COPY_PLUGIN_AFTER_BUILD FALSE
+  VST3_CATEGORIES Instrument Synth
+  FORMATS VST3 LV2)
+
+# JUCE's LV2 wrapper defaults the URI to the product name before it reads the
+# URI juce_add_plugin wrote, so the plug-in would call itself "Orvane2".
+target_compile_definitions(orvane_plugin_LV2 PRIVATE JucePlugin_LV2URI="${ORVANE_LV2_URI}")
+
+target_sources(orvane_plugin PRIVATE ${PROJECT_SOURCE_DIR}/app/plugin/OrvanePluginEntry.cpp)
+set_target_properties(orvane_plugin PROPERTIES ORVANE_JUCE_FLAVOUR plugin)
+foreach(format VST3 LV2)
+  set_target_properties(orvane_plugin_${format} PROPERTIES ORVANE_JUCE_FLAVOUR plugin)
+endforeach()
+
+target_compile_definitions(orvane_plugin PUBLIC
+  JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+  # A plug-in never opens an audio or MIDI device of its own.
+  JUCE_JACK=0
+  JUCE_ALSA=0
+  JUCE_USE_FLAC=0
+  JUCE_USE_OGGVORBIS=0
+  JUCE_USE_CURL=0
+  JUCE_WEB_BROWSER=0
+  JUCE_MODAL_LOOPS_PERMITTED=1
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_REPORT_APP_USAGE=0
+  JUCE_USE_XRANDR=1
+  JUCE_USE_XINERAMA=1
+  JUCE_USE_XCURSOR=1
+  JUCE_PLUGINHOST_VST3=0
+  JUCE_PLUGINHOST_AU=0
+  JUCE_PLUGINHOST_LADSPA=0
+  JUCE_PLUGINHOST_LV2=0
+  JUCE_VST3_CAN_REPLACE_VST2=0
+  # VST3 parameter ids are the parameter indexes. JUCE's default for a
+  # processor without parameter objects hashes the index text, which gives
+  # indexes 10-99 the ids 1567-1824: the very ids its MIDI-controller
+  # stand-ins (650 + 1 + channel x 130 + controller) take, so a host would
+  # automate a controller when it meant a parameter.
+  JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
+  JUCE_DISABLE_AUDIOPROCESSOR_BEGIN_END_GESTURE_CHECKING=1)
+
+target_link_libraries(orvane_plugin
+  PRIVATE
+    juce::juce_audio_basics
+    juce::juce_audio_processors
+    juce::juce_core
+    juce::juce_data_structures
+    juce::juce_events
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_gui_extra
+    juce::juce_recommended_config_flags
+  PUBLIC
+    orvane_presets orvane_app orvane_engine orvane_catalogue orvane_dsp orvane_framework
+    orvane_juce_plugin_deps)
+
+# The bundles are build/plugins/VST3/Orvane2.vst3 and build/plugins/LV2/Orvane2.lv2;
+# the tests load them from there.
+set_target_properties(orvane_plugin PROPERTIES
+  ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/plugins"
+  LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/plugins")
+set(ORVANE_VST3_BUNDLE "${CMAKE_BINARY_DIR}/plugins/VST3/Orvane2.vst3")
+set(ORVANE_LV2_BUNDLE "${CMAKE_BINARY_DIR}/plugins/LV2/Orvane2.lv2")
+
+# cmake --install puts them where Linux hosts look for system-wide plug-ins.
+install(DIRECTORY "${ORVANE_VST3_BUNDLE}"
+        DESTINATION "${CMAKE_INSTALL_LIBDIR}/vst3" USE_SOURCE_PERMISSIONS)
+install(DIRECTORY "${ORVANE_LV2_BUNDLE}"
+        DESTINATION "${CMAKE_INSTALL_LIBDIR}/lv2" USE_SOURCE_PERMISSIONS)

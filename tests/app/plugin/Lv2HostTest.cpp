@@ -1,0 +1,267 @@
+// The built Orvane2.lv2 as LV2 hosts see it: lilv's tools read the bundle
+// from a folder of the test's own, and jalv plays it on a JACK dummy server,
+// its notes sent by a JACK MIDI client of the test and its output recorded.
+
+#include "tests/app/standalone/StandalonePeers.h"
+
+#include <gtest/gtest.h>
+#include <jack/midiport.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace standalonetest;
+namespace fs = std::filesystem;
+
+void sleepMs (int ms)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+}
+
+// A folder of the test's own holding a copy of the bundle; LV2_PATH points
+// there for this process and its children.
+class Lv2Folder
+{
+public:
+    Lv2Folder()
+    {
+        const char* tmp = std::getenv ("TMPDIR");
+        folder = fs::path (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") / uniqueName ("orvane-lv2");
+        fs::create_directories (folder);
+        fs::copy (ORVANE_LV2_BUNDLE, folder / "Orvane2.lv2", fs::copy_options::recursive);
+        setenv ("LV2_PATH", folder.c_str(), 1);
+    }
+
+    ~Lv2Folder()
+    {
+        std::error_code ignored;
+        fs::remove_all (folder, ignored);
+    }
+
+    fs::path folder;
+};
+
+std::string readFile (const fs::path& path)
+{
+    std::ifstream in (path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+//==============================================================================
+TEST (Lv2Bundle, Lv2lsFindsItInTheTestsFolder)
+{
+    const Lv2Folder lv2;
+    const auto listed = runCommand ({ "lv2ls" });
+    ASSERT_EQ (listed.exitCode, 0);
+    EXPECT_EQ (listed.output, std::string (ORVANE_LV2_URI) + "\n");
+}
+
+TEST (Lv2Bundle, Lv2infoShowsAStereoInstrumentWithMidiInAndSixHundredFiftyParameters)
+{
+    const Lv2Folder lv2;
+    const auto info = runCommand ({ "lv2info", ORVANE_LV2_URI });
+    ASSERT_EQ (info.exitCode, 0) << info.output;
+    EXPECT_NE (info.output.find ("Name:              Orvane2"), std::string::npos) << info.output;
+
+    // Ports, each a block of lines starting "\tPort n:".
+    std::vector<std::string> ports;
+    {
+        std::istringstream lines (info.output);
+        std::string line;
+        while (std::getline (lines, line))
+        {
+            if (line.rfind ("\tPort ", 0) == 0)
+                ports.emplace_back();
+            else if (! ports.empty())
+                ports.back() += line + "\n";
+        }
+    }
+    int audioOut = 0, audioIn = 0, atomIn = 0;
+    for (const auto& port : ports)
+    {
+        const bool audio = port.find ("lv2core#AudioPort") != std::string::npos;
+        const bool output = port.find ("lv2core#OutputPort") != std::string::npos;
+        audioOut += audio && output;
+        audioIn += audio && ! output;
+        atomIn += port.find ("atom#AtomPort") != std::string::npos && ! output;
+    }
+    EXPECT_EQ (audioOut, 2);
+    EXPECT_EQ (audioIn, 0);
+    EXPECT_EQ (atomIn, 1);
+
+    // The full description: an instrument, its input takes MIDI, 650 distinct parameters.
+    const auto description = lv2.folder / "description.ttl";
+    ASSERT_EQ (runCommand ({ "lv2info", "-p", description.string(), ORVANE_LV2_URI }).exitCode, 0);
+    const auto turtle = readFile (description);
+    EXPECT_NE (turtle.find ("a lv2:InstrumentPlugin"), std::string::npos);
+    EXPECT_NE (turtle.find ("<http://lv2plug.in/ns/ext/atom#supports> <http://lv2plug.in/ns/ext/midi#MidiEvent>"),
+               std::string::npos);
+
+    const auto writable = turtle.find ("patch#writable>");
+    ASSERT_NE (writable, std::string::npos);
+    const auto listEnd = turtle.find (';', writable);
+    const std::string list = turtle.substr (writable, listEnd - writable);
+    const std::regex parameter ("<" + std::string (ORVANE_LV2_URI) + ":(p[0-9]+)>");
+    std::set<std::string> ids;
+    for (std::sregex_iterator it (list.begin(), list.end(), parameter), end; it != end; ++it)
+        ids.insert ((*it)[1]);
+    EXPECT_EQ (ids.size(), 650u);
+    EXPECT_EQ (ids.count ("p0"), 1u);
+    EXPECT_EQ (ids.count ("p649"), 1u);
+}
+
+//==============================================================================
+// A JACK client with one MIDI output whose queued events go out in the next
+// period.
+class JackMidiSender
+{
+public:
+    explicit JackMidiSender (const std::string& name)
+    {
+        client = jack_client_open (name.c_str(), JackNoStartServer, nullptr);
+        if (client == nullptr)
+            return;
+        port = jack_port_register (client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback (client, process, this);
+        jack_activate (client);
+    }
+
+    ~JackMidiSender()
+    {
+        if (client != nullptr)
+        {
+            jack_deactivate (client);
+            jack_client_close (client);
+        }
+    }
+
+    bool isOpen() const noexcept { return client != nullptr && port != nullptr; }
+    std::string portName() const { return jack_port_name (port); }
+
+    void send (unsigned char status, unsigned char data1, unsigned char data2)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        pending.push_back ({ status, data1, data2 });
+    }
+
+private:
+    static int process (jack_nframes_t frames, void* self)
+    {
+        auto& sender = *static_cast<JackMidiSender*> (self);
+        void* buffer = jack_port_get_buffer (sender.port, frames);
+        jack_midi_clear_buffer (buffer);
+        // Never wait on the test thread: a busy lock sends next period.
+        std::unique_lock<std::mutex> lock (sender.mutex, std::try_to_lock);
+        if (lock.owns_lock())
+        {
+            for (const auto& m : sender.pending)
+                jack_midi_event_write (buffer, 0, m.data(), m.size());
+            sender.pending.clear();
+        }
+        return 0;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_port_t* port = nullptr;
+    std::mutex mutex;
+    std::vector<std::vector<unsigned char>> pending;
+};
+
+// jalv keeps running while its console input stays open: a FIFO the test
+// holds open for writing.
+class OpenFifo
+{
+public:
+    explicit OpenFifo (const fs::path& path) : fifo (path)
+    {
+        mkfifo (fifo.c_str(), 0600);
+        fd = open (fifo.c_str(), O_RDWR);
+    }
+    ~OpenFifo()
+    {
+        if (fd >= 0)
+            close (fd);
+        unlink (fifo.c_str());
+    }
+    std::string path() const { return fifo.string(); }
+
+private:
+    fs::path fifo;
+    int fd = -1;
+};
+
+TEST (Lv2InJalv, ANoteFromJackMidiSoundsAtItsPitchAndStopsOnNoteOff)
+{
+    const Lv2Folder lv2;
+    JackDummyServer server (uniqueName ("orvane-lv2"), (lv2.folder / "jackd.log").string());
+    ASSERT_TRUE (server.isRunning());
+    server.makeDefaultForThisProcess();
+
+    const std::string jalvName = uniqueName ("orvane-jalv");
+    const OpenFifo console (lv2.folder / "jalv-console");
+    Process jalv ({ "jalv", "-x", "-n", jalvName, ORVANE_LV2_URI }, (lv2.folder / "jalv.log").string(), console.path());
+    ASSERT_TRUE (jalv.isStarted());
+
+    JackRecorder recorder (uniqueName ("orvane-rec"), 12.0);
+    ASSERT_TRUE (recorder.isOpen());
+    const bool ported = recorder.waitForPorts (jalvName + ":audio_out_1", jalvName + ":audio_out_2", 60000);
+    ASSERT_TRUE (ported) << "jalv did not make its ports:\n" << readFile (lv2.folder / "jalv.log");
+    ASSERT_TRUE (recorder.start (jalvName + ":audio_out_1", jalvName + ":audio_out_2"));
+
+    JackMidiSender sender (uniqueName ("orvane-midi"));
+    ASSERT_TRUE (sender.isOpen());
+    jack_client_t* connector = jack_client_open (uniqueName ("orvane-connect").c_str(), JackNoStartServer, nullptr);
+    ASSERT_NE (connector, nullptr);
+    const int connected = jack_connect (connector, sender.portName().c_str(), (jalvName + ":in").c_str());
+    jack_client_close (connector);
+    ASSERT_EQ (connected, 0) << "no MIDI input port " << jalvName << ":in";
+
+    const double rate = recorder.getSampleRate();
+    auto frames = [rate] (double seconds) { return (int64_t) (seconds * rate); };
+    sleepMs (500);
+
+    const auto down = recorder.position();
+    sender.send (0x90, 69, 100);
+    sleepMs (1000);
+    const auto up = recorder.position();
+    sender.send (0x80, 69, 0);
+    sleepMs (3000);
+    const auto end = recorder.position();
+    jalv.stop();
+
+    const auto x = recorder.channel (0);
+    ASSERT_GE ((int64_t) x.size(), end);
+    EXPECT_LT (dBFS (peak (x, std::max<int64_t> (0, down - frames (0.3)), down)), -60.0) << "not silent before the note";
+
+    const auto onset = firstAbove (x, down, up, 0.003f);
+    ASSERT_GE (onset, 0) << "no sound while the note was held";
+    const auto from = onset + frames (0.05);
+    ASSERT_LT (from + frames (0.2), up);
+    const double expected = 440.0;
+    const double period = rate / expected;
+    const auto found = findPeriod (x, from, up, 0.7 * period, 1.4 * period);
+    EXPECT_GT (found.strength, 0.9);
+    ASSERT_GT (found.period, 0.0);
+    EXPECT_NEAR (rate / found.period, expected, expected * 0.01);
+
+    EXPECT_LT (dBFS (peak (x, end - frames (0.5), end)), -60.0) << "still sounding 2.5 s after the note-off";
+}
+} // namespace

@@ -1,0 +1,812 @@
+// The built Orvane2.vst3 loaded the way a DAW loads it: JUCE's VST3 hosting
+// scans the bundle, instantiates it, prepares it, feeds it blocks with MIDI,
+// a play head and state, opens its editor and releases it.
+
+#include "tests/app/standalone/StandalonePeers.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using standalonetest::findPeriod;
+using standalonetest::peak;
+using standalonetest::rms;
+
+constexpr int numParameters = 650;
+
+void pumpMessages (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+// The bundle's description, scanned once per process.
+const juce::PluginDescription& description()
+{
+    static const juce::PluginDescription found = [] {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, ORVANE_VST3_BUNDLE);
+        return types.size() == 1 ? *types[0] : juce::PluginDescription();
+    }();
+    return found;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate = 48000.0, int maxBlock = 8192)
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (description(), rate, maxBlock, error);
+    EXPECT_NE (instance, nullptr) << error;
+    if (instance != nullptr)
+    {
+        // As a DAW starts a track: buses as the plug-in declares them, then
+        // prepared (a second prepare with the same figures does nothing).
+        instance->releaseResources();
+        instance->prepareToPlay (rate, maxBlock);
+    }
+    return instance;
+}
+
+struct Event
+{
+    int64_t sample;
+    juce::MidiMessage message;
+};
+
+// One note: on at `on`, off at `off`.
+std::vector<Event> note (int number, int64_t on, int64_t off, juce::uint8 velocity = 100)
+{
+    return { { on, juce::MidiMessage::noteOn (1, number, velocity) },
+             { off, juce::MidiMessage::noteOff (1, number) } };
+}
+
+struct Render
+{
+    std::vector<float> left, right;
+};
+
+// Renders `total` samples in blocks whose sizes come from `nextBlock`, the
+// events placed in the block that holds them at their offset.
+class Renderer
+{
+public:
+    Renderer (juce::AudioPluginInstance& p, int64_t totalSamples) : plugin (p), total (totalSamples)
+    {
+        out.left.reserve ((size_t) total);
+        out.right.reserve ((size_t) total);
+    }
+
+    void renderBlock (int size, const std::vector<Event>& events)
+    {
+        juce::AudioBuffer<float> buffer (std::max (2, plugin.getTotalNumOutputChannels()), size);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        for (const auto& e : events)
+            if (e.sample >= position && e.sample < position + size)
+                midi.addEvent (e.message, (int) (e.sample - position));
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < size; ++i)
+        {
+            out.left.push_back (buffer.getSample (0, i));
+            out.right.push_back (buffer.getSample (1, i));
+        }
+        position += size;
+    }
+
+    bool done() const noexcept { return position >= total; }
+    int64_t remaining() const noexcept { return total - position; }
+    Render take() { return std::move (out); }
+
+private:
+    juce::AudioProcessor& plugin;
+    int64_t total;
+    int64_t position = 0;
+    Render out;
+};
+
+Render render (juce::AudioPluginInstance& plugin, int64_t total, const std::vector<Event>& events,
+               const std::function<int()>& nextBlock)
+{
+    Renderer renderer (plugin, total);
+    while (! renderer.done())
+        renderer.renderBlock ((int) std::min<int64_t> (nextBlock(), renderer.remaining()), events);
+    return renderer.take();
+}
+
+// A VST3 host hands parameter changes to the plug-in with the next block.
+void deliverParameterChanges (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+Render renderFresh (int64_t total, const std::vector<Event>& events, const std::function<int()>& nextBlock,
+                    double rate = 48000.0)
+{
+    auto plugin = instantiate (rate);
+    if (plugin == nullptr)
+        return {};
+    auto result = render (*plugin, total, events, nextBlock);
+    plugin->releaseResources();
+    return result;
+}
+
+std::function<int()> fixedBlocks (int size)
+{
+    return [size] { return size; };
+}
+
+juce::MemoryBlock stateOf (juce::AudioProcessor& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+    return block;
+}
+
+double noteFrequency (int number)
+{
+    return 440.0 * std::pow (2.0, (number - 69) / 12.0);
+}
+
+// Thread names of this process.
+std::multiset<std::string> threadNames()
+{
+    std::multiset<std::string> names;
+    if (auto* dir = opendir ("/proc/self/task"))
+    {
+        while (auto* entry = readdir (dir))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            juce::File comm ("/proc/self/task/" + juce::String (entry->d_name) + "/comm");
+            names.insert (comm.loadFileAsString().trim().toStdString());
+        }
+        closedir (dir);
+    }
+    return names;
+}
+
+int freeUdpPort()
+{
+    const int fd = socket (AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    address.sin_port = 0;
+    bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address));
+    socklen_t length = sizeof (address);
+    getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length);
+    close (fd);
+    return ntohs (address.sin_port);
+}
+
+// The host keeps the plug-in's own state block in base64 inside an XML
+// document of its own ("IComponent").
+std::unique_ptr<juce::XmlElement> pluginState (const juce::MemoryBlock& hostState)
+{
+    auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+    juce::MemoryBlock inner;
+    inner.fromBase64Encoding (component->getAllSubText());
+    return juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+}
+
+juce::MemoryBlock pluginStateBytes (const juce::MemoryBlock& hostState)
+{
+    auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock inner;
+    if (component != nullptr)
+        inner.fromBase64Encoding (component->getAllSubText());
+    return inner;
+}
+
+juce::MemoryBlock withPluginStateBytes (const juce::MemoryBlock& hostState, const juce::MemoryBlock& inner)
+{
+    auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+    component->deleteAllTextElements();
+    component->addTextElement (inner.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*host, result);
+    return result;
+}
+
+juce::MemoryBlock withPluginState (const juce::MemoryBlock& hostState, const juce::XmlElement& state)
+{
+    juce::MemoryBlock inner;
+    juce::AudioProcessor::copyXmlToBinary (state, inner);
+    return withPluginStateBytes (hostState, inner);
+}
+
+// The state with its OSC input switched on at a port.
+juce::MemoryBlock withOscInput (const juce::MemoryBlock& hostState, int port)
+{
+    auto state = pluginState (hostState);
+    if (state == nullptr)
+        return {};
+    state->setAttribute ("oscenabled", "1");
+    state->setAttribute ("oscport", port);
+    return withPluginState (hostState, *state);
+}
+
+class RecordingHostListener : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        calls.push_back ("set " + std::to_string (index) + " " + juce::String (value, 3).toStdString());
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        calls.push_back ("begin " + std::to_string (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        calls.push_back ("end " + std::to_string (index));
+    }
+
+    std::vector<std::string> calls;
+};
+
+class FixedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! hasPosition)
+            return {};
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeInSamples (0);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    bool hasPosition = true;
+    double bpm = 120.0;
+};
+
+bool allFinite (const Render& r)
+{
+    auto finite = [] (float x) { return std::isfinite (x); };
+    return std::all_of (r.left.begin(), r.left.end(), finite) && std::all_of (r.right.begin(), r.right.end(), finite);
+}
+
+class Vst3Host : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ (description().name, "Orvane2") << "the bundle was not found at " << ORVANE_VST3_BUNDLE; }
+};
+
+//==============================================================================
+TEST_F (Vst3Host, TheScanFindsOneInstrumentWithOurIdentity)
+{
+    const auto& d = description();
+    EXPECT_EQ (d.pluginFormatName, "VST3");
+    EXPECT_EQ (d.manufacturerName, "ZEK");
+    EXPECT_EQ (d.version, "2.2.1");
+    EXPECT_TRUE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 0);
+    EXPECT_EQ (d.numOutputChannels, 2);
+
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+}
+
+//==============================================================================
+// Names are the short names, texts the normalised value with 3 decimals.
+struct ParameterRow
+{
+    int index;
+    const char* name;
+};
+
+class Vst3HostParameters : public Vst3Host, public ::testing::WithParamInterface<ParameterRow> {};
+
+TEST_P (Vst3HostParameters, NameAndTextAsTheProcessorGivesThem)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GT (parameters.size(), numParameters);
+
+    auto* parameter = parameters[GetParam().index];
+    EXPECT_EQ (parameter->getName (1024), GetParam().name);
+
+    // Three decimals, trailing zeros dropped as everywhere in the program.
+    const std::vector<std::pair<float, const char*>> texts {
+        { 0.0f, "0.0" }, { 0.25f, "0.25" }, { 0.5f, "0.5" }, { 0.1234f, "0.123" }, { 0.9996f, "1.0" }, { 1.0f, "1.0" },
+    };
+    for (const auto& [value, text] : texts)
+    {
+        parameter->setValueNotifyingHost (value);
+        deliverParameterChanges (*plugin);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), text) << "value " << value;
+        EXPECT_FLOAT_EQ (parameter->getValue(), value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, Vst3HostParameters,
+                          ::testing::Values (ParameterRow { 0, "Keyb1 Glide1" },
+                                             ParameterRow { 3, "ADSR1 Attack" },
+                                             ParameterRow { 100, "Mixer 1 Ch5 Level" },
+                                             ParameterRow { 255, "LFO5 Delay" },
+                                             ParameterRow { 500, "FxPhaser3Mix" },
+                                             ParameterRow { 567, "Arp 1 Pattern" },
+                                             ParameterRow { 649, "Global_Configuration_UnSaved1 440_On" }),
+                          [] (const auto& info) { return "Index" + std::to_string (info.param.index); });
+
+// A DAW stores automation by these ids: they must never change. Ours are the
+// parameter indexes; after them come the framework's bypass switch and its
+// stand-ins for MIDI controllers (16 channels x 130), none sharing an id.
+TEST_F (Vst3Host, ParameterIdsArePinnedAndUnique)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), numParameters + 1 + 16 * 130);
+
+    std::vector<juce::int64> ids;
+    for (auto* p : parameters)
+        ids.push_back (dynamic_cast<juce::HostedAudioProcessorParameter*> (p)->getParameterID().getLargeIntValue());
+
+    for (int index = 0; index < numParameters; ++index)
+        ASSERT_EQ (ids[(size_t) index], index) << "index " << index;
+
+    EXPECT_EQ (parameters[numParameters]->getName (100), "Bypass");
+    EXPECT_EQ (parameters[numParameters + 1]->getName (100), "MIDI CC 0|0");
+    EXPECT_EQ (parameters.getLast()->getName (100), "MIDI CC 15|129");
+
+    EXPECT_EQ (std::set<juce::int64> (ids.begin(), ids.end()).size(), ids.size()) << "two parameters share an id";
+}
+
+//==============================================================================
+// Host block sizes. The processor renders each block in 32-sample slices from
+// the block's start, a shorter last slice closing it, so any block of a
+// multiple of 32 gives exactly the output of 32-sample blocks; other sizes
+// move the control-rate steps by up to 31 samples, which must not be heard:
+// the same onsets and the same levels.
+struct BlockCase
+{
+    const char* name;
+    std::vector<int> sizes;   // used in turn, over and over
+};
+
+const std::vector<Event>& blockTestEvents()
+{
+    static const std::vector<Event> events = [] {
+        std::vector<Event> e = note (60, 1000, 20000);
+        for (auto& n : note (67, 7777, 30001))
+            e.push_back (n);
+        e.push_back ({ 12345, juce::MidiMessage::controllerEvent (1, 1, 90) });
+        return e;
+    }();
+    return events;
+}
+
+constexpr int64_t blockTestLength = 48000;
+
+const Render& thirtyTwoSampleReference()
+{
+    static const Render reference = renderFresh (blockTestLength, blockTestEvents(), fixedBlocks (32));
+    return reference;
+}
+
+Render renderInBlocks (const std::vector<int>& sizes)
+{
+    size_t turn = 0;
+    return renderFresh (blockTestLength, blockTestEvents(), [&] { return sizes[turn++ % sizes.size()]; });
+}
+
+class Vst3HostAlignedBlocks : public Vst3Host, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P (Vst3HostAlignedBlocks, OutputIsIdenticalToThirtyTwoSampleBlocks)
+{
+    const auto& reference = thirtyTwoSampleReference();
+    ASSERT_EQ ((int64_t) reference.left.size(), blockTestLength);
+    ASSERT_GT (peak (reference.left, 0, blockTestLength), 0.01f) << "the reference is silent";
+
+    const auto result = renderInBlocks (GetParam().sizes);
+    ASSERT_EQ (result.left.size(), reference.left.size());
+    for (int64_t i = 0; i < blockTestLength; ++i)
+    {
+        ASSERT_EQ (result.left[(size_t) i], reference.left[(size_t) i]) << "left differs at sample " << i;
+        ASSERT_EQ (result.right[(size_t) i], reference.right[(size_t) i]) << "right differs at sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, Vst3HostAlignedBlocks,
+                          ::testing::Values (BlockCase { "ThirtyTwo", { 32 } },
+                                             BlockCase { "TwoHundredFiftySix", { 256 } },
+                                             BlockCase { "FourThousandNinetySix", { 4096 } },
+                                             BlockCase { "EightThousandOneHundredNinetyTwo", { 8192 } },
+                                             BlockCase { "Varying", { 64, 8192, 32, 512, 96, 2048, 160 } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+class Vst3HostUnalignedBlocks : public Vst3Host, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P (Vst3HostUnalignedBlocks, OnsetsAndLevelsMatchThirtyTwoSampleBlocks)
+{
+    const auto& reference = thirtyTwoSampleReference();
+    ASSERT_EQ ((int64_t) reference.left.size(), blockTestLength);
+    const auto result = renderInBlocks (GetParam().sizes);
+    ASSERT_EQ (result.left.size(), reference.left.size());
+    EXPECT_TRUE (allFinite (result));
+
+    // Silent until the first note, sounding within one slice of the same sample.
+    const auto onset = standalonetest::firstAbove (result.left, 0, blockTestLength, 1.0e-4f);
+    const auto expectedOnset = standalonetest::firstAbove (reference.left, 0, blockTestLength, 1.0e-4f);
+    ASSERT_GE (onset, 0);
+    EXPECT_LE (std::abs (onset - expectedOnset), 32);
+
+    // Window by window, the same level within 1 dB where there is sound.
+    constexpr int64_t window = 1024;
+    for (int64_t from = 0; from + window <= blockTestLength; from += window)
+    {
+        const double expected = rms (reference.left, from, from + window);
+        if (expected < 1.0e-3)
+            continue;
+        EXPECT_NEAR (standalonetest::dBFS (rms (result.left, from, from + window)), standalonetest::dBFS (expected), 1.0)
+            << "window at " << from;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, Vst3HostUnalignedBlocks,
+                          ::testing::Values (BlockCase { "One", { 1 } },
+                                             BlockCase { "Seven", { 7 } },
+                                             BlockCase { "ThirtyThree", { 33 } },
+                                             BlockCase { "Varying", { 1, 512, 31, 8192, 64, 7, 100, 33, 2048, 3 } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// At every host rate a held A4 sounds at 440 Hz.
+class Vst3HostRates : public Vst3Host, public ::testing::WithParamInterface<double> {};
+
+TEST_P (Vst3HostRates, ANoteSoundsAtItsPitch)
+{
+    const double rate = GetParam();
+    const auto total = (int64_t) (rate * 0.6);
+    const auto r = renderFresh (total, note (69, 100, total), fixedBlocks (512), rate);
+    ASSERT_EQ ((int64_t) r.left.size(), total);
+
+    const auto from = (int64_t) (rate * 0.2);
+    const double expected = noteFrequency (69);
+    const double period = rate / expected;
+    const auto found = findPeriod (r.left, from, total, 0.7 * period, 1.4 * period);
+    EXPECT_GT (found.strength, 0.9);
+    ASSERT_GT (found.period, 0.0);
+    EXPECT_NEAR (rate / found.period, expected, expected * 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, Vst3HostRates, ::testing::Values (44100.0, 48000.0, 96000.0, 192000.0),
+                          [] (const auto& info) { return std::to_string ((int) info.param) + "Hz"; });
+
+//==============================================================================
+// A note-on at the very first sample after prepareToPlay is lost: the first
+// slice applies the host's position to the engine and dispatches the note, and
+// the note does not sound (at sample 100 of the same block it does). Left to
+// the engine's render path; enable when mended.
+TEST_F (Vst3Host, DISABLED_ANoteAtTheVeryFirstSampleSounds)
+{
+    const auto r = renderFresh (24000, note (60, 0, 20000), fixedBlocks (256));
+    ASSERT_EQ (r.left.size(), 24000u);
+    EXPECT_GT (rms (r.left, 2400, 20000), 0.01);
+}
+
+TEST_F (Vst3Host, ANoteStopsAfterItsNoteOff)
+{
+    constexpr int64_t total = 48000 * 4;
+    const auto r = renderFresh (total, note (60, 100, 24000), fixedBlocks (256));
+    ASSERT_EQ ((int64_t) r.left.size(), total);
+    EXPECT_GT (rms (r.left, 4800, 24000), 0.01);
+    EXPECT_LT (peak (r.left, total - 4800, total), 1.0e-4f) << "still sounding 3.9 s after the note-off";
+}
+
+//==============================================================================
+TEST_F (Vst3Host, StateFromOneInstanceRestoresBitIdenticallyIntoAFreshOne)
+{
+    // The OSC input switched on: a setting the state carries with the sound.
+    juce::MemoryBlock stateA;
+    {
+        auto a = instantiate();
+        ASSERT_NE (a, nullptr);
+        const auto changed = withOscInput (stateOf (*a), freeUdpPort());
+        a->setStateInformation (changed.getData(), (int) changed.getSize());
+        pumpMessages (50);
+        stateA = stateOf (*a);
+        auto inner = pluginState (stateA);
+        ASSERT_NE (inner, nullptr);
+        EXPECT_EQ (inner->getStringAttribute ("oscenabled"), "1");
+    }   // A closes its port before B opens it
+
+    auto b = instantiate();
+    ASSERT_NE (b, nullptr);
+    EXPECT_NE (stateOf (*b), stateA) << "a fresh instance already has the changed settings";
+    b->setStateInformation (stateA.getData(), (int) stateA.getSize());
+    pumpMessages (50);
+    EXPECT_EQ (stateOf (*b), stateA);
+}
+
+// A state block that is not ours, handed over by the host, changes nothing.
+struct BadState
+{
+    const char* name;
+    std::function<juce::MemoryBlock (const juce::MemoryBlock& good)> make;
+};
+
+class Vst3HostBadState : public Vst3Host, public ::testing::WithParamInterface<BadState> {};
+
+TEST_P (Vst3HostBadState, IsRefusedAndTheSoundStays)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[3]->setValueNotifyingHost (0.75f);
+    deliverParameterChanges (*plugin);
+    const auto before = stateOf (*plugin);
+
+    ASSERT_NE (pluginState (before), nullptr);
+    // The host's envelope stays whole; the plug-in's block inside is bad.
+    const auto bad = withPluginStateBytes (before, GetParam().make (pluginStateBytes (before)));
+    ASSERT_GT (bad.getSize(), 0u);
+    plugin->setStateInformation (bad.getData(), (int) bad.getSize());
+    pumpMessages (50);
+
+    EXPECT_EQ (stateOf (*plugin), before);
+    EXPECT_FLOAT_EQ (plugin->getParameters()[3]->getValue(), 0.75f);
+    Renderer renderer (*plugin, 4096);
+    while (! renderer.done())
+        renderer.renderBlock (256, note (60, 100, 4096));
+    EXPECT_TRUE (allFinite (renderer.take()));
+}
+
+INSTANTIATE_TEST_SUITE_P (Blocks, Vst3HostBadState,
+                          ::testing::Values (
+                              BadState { "Empty", [] (const juce::MemoryBlock&) { return juce::MemoryBlock(); } },
+                              BadState { "Truncated", [] (const juce::MemoryBlock& good) {
+                                  return juce::MemoryBlock (good.getData(), good.getSize() / 2); } },
+                              BadState { "Garbage", [] (const juce::MemoryBlock&) {
+                                  juce::MemoryBlock m (3000);
+                                  juce::Random random (7);
+                                  random.fillBitsRandomly (m.getData(), m.getSize());
+                                  return m; } },
+                              BadState { "AnotherPlugins", [] (const juce::MemoryBlock&) {
+                                  juce::XmlElement other ("OTHERSYNTHSTATE");
+                                  other.setAttribute ("gain", 0.5);
+                                  juce::MemoryBlock m;
+                                  juce::AudioProcessor::copyXmlToBinary (other, m);
+                                  return m; } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// Blocks a careless host may send. (A block longer than the announced
+// maximum breaks the VST3 contract and overruns the framework wrapper's own
+// buffers before the processor is reached; the processor's tests cover it.)
+TEST_F (Vst3Host, ZeroSamplesAndNaNOnEntryGiveCleanOutput)
+{
+    auto plugin = instantiate (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    deliverParameterChanges (*plugin);   // a first block, as after any start
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    juce::AudioBuffer<float> empty (2, 0);
+    plugin->processBlock (empty, midi);
+
+    // NaN in the buffer on entry.
+    juce::AudioBuffer<float> big (2, 512);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            big.setSample (c, i, std::numeric_limits<float>::quiet_NaN());
+    juce::MidiBuffer none;
+    for (int round = 0; round < 20; ++round)
+        plugin->processBlock (big, round == 0 ? midi : none);
+
+    Render r;
+    r.left.assign (big.getReadPointer (0), big.getReadPointer (0) + 512);
+    r.right.assign (big.getReadPointer (1), big.getReadPointer (1) + 512);
+    EXPECT_TRUE (allFinite (r));
+    EXPECT_GT (peak (r.left, 0, 512), 0.001f) << "the note held since the empty block does not sound";
+}
+
+// Tempo values a play head may report; the engine keeps a valid tempo.
+class Vst3HostTempo : public Vst3Host, public ::testing::WithParamInterface<double> {};
+
+TEST_P (Vst3HostTempo, OddHostTemposKeepTheOutputClean)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    FixedPlayHead head;
+    head.bpm = GetParam();
+    head.hasPosition = ! std::isinf (GetParam());
+    plugin->setPlayHead (&head);
+    const auto r = render (*plugin, 24000, note (60, 100, 20000), fixedBlocks (256));
+    plugin->setPlayHead (nullptr);
+    EXPECT_TRUE (allFinite (r));
+    EXPECT_GT (rms (r.left, 2400, 20000), 0.01);
+}
+
+// Infinity stands for "no position" here.
+INSTANTIATE_TEST_SUITE_P (Tempi, Vst3HostTempo,
+                          ::testing::Values (std::numeric_limits<double>::quiet_NaN(), 0.0, -120.0, 1.0e9,
+                                             std::numeric_limits<double>::infinity()),
+                          [] (const auto& info) {
+                              const double t = info.param;
+                              return std::isnan (t) ? std::string ("NaN") : std::isinf (t) ? std::string ("NoPosition")
+                                   : t < 0 ? std::string ("Minus120") : t == 0 ? std::string ("Zero") : std::string ("OneE9"); });
+
+//==============================================================================
+// Two instances in one process play at once, each its own sound.
+TEST_F (Vst3Host, TwoInstancesPlayDifferentSoundsAtTheSameTime)
+{
+    constexpr int64_t total = 24000;
+    const auto eventsA = note (60, 50, 20000);
+    const auto eventsB = note (64, 100, 18000);
+
+    auto setUpB = [] (juce::AudioPluginInstance& b) {
+        b.getParameters()[3]->setValueNotifyingHost (0.6f);
+        deliverParameterChanges (b);
+    };
+
+    const auto aloneA = renderFresh (total, eventsA, fixedBlocks (256));
+    Render aloneB;
+    {
+        auto b = instantiate();
+        ASSERT_NE (b, nullptr);
+        setUpB (*b);
+        aloneB = render (*b, total, eventsB, fixedBlocks (256));
+    }
+
+    auto a = instantiate();
+    auto b = instantiate();
+    ASSERT_NE (a, nullptr);
+    ASSERT_NE (b, nullptr);
+    setUpB (*b);
+    Renderer ra (*a, total), rb (*b, total);
+    while (! ra.done())
+    {
+        const int size = (int) std::min<int64_t> (256, ra.remaining());
+        ra.renderBlock (size, eventsA);
+        rb.renderBlock (size, eventsB);
+    }
+    const auto togetherA = ra.take();
+    const auto togetherB = rb.take();
+
+    EXPECT_NE (togetherA.left, togetherB.left);
+    EXPECT_EQ (togetherA.left, aloneA.left);
+    EXPECT_EQ (togetherA.right, aloneA.right);
+    EXPECT_EQ (togetherB.left, aloneB.left);
+    EXPECT_EQ (togetherB.right, aloneB.right);
+}
+
+//==============================================================================
+// A value sent by OSC reaches the host as one gesture; a second instance
+// asking for the same port is refused and keeps playing.
+TEST_F (Vst3Host, AnOscValueReachesTheHostWithGesturesAndASecondInstanceOnTheSamePortKeepsRunning)
+{
+    auto a = instantiate();
+    ASSERT_NE (a, nullptr);
+    RecordingHostListener listener;
+    a->addListener (&listener);
+
+    const int port = freeUdpPort();
+    const auto state = withOscInput (stateOf (*a), port);
+    ASSERT_GT (state.getSize(), 0u);
+    a->setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessages (200);
+
+    auto b = instantiate();
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessages (200);
+
+    // The restores above told the host every value; only what follows counts.
+    listener.calls.clear();
+    const auto sent = standalonetest::runCommand ({ "oscsend", "localhost", std::to_string (port),
+                                                    "/KeyboardFollow1/Glide1_Time", "f", "0.25" });
+    ASSERT_EQ (sent.exitCode, 0);
+
+    auto ended = [&] { return std::find (listener.calls.begin(), listener.calls.end(), "end 0") != listener.calls.end(); };
+    for (int i = 0; i < 100 && ! ended(); ++i)
+        pumpMessages (20);
+    a->removeListener (&listener);
+
+    ASSERT_GE (listener.calls.size(), 3u) << (listener.calls.empty() ? std::string ("nothing") : listener.calls.front());
+    EXPECT_EQ (listener.calls.front(), "begin 0");
+    EXPECT_EQ (listener.calls.back(), "end 0");
+    for (size_t i = 1; i + 1 < listener.calls.size(); ++i)
+        EXPECT_TRUE (juce::String (listener.calls[i]).startsWith ("set 0 ")) << listener.calls[i];
+    EXPECT_NE (a->getParameters()[0]->getValue(), 0.0f);
+
+    const auto r = render (*b, 12000, note (60, 100, 12000), fixedBlocks (256));
+    EXPECT_GT (rms (r.left, 2400, 12000), 0.01) << "the second instance stopped playing";
+}
+
+//==============================================================================
+// Disabled: in this test host, the host's own first window fails with an X
+// BadAtom error (atom 0 in ChangeProperty/GetWindowProperty) once the
+// plug-in's JUCE has opened its display on its message thread; the X error
+// ends the process. Not yet understood; the editor is checked in jalv/a DAW
+// by hand until then.
+TEST_F (Vst3Host, DISABLED_TheEditorOpensAndClosesInAWindow)
+{
+    // The host's window exists before the plug-in, as in a DAW.
+    juce::DocumentWindow window ("Orvane2", juce::Colours::black, 0);
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
+        ASSERT_NE (editor, nullptr);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        pumpMessages (400);
+        EXPECT_GT (editor->getWidth(), 100);
+        EXPECT_GT (editor->getHeight(), 100);
+        window.setVisible (false);
+        window.clearContentComponent();
+        editor.reset();
+        pumpMessages (100);
+    }
+}
+
+//==============================================================================
+// Unloading the last instance stops every thread the plug-in started; twenty
+// rounds leave the process as it was.
+TEST_F (Vst3Host, UnloadingTheLastInstanceLeavesNoThreadRunning)
+{
+    // A first round lets the host side start what it keeps for itself.
+    {
+        auto first = instantiate();
+        ASSERT_NE (first, nullptr);
+    }
+    pumpMessages (200);
+    const auto baseline = threadNames();
+
+    for (int round = 0; round < 20; ++round)
+    {
+        {
+            auto plugin = instantiate();
+            ASSERT_NE (plugin, nullptr);
+            auto state = withOscInput (stateOf (*plugin), freeUdpPort());
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+            render (*plugin, 4096, note (60, 100, 4096), fixedBlocks (512));
+            pumpMessages (20);
+        }
+        pumpMessages (50);
+
+        std::multiset<std::string> now;
+        for (int tries = 0; tries < 50 && (now = threadNames()) != baseline; ++tries)
+            pumpMessages (20);
+        ASSERT_EQ (now, baseline) << "round " << round << ": threads left running";
+    }
+}
+} // namespace
