@@ -1,0 +1,75 @@
+#include "tests/support/gui/GuiTestEnvironment.h"
+
+#include "framework/ZEKFolders.h"
+#include "tests/support/TempFolder.h"
+#include "tools/FactoryWavetables.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace guitest
+{
+namespace
+{
+juce::LookAndFeel* lookAndFeel = nullptr;
+
+class GuiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        folder = std::make_unique<testsupport::TempFolder>();
+        const auto data = folder->getFile().getChildFile ("data");
+        const auto config = folder->getFile().getChildFile ("config");
+        data.createDirectory();
+        config.createDirectory();
+        ::setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+
+        // TODO(merge gui19a): the product look-and-feel (OrvaneLookAndFeel).
+        lookAndFeel = new juce::LookAndFeel_V4();
+        juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
+    }
+
+    void TearDown() override
+    {
+        // JUCE asserts when a look-and-feel still in use is deleted.
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        delete lookAndFeel;
+        lookAndFeel = nullptr;
+        folder.reset();
+    }
+
+private:
+    std::unique_ptr<testsupport::TempFolder> folder;
+};
+} // namespace
+
+::testing::Environment* makeGuiEnvironment()
+{
+    return new GuiEnvironment();
+}
+
+juce::LookAndFeel& installedLookAndFeel()
+{
+    jassert (lookAndFeel != nullptr);
+    return *lookAndFeel;
+}
+
+juce::File dataHome()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}));
+}
+
+void ensureFactoryWavetables()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+
+    juce::String error;
+    const auto folder = ZEKFolders::getInstance()->wavetablesFolder;
+    EXPECT_TRUE (factorywavetables::writeSet (folder, error)) << error;
+}
+} // namespace guitest
