@@ -7,7 +7,7 @@ Orvane2dToggleButton::Orvane2dToggleButton (const juce::String& name, ZEKEditorI
                                             const juce::String& offText, const juce::String& onText)
     : ZEKToggleButton (name, e, index, offText, onText)
 {
-    font = getDefaultFontManager()->getSmallButtonFont().withHeight (11.0f);
+    font = getDefaultFontManager().getSmallButtonFont().withHeight (11.0f);
 }
 
 void Orvane2dToggleButton::paintButton (juce::Graphics& g, bool, bool)

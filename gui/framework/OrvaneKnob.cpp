@@ -1,7 +1,8 @@
 #include "gui/framework/OrvaneKnob.h"
 
-#include "gui/framework/Resources.h"
+#include "BinaryData.h"
 #include "gui/framework/WidgetValues.h"
+#include "gui/framework/AlphaByte.h"
 #include "gui/framework/ZEKPalette.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@ OrvaneNoHighlightToggleButton::OrvaneNoHighlightToggleButton (const juce::String
                                                               const juce::String& offText, const juce::String& onText)
     : ZEKToggleButton (name, e, index, offText, onText)
 {
-    font = getDefaultFontManager()->getSmallButtonFont().withHeight (11.0f);
+    font = getDefaultFontManager().getSmallButtonFont().withHeight (11.0f);
 }
 
 void OrvaneNoHighlightToggleButton::paintButton (juce::Graphics& g, bool, bool)

@@ -2,6 +2,7 @@
 
 // Small drawing pieces the button families share.
 
+#include "gui/framework/AlphaByte.h"
 #include "gui/framework/ZEKPalette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -8,7 +8,7 @@ ZEK2dToggleButton::ZEK2dToggleButton (const juce::String& name)
 {
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
-    font = getDefaultFontManager()->getButtonFont().withHeight (fontHeight);
+    font = getDefaultFontManager().getButtonFont().withHeight (fontHeight);
 }
 
 void ZEK2dToggleButton::paintButton (juce::Graphics& g, bool over, bool)

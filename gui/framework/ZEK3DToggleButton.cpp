@@ -7,7 +7,7 @@ ZEK3DToggleButton::ZEK3DToggleButton (const juce::String& name, ZEKEditorInterfa
                                       const juce::String& offText, const juce::String& onText)
     : ZEKToggleButton (name, e, index, offText, onText)
 {
-    font = getDefaultFontManager()->getButtonFont().withHeight (fontHeight);
+    font = getDefaultFontManager().getButtonFont().withHeight (fontHeight);
 }
 
 void ZEK3DToggleButton::paintButton (juce::Graphics& g, bool, bool)

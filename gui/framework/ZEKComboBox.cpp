@@ -1,11 +1,14 @@
 #include "gui/framework/ZEKComboBox.h"
 
-#include "gui/framework/Resources.h"
+#include "BinaryData.h"
 #include "gui/framework/WidgetLearnOverlay.h"
 #include "gui/framework/WidgetValues.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKFontManager.h"
+#include "gui/framework/AlphaByte.h"
 #include "gui/framework/ZEKPalette.h"
+
+#include <cmath>
 
 ZEKComboBox::ZEKComboBox (const juce::String& name, bool arrows)
     : juce::ComboBox (name), arrowOnly (arrows)
@@ -184,5 +187,5 @@ void ZEKComboBox::applyTextFont()
     // The look-and-feel sets the label's font when it positions it; ours goes on top.
     for (auto* child : getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child))
-            label->setFont (getDefaultFontManager()->getComboBoxFont().withHeight (textFontHeight));
+            label->setFont (getDefaultFontManager().getComboBoxFont().withHeight (textFontHeight));
 }

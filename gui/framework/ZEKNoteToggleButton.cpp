@@ -1,12 +1,13 @@
 #include "gui/framework/ZEKNoteToggleButton.h"
 
+#include "gui/framework/AlphaByte.h"
 #include "gui/framework/WidgetDrawing.h"
 #include "gui/framework/ZEKFontManager.h"
 
 ZEKNoteToggleButton::ZEKNoteToggleButton (const juce::String& name, ZEKEditorInterface* e, int index)
     : ZEKToggleButton (name, e, index)
 {
-    font = getDefaultFontManager()->getLabelFont().withHeight (13.0f);
+    font = getDefaultFontManager().getLabelFont().withHeight (13.0f);
 }
 
 void ZEKNoteToggleButton::paintButton (juce::Graphics& g, bool over, bool)

@@ -9,7 +9,7 @@ namespace
 {
 juce::Font popupFont()
 {
-    return getDefaultFontManager()->getValuePopupFont();
+    return getDefaultFontManager().getValuePopupFont();
 }
 } // namespace
 

@@ -28,7 +28,7 @@ void ZEKToggleButton::initialise()
     setMouseClickGrabsKeyboardFocus (false);
     editor->addParameterListener (parameterIndex, this);
     addListener (this);
-    font = getDefaultFontManager()->getButtonFont();
+    font = getDefaultFontManager().getButtonFont();
     parameterInfo = widgetlearn::findInfo (editor, parameterIndex);
 }
 
