@@ -44,12 +44,17 @@ int OrvaneKnob::frameForProportion (double proportion, int frames) noexcept
     return juce::jlimit (0, frames - 1, (int) std::ceil (p * (frames - 1)));
 }
 
-juce::Colour OrvaneKnob::getBaseColour() const
+juce::Colour OrvaneKnob::baseColourFor (bool enabled, bool isDimmed, bool hovered)
 {
     const auto background = ZEKPalette::colour (26);
-    if (! moduleEnabled || dimmed)
+    if (! enabled || isDimmed)
         return background.brighter (0.05f);
-    return background.brighter (isMouseOver() ? 0.5f : 0.2f);
+    return background.brighter (hovered ? 0.5f : 0.2f);
+}
+
+juce::Colour OrvaneKnob::getBaseColour() const
+{
+    return baseColourFor (moduleEnabled, dimmed, isMouseOver());
 }
 
 juce::Colour OrvaneKnob::getArcColour() const

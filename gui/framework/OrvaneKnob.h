@@ -20,7 +20,8 @@ public:
     // ceil (p x (frames - 1)) for the slider's proportion p, within 0..frames - 1.
     static int frameForProportion (double proportion, int frames) noexcept;
 
-    // The base's colour for the current state, and the arc's.
+    // The base's colour for a state, and the arc's for the current one.
+    static juce::Colour baseColourFor (bool moduleEnabled, bool dimmed, bool hovered);
     juce::Colour getBaseColour() const;
     juce::Colour getArcColour() const;
 
