@@ -23,6 +23,9 @@ PACKAGES=(
   xdotool x11-xserver-utils
   # embedded font family
   fonts-cabin
+  # JUCE's default sans face for plain JUCE text (it looks for DejaVu Sans
+  # among a fixed list; without one it takes an arbitrary family)
+  fonts-dejavu-core
 )
 
 missing=()

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using namespace juce;
 
@@ -119,9 +120,10 @@ Image mirroredVertically (const Image& source)
     Image out (Image::ARGB, source.getWidth(), source.getHeight(), true, SoftwareImageType());
     const Image::BitmapData in (source, Image::BitmapData::readOnly);
     Image::BitmapData data (out, Image::BitmapData::writeOnly);
+    // Raw rows: going through Colour would round the premultiplied values.
     for (int y = 0; y < source.getHeight(); ++y)
-        for (int x = 0; x < source.getWidth(); ++x)
-            data.setPixelColour (x, source.getHeight() - 1 - y, in.getPixelColour (x, y));
+        std::memcpy (data.getLinePointer (source.getHeight() - 1 - y), in.getLinePointer (y),
+                     (size_t) (source.getWidth() * in.pixelStride));
     return out;
 }
 
