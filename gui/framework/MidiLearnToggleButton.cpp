@@ -1,27 +1,13 @@
 #include "gui/framework/MidiLearnToggleButton.h"
 
 #include "engine/MidiMessageProcessorInterface.h"
+#include "gui/framework/AlphaByte.h"
 #include "gui/framework/MidiLearnRemoveButton.h"
 #include "gui/framework/ZEKEditorInterface.h"
+#include "gui/framework/ZEKFontManager.h"
 
 namespace
 {
-// TODO(merge gui19a): take the font and the alpha byte from the framework's
-// font manager and alphaByte once they land.
-juce::Font midiLearnFont()
-{
-    return juce::Font (15.0f);
-}
-
-juce::uint8 blinkAlphaByte (float a)
-{
-    if (! (a > 0.0f))
-        return 0;
-    if (a >= 1.0f)
-        return 255;
-    return static_cast<juce::uint8> (a * 255.996f);
-}
-
 constexpr juce::uint32 yellow = 0xFFFED114;   // palette entry 34
 } // namespace
 
@@ -39,7 +25,7 @@ MidiLearnToggleButton::MidiLearnToggleButton (ZEKEditorInterface* editorInterfac
 
     setAlwaysOnTop (true);
     addListener (this);
-    font = midiLearnFont();
+    font = getDefaultFontManager().getMidiLearnFont();
 
     if (controller != -1)
         setCC (controller, false);
@@ -118,7 +104,7 @@ void MidiLearnToggleButton::buttonClicked (juce::Button* button)
 void MidiLearnToggleButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto area = getLocalBounds();
-    const auto alpha = getToggleState() ? blinkAlphaByte (blinkAlpha) : juce::uint8 (0x7F);
+    const auto alpha = getToggleState() ? juce::uint8 (alphaByte (blinkAlpha)) : juce::uint8 (0x7F);
     g.setColour (juce::Colour (yellow).withAlpha (alpha));
     g.fillRoundedRectangle (area.toFloat(), 2.0f);
 

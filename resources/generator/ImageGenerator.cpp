@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using namespace juce;
 
@@ -110,7 +111,8 @@ Image makeArrowDown()
     p.lineTo (12.5f, 12.0f);
     p.lineTo (21.0f, 4.0f);
     g.setColour (Colours::white);
-    g.strokePath (p, PathStrokeType (3.0f, PathStrokeType::mitered, PathStrokeType::rounded));
+    // 4 px wide, so the arrow stays solid when drawn at half size
+    g.strokePath (p, PathStrokeType (4.0f, PathStrokeType::mitered, PathStrokeType::rounded));
     return arrow;
 }
 
@@ -119,9 +121,10 @@ Image mirroredVertically (const Image& source)
     Image out (Image::ARGB, source.getWidth(), source.getHeight(), true, SoftwareImageType());
     const Image::BitmapData in (source, Image::BitmapData::readOnly);
     Image::BitmapData data (out, Image::BitmapData::writeOnly);
+    // Raw rows: going through Colour would round the premultiplied values.
     for (int y = 0; y < source.getHeight(); ++y)
-        for (int x = 0; x < source.getWidth(); ++x)
-            data.setPixelColour (x, source.getHeight() - 1 - y, in.getPixelColour (x, y));
+        std::memcpy (data.getLinePointer (source.getHeight() - 1 - y), in.getLinePointer (y),
+                     (size_t) (source.getWidth() * in.pixelStride));
     return out;
 }
 

@@ -19,6 +19,8 @@ juce::File preparedRoot (const juce::File& root)
 
 RealProcessorFixture::RealProcessorFixture() : real (preparedRoot (presetRoot.getFile()))
 {
+    // The start-up's own news (the first preset's mappings) are not the test's.
+    deliver();
 }
 
 RealProcessorFixture::~RealProcessorFixture()
