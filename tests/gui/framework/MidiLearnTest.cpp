@@ -371,3 +371,34 @@ TEST (MidiLearnOverlay, ArmedItFillsAtTheBlinkAlpha)
     EXPECT_TRUE (guitest::pixelIs (guitest::snapshot (overlay), 10, 10, juce::Colour (0xFFFED114).withAlpha ((juce::uint8) 115), 2));
 }
 } // namespace
+
+namespace
+{
+// The four looks of an overlay side by side over a control-grey panel: idle,
+// idle with a controller, armed (blink 0.45) with a controller, and a
+// multi-parameter editor's labelled one.
+TEST (MidiLearnOverlay, TheFourLooksMatchTheReviewedImage)
+{
+    guitest::RecordingEditorInterface editor;
+    guitest::HostPanel panel (4 * 56 + 8, 64);
+    panel.background = juce::Colour (0xFF1E1E1E);
+
+    MidiLearnToggleButton idle (&editor, 1, -1, {});
+    MidiLearnToggleButton mapped (&editor, 2, 20, {});
+    MidiLearnToggleButton armed (&editor, 3, 127, {});
+    MidiLearnToggleButton labelled (&editor, 4, 7, "A");
+    armed.setToggleState (true, juce::dontSendNotification);
+    for (int tick = 0; tick < 7; ++tick)
+        armed.timerCallback();
+
+    int x = 8;
+    for (auto* overlay : { &idle, &mapped, &armed, &labelled })
+    {
+        panel.addAndMakeVisible (*overlay);
+        overlay->setBounds (x, 8, 48, 48);
+        x += 56;
+    }
+
+    expectMatchesGolden (guitest::snapshot (panel), "midi_learn_overlays");
+}
+} // namespace
