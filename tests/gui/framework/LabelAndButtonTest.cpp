@@ -280,6 +280,9 @@ struct ArrowLayoutCase
     juce::Point<int> arrow;
 };
 
+// Names the case in test listings instead of its bytes.
+void PrintTo (const ArrowLayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class ArrowLayout : public ::testing::TestWithParam<ArrowLayoutCase> {};
 
 TEST_P (ArrowLayout, PlacesTextAndArrow)

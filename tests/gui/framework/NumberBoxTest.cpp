@@ -26,6 +26,9 @@ struct TempoDragCase
     float sent;
 };
 
+// Names the case in test listings instead of its bytes.
+void PrintTo (const TempoDragCase& c, std::ostream* os) { *os << c.name; }
+
 class TempoDrag : public WidgetFixture, public ::testing::WithParamInterface<TempoDragCase> {};
 
 TEST_P (TempoDrag, SendsTheRawTempoWithoutGestureOrName)
@@ -85,6 +88,9 @@ struct LabelDragCase
     int dy;
     float expected;
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo (const LabelDragCase& c, std::ostream* os) { *os << c.name; }
 
 class SliderLabelDrag : public WidgetFixture, public ::testing::WithParamInterface<LabelDragCase> {};
 

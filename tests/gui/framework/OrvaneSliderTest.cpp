@@ -18,6 +18,9 @@ struct LayoutCase
     R track, line;
 };
 
+// Names the case in test listings instead of its bytes.
+void PrintTo (const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class SliderLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P (SliderLayout, PlacesTrackAndLine)
@@ -65,6 +68,9 @@ struct SyncTextCase
     double normalised;
     const char* expected;
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo (const SyncTextCase& c, std::ostream* os) { *os << c.name; }
 
 class SyncSliderText : public WidgetFixture, public ::testing::WithParamInterface<SyncTextCase> {};
 

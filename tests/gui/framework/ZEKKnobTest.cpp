@@ -193,6 +193,9 @@ struct ValueTextCase
     const char* expected;
 };
 
+// Names the case in test listings instead of its bytes.
+void PrintTo (const ValueTextCase& c, std::ostream* os) { *os << c.name; }
+
 class KnobValueText : public WidgetFixture, public ::testing::WithParamInterface<ValueTextCase> {};
 
 TEST_P (KnobValueText, ShowsTheKindsText)
