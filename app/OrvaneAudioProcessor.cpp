@@ -280,6 +280,8 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (! isStandalone())
         timing = readHostTiming();
     bool timingPending = timing.hasPosition;
+    if (timing.hasTempo)
+        lastHostTempo.store (timing.bpm, std::memory_order_relaxed);
 
     auto* arpeggiator = synthesizer->getArpeggiator();
     const RecursivePriorityMutex* arpeggiatorLock = arpeggiator != nullptr ? &arpeggiator->getLock() : nullptr;

@@ -125,6 +125,10 @@ public:
 
     float getInterfaceContrast() const noexcept { return interfaceContrast; }
 
+    // The last tempo the host's play head reported in processBlock (NaN and
+    // infinities as reported), or a value <= 0 when none has come. Any thread.
+    double getLastHostTempo() const noexcept { return lastHostTempo.load (std::memory_order_relaxed); }
+
     // MIDI events dropped because the carry buffer was full (only while the
     // engine lock is held elsewhere for a long time); note-offs go last.
     uint64_t getNumDroppedMidiEvents() const noexcept { return droppedMidiEvents.load (std::memory_order_relaxed); }
@@ -158,6 +162,10 @@ private:
     // touched only by the audio callback.
     juce::MidiBuffer carriedMidi;
     std::atomic<uint64_t> droppedMidiEvents { 0 };
+
+    // Written by the audio callback, read by the editor; a play head may be
+    // asked only inside processBlock.
+    std::atomic<double> lastHostTempo { 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE (OrvaneAudioProcessor)
 };

@@ -48,6 +48,29 @@ long ZEKAudioProcessor::handleZEKMessage (ZEKMessage* message)
     return 0;
 }
 
+juce::String ZEKAudioProcessor::getIndexedParameterName (int index)
+{
+    return getParameterName (index);
+}
+
+juce::String ZEKAudioProcessor::getIndexedParameterText (int index)
+{
+    return getParameterText (index);
+}
+
+void ZEKAudioProcessor::beginIndexedParameterGesture (int index)
+{
+    // JUCE asserts on other indexes in debug builds.
+    if (isParameterIndex (index))
+        beginParameterChangeGesture (index);
+}
+
+void ZEKAudioProcessor::endIndexedParameterGesture (int index)
+{
+    if (isParameterIndex (index))
+        endParameterChangeGesture (index);
+}
+
 //==============================================================================
 // The host calls.
 

@@ -76,6 +76,14 @@ public:
     // setParameterNotifyingHost. Everything else is ignored. Always 0.
     long handleZEKMessage (ZEKMessage* message) override;
 
+    // The index-based JUCE calls, which JUCE 7 deprecates, as plain members
+    // for the editor: name and text as the host sees them, and a host gesture
+    // (nothing outside 0..649).
+    juce::String getIndexedParameterName (int index);
+    juce::String getIndexedParameterText (int index);
+    void beginIndexedParameterGesture (int index);
+    void endIndexedParameterGesture (int index);
+
     int getNumEngineParameters() override { return numEngineParameters; }
     virtual int queryProcessorCount() { return 0; }
 

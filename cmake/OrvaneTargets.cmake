@@ -52,3 +52,26 @@ function(orvane_add_bench name)
   orvane_target_options(${name})
   set_property(GLOBAL APPEND PROPERTY ORVANE_BENCHMARKS ${name})
 endfunction()
+
+# The GUI libraries and GUI test programs share one precompiled header of
+# JUCE's GUI headers, made once by orvane_gui_framework: parsing those headers
+# is most of what a GUI source file costs to compile.
+function(orvane_use_gui_pch target)
+  if(target STREQUAL "orvane_gui_framework")
+    target_precompile_headers(${target} PRIVATE
+      <juce_core/juce_core.h>
+      <juce_events/juce_events.h>
+      <juce_graphics/juce_graphics.h>
+      <juce_data_structures/juce_data_structures.h>
+      <juce_gui_basics/juce_gui_basics.h>)
+  else()
+    target_precompile_headers(${target} REUSE_FROM orvane_gui_framework)
+    # A header precompiled with -fPIC is refused by a -fPIE compile;
+    # executables take -fPIC too (fine for a position-independent program).
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${target} PRIVATE -fPIC)
+    endif()
+  endif()
+endfunction()

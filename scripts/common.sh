@@ -8,7 +8,9 @@ export CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # juce_core expands __DATE__/__TIME__ (Time::getCompilationDate, unused here);
 # without this ccache never caches it and both trees recompile it every time.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
+# The GUI code shares a precompiled header, whose users ccache caches only
+# with the pch_defines and include_file_* sloppiness.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,pch_defines,include_file_mtime,include_file_ctime}"
 
 # configure_and_build <build dir> [cmake options...]
 configure_and_build() {

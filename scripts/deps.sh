@@ -30,6 +30,9 @@ PACKAGES=(
   # the plug-in tests: lilv's lv2ls and lv2info read the LV2 bundle, jalv
   # hosts it on a JACK server
   lilv-utils jalv
+  # JUCE's default sans face for plain JUCE text (it looks for DejaVu Sans
+  # among a fixed list; without one it takes an arbitrary family)
+  fonts-dejavu-core
 )
 
 # scripts/fuzz.sh (not CI): clang with libFuzzer and the sanitizer runtimes;

@@ -1,4 +1,5 @@
 #include "framework/ZEKMessageBroadcaster.h"
+#include "tests/support/EnvironmentHooks.h"
 #include "tests/support/MessageManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new MessageManagerEnvironment());
+    // Set up after JUCE has started, torn down before it stops.
+    testsupport::addEnvironmentsAfterStartUp();
     ::testing::UnitTest::GetInstance()->listeners().Append (new DrainAfterEachTest());
     return RUN_ALL_TESTS();
 }

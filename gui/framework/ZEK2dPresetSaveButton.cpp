@@ -1,0 +1,33 @@
+#include "gui/framework/ZEK2dPresetSaveButton.h"
+
+#include "gui/framework/ZEKFontManager.h"
+#include "gui/framework/ZEKPalette.h"
+
+ZEK2dPresetSaveButton::ZEK2dPresetSaveButton (const juce::String& name)
+    : juce::TextButton (name)
+{
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+    font = getDefaultFontManager().getPresetSaveFont();
+}
+
+void ZEK2dPresetSaveButton::paintButton (juce::Graphics& g, bool over, bool down)
+{
+    juce::Path slash;
+    slash.startNewSubPath (3.0f, 6.0f);
+    slash.lineTo (4.0f, 6.0f);
+    slash.lineTo (2.0f, 15.0f);
+    slash.lineTo (1.0f, 15.0f);
+    slash.closeSubPath();
+    g.setColour (ZEKPalette::colour (34));
+    g.fillPath (slash);
+
+    juce::Colour text = over ? ZEKPalette::colour (28) : ZEKPalette::colour (40);
+    if (! isEnabled())
+        text = ZEKPalette::colour (34);
+    if (down)
+        text = ZEKPalette::colour (28).brighter (1.0f);
+    g.setColour (text);
+    g.setFont (font);
+    g.drawText (getButtonText(), 9, 0, getWidth() - 5, getHeight() - 2, juce::Justification::centredLeft, false);
+}

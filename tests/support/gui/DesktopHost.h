@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Real desktop windows for GUI tests on the shared Xvfb display (1600 x 1200).
+// Every test program run in parallel shares it, windows may overlap, and
+// JUCE reads the real X pointer for its mouse source (isMouseOver, popup
+// menus' hover), so the pointer is parked in the bottom-right corner, away
+// from every host window; input reaches a window only through the driver.
+namespace guitest
+{
+// Moves the X pointer to the bottom-right corner of the screen.
+void parkPointer();
+
+// Puts a component on the desktop as its own window, its top-left corner at
+// a fixed screen position, for the life of the host.
+class DesktopHost
+{
+public:
+    static constexpr int defaultLeft = 40;
+    static constexpr int defaultTop = 40;
+
+    explicit DesktopHost (juce::Component& content, juce::Point<int> topLeft = { defaultLeft, defaultTop });
+    ~DesktopHost();
+
+    juce::Component& getContent() const noexcept { return content; }
+    juce::ComponentPeer& getPeer() const;
+
+    DesktopHost (const DesktopHost&) = delete;
+    DesktopHost& operator= (const DesktopHost&) = delete;
+
+private:
+    juce::Component& content;
+};
+
+// A plain component with a size, for hosting controls in tests.
+class HostPanel : public juce::Component
+{
+public:
+    HostPanel (int width, int height) { setSize (width, height); setOpaque (true); }
+    void paint (juce::Graphics& g) override { g.fillAll (background); }
+    juce::Colour background { 0xFF000000 };
+};
+} // namespace guitest

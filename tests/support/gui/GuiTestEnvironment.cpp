@@ -1,0 +1,100 @@
+#include "tests/support/gui/GuiTestEnvironment.h"
+
+#include "framework/ZEKFolders.h"
+#include "gui/framework/OrvaneLookAndFeel.h"
+#include "tests/support/TempFolder.h"
+#include "tools/FactoryWavetables.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace guitest
+{
+namespace
+{
+juce::LookAndFeel* lookAndFeel = nullptr;
+
+// JUCE installs a forgiving X error handler only inside an application
+// object; without it Xlib's default handler ends the process. On a display
+// with no window manager JUCE sets a window-type property whose atom does
+// not exist there (BadAtom), which the application survives: so do the tests.
+int reportXError (Display* display, XErrorEvent* event)
+{
+    // Once per process: every window on such a display repeats it.
+    static bool reported = false;
+    if (! reported)
+    {
+        reported = true;
+        char text[128] = {};
+        XGetErrorText (display, event->error_code, text, sizeof (text));
+        std::fprintf (stderr, "X error ignored, as the application does: %s (request %d); later ones are not shown\n",
+                      text, (int) event->request_code);
+    }
+    return 0;
+}
+
+class GuiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        folder = std::make_unique<testsupport::TempFolder>();
+        const auto data = folder->getFile().getChildFile ("data");
+        const auto config = folder->getFile().getChildFile ("config");
+        data.createDirectory();
+        config.createDirectory();
+        ::setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+
+        XSetErrorHandler (&reportXError);
+
+        // As the product editor does: installed before any widget is built.
+        lookAndFeel = new OrvaneLookAndFeel();
+        juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
+    }
+
+    void TearDown() override
+    {
+        // JUCE asserts when a look-and-feel still in use is deleted.
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        delete lookAndFeel;
+        lookAndFeel = nullptr;
+        folder.reset();
+    }
+
+private:
+    std::unique_ptr<testsupport::TempFolder> folder;
+};
+} // namespace
+
+::testing::Environment* makeGuiEnvironment()
+{
+    return new GuiEnvironment();
+}
+
+juce::LookAndFeel& installedLookAndFeel()
+{
+    jassert (lookAndFeel != nullptr);
+    return *lookAndFeel;
+}
+
+juce::File dataHome()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}));
+}
+
+void ensureFactoryWavetables()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+
+    juce::String error;
+    const auto folder = ZEKFolders::getInstance()->wavetablesFolder;
+    EXPECT_TRUE (factorywavetables::writeSet (folder, error)) << error;
+}
+} // namespace guitest
