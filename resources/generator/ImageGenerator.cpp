@@ -111,7 +111,8 @@ Image makeArrowDown()
     p.lineTo (12.5f, 12.0f);
     p.lineTo (21.0f, 4.0f);
     g.setColour (Colours::white);
-    g.strokePath (p, PathStrokeType (3.0f, PathStrokeType::mitered, PathStrokeType::rounded));
+    // 4 px wide, so the arrow stays solid when drawn at half size
+    g.strokePath (p, PathStrokeType (4.0f, PathStrokeType::mitered, PathStrokeType::rounded));
     return arrow;
 }
 

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -505,4 +508,98 @@ Periodicity findPeriod (const std::vector<float>& x, int64_t from, int64_t to, d
     best.period = (double) bestLag + std::clamp (shift, -0.5, 0.5);
     return best;
 }
+//==============================================================================
+namespace
+{
+// One connection per call: the helpers are used rarely and from one thread.
+struct DisplayConnection
+{
+    DisplayConnection() : display (XOpenDisplay (nullptr)) {}
+    ~DisplayConnection() { if (display != nullptr) XCloseDisplay (display); }
+    Display* display;
+};
+
+Window findIn (Display* display, Window parent, const std::string& title)
+{
+    Window root = 0, parentOut = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, parent, &root, &parentOut, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        // WM_NAME may be UTF8_STRING, which XFetchName refuses; the bytes
+        // are compared as they are.
+        XTextProperty name {};
+        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
+        {
+            if (name.format == 8 && title == std::string (reinterpret_cast<const char*> (name.value), name.nitems))
+                found = children[i];
+            XFree (name.value);
+        }
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+} // namespace
+
+unsigned long findWindowByTitle (const std::string& title, int timeoutMs)
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr)
+        return 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    for (;;)
+    {
+        if (auto w = findIn (connection.display, DefaultRootWindow (connection.display), title))
+            return w;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return 0;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+}
+
+WindowCapture captureWindow (unsigned long window)
+{
+    WindowCapture capture;
+    DisplayConnection connection;
+    if (connection.display == nullptr || window == 0)
+        return capture;
+
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes (connection.display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return capture;
+
+    XImage* image = XGetImage (connection.display, window, 0, 0, (unsigned int) attributes.width,
+                               (unsigned int) attributes.height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return capture;
+
+    capture.width = attributes.width;
+    capture.height = attributes.height;
+    capture.argb.reserve ((size_t) capture.width * (size_t) capture.height);
+    for (int y = 0; y < capture.height; ++y)
+        for (int x = 0; x < capture.width; ++x)
+        {
+            const unsigned long p = XGetPixel (image, x, y);
+            const auto channel = [p] (unsigned long mask)
+            {
+                if (mask == 0)
+                    return 0u;
+                int shift = 0;
+                while (((mask >> shift) & 1u) == 0)
+                    ++shift;
+                return (unsigned) ((p & mask) >> shift) & 0xFFu;
+            };
+            capture.argb.push_back (0xFF000000u | (channel (image->red_mask) << 16)
+                                    | (channel (image->green_mask) << 8) | channel (image->blue_mask));
+        }
+    XDestroyImage (image);
+    return capture;
+}
+
 } // namespace standalonetest

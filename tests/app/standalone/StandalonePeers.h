@@ -170,4 +170,22 @@ struct Periodicity
     double strength = 0.0;
 };
 Periodicity findPeriod (const std::vector<float>& x, int64_t from, int64_t to, double minLag, double maxLag);
+
+// A top-level window of the X display in $DISPLAY, read back with XGetImage:
+// what another process really shows on the screen. Pixels are opaque ARGB,
+// row by row.
+struct WindowCapture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
+// The first mapped top-level window whose title (WM_NAME) is `title`, polled
+// for up to timeoutMs; 0 when none appears.
+unsigned long findWindowByTitle (const std::string& title, int timeoutMs);
+
+// The window's current contents; empty when it cannot be read.
+WindowCapture captureWindow (unsigned long window);
+
 } // namespace standalonetest

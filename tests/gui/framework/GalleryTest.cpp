@@ -1,0 +1,221 @@
+// The look-and-feels in real windows on the Xvfb display: the title bar's
+// first-window height, popup scaling, and the goldens of the gallery window,
+// the three look-and-feels' popup menus and the alert windows.
+
+#include "gui/framework/OrvaneLookAndFeel.h"
+#include "gui/framework/PresetBrowserLnF.h"
+#include "gui/framework/ZEKLookAndFeel2.h"
+#include "gui/framework/ZEKWindowButtons.h"
+#include "tests/gui/framework/gallery/Gallery.h"
+#include "tests/support/MessageManagerFixture.h"
+#include "tests/support/gui/DesktopHost.h"
+#include "tests/support/gui/ImageProbes.h"
+#include "tests/support/gui/InputDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace juce;
+
+namespace
+{
+// A gallery window that notes a resize made while it paints.
+class WatchedWindow : public gallery::GalleryWindow
+{
+public:
+    void paint (Graphics& g) override
+    {
+        painting = true;
+        GalleryWindow::paint (g);
+        painting = false;
+    }
+    void resized() override
+    {
+        if (painting)
+            resizedWhilePainting = true;
+        GalleryWindow::resized();
+    }
+    bool painting = false, resizedWhilePainting = false;
+};
+
+bool titleBarSettled (DocumentWindow& w, int height)
+{
+    return w.getTitleBarHeight() == height && w.getBackgroundColour() == Colours::black;
+}
+
+// Shows a menu and hands its popup window to `use` as soon as it is on
+// screen. Test programs share the display, and JUCE dismisses a menu when no
+// window of its process holds the focus, so the window is used at once
+// (its size and items are set when it is created) and the menu is shown
+// again if it went away first. Returns whether `use` ran.
+bool withMenuWindow (PopupMenu& menu, const PopupMenu::Options& options,
+                     const std::function<void (Component&)>& use)
+{
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        menu.showMenuAsync (options);
+        Component::SafePointer<Component> window;
+        testsupport::pumpMessages ([&] {
+            window = ModalComponentManager::getInstance()->getModalComponent (0);
+            return window != nullptr && window->isShowing();
+        }, 1000);
+        if (window != nullptr && window->isShowing() && window->getPeer() != nullptr)
+        {
+            use (*window);
+            return true;
+        }
+        PopupMenu::dismissAllActiveMenus();
+        testsupport::pumpFor (20);
+    }
+    return false;
+}
+
+void closeMenus()
+{
+    PopupMenu::dismissAllActiveMenus();
+    testsupport::pumpMessages ([] { return ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+}
+
+// Goldens are drawn by the same FreeType and fonts; a few text edge pixels
+// may still differ by more than the channel tolerance.
+constexpr guitest::GoldenTolerance goldenTolerance { 3, 12 };
+}
+
+TEST (TitleBar, OnlyTheFirstToolkitWindowGetsTheShortTitleBar)
+{
+    if (ZEKLookAndFeel::hasSetFirstTitleBarHeight())
+        GTEST_SKIP() << "an earlier test in this process drew the first title bar";
+    guitest::parkPointer();
+
+    WatchedWindow first;
+    first.setVisible (true);
+    ASSERT_TRUE (testsupport::pumpMessages ([&] { return titleBarSettled (first, 15); }));
+
+    WatchedWindow second;
+    second.setTitleBarHeight (22);
+    second.setTopLeftPosition (700, 60);
+    second.setVisible (true);
+    ASSERT_TRUE (testsupport::pumpMessages ([&] { return second.getBackgroundColour() == Colours::black; }));
+    testsupport::pumpFor (100);
+    EXPECT_EQ (second.getTitleBarHeight(), 22);
+    EXPECT_EQ (first.getTitleBarHeight(), 15);
+    EXPECT_FALSE (first.resizedWhilePainting);
+    EXPECT_FALSE (second.resizedWhilePainting);
+}
+
+TEST (TitleBar, ButtonsShowTheirHoverMarksUnderInjectedHover)
+{
+    guitest::parkPointer();
+    gallery::GalleryWindow window;
+    window.setVisible (true);
+    testsupport::pumpFor (100);
+
+    auto* close = dynamic_cast<ZEKCloseWindowButton*> (window.getCloseButton());
+    auto* minimise = dynamic_cast<ZEKMinimiseWindowButton*> (window.getMinimiseButton());
+    ASSERT_NE (close, nullptr);
+    ASSERT_NE (minimise, nullptr);
+
+    for (Button* b : { (Button*) close, (Button*) minimise })
+    {
+        const auto idle = guitest::snapshot (*b);
+        guitest::InputDriver driver;
+        driver.hover (*b);
+        ASSERT_TRUE (b->isOver());
+        const auto over = guitest::snapshot (*b);
+        // The mark: pixels that changed, each reddish or brownish.
+        Rectangle<int> changed;
+        int count = 0;
+        for (int y = 0; y < idle.getHeight(); ++y)
+            for (int x = 0; x < idle.getWidth(); ++x)
+                if (guitest::channelDifference (idle.getPixelAt (x, y), over.getPixelAt (x, y)) > 20)
+                {
+                    ++count;
+                    changed = changed.isEmpty() ? Rectangle<int> (x, y, 1, 1) : changed.getUnion ({ x, y, 1, 1 });
+                    const auto c = over.getPixelAt (x, y);
+                    EXPECT_GE (c.getRed(), c.getGreen()) << b->getName() << " " << x << "," << y;
+                    EXPECT_LE (c.getBlue(), 0x59) << b->getName() << " " << x << "," << y;
+                }
+        EXPECT_GT (count, 3) << b->getName();
+        const int cx = b->getWidth() / 2;
+        if (b == close)
+            EXPECT_LT (changed.getRight(), cx) << changed.toString();   // left of the centre
+        else
+            EXPECT_GE (changed.getX(), cx + 2) << changed.toString();   // right of the centre
+        driver.leave (*b);
+    }
+}
+
+TEST (PopupScaling, AMenuForAScaledComponentIsScaledWithIt)
+{
+    guitest::parkPointer();
+    auto sizeOfMenuFor = [] (float scale)
+    {
+        guitest::HostPanel panel (200, 100);
+        panel.setTransform (AffineTransform::scale (scale));
+        guitest::DesktopHost host (panel);
+        testsupport::pumpFor (50);
+
+        auto menu = gallery::makeSampleMenu();
+        Rectangle<int> bounds;
+        withMenuWindow (menu, PopupMenu::Options().withTargetComponent (&panel),
+                        [&] (Component& window) { bounds = window.getPeer()->getBounds(); });
+        closeMenus();
+        return bounds;
+    };
+    const auto plain = sizeOfMenuFor (1.0f);
+    const auto scaled = sizeOfMenuFor (1.25f);
+    ASSERT_FALSE (plain.isEmpty());
+    EXPECT_NEAR (scaled.getWidth(), plain.getWidth() * 1.25, 2.0);
+    EXPECT_NEAR (scaled.getHeight(), plain.getHeight() * 1.25, 2.0);
+}
+
+TEST (Goldens, GalleryWindow)
+{
+    guitest::parkPointer();
+    gallery::GalleryWindow window;
+    window.setVisible (true);
+    ASSERT_TRUE (testsupport::pumpMessages ([&] { return window.getBackgroundColour() == Colours::black; }));
+    // The golden is the first window of a process: short title bar.
+    window.setTitleBarHeight (15);
+    testsupport::pumpFor (100);
+    expectMatchesGolden (guitest::snapshot (window), "gallery_window", goldenTolerance);
+}
+
+TEST (Goldens, PopupMenusOfTheThreeLookAndFeels)
+{
+    guitest::parkPointer();
+    OrvaneLookAndFeel product;
+    ZEKLookAndFeel2 variant;
+    PresetBrowserLnF browser;
+    const struct { const char* name; LookAndFeel* lnf; } cases[] {
+        { "popup_product", &product }, { "popup_variant", &variant }, { "popup_preset_browser", &browser },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto menu = gallery::makeSampleMenu();
+        menu.setLookAndFeel (c.lnf);
+        const auto options = PopupMenu::Options().withTargetScreenArea ({ 900, 100, 1, 1 }).withMinimumWidth (180);
+        const bool shown = withMenuWindow (menu, options, [&] (Component& window) {
+            expectMatchesGolden (guitest::snapshot (window), c.name, goldenTolerance);
+        });
+        EXPECT_TRUE (shown);
+        closeMenus();
+    }
+}
+
+TEST (Goldens, AlertWindows)
+{
+    const struct { const char* name; MessageBoxIconType icon; } cases[] {
+        { "alert_no_icon", MessageBoxIconType::NoIcon },
+        { "alert_question", MessageBoxIconType::QuestionIcon },
+        { "alert_warning", MessageBoxIconType::WarningIcon },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto alert = gallery::makeSampleAlert (c.icon);
+        expectMatchesGolden (guitest::snapshot (*alert), c.name, goldenTolerance);
+    }
+}
