@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +53,6 @@ bool isPlainName (const juce::String& name)
     }
     return true;
 }
-
 } // namespace
 
 std::optional<juce::File> childFile (const juce::File& folder, const juce::String& name,

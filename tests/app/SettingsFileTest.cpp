@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,4 +151,36 @@ TEST (SettingsFile, StaleTemporaryFilesAreRemovedAtStart)
     EXPECT_FALSE (stale.exists());
     EXPECT_FALSE (juceOne.exists());
     EXPECT_TRUE (young.exists());
+}
+
+// A nearly full disk (a file size limit): the write fails part way and the
+// old file stays whole.
+TEST (SettingsFile, AFullDiskKeepsTheOldFile)
+{
+    testsupport::TempFolder root;
+    ZEK_ModelManager settings (root.getFile());
+    settings.settings.setValue (ZEK_ModelManager::zoomKey, "1.5");
+    ASSERT_TRUE (settings.save());
+    const auto before = bytesOf (settings.getSettingsFile());
+
+    for (int i = 0; i < 450; ++i)
+        settings.settings.setValue ("key" + juce::String (i), juce::String (i));
+
+    bool saved = true;
+    {
+        const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit previous {};
+        ::getrlimit (RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        limit.rlim_cur = (rlim_t) before.size() + 64;
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+        testsupport::StderrCapture errors;
+        saved = settings.save();
+        ::setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (bytesOf (settings.getSettingsFile()), before);
+    EXPECT_EQ (root.getFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    settings.settings.clear();
 }
