@@ -11,6 +11,13 @@ function(orvane_target_options target)
       -O1 -g1)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined,float-cast-overflow)
   endif()
+  if(ORVANE_TSAN)
+    # scripts/tsan.sh: the project's threads and atomics instrumented; JUCE is
+    # built as in the normal tree (its pthread calls are still intercepted),
+    # so its objects come from the compile cache.
+    target_compile_options(${target} PRIVATE -fsanitize=thread -O1 -g1)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
+  endif()
 endfunction()
 
 # orvane_add_library(<name> SOURCES ... DEPS ...): one static library per source folder.
