@@ -16,6 +16,13 @@ function(orvane_target_options target)
   if(ORVANE_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
+  if(ORVANE_TSAN)
+    # scripts/tsan.sh: the project's threads and atomics instrumented; JUCE is
+    # built as in the normal tree (its pthread calls are still intercepted),
+    # so its objects come from the compile cache.
+    target_compile_options(${target} PRIVATE -fsanitize=thread -O1 -g1)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
+  endif()
 endfunction()
 
 # The JUCE a target links, chosen by the target that is finally built: the

@@ -82,9 +82,10 @@ void ModuleBase::sumInputs (ConnectionEntry* list, float* target)
 void ModuleBase::clearBlock (float* block)
 {
     // Only the samples this block length renders and reads; the rest of the
-    // 128 are never read at this length.
-    const int length = blockLength < maxBlockLength ? blockLength : maxBlockLength;
-    if (block != nullptr && length > 0)
+    // 128 are never read at this length. The first is always cleared: a
+    // module reads it as the block's control value even at length 0.
+    const int length = blockLength < 1 ? 1 : (blockLength < maxBlockLength ? blockLength : maxBlockLength);
+    if (block != nullptr)
         std::memset (block, 0, sizeof (float) * static_cast<size_t> (length));
 }
 

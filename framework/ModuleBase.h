@@ -41,7 +41,7 @@ public:
     // adding in the order the connections were made.
     virtual void sumInputs (ConnectionEntry* list, float* target);
 
-    // Clears the first blockLength floats of a block (at most 128).
+    // Clears the first blockLength floats of a block (at most 128, at least 1).
     virtual void clearBlock (float* block);
 
     // Prepares the module for the new state and keeps it in `active`.

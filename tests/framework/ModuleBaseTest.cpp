@@ -180,7 +180,8 @@ TEST (ModuleBase, SumWithNullListOrTargetDoesNothing)
 }
 
 // clearBlock clears the samples the block length renders, never past them
-// and never past the 128 floats of a block.
+// and never past the 128 floats of a block; the first, which modules read as
+// the block's control value, even at length 0.
 class ModuleBaseClear : public ::testing::TestWithParam<std::pair<int32_t /*blockLength*/, size_t /*cleared*/>> {};
 
 TEST_P (ModuleBaseClear, ClearsTheBlockLengthOnly)
@@ -202,7 +203,7 @@ TEST_P (ModuleBaseClear, ClearsTheBlockLengthOnly)
 INSTANTIATE_TEST_SUITE_P (Lengths, ModuleBaseClear,
                           ::testing::Values (std::make_pair (32, size_t { 32 }), std::make_pair (64, size_t { 64 }),
                                              std::make_pair (128, size_t { 128 }), std::make_pair (200, size_t { 128 }),
-                                             std::make_pair (0, size_t { 0 }), std::make_pair (-5, size_t { 0 })),
+                                             std::make_pair (0, size_t { 1 }), std::make_pair (-5, size_t { 1 })),
                           [] (const auto& info) { return "length_" + std::to_string (info.param.first < 0 ? 0 : info.param.first) + "_case" + std::to_string (info.index); });
 
 namespace
