@@ -114,8 +114,10 @@ set_target_properties(orvane_plugin PROPERTIES
 set(ORVANE_VST3_BUNDLE "${CMAKE_BINARY_DIR}/plugins/VST3/Orvane2.vst3")
 set(ORVANE_LV2_BUNDLE "${CMAKE_BINARY_DIR}/plugins/LV2/Orvane2.lv2")
 
-# cmake --install puts them where Linux hosts look for system-wide plug-ins.
+# cmake --install puts them where Linux hosts look for system-wide plug-ins:
+# <prefix>/lib/vst3 and <prefix>/lib/lv2 (never a multiarch folder, which VST3
+# hosts do not search).
 install(DIRECTORY "${ORVANE_VST3_BUNDLE}"
-        DESTINATION "${CMAKE_INSTALL_LIBDIR}/vst3" USE_SOURCE_PERMISSIONS)
+        DESTINATION "lib/vst3" USE_SOURCE_PERMISSIONS)
 install(DIRECTORY "${ORVANE_LV2_BUNDLE}"
-        DESTINATION "${CMAKE_INSTALL_LIBDIR}/lv2" USE_SOURCE_PERMISSIONS)
+        DESTINATION "lib/lv2" USE_SOURCE_PERMISSIONS)

@@ -377,3 +377,66 @@ TEST_F (ProcessorAudio, TheStandaloneProcessorNeverAsksThePlayHead)
     EXPECT_DOUBLE_EQ (processor->getSynthesizerObject()->getProgramVoice()->tempo, tempoBefore);
     processor->setPlayHead (nullptr);
 }
+
+namespace
+{
+// Starts of the arpeggiator's steps in a render: the 1 ms windows where the
+// level rises through a tenth of the render's peak.
+std::vector<int> arpeggiatorOnsets (const std::vector<float>& samples)
+{
+    constexpr int window = 48;
+    float loudest = 0.0f;
+    for (float x : samples)
+        loudest = std::max (loudest, std::abs (x));
+    const float threshold = 0.1f * loudest;
+    std::vector<int> onsets;
+    bool above = false;
+    for (size_t start = 0; start + window <= samples.size(); start += window)
+    {
+        float level = 0.0f;
+        for (size_t i = start; i < start + window; ++i)
+            level = std::max (level, std::abs (samples[i]));
+        if (! above && level > threshold)
+            onsets.push_back (static_cast<int> (start));
+        above = level > 0.5f * threshold;
+    }
+    return onsets;
+}
+
+// One held key through the arpeggiator synced at half a beat with the
+// shortest gate, a play head at 90 BPM; the mean step length in samples.
+double syncedStepWithAHostAt90 (bool standalone)
+{
+    auto processor = makeProcessor (standalone);
+    processor->prepareToPlay (deviceRate, 256);
+    auto arp = [] (const char* name) { return parameterIndex (ProgramType::Synthesizer, ModuleType::Arpeggiator, 1, name); };
+    processor->setParameter (arp ("Enabled"), 1.0f);
+    processor->setParameter (arp ("Mode"), 0.25f);
+    processor->setParameter (arp ("Sync"), 1.0f);
+    processor->setParameter (arp ("Rate"), 0.1f);
+    processor->setParameter (arp ("NoteLength"), 0.0f);
+
+    FakePlayHead head;
+    head.position = positionAt (0, true, 90.0);
+    processor->setPlayHead (&head);
+    const int total = static_cast<int> (deviceRate) * 3;
+    const auto out = render (*processor, total, 256,
+                             { { 256, juce::MidiMessage::noteOn (1, 60, 0.8f) },
+                               { total - 1, juce::MidiMessage::noteOff (1, 60) } });
+    processor->setPlayHead (nullptr);
+
+    const auto onsets = arpeggiatorOnsets (out.channel0);
+    EXPECT_GE (onsets.size(), 4u);
+    if (onsets.size() < 2)
+        return 0.0;
+    return static_cast<double> (onsets.back() - onsets.front()) / static_cast<double> (onsets.size() - 1);
+}
+} // namespace
+
+// Hosted, the steps follow the host's 90 BPM; standalone the play head is
+// never asked and the engine's own 120 BPM holds.
+TEST_F (ProcessorAudio, TheSyncedArpeggiatorFollowsTheHostTempoOnlyWhenHosted)
+{
+    EXPECT_NEAR (syncedStepWithAHostAt90 (false), deviceRate * 60.0 / 90.0 / 2.0, 48.0);
+    EXPECT_NEAR (syncedStepWithAHostAt90 (true), deviceRate * 60.0 / 120.0 / 2.0, 48.0);
+}

@@ -662,6 +662,92 @@ INSTANTIATE_TEST_SUITE_P (Tempi, Vst3HostTempo,
                                    : t < 0 ? std::string ("Minus120") : t == 0 ? std::string ("Zero") : std::string ("OneE9"); });
 
 //==============================================================================
+// The arpeggiator synced to the host: one held key, steps of half a beat with
+// short gates, so each step starts from near silence.
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (64) == name)
+            return p;
+    ADD_FAILURE() << "no parameter " << name;
+    return nullptr;
+}
+
+void switchOnSyncedArpeggiator (juce::AudioPluginInstance& plugin)
+{
+    const std::pair<const char*, float> settings[] = {
+        { "Arp 1 Enabled", 1.0f },
+        { "Arp 1 Mode", 0.25f },     // up
+        { "Arp 1 Sync", 1.0f },
+        { "Arp 1 Rate", 0.1f },      // half a beat when synced
+        { "Arp 1 Length", 0.0f },    // shortest gate
+    };
+    for (const auto& [name, value] : settings)
+        if (auto* p = parameterNamed (plugin, name))
+            p->setValueNotifyingHost (value);
+    deliverParameterChanges (plugin);
+}
+
+// Starts of the arpeggiator's steps: the 1 ms windows where the level rises
+// through a tenth of the render's peak.
+std::vector<int64_t> stepOnsets (const std::vector<float>& samples)
+{
+    constexpr int window = 48;
+    const float threshold = 0.1f * peak (samples, 0, (int64_t) samples.size());
+    std::vector<int64_t> onsets;
+    bool above = false;
+    for (size_t start = 0; start + window <= samples.size(); start += window)
+    {
+        float level = 0.0f;
+        for (size_t i = start; i < start + window; ++i)
+            level = std::max (level, std::abs (samples[i]));
+        if (! above && level > threshold)
+            onsets.push_back ((int64_t) start);
+        above = level > 0.5f * threshold;
+    }
+    return onsets;
+}
+
+struct ArpeggiatorRow
+{
+    const char* name;
+    double hostTempo;   // infinity: the play head has no position
+    double stepSeconds;
+};
+
+class Vst3HostArpeggiator : public Vst3Host, public ::testing::WithParamInterface<ArpeggiatorRow> {};
+
+// A step lasts half a beat of the host's tempo; without a position the
+// engine's own tempo (120) holds.
+TEST_P (Vst3HostArpeggiator, StepsFollowTheHostTempo)
+{
+    constexpr double rate = 48000.0;
+    auto plugin = instantiate (rate);
+    ASSERT_NE (plugin, nullptr);
+    FixedPlayHead head;
+    head.bpm = GetParam().hostTempo;
+    head.hasPosition = ! std::isinf (GetParam().hostTempo);
+    plugin->setPlayHead (&head);
+    switchOnSyncedArpeggiator (*plugin);
+
+    const auto r = render (*plugin, (int64_t) rate * 3, note (60, 256, (int64_t) rate * 3), fixedBlocks (256));
+    plugin->setPlayHead (nullptr);
+
+    const auto onsets = stepOnsets (r.left);
+    ASSERT_GE (onsets.size(), 4u);
+    for (size_t i = 1; i < onsets.size(); ++i)
+        EXPECT_NEAR ((double) (onsets[i] - onsets[i - 1]) / rate, GetParam().stepSeconds, 0.004)
+            << "step " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Tempi, Vst3HostArpeggiator,
+                          ::testing::Values (ArpeggiatorRow { "Host90", 90.0, 60.0 / 90.0 / 2.0 },
+                                             ArpeggiatorRow { "Host120", 120.0, 0.25 },
+                                             ArpeggiatorRow { "Host150", 150.0, 0.2 },
+                                             ArpeggiatorRow { "NoPosition", std::numeric_limits<double>::infinity(), 0.25 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
 // Two instances in one process play at once, each its own sound.
 TEST_F (Vst3Host, TwoInstancesPlayDifferentSoundsAtTheSameTime)
 {

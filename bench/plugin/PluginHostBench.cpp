@@ -1,0 +1,97 @@
+// Orvane2.vst3 as a DAW runs it: one 256-sample block at 48 kHz with 32 held
+// notes through JUCE's VST3 hosting and the plug-in wrapper, and the time to
+// scan the bundle, to instantiate and to unload an instance.
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+juce::PluginDescription scan()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, ORVANE_VST3_BUNDLE);
+    return types.isEmpty() ? juce::PluginDescription() : *types[0];
+}
+
+const juce::PluginDescription& description()
+{
+    static const juce::PluginDescription d = scan();
+    return d;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate, int block)
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (description(), rate, block, error);
+    if (instance != nullptr)
+    {
+        instance->releaseResources();
+        instance->prepareToPlay (rate, block);
+    }
+    return instance;
+}
+
+void blockWith32HeldNotes (benchmark::State& state)
+{
+    constexpr int block = 256;
+    auto plugin = instantiate (48000.0, block);
+    if (plugin == nullptr)
+    {
+        state.SkipWithError ("the plug-in did not load");
+        return;
+    }
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer notes, none;
+    for (int i = 0; i < 32; ++i)
+        notes.addEvent (juce::MidiMessage::noteOn (1, 36 + i, (juce::uint8) 100), 100);
+    buffer.clear();
+    plugin->processBlock (buffer, none);   // the first block carries no note
+    plugin->processBlock (buffer, notes);
+    for (int i = 0; i < 40; ++i)            // past the attacks
+        plugin->processBlock (buffer, none);
+
+    for (auto _ : state)
+    {
+        plugin->processBlock (buffer, none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[block - 1]);
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+BENCHMARK (blockWith32HeldNotes)->Unit (benchmark::kMicrosecond);
+
+void scanBundle (benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize (scan());
+}
+BENCHMARK (scanBundle)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+void instantiateAndUnload (benchmark::State& state)
+{
+    description();
+    for (auto _ : state)
+    {
+        auto plugin = instantiate (48000.0, 256);
+        benchmark::DoNotOptimize (plugin.get());
+        plugin.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+}
+BENCHMARK (instantiateAndUnload)->Unit (benchmark::kMillisecond)->Iterations (10);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
