@@ -3,6 +3,7 @@
 
 #include "gui/framework/OrvaneLookAndFeel.h"
 #include "tests/gui/framework/gallery/Gallery.h"
+#include "tests/gui/framework/gallery/WidgetGallery.h"
 
 #include <atomic>
 #include <csignal>
@@ -19,7 +20,7 @@ public:
     const juce::String getApplicationVersion() override { return "1"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
-    void initialise (const juce::String&) override
+    void initialise (const juce::String& commandLine) override
     {
         struct sigaction action {};
         action.sa_handler = onTerm;
@@ -28,9 +29,21 @@ public:
         lookAndFeel = std::make_unique<OrvaneLookAndFeel>();
         juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
-        window = std::make_unique<gallery::GalleryWindow>();
-        window->onClose = [this] { systemRequestedQuit(); };
-        window->setVisible (true);
+        // --widgets shows the widget families instead of the look-and-feel samples.
+        if (commandLine.contains ("--widgets"))
+        {
+            auto w = std::make_unique<gallery::WidgetGalleryWindow>();
+            w->onClose = [this] { systemRequestedQuit(); };
+            w->setVisible (true);
+            window = std::move (w);
+        }
+        else
+        {
+            auto w = std::make_unique<gallery::GalleryWindow>();
+            w->onClose = [this] { systemRequestedQuit(); };
+            w->setVisible (true);
+            window = std::move (w);
+        }
         startTimer (50);
     }
 
@@ -53,7 +66,7 @@ private:
     }
 
     std::unique_ptr<OrvaneLookAndFeel> lookAndFeel;
-    std::unique_ptr<gallery::GalleryWindow> window;
+    std::unique_ptr<juce::DocumentWindow> window;
 };
 }
 
