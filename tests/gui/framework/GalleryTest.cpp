@@ -120,9 +120,20 @@ TEST (TitleBar, ButtonsShowTheirHoverMarksUnderInjectedHover)
     {
         const auto idle = guitest::snapshot (*b);
         guitest::InputDriver driver;
-        driver.hover (*b);
-        ASSERT_TRUE (b->isOver());
-        const auto over = guitest::snapshot (*b);
+        // Another test process's window taking the focus makes the title bar
+        // refresh its buttons from the real, parked pointer, which drops the
+        // injected hover: hover again until a snapshot is taken inside it.
+        Image over;
+        for (int attempt = 0; attempt < 5 && ! over.isValid(); ++attempt)
+        {
+            driver.hover (*b);
+            if (! b->isOver())
+                continue;
+            auto shot = guitest::snapshot (*b);
+            if (b->isOver())
+                over = shot;
+        }
+        ASSERT_TRUE (over.isValid()) << b->getName() << " never stayed hovered";
         // The mark: pixels that changed, each reddish or brownish.
         Rectangle<int> changed;
         int count = 0;
