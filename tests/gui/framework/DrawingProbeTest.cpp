@@ -267,15 +267,24 @@ TEST_F (DrawingProbe, VariantFontShrinksOnlyBelowNineteen)
     }
 }
 
-TEST_F (DrawingProbe, VariantSubMenuArrowUsesTheUnreducedFont)
+// In a 10-high item the text font shrinks to 10 / 1.3; the arrow keeps the
+// size of the full popup font (a 6 px strip where the reduced font gives 3).
+TEST_F (DrawingProbe, SubMenuArrowUsesTheUnreducedFont)
 {
-    const float arrowH = 0.6f * lnf2.getPopupMenuFont().getAscent();
-    const auto img = draw (200, 18, [&] (Graphics& g) {
-        lnf2.drawPopupMenuItem (g, { 0, 0, 200, 18 }, false, true, false, false, true, "", {}, nullptr, nullptr);
-    });
-    const auto arrow = inkBounds (img, [] (Colour c) { return c.getAlpha() > 0x40; });
-    EXPECT_EQ (arrow.getX(), 199 - (int) arrowH);
-    EXPECT_NEAR ((float) arrow.getHeight(), arrowH, 1.5f);
+    for (ZEKLookAndFeel* l : { (ZEKLookAndFeel*) &lnf, (ZEKLookAndFeel*) &lnf2 })
+    {
+        const float arrowH = 0.6f * l->getPopupMenuFont().getAscent();
+        ASSERT_GE ((int) arrowH, 6); // the reduced font would give 3
+        for (int h : { 10, 18 })
+        {
+            const auto img = draw (200, 20, [&] (Graphics& g) {
+                l->drawPopupMenuItem (g, { 0, 0, 200, h }, false, true, false, false, true, "", {}, nullptr, nullptr);
+            });
+            const auto arrow = inkBounds (img, [] (Colour c) { return c.getAlpha() > 0x40; });
+            EXPECT_EQ (arrow.getX(), 199 - (int) arrowH) << h;
+            EXPECT_NEAR ((float) arrow.getWidth(), 0.6f * arrowH, 1.5f) << h;
+        }
+    }
 }
 
 TEST_F (DrawingProbe, PresetBrowserBackgroundDiamondAndNoRotationLeft)

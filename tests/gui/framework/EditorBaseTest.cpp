@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,11 @@ struct StrayMessage
     int type;
     int index;
 };
+
+void PrintTo (const StrayMessage& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EditorStrayMessage : public guitest::RealProcessorFixture,
                            public ::testing::WithParamInterface<StrayMessage>
@@ -314,9 +320,14 @@ struct TempoCase
     const char* name;
     bool standalone;
     bool playHead;
-    std::vector<double> tempos;   // one processBlock per entry; NaN-free tempo absent when < 0
+    std::vector<double> tempos;   // one processBlock per entry; noTempo: a position without a tempo
     double expected;
 };
+
+void PrintTo (const TempoCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EditorHostTempo : public ::testing::TestWithParam<TempoCase>
 {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace juce;
 
 namespace
@@ -42,16 +44,31 @@ bool titleBarSettled (DocumentWindow& w, int height)
     return w.getTitleBarHeight() == height && w.getBackgroundColour() == Colours::black;
 }
 
-// The popup window a menu opened asynchronously shows, once it is on screen.
-Component* waitForMenuWindow()
+// Shows a menu and hands its popup window to `use` as soon as it is on
+// screen. Test programs share the display, and JUCE dismisses a menu when no
+// window of its process holds the focus, so the window is used at once
+// (its size and items are set when it is created) and the menu is shown
+// again if it went away first. Returns whether `use` ran.
+bool withMenuWindow (PopupMenu& menu, const PopupMenu::Options& options,
+                     const std::function<void (Component&)>& use)
 {
-    Component* found = nullptr;
-    testsupport::pumpMessages ([&] {
-        found = ModalComponentManager::getInstance()->getModalComponent (0);
-        return found != nullptr && found->isShowing();
-    });
-    testsupport::pumpFor (100); // let it paint its final size
-    return found;
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        menu.showMenuAsync (options);
+        Component::SafePointer<Component> window;
+        testsupport::pumpMessages ([&] {
+            window = ModalComponentManager::getInstance()->getModalComponent (0);
+            return window != nullptr && window->isShowing();
+        }, 1000);
+        if (window != nullptr && window->isShowing() && window->getPeer() != nullptr)
+        {
+            use (*window);
+            return true;
+        }
+        PopupMenu::dismissAllActiveMenus();
+        testsupport::pumpFor (20);
+    }
+    return false;
 }
 
 void closeMenus()
@@ -140,11 +157,9 @@ TEST (PopupScaling, AMenuForAScaledComponentIsScaledWithIt)
         testsupport::pumpFor (50);
 
         auto menu = gallery::makeSampleMenu();
-        menu.showMenuAsync (PopupMenu::Options().withTargetComponent (&panel));
-        auto* window = waitForMenuWindow();
         Rectangle<int> bounds;
-        if (window != nullptr && window->getPeer() != nullptr)
-            bounds = window->getPeer()->getBounds();
+        withMenuWindow (menu, PopupMenu::Options().withTargetComponent (&panel),
+                        [&] (Component& window) { bounds = window.getPeer()->getBounds(); });
         closeMenus();
         return bounds;
     };
@@ -181,10 +196,11 @@ TEST (Goldens, PopupMenusOfTheThreeLookAndFeels)
         SCOPED_TRACE (c.name);
         auto menu = gallery::makeSampleMenu();
         menu.setLookAndFeel (c.lnf);
-        menu.showMenuAsync (PopupMenu::Options().withTargetScreenArea ({ 900, 100, 1, 1 }).withMinimumWidth (180));
-        auto* window = waitForMenuWindow();
-        ASSERT_NE (window, nullptr);
-        expectMatchesGolden (guitest::snapshot (*window), c.name, goldenTolerance);
+        const auto options = PopupMenu::Options().withTargetScreenArea ({ 900, 100, 1, 1 }).withMinimumWidth (180);
+        const bool shown = withMenuWindow (menu, options, [&] (Component& window) {
+            expectMatchesGolden (guitest::snapshot (window), c.name, goldenTolerance);
+        });
+        EXPECT_TRUE (shown);
         closeMenus();
     }
 }

@@ -190,6 +190,8 @@ TEST_F (MidiLearn, APlayedControllerShowsOnTheOverlayAndItsXRemovesTheMappingWhe
     ASSERT_NE (a->overlay->getRemoveButton(), nullptr);
     EXPECT_EQ (a->overlay->getRemoveButton()->getBounds(), juce::Rectangle<int> (1, 1, 7, 7));
     EXPECT_EQ (a->overlay->getRemoveButton()->getName(), "Remove Button");
+    EXPECT_FALSE (a->overlay->getRemoveButton()->getWantsKeyboardFocus());
+    EXPECT_FALSE (a->overlay->hasKeyboardFocus (true)) << "the click left the keyboard to the notes";
     int cc = -1;
     midi().getCCForParam (indexA, &cc);
     EXPECT_EQ (cc, 20);
