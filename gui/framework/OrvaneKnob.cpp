@@ -1,8 +1,8 @@
 #include "gui/framework/OrvaneKnob.h"
 
 #include "BinaryData.h"
-#include "gui/framework/WidgetValues.h"
 #include "gui/framework/AlphaByte.h"
+#include "gui/framework/WidgetValues.h"
 #include "gui/framework/ZEKPalette.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "gui/framework/OrvaneSlider.h"
 
-#include "gui/framework/WidgetValues.h"
 #include "gui/framework/AlphaByte.h"
+#include "gui/framework/WidgetValues.h"
 #include "gui/framework/ZEKPalette.h"
 
 OrvaneSlider::OrvaneSlider (const juce::String& name, ZEKEditorInterface* e, int index,

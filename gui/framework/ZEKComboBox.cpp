@@ -1,11 +1,11 @@
 #include "gui/framework/ZEKComboBox.h"
 
 #include "BinaryData.h"
+#include "gui/framework/AlphaByte.h"
 #include "gui/framework/WidgetLearnOverlay.h"
 #include "gui/framework/WidgetValues.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKFontManager.h"
-#include "gui/framework/AlphaByte.h"
 #include "gui/framework/ZEKPalette.h"
 
 #include <cmath>
