@@ -44,17 +44,31 @@ class VoiceGroupPool::Worker final : public juce::Thread
 public:
     Worker (VoiceGroupPool& owner, int index) : juce::Thread ("Orvane voice worker " + juce::String (index + 1)), pool (owner) {}
 
-    ~Worker() override { stopThread (-1); }
+    ~Worker() override
+    {
+        stopThread (-1);
+        // JUCE's join polls a flag of its own; this atomic makes the end of
+        // run() visible to ThreadSanitizer before the object goes.
+        if (started)
+            while (! finished.load (std::memory_order_acquire))
+                std::this_thread::yield();
+    }
 
     void run() override
     {
         // The audio thread renders with denormals flushed; so must every
         // thread that renders its groups, or their bits would differ.
-        const juce::ScopedNoDenormals noDenormals;
-        pool.workerLoop();
+        {
+            const juce::ScopedNoDenormals noDenormals;
+            pool.workerLoop();
+        }
+        finished.store (true, std::memory_order_release);
     }
 
+    bool started = false;   // set by the starting thread once the thread runs
+
 private:
+    std::atomic<bool> finished { false };
     VoiceGroupPool& pool;
 };
 
@@ -106,6 +120,7 @@ int VoiceGroupPool::start (int count, double deviceRate, int blockSize)
         if (! started)
             break;
 
+        worker->started = true;
         workers[numWorkers++] = std::move (worker);
     }
 
