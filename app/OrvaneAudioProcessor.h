@@ -157,6 +157,7 @@ private:
     // Events whose slices did not get the guard, kept for the next block;
     // touched only by the audio callback.
     juce::MidiBuffer carriedMidi;
+    bool firstArpeggiatorTickDone = false;   // by prepareToPlay, before any render
     std::atomic<uint64_t> droppedMidiEvents { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (OrvaneAudioProcessor)
