@@ -177,10 +177,24 @@ void OrvaneAudioProcessor::initialise()
 void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     carriedMidi.ensureSize (carryCapacityBytes);
-    if (synthesizer != nullptr)
+    if (synthesizer == nullptr)
+        return;
+    synthesizer->setSampleRate (2.0 * sampleRate);
+    synthesizer->startVoiceWorkers (VoiceGroupPool::defaultNumWorkers(), sampleRate, maximumBlockSize);
+
+    // The arpeggiator's first tick after it is made runs its enable change,
+    // which releases every key. Run it now, before any note: otherwise a note
+    // at the first sample of the first block is released as it starts.
+    if (auto* arpeggiator = synthesizer->getArpeggiator(); arpeggiator != nullptr && ! firstArpeggiatorTickDone
+                                                                  && synthesizer->getNumSlices() == 0)
     {
-        synthesizer->setSampleRate (2.0 * sampleRate);
-        synthesizer->startVoiceWorkers (VoiceGroupPool::defaultNumWorkers(), sampleRate, maximumBlockSize);
+        const SliceGuard guard (midiMessageProcessor != nullptr ? &midiMessageProcessor->getLock() : nullptr,
+                                &arpeggiator->getLock(), &synthesizer->getEngineLock());
+        if (guard.isLocked())
+        {
+            arpeggiator->processTick();
+            firstArpeggiatorTickDone = true;
+        }
     }
 }
 

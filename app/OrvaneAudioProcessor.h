@@ -161,6 +161,7 @@ private:
     // Events whose slices did not get the guard, kept for the next block;
     // touched only by the audio callback.
     juce::MidiBuffer carriedMidi;
+    bool firstArpeggiatorTickDone = false;   // by prepareToPlay, before any render
     std::atomic<uint64_t> droppedMidiEvents { 0 };
 
     // Written by the audio callback, read by the editor; a play head may be

@@ -440,3 +440,20 @@ TEST_F (ProcessorAudio, TheSyncedArpeggiatorFollowsTheHostTempoOnlyWhenHosted)
     EXPECT_NEAR (syncedStepWithAHostAt90 (false), deviceRate * 60.0 / 90.0 / 2.0, 48.0);
     EXPECT_NEAR (syncedStepWithAHostAt90 (true), deviceRate * 60.0 / 120.0 / 2.0, 48.0);
 }
+
+// A fresh processor, prepared, with a note at the very first sample: the
+// arpeggiator's first tick (which releases every key) is not allowed to come
+// after that note.
+TEST_F (ProcessorAudio, ANoteAtTheFirstSampleOfAFreshProcessorSounds)
+{
+    for (const bool standalone : { false, true })
+    {
+        auto processor = preparedProcessor (standalone);
+        const auto out = render (*processor, 24000, 256, { { 0, juce::MidiMessage::noteOn (1, 60, 0.8f) } });
+        double sum = 0.0;
+        for (size_t i = 2400; i < out.channel0.size(); ++i)
+            sum += static_cast<double> (out.channel0[i]) * out.channel0[i];
+        EXPECT_GT (std::sqrt (sum / static_cast<double> (out.channel0.size() - 2400)), 0.01)
+            << (standalone ? "standalone" : "hosted");
+    }
+}

@@ -509,11 +509,9 @@ INSTANTIATE_TEST_SUITE_P (Rates, Vst3HostRates, ::testing::Values (44100.0, 4800
                           [] (const auto& info) { return std::to_string ((int) info.param) + "Hz"; });
 
 //==============================================================================
-// A note-on at the very first sample after prepareToPlay is lost: the first
-// slice applies the host's position to the engine and dispatches the note, and
-// the note does not sound (at sample 100 of the same block it does). Left to
-// the engine's render path; enable when mended.
-TEST_F (Vst3Host, DISABLED_ANoteAtTheVeryFirstSampleSounds)
+// A note-on at the very first sample of a fresh instance sounds: the
+// arpeggiator's first tick, which releases every key, must not come after it.
+TEST_F (Vst3Host, ANoteAtTheVeryFirstSampleSounds)
 {
     const auto r = renderFresh (24000, note (60, 0, 20000), fixedBlocks (256));
     ASSERT_EQ (r.left.size(), 24000u);
