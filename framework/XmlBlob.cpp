@@ -309,10 +309,10 @@ private:
             const uint8_t c = s[i];
             if (c == '&')
             {
+                // A reference cut off by the end of the text is refused, not
+                // left to the parser: it reads past the end looking for ';'.
                 const int r = scanReference();
-                if (r < 0)
-                    return Content::truncated;
-                if (r == 0)
+                if (r <= 0)
                     return Content::malformed;
                 continue;
             }

@@ -31,6 +31,20 @@ juce::PropertiesFile::Options OrvaneStandaloneWindowApplication::getPreferencesO
     return options;
 }
 
+namespace
+{
+// JUCE writes its preferences as elements and attributes only; it turns a
+// stored XML value back into text with its single-line writer, which crashes
+// on text before an element with long attributes.
+bool holdsText (const juce::XmlElement& element)
+{
+    for (auto* child : element.getChildIterator())
+        if (child->isTextElement() ? child->getText().trim().isNotEmpty() : holdsText (*child))
+            return true;
+    return false;
+}
+}
+
 bool OrvaneStandaloneWindowApplication::setAsideUnreadablePreferences (const juce::File& file)
 {
     struct stat info {};
@@ -44,8 +58,10 @@ bool OrvaneStandaloneWindowApplication::setAsideUnreadablePreferences (const juc
     juce::MemoryBlock text;
     if (! S_ISREG (info.st_mode) || info.st_size > maxPreferencesFileSize || ! file.loadFileAsData (text))
         reason = "not a stored document";
-    else if (readXmlText (text.getData(), text.getSize(), &refusal) == nullptr)
+    else if (auto document = readXmlText (text.getData(), text.getSize(), &refusal); document == nullptr)
         reason = describeXmlBlobRefusal (refusal);
+    else if (holdsText (*document))
+        reason = "not a stored document";
 
     if (reason == nullptr)
         return false;

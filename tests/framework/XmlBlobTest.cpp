@@ -277,6 +277,12 @@ INSTANTIATE_TEST_SUITE_P (XmlBlob, XmlBlobInstruction, ::testing::ValuesIn (std:
     { "question mark in text", "<a v=\"?\">?t?</a>", XmlBlobRefusal::none },
     { "too deep", repeat ("<a>", 65) + repeat ("</a>", 65), XmlBlobRefusal::tooDeep },
     { "not xml", "hello", XmlBlobRefusal::notStoredDocument },
+    // The parser reads past the end of the text looking for a cut-off reference's ';'.
+    { "hex reference cut off", "<O>&#x", XmlBlobRefusal::notStoredDocument },
+    { "hex reference cut off after digits", "<O>t&#x4A", XmlBlobRefusal::notStoredDocument },
+    { "decimal reference cut off", "<O>&#12", XmlBlobRefusal::notStoredDocument },
+    { "named reference cut off", "<O>&am", XmlBlobRefusal::notStoredDocument },
+    { "whole reference still read", "<O>&#x4A;&amp;</O>", XmlBlobRefusal::none },
 }));
 
 TEST (XmlBlob, RefusalsReadDistinctly)
