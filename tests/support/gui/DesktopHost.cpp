@@ -9,25 +9,25 @@ void parkPointer()
     juce::Desktop::setMousePosition ({ 1599, 1199 });
 }
 
-DesktopHost::DesktopHost (juce::Component& c, juce::Point<int> topLeft) : content (c)
+DesktopHost::DesktopHost (juce::Component& c, juce::Point<int> topLeft) : content (&c)
 {
     parkPointer();
-    content.setTopLeftPosition (topLeft);
-    content.addToDesktop (0);
-    content.setVisible (true);
+    c.setTopLeftPosition (topLeft);
+    c.addToDesktop (0);
+    c.setVisible (true);
     testsupport::drainMessages();
 }
 
 DesktopHost::~DesktopHost()
 {
-    if (content.isOnDesktop())
-        content.removeFromDesktop();
+    if (content != nullptr && content->isOnDesktop())
+        content->removeFromDesktop();
     testsupport::drainMessages();
 }
 
 juce::ComponentPeer& DesktopHost::getPeer() const
 {
-    auto* peer = content.getPeer();
+    auto* peer = content != nullptr ? content->getPeer() : nullptr;
     jassert (peer != nullptr);
     return *peer;
 }

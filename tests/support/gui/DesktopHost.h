@@ -13,7 +13,9 @@ namespace guitest
 void parkPointer();
 
 // Puts a component on the desktop as its own window, its top-left corner at
-// a fixed screen position, for the life of the host.
+// a fixed screen position, for the life of the host. The component may be
+// deleted first (a test's local control, a fixture's host): the host then
+// has nothing to take off the desktop.
 class DesktopHost
 {
 public:
@@ -23,14 +25,14 @@ public:
     explicit DesktopHost (juce::Component& content, juce::Point<int> topLeft = { defaultLeft, defaultTop });
     ~DesktopHost();
 
-    juce::Component& getContent() const noexcept { return content; }
+    juce::Component& getContent() const noexcept { return *content; }
     juce::ComponentPeer& getPeer() const;
 
     DesktopHost (const DesktopHost&) = delete;
     DesktopHost& operator= (const DesktopHost&) = delete;
 
 private:
-    juce::Component& content;
+    juce::Component::SafePointer<juce::Component> content;
 };
 
 // A plain component with a size, for hosting controls in tests.
