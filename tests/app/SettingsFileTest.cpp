@@ -3,6 +3,7 @@
 
 #include "app/ZEK_ModelManager.h"
 #include "framework/AtomicFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/OutputCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -92,36 +93,22 @@ TEST (SettingsFile, AFileTheChecksRefuseIsLeftInPlaceAndNamedOnce)
         ASSERT_TRUE (file.replaceWithText (c.text));
 
         testsupport::StderrCapture errors;
-        const pid_t child = ::fork();
-        ASSERT_GE (child, 0);
-        if (child == 0)
-        {
+        const auto status = testsupport::runInChild ([&] {
             int keys = -1;
             {
                 ZEK_ModelManager settings (root.getFile());
                 keys = settings.settings.getAllProperties().size();
                 settings.settings.setValue ("x", "y");
             }   // the closing save leaves the refused file alone
-            ::_exit (keys);
-        }
-
-        int status = 0;
-        bool ended = false;
-        for (int waited = 0; waited < 400 && ! ended; ++waited)
+            return keys;
+        }, 4000);
+        if (! status)
         {
-            ended = ::waitpid (child, &status, WNOHANG) == child;
-            if (! ended)
-                ::usleep (10000);
-        }
-        if (! ended)
-        {
-            ::kill (child, SIGKILL);
-            ::waitpid (child, &status, 0);
             ADD_FAILURE() << "reading the settings hangs";
             continue;
         }
-        ASSERT_TRUE (WIFEXITED (status));
-        EXPECT_EQ (WEXITSTATUS (status), 0);
+        ASSERT_TRUE (WIFEXITED (*status));
+        EXPECT_EQ (WEXITSTATUS (*status), 0);
 
         const auto text = errors.text();
         EXPECT_EQ (countLines (text), 1) << text;

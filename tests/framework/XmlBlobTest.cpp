@@ -1,4 +1,5 @@
 #include "framework/XmlBlob.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -234,32 +235,16 @@ TEST_P (XmlBlobInstruction, IsRefusedBeforeTheParserSeesIt)
     const auto& c = GetParam();
     const auto bytes = blobOf (c.text);
 
-    const pid_t child = ::fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
+    const auto status = testsupport::runInChild ([&] {
         XmlBlobRefusal why = XmlBlobRefusal::none;
         const bool parsed = readXmlBlob (bytes.data(), (int) bytes.size(), &why) != nullptr;
-        ::_exit ((parsed ? 100 : 0) + (int) why);
-    }
-
-    int status = 0;
-    bool ended = false;
-    for (int waited = 0; waited < 400 && ! ended; ++waited)
-    {
-        ended = ::waitpid (child, &status, WNOHANG) == child;
-        if (! ended)
-            ::usleep (10000);
-    }
-    if (! ended)
-    {
-        ::kill (child, SIGKILL);
-        ::waitpid (child, &status, 0);
+        return (parsed ? 100 : 0) + (int) why;
+    }, 4000);
+    if (! status)
         FAIL() << "reading hangs";
-    }
 
-    ASSERT_TRUE (WIFEXITED (status));
-    const int code = WEXITSTATUS (status);
+    ASSERT_TRUE (WIFEXITED (*status));
+    const int code = WEXITSTATUS (*status);
     EXPECT_EQ (code >= 100, c.expected == XmlBlobRefusal::none);
     EXPECT_EQ ((XmlBlobRefusal) (code % 100), c.expected);
 }

@@ -6,6 +6,7 @@
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/XmlBlob.h"
 #include "tests/app/standalone/StandalonePeers.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/OutputCapture.h"
 #include "tests/support/TempFolder.h"
@@ -941,34 +942,20 @@ TEST (MainWindowPreferencesFile, AnUnreadableFileIsMovedAsideAndTheDefaultsUsed)
         ASSERT_TRUE (file.replaceWithData (row.text.data(), row.text.size()));
 
         testsupport::StderrCapture errors;
-        const pid_t child = ::fork();
-        ASSERT_GE (child, 0);
-        if (child == 0)
-        {
+        const auto status = testsupport::runInChild ([] {
             OrvaneStandaloneWindowApplication application;
             application.createPreferences();
             auto* settings = application.getPreferences()->getUserSettings();
-            ::_exit (settings != nullptr ? settings->getAllProperties().size() : 99);
-        }
-
-        int status = 0;
-        bool ended = false;
-        for (int waited = 0; waited < 1000 && ! ended; ++waited)
+            return settings != nullptr ? settings->getAllProperties().size() : 99;
+        }, 10000);
+        if (! status)
         {
-            ended = ::waitpid (child, &status, WNOHANG) == child;
-            if (! ended)
-                ::usleep (10000);
-        }
-        if (! ended)
-        {
-            ::kill (child, SIGKILL);
-            ::waitpid (child, &status, 0);
             ADD_FAILURE() << "reading the preferences hangs";
             continue;
         }
 
-        ASSERT_TRUE (WIFEXITED (status));
-        EXPECT_EQ (WEXITSTATUS (status), row.keys);
+        ASSERT_TRUE (WIFEXITED (*status));
+        EXPECT_EQ (WEXITSTATUS (*status), row.keys);
 
         const auto text = errors.text();
         if (row.reason == nullptr)
