@@ -45,20 +45,8 @@ void OrvaneSyncKnob::parameterChanged (int index, float normalised, float plain)
         syncOn = normalised == 1.0f;
         return;
     }
-    if (index != parameterIndex)
-        return;
-
-    // No notification: an echo would round a loaded value to the slider's interval.
-    if (! isMouseButtonDown (false))
-        setValue (sanitise (normalised), juce::dontSendNotification);
-
-    if (valuePopup == nullptr)
-        return;
-    valuePopup->nameText = parameterInfo != nullptr ? parameterInfo->displayName : juce::String();
-    updateValuePopup (getValueText (normalised, plain));
-    placeValuePopup();
-    valuePopup->repaint();
-    hideAmountPopups();
+    if (index == parameterIndex)
+        showSyncedChange (normalised, getValueText (normalised, plain));
 }
 
 juce::String OrvaneSyncKnob::getValueText (double normalised, double plain)

@@ -52,20 +52,8 @@ void OrvaneSyncSlider::parameterChanged (int index, float normalised, float plai
         syncOn = normalised != 0.0f;
         return;
     }
-    if (index != parameterIndex)
-        return;
-
-    // No notification: an echo would round a loaded value to the slider's interval.
-    if (! isMouseButtonDown (false))
-        setValue (sanitise (normalised), juce::dontSendNotification);
-
-    if (valuePopup == nullptr)
-        return;
-    valuePopup->nameText = parameterInfo != nullptr ? parameterInfo->displayName : juce::String();
-    updateValuePopup (getSyncText (normalised, plain));
-    placeValuePopup();
-    hideAmountPopups();
-    valuePopup->repaint();
+    if (index == parameterIndex)
+        showSyncedChange (normalised, getSyncText (normalised, plain));
 }
 
 juce::String OrvaneSyncSlider::getValueText (double normalised, double plain)

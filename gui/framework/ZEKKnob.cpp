@@ -116,6 +116,21 @@ void ZEKKnob::parameterChanged (int, float normalised, float)
     valuePopup->repaint();
 }
 
+void ZEKKnob::showSyncedChange (float normalised, const juce::String& valueText)
+{
+    // No notification: an echo would round a loaded value to the slider's interval.
+    if (! isMouseButtonDown (false))
+        setValue (sanitise (normalised), juce::dontSendNotification);
+
+    if (valuePopup == nullptr)
+        return;
+    valuePopup->nameText = parameterInfo != nullptr ? parameterInfo->displayName : juce::String();
+    updateValuePopup (valueText);
+    placeValuePopup();
+    valuePopup->repaint();
+    hideAmountPopups();
+}
+
 void ZEKKnob::updateValuePopup (const juce::String& valueText)
 {
     if (valuePopup != nullptr && valuePopup->valueText != valueText)

@@ -61,6 +61,9 @@ public:
 protected:
     // Fills the bubble's lines (the value line only when it changed) and places it.
     void updateValuePopup (const juce::String& valueText);
+    // A change from the store for a tempo-synced control: the slider moves
+    // unless it is held, and an open bubble shows the new value text.
+    void showSyncedChange (float normalised, const juce::String& valueText);
     void placeValuePopup();
     void hideAmountPopups();
     // The slider's value cleaned of NaN and clamped to its range.
