@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The container of the modulation drags: the main panel, and the stand-in
+// panel of the tests. It finishes what JUCE leaves undone when a drag ends.
+class ConnectionDragContainer : public juce::Component, public juce::DragAndDropContainer
+{
+protected:
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails& details) override;
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ConnectionDragContainer)
+};
