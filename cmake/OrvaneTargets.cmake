@@ -49,6 +49,7 @@ function(orvane_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvane_test_support GTest::gtest GTest::gmock)
   orvane_target_options(${name})
+  orvane_use_test_pch(${name})
   if(ARG_SERIAL)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          TEST_FILTER "-${ARG_SERIAL}" PROPERTIES TIMEOUT 600)
@@ -81,7 +82,9 @@ function(orvane_use_gui_pch target)
       <juce_data_structures/juce_data_structures.h>
       <juce_gui_basics/juce_gui_basics.h>)
   else()
-    target_precompile_headers(${target} REUSE_FROM orvane_gui_framework)
+    # Set directly: a test program may already reuse the test header.
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM orvane_gui_framework)
+    add_dependencies(${target} orvane_gui_framework)
     # A header precompiled with -fPIC is refused by a -fPIE compile;
     # executables take -fPIC too (fine for a position-independent program).
     get_target_property(type ${target} TYPE)
@@ -89,5 +92,16 @@ function(orvane_use_gui_pch target)
       set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
       target_compile_options(${target} PRIVATE -fPIC)
     endif()
+  endif()
+endfunction()
+
+# The test programs share one precompiled header of GoogleTest and JUCE's
+# audio headers (tests/CMakeLists.txt makes it): those headers are four
+# fifths of what a test source costs to compile. A GUI test program takes the
+# GUI header instead (orvane_use_gui_pch after this).
+function(orvane_use_test_pch target)
+  if(TARGET orvane_test_pch)
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM orvane_test_pch)
+    add_dependencies(${target} orvane_test_pch)
   endif()
 endfunction()

@@ -1,0 +1,1 @@
+// Anchor of the test programs' shared precompiled header.
