@@ -148,6 +148,20 @@ TEST_F (PanelFixture, TheFadeListHoldsEachWidgetOnceAndFollowsThePanel)
     EXPECT_EQ (panel.identifier, editor().getSynthesizer()->getModuleIdentifier (56));
 }
 
+TEST_F (PanelFixture, APanelThatDeletesItsChildrenFirstLeavesNothingForTheBase)
+{
+    struct Deleting : OrvaneModuleComponent
+    {
+        using OrvaneModuleComponent::OrvaneModuleComponent;
+        ~Deleting() override { deleteAllChildren(); }
+    };
+    auto panel = std::make_unique<Deleting> (&editor(), "lfo", "wavetable LFO", lfoModule, true);
+    panel->addAndMakeVisible (new juce::Component());
+    ASSERT_NE (panel->subpresetButton, nullptr);
+    EXPECT_NO_FATAL_FAILURE (panel.reset());
+    library().notifyListeners (8, lfoModule);   // the panel left the library's listeners
+}
+
 // -------------------------------------------------------------- menu table
 
 struct MenuCase

@@ -202,6 +202,35 @@ TEST_F (HeaderClicks, TheTitleOpensTheMenuOnlyWithSeveralPanelsAndAPowerSymbol)
     }
 }
 
+TEST_F (HeaderClicks, HoveringTheTitleOrThePowerSymbolLightsThePillAndLeavingRestoresIt)
+{
+    makeSlot();
+    guitest::DesktopHost host (*slot);
+    auto& strip = *slot->header;
+    const auto inner = [&] { return guitest::snapshot (strip).getPixelAt (160, 14); };
+    const juce::Colour idle (0xFF1E1E1Eu), lit (0xFF505050u);
+
+    // JUCE sends a new window a move at the pointer's last place, which an
+    // earlier test may have left over this title.
+    mouse.hover (*slot, { 40.0f, 90.0f });
+    EXPECT_EQ (inner(), idle);
+    mouse.hover (*strip.titleButton);
+    EXPECT_EQ (inner(), lit) << "title";
+    mouse.hover (*strip.enableButton);
+    EXPECT_EQ (inner(), lit) << "power symbol";
+    mouse.hover (*slot, { 40.0f, 90.0f });
+    EXPECT_EQ (inner(), idle) << "left";
+    mouse.leave (*slot);
+
+    ModuleSlot vca (&editor(), nullptr, 20, false, true);
+    vca.addModule (new RecordingPanel (&editor(), "output", "output", 41));
+    vca.setBounds (0, 0, 351, 100);
+    vca.setActiveModule (0, true);
+    guitest::DesktopHost vcaHost (vca, { 500, 40 });
+    mouse.hover (*vca.header->titleButton);
+    EXPECT_EQ (guitest::snapshot (*vca.header).getPixelAt (160, 14), idle) << "a strip without power symbol never lights";
+}
+
 // -------------------------------------------------------------- simple strip
 
 struct ActionLog : juce::ActionListener
