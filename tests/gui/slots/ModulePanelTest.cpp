@@ -14,16 +14,16 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-class PanelFixture : public SlotFixture
+class ModulePanel : public SlotFixture
 {
 protected:
-    PanelFixture()
+    ModulePanel()
     {
         makeSlot();
         library().setSlotKind (modulationSlot, 0);
         host = std::make_unique<guitest::DesktopHost> (*slot);
     }
-    ~PanelFixture() override { host.reset(); }
+    ~ModulePanel() override { host.reset(); }
 
     std::unique_ptr<guitest::DesktopHost> host;
 
@@ -87,7 +87,7 @@ protected:
 
 // -------------------------------------------------------------- mouse
 
-TEST_F (PanelFixture, APressClosesEveryAmountPopupOfTheEditor)
+TEST_F (ModulePanel, APressClosesEveryAmountPopupOfTheEditor)
 {
     CountingZone a, b;
     editor().addConnectionListener (&a);
@@ -99,7 +99,7 @@ TEST_F (PanelFixture, APressClosesEveryAmountPopupOfTheEditor)
     editor().removeConnectionListener (&b);
 }
 
-TEST_F (PanelFixture, AVerticalDragScrollsOnlyWhileTheScrollerIsActive)
+TEST_F (ModulePanel, AVerticalDragScrollsOnlyWhileTheScrollerIsActive)
 {
     for (bool active : { false, true })
     {
@@ -116,7 +116,7 @@ TEST_F (PanelFixture, AVerticalDragScrollsOnlyWhileTheScrollerIsActive)
     }
 }
 
-TEST_F (PanelFixture, TheSubpresetButtonSitsAtTheTopRight)
+TEST_F (ModulePanel, TheSubpresetButtonSitsAtTheTopRight)
 {
     EXPECT_EQ (envelope->subpresetButton->getBounds(), juce::Rectangle<int> (380 - 97, 5, 84, 22));
     EXPECT_EQ (envelope->subpresetButton->getName(), "subpreset");
@@ -126,7 +126,7 @@ TEST_F (PanelFixture, TheSubpresetButtonSitsAtTheTopRight)
     EXPECT_EQ (plain.getNumChildComponents(), 0);
 }
 
-TEST_F (PanelFixture, TheFadeListHoldsEachWidgetOnceAndFollowsThePanel)
+TEST_F (ModulePanel, TheFadeListHoldsEachWidgetOnceAndFollowsThePanel)
 {
     struct Widget : juce::Component, ZEKComponent
     {
@@ -148,7 +148,7 @@ TEST_F (PanelFixture, TheFadeListHoldsEachWidgetOnceAndFollowsThePanel)
     EXPECT_EQ (panel.identifier, editor().getSynthesizer()->getModuleIdentifier (56));
 }
 
-TEST_F (PanelFixture, APanelThatDeletesItsChildrenFirstLeavesNothingForTheBase)
+TEST_F (ModulePanel, APanelThatDeletesItsChildrenFirstLeavesNothingForTheBase)
 {
     struct Deleting : OrvaneModuleComponent
     {
@@ -175,7 +175,7 @@ struct MenuCase
 
 std::ostream& operator<< (std::ostream& os, const MenuCase& c) { return os << c.name; }
 
-class SubpresetMenu : public PanelFixture, public ::testing::WithParamInterface<MenuCase>
+class SubpresetMenu : public ModulePanel, public ::testing::WithParamInterface<MenuCase>
 {
 };
 
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P (Panel, SubpresetMenu, ::testing::Values (
                  "6 hard ticked", "7 hard" } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-TEST_F (PanelFixture, TheRealMenuWindowLoadsASnapshotFromItsItem)
+TEST_F (ModulePanel, TheRealMenuWindowLoadsASnapshotFromItsItem)
 {
     saveSnapshots ({ "soft", "hard" });
     guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("hard"); } });
@@ -221,7 +221,7 @@ TEST_F (PanelFixture, TheRealMenuWindowLoadsASnapshotFromItsItem)
     EXPECT_EQ (buttonText(), "hard");
 }
 
-TEST_F (PanelFixture, TheRealDeleteSubMenuDeletesTheSnapshot)
+TEST_F (ModulePanel, TheRealDeleteSubMenuDeletesTheSnapshot)
 {
     saveSnapshots ({ "soft", "hard" });
     guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("delete"); },
@@ -234,7 +234,7 @@ TEST_F (PanelFixture, TheRealDeleteSubMenuDeletesTheSnapshot)
 
 // -------------------------------------------------------------- actions
 
-TEST_F (PanelFixture, SaveOverwritesTheCurrentSnapshotsFile)
+TEST_F (ModulePanel, SaveOverwritesTheCurrentSnapshotsFile)
 {
     setAttack (0.2f);
     saveSnapshots ({ "pad" });
@@ -249,7 +249,7 @@ TEST_F (PanelFixture, SaveOverwritesTheCurrentSnapshotsFile)
     EXPECT_EQ (buttonText(), "pad");
 }
 
-TEST_F (PanelFixture, LoadMarksTheModuleAndShowsTheName)
+TEST_F (ModulePanel, LoadMarksTheModuleAndShowsTheName)
 {
     setAttack (0.2f);
     saveSnapshots ({ "soft" });
@@ -267,7 +267,7 @@ TEST_F (PanelFixture, LoadMarksTheModuleAndShowsTheName)
     EXPECT_NEAR (attack, 0.2f, 1.0e-4f);
 }
 
-TEST_F (PanelFixture, DeletingItsOwnSnapshotRemovesFileAndEntryAndDetachesTheModule)
+TEST_F (ModulePanel, DeletingItsOwnSnapshotRemovesFileAndEntryAndDetachesTheModule)
 {
     saveSnapshots ({ "soft", "hard" });
     use ("soft");
@@ -285,7 +285,7 @@ TEST_F (PanelFixture, DeletingItsOwnSnapshotRemovesFileAndEntryAndDetachesTheMod
     EXPECT_EQ (codes.codes(), std::vector<int> { 8 });
 }
 
-TEST_F (PanelFixture, DeletingAnotherSnapshotKeepsThisModulesName)
+TEST_F (ModulePanel, DeletingAnotherSnapshotKeepsThisModulesName)
 {
     saveSnapshots ({ "soft", "hard" });
     use ("hard");
@@ -299,7 +299,7 @@ TEST_F (PanelFixture, DeletingAnotherSnapshotKeepsThisModulesName)
     EXPECT_EQ (buttonText(), "hard");
 }
 
-TEST_F (PanelFixture, ASnapshotWhoseFileIsGoneKeepsItsEntry)
+TEST_F (ModulePanel, ASnapshotWhoseFileIsGoneKeepsItsEntry)
 {
     saveSnapshots ({ "soft" });
     use ("soft");
@@ -311,7 +311,7 @@ TEST_F (PanelFixture, ASnapshotWhoseFileIsGoneKeepsItsEntry)
     EXPECT_FALSE (alternative().usesSnapshot) << "still detached from its own snapshot";
 }
 
-TEST_F (PanelFixture, AnIndexOutsideTheListOrARefusedNameDeletesNothing)
+TEST_F (ModulePanel, AnIndexOutsideTheListOrARefusedNameDeletesNothing)
 {
     saveSnapshots ({ "soft" });
     use ("soft");
@@ -330,7 +330,7 @@ TEST_F (PanelFixture, AnIndexOutsideTheListOrARefusedNameDeletesNothing)
     EXPECT_TRUE (codes.codes().empty());
 }
 
-TEST_F (PanelFixture, AFailingSaveChangesNothingAndShowsTheAlert)
+TEST_F (ModulePanel, AFailingSaveChangesNothingAndShowsTheAlert)
 {
     setAttack (0.2f);
     saveSnapshots ({ "pad" });
@@ -360,7 +360,7 @@ TEST_F (PanelFixture, AFailingSaveChangesNothingAndShowsTheAlert)
     testsupport::pumpMessages ([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
 }
 
-TEST_F (PanelFixture, SaveAsReachesTheMainPanelWithThisPanelsAlternative)
+TEST_F (ModulePanel, SaveAsReachesTheMainPanelWithThisPanelsAlternative)
 {
     choose (3);
     ASSERT_EQ (mainPanel.dialogsFor.size(), 1u);
@@ -371,7 +371,7 @@ TEST_F (PanelFixture, SaveAsReachesTheMainPanelWithThisPanelsAlternative)
     EXPECT_EQ (mainPanel.dialogsFor.size(), 1u) << "without a host nothing happens";
 }
 
-TEST_F (PanelFixture, NewsOfAnotherModulesSnapshotLeavesTheButton)
+TEST_F (ModulePanel, NewsOfAnotherModulesSnapshotLeavesTheButton)
 {
     use ("mine", false);
     library().notifyListeners (8, lfoModule);
@@ -383,7 +383,7 @@ TEST_F (PanelFixture, NewsOfAnotherModulesSnapshotLeavesTheButton)
     EXPECT_EQ (buttonText(), "other") << "every other code refreshes";
 }
 
-TEST_F (PanelFixture, APanelWhoseModuleIsNoAlternativeOfItsSlotOpensNothing)
+TEST_F (ModulePanel, APanelWhoseModuleIsNoAlternativeOfItsSlotOpensNothing)
 {
     auto* stray = new RecordingPanel (&editor(), "stray", "stray", 19, true);
     slot->addModule (stray);
