@@ -108,6 +108,29 @@ TEST_F (SlotBehaviour, APresetChangeDuringAFadeEndsInTheNewState)
     EXPECT_FLOAT_EQ (slot->header->titleButton->moduleAlpha, 0.0f);
 }
 
+TEST_F (SlotBehaviour, ABlankPresetLoadedDuringAFadeLeavesTheSlotAsTheLibraryHoldsIt)
+{
+    makeSlot();
+    library().setSlotKind (modulationSlot, 2);
+    settle (true);
+    slot->setModuleEnabled (false);
+    tick();
+    library().loadInitPreset();
+    testsupport::pumpFor (30);
+
+    const int kind = library().getSlotKind (modulationSlot);
+    const bool on = library().getSlotState (modulationSlot);
+    EXPECT_FALSE (slot->isTimerRunning());
+    EXPECT_EQ (slot->activeIndex, kind);
+    EXPECT_EQ (slot->slotEnabled, on);
+    EXPECT_FLOAT_EQ (slot->slotAlpha, on ? 1.0f : 0.0f);
+    auto* panel = dynamic_cast<RecordingPanel*> (slot->getShownPanel());
+    ASSERT_NE (panel, nullptr);
+    EXPECT_FLOAT_EQ (panel->alphas.back(), on ? 1.0f : 0.0f);
+    EXPECT_EQ (panel->enabledValues.back(), on);
+    EXPECT_EQ (slot->header->enableButton->getToggleState(), on);
+}
+
 TEST_F (SlotBehaviour, SwitchingKindShowsTheNewPanelAndStopsTheOldPanelsTimer)
 {
     makeSlot();
