@@ -199,9 +199,13 @@ juce::PopupMenu ModuleSlot::createModuleMenu() const
 void ModuleSlot::showModuleMenu()
 {
     const auto menu = createModuleMenu();
+    juce::Component::SafePointer<ModuleSlot> self (this);
     const int result = slotmenu::show (menu, juce::PopupMenu::Options()
                                                  .withTargetComponent (header.get())
                                                  .withMinimumWidth (164));
+    // The menu's loop runs every message; a closing editor may have deleted the slot.
+    if (self == nullptr)
+        return;
     if (result > 0 && owner != nullptr)
         if (auto* library = owner->getPresetManager())
             library->setSlotKind (slotId, result - 1);

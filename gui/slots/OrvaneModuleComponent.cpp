@@ -188,8 +188,11 @@ void OrvaneModuleComponent::buttonClicked (juce::Button* button)
         return;
 
     const auto menu = createSubpresetMenu();
+    juce::Component::SafePointer<OrvaneModuleComponent> self (this);
     const int result = slotmenu::show (menu, juce::PopupMenu::Options().withTargetComponent (subpresetButton));
-    handleSubpresetMenuResult (result);
+    // The menu's loop runs every message; a closing editor may have deleted the panel.
+    if (self != nullptr)
+        handleSubpresetMenuResult (result);
 }
 
 void OrvaneModuleComponent::handleSubpresetMenuResult (int result)

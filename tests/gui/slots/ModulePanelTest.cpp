@@ -397,6 +397,26 @@ TEST_F (ModulePanel, APanelWhoseModuleIsNoAlternativeOfItsSlotOpensNothing)
     EXPECT_TRUE (mainPanel.dialogsFor.empty());
 }
 
+TEST_F (ModulePanel, APanelDeletedWhileItsMenuIsOpenActsOnNothing)
+{
+    saveSnapshots ({ "soft" });
+    use ("soft");
+    auto* panel = new RecordingPanel (&editor(), "envelope", "envelope", envelopeModule, true);
+    slot->addModule (panel);
+    slot->panels.removeObject (panel, false);
+    std::unique_ptr<RecordingPanel> owned (panel);
+
+    slotmenu::setRunner ([&] (const juce::PopupMenu&, const juce::PopupMenu::Options&) {
+        owned.reset();   // the editor closes while the menu runs
+        return 10000;
+    });
+    panel->buttonClicked (panel->subpresetButton);
+    slotmenu::setRunner ({});
+
+    EXPECT_TRUE (fileOf ("soft").exists());
+    EXPECT_TRUE (alternative().usesSnapshot);
+}
+
 // -------------------------------------------------------------- stand-in library
 
 TEST (PanelOnStandIn, TheButtonStaysEmptyAndOpensNothing)

@@ -310,6 +310,20 @@ TEST_F (SlotBehaviour, TheRealMenuWindowOpensFromTheTitleAndItsItemChoosesTheMod
     EXPECT_EQ (slot->getShownPanel(), lfo);
 }
 
+TEST_F (SlotBehaviour, ASlotDeletedWhileItsMenuIsOpenChoosesNothing)
+{
+    makeSlot();
+    library().setSlotKind (modulationSlot, 0);
+    slotmenu::setRunner ([&] (const juce::PopupMenu&, const juce::PopupMenu::Options&) {
+        slot.reset();   // the editor closes while the menu runs
+        return 3;
+    });
+    auto* raw = slot.get();
+    raw->showModuleMenu();
+    slotmenu::setRunner ({});
+    EXPECT_EQ (library().getSlotKind (modulationSlot), 0);
+}
+
 TEST_F (SlotBehaviour, LeavingTheSlotClosesEveryAmountPopup)
 {
     CountingZone a, b;
