@@ -238,22 +238,20 @@ void OrvaneMainWindow::keepTwoOutputChannels()
     deviceManager->setAudioDeviceSetup (setup, true);
 }
 
+// The editor uses the same rule, kept with the settings store.
 float OrvaneMainWindow::zoomFromText (const juce::String& text)
 {
-    const auto zoom = static_cast<float> (text.getDoubleValue());
-    if (! std::isfinite (zoom) || zoom <= 0.0f)
-        return 1.0f;
-    return juce::jlimit (minimumZoom, maximumZoom, zoom);
+    return ZEK_ModelManager::zoomFromText (text);
 }
 
 int OrvaneMainWindow::editorWidthForZoom (float zoom)
 {
-    return static_cast<int> (static_cast<double> (zoom) * editorBaseWidth);
+    return ZEK_ModelManager::editorWidthForZoom (zoom);
 }
 
 int OrvaneMainWindow::editorHeightForZoom (float zoom)
 {
-    return static_cast<int> (zoom * editorBaseHeight);
+    return ZEK_ModelManager::editorHeightForZoom (zoom);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ZEK_ModelManager.h"
 #include "app/standalone/ComputerKeyboard.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -43,10 +44,10 @@ public:
     };
 
     // The editor's size at zoom 1 (the width is truncated from 1069.5 x zoom).
-    static constexpr double editorBaseWidth = 1069.5;
-    static constexpr float editorBaseHeight = 682.0f;
-    static constexpr float minimumZoom = 0.6f;
-    static constexpr float maximumZoom = 4.0f;
+    static constexpr double editorBaseWidth = ZEK_ModelManager::editorBaseWidth;
+    static constexpr float editorBaseHeight = ZEK_ModelManager::editorBaseHeight;
+    static constexpr float minimumZoom = ZEK_ModelManager::minimumZoom;
+    static constexpr float maximumZoom = ZEK_ModelManager::maximumZoom;
 
     // How the window makes its processors: createPluginFilter unless set
     // (tests set their own). Message thread, before a window is built.
