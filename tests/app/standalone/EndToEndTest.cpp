@@ -678,6 +678,7 @@ TEST_F (EndToEnd, ItStartsWithTheBlankPresetOrTheFirstPresetByName)
 
     // An empty data folder: the Presets folder and its User bank are made,
     // and the sound is a new, never saved blank preset.
+    applicationRoot.deleteRecursively();   // not even the settings file
     seedPreferences();
     ASSERT_FALSE (applicationRoot.exists());
     {
@@ -790,6 +791,20 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     focus (window);
     warmUp();
 
+    // The note of 's' sounds while the key is held (the onset's delay is
+    // the key tests' business; a busy machine stretches it here).
+    const auto expectSounds = [&] (const Played& played)
+    {
+        const auto x = recording();
+        const auto onset = firstAbove (x, played.keyDown, played.keyUp, 0.003f);
+        ASSERT_GE (onset, 0) << "no sound while the key was held";
+        const auto from = onset + frames (0.05);
+        EXPECT_GT (dBFS (rms (x, from, played.keyUp)), -40.0);
+        const double period = rate / noteFrequency (48);
+        const auto found = findPeriod (x, from, played.keyUp, 0.7 * period, 1.4 * period);
+        EXPECT_NEAR (rate / found.period, noteFrequency (48), noteFrequency (48) * 0.01);
+    };
+
     auto geometry = windowGeometry (window);
     const int menuHeight = geometry["HEIGHT"] - 682;
     ASSERT_GT (menuHeight, 0);
@@ -843,7 +858,7 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
         xdotool ({ "mousemove_relative", "--", "0", "-40" });
     xdotool ({ "mouseup", "1" });
     sleepMs (200);
-    expectNote (play ({ "s" }), 48);
+    expectSounds (play ({ "s" }));
 
     // "patches" opens the drawer; keys still play after the click.
     ASSERT_EQ (moveTo (50, 662), 0);
@@ -862,7 +877,7 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
         EXPECT_NE (slot.getARGB() & 0xFFFFFF, 0x242424u);
         EXPECT_NE (slot.getARGB() & 0xFFFFFF, 0u);
     }
-    expectNote (play ({ "s" }), 48);
+    expectSounds (play ({ "s" }));
     ASSERT_EQ (moveTo (50, 662), 0);
     xdotool ({ "click", "1" });
     sleepMs (300);
@@ -904,4 +919,23 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     auto reopened = windowGeometry (again);
     EXPECT_EQ (reopened["WIDTH"], (int) ((double) zoom * 1069.5));
     EXPECT_EQ (reopened["HEIGHT"] - menuHeight, (int) (zoom * 682.0f));
+}
+
+// A logout or `kill` asks the application to quit as the close button does:
+// the preferences afterwards hold the window, the device and the state.
+TEST_F (EndToEnd, SigtermQuitsAsTheCloseButtonDoesAndWritesThePreferences)
+{
+    seedPreferences();
+    const auto window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    sleepMs (300);
+
+    auto& process = *applications.back();
+    ASSERT_TRUE (process.sendSignal (SIGTERM));
+    EXPECT_EQ (process.waitForExit (30000), 0);
+
+    const auto values = readPreferences (preferencesFile());
+    for (const char* key : { "windowX", "windowY", "audioDeviceState", "filterState" })
+        EXPECT_EQ (values.count (key), 1u) << key;
+    EXPECT_EQ (settingsValues (settingsFile()).size(), 3u);
 }
