@@ -93,6 +93,7 @@ OrvaneMainWindow::OrvaneMainWindow()
     deviceManager->initialise (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels(),
                                savedState.get(), true, {}, nullptr);
     keepTwoOutputChannels();
+    deviceManager->addChangeListener (this);
 
     showEditor();
 
@@ -123,6 +124,7 @@ OrvaneMainWindow::~OrvaneMainWindow()
 
     if (deviceManager != nullptr)
     {
+        deviceManager->removeChangeListener (this);
         deviceManager->removeMidiInputDeviceCallback ({}, &player);
         deviceManager->removeAudioCallback (&player);
         deviceManager->closeAudioDevice();
@@ -199,6 +201,26 @@ void OrvaneMainWindow::showEditor()
     const int height = editorHeightForZoom (zoom);
     editor->setSize (width, height);
     setContentComponentSize (width, height);
+    updateAudioOutputNotice();
+}
+
+void OrvaneMainWindow::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateAudioOutputNotice();
+}
+
+void OrvaneMainWindow::updateAudioOutputNotice()
+{
+    auto* content = getContentComponent();
+    if (content == nullptr || deviceManager == nullptr)
+        return;
+
+    const bool none = deviceManager->getCurrentAudioDevice() == nullptr;
+    if ((bool) content->getProperties().getWithDefault (noAudioOutputProperty, false) != none)
+    {
+        content->getProperties().set (noAudioOutputProperty, none);
+        content->repaint();
+    }
 }
 
 void OrvaneMainWindow::deleteEditorAndProcessor()

@@ -34,9 +34,14 @@ public:
 // Message thread only.
 class OrvaneMainWindow : public OrvaneDocumentWindow,
                          public juce::ApplicationCommandTarget,
-                         public juce::MenuBarModel
+                         public juce::MenuBarModel,
+                         private juce::ChangeListener
 {
 public:
+    // The editor's property that is true while no audio output is open; the
+    // editor shows a line about it.
+    static constexpr const char* noAudioOutputProperty = "noAudioOutput";
+
     enum CommandIDs
     {
         showAudioSettingsCommand = 0x20002,
@@ -112,6 +117,9 @@ private:
     void showEditor();
     void deleteEditorAndProcessor();
     void keepTwoOutputChannels();
+    // Marks the editor while no audio output is open (device changes too).
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void updateAudioOutputNotice();
     void sendNotes (const ComputerKeyboard::Outcome& outcome);
 
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;

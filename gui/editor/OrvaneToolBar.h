@@ -33,13 +33,19 @@ class OrvaneToolBar : public juce::Component,
 public:
     static constexpr int meterPeriodMs = 100;
 
+    // The standalone window sets this property of the editor while no audio
+    // output is open; the toolbar then shows noAudioOutputText.
+    static constexpr const char* noAudioOutputProperty = "noAudioOutput";
+    static constexpr const char* noAudioOutputText = "No audio output: choose a device in Options > Audio & Midi Settings";
+
     explicit OrvaneToolBar (ZEKEditorInterface* editor);
     ~OrvaneToolBar() override;
 
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* combo) override;
     void presetManagerChanged (int code, int argument) override;
-    // Reads the two published output levels into the meters.
+    // Reads the two published output levels into the meters, and shows the
+    // no-output line while the window says so.
     void timerCallback() override;
 
     void paint (juce::Graphics&) override {}
@@ -56,6 +62,7 @@ public:
     OrvaneKnob& getMasterKnob() const noexcept { return *masterKnob; }
     MeterComponent& getLeftMeter() const noexcept { return *leftMeter; }
     MeterComponent& getRightMeter() const noexcept { return *rightMeter; }
+    OrvaneLabel& getAudioOutputNotice() const noexcept { return *audioOutputNotice; }
 
     // Opens the preset pop-up for the name button; the pop-up comes with
     // the preset browser, until then nothing opens. Counts the clicks.
@@ -83,6 +90,7 @@ private:
     OrvaneKnob* masterKnob = nullptr;
     MeterComponent* leftMeter = nullptr;
     MeterComponent* rightMeter = nullptr;
+    OrvaneLabel* audioOutputNotice = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (OrvaneToolBar)
 };

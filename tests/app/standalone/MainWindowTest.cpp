@@ -868,6 +868,9 @@ TEST (MainWindowWithoutDevices, TheWindowOpensAndItsCommandsWorkWithNoAudioDevic
     EXPECT_TRUE (window->isVisible());
     ASSERT_NE (window->getProcessor(), nullptr);
     EXPECT_EQ (window->getContentComponent(), window->getProcessor()->getActiveEditor());
+    // The editor is told there is no output, so it can say so.
+    EXPECT_EQ ((bool) window->getContentComponent()->getProperties().getWithDefault (
+                   OrvaneMainWindow::noAudioOutputProperty, false), noDevice);
 
     // The settings dialog opens on the device manager, where a device can be chosen.
     juce::Component::SafePointer<juce::DialogWindow> dialog (window->showAudioSettingsDialog());
