@@ -882,6 +882,40 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     xdotool ({ "click", "1" });
     sleepMs (300);
 
+    // 's' held through a tab click and a knob turn: no click inside the
+    // editor takes the keys, so the note never stops until the key is up.
+    {
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        const auto onset = waitForSound (down, 10.0);
+        ASSERT_GE (onset, 0) << "the held key did not sound";
+        waitForRecording (onset, 0.2);
+
+        ASSERT_EQ (moveTo (135, 662), 0);   // "keyboard"
+        xdotool ({ "click", "1" });
+        sleepMs (300);
+        ASSERT_EQ (moveTo (1001, 19), 0);   // Master, already at its top
+        xdotool ({ "mousedown", "1" });
+        for (int i = 0; i < 3; ++i)
+            xdotool ({ "mousemove_relative", "--", "0", "-20" });
+        xdotool ({ "mouseup", "1" });
+        sleepMs (300);
+        waitForRecording (recorder->position(), 0.2);
+
+        const auto up = recorder->position();
+        xdotool ({ "keyup", "s" });
+        const auto x = recording();
+        const auto step = frames (0.05);
+        for (auto from = onset + frames (0.1); from + step <= up; from += step)
+            ASSERT_GT (dBFS (rms (x, from, from + step)), -40.0)
+                << "the note dropped " << (from - onset) * 1000.0 / rate << " ms after its onset";
+        waitForRecording (up, releaseSeconds + 0.5);
+
+        ASSERT_EQ (moveTo (135, 662), 0);   // close the drawer again
+        xdotool ({ "click", "1" });
+        sleepMs (300);
+    }
+
     // The corner dragged right by 200: the window grows at the fixed ratio
     // and the file holds the new zoom.
     geometry = windowGeometry (window);
