@@ -393,3 +393,18 @@ TEST_F (ZoomedEditor, GoldenAtZoomOneAndAHalfWithTheDrawerClosed)
     const auto image = editorImage (editor());
     expectMatchesGolden (image, "editor_zoom1_5_closed", toleranceFor (image));
 }
+
+TEST_F (MainPanel, TheDrawersTopStripLetsClicksThroughToTheModuleArea)
+{
+    click (4);
+    finishSlide();
+    auto& panel = mainPanel();
+    // The strip above the page (drawer y 428..446) is not the drawer's.
+    auto* underStrip = panel.getComponentAt (500, 436);
+    ASSERT_NE (underStrip, nullptr);
+    EXPECT_FALSE (panel.getDrawer().isParentOf (underStrip));
+    EXPECT_NE (underStrip, &panel.getDrawer());
+
+    auto* onPage = panel.getComponentAt (500, 500);
+    EXPECT_EQ (onPage, panel.getDrawer().panels[4]);
+}
