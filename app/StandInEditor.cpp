@@ -14,8 +14,8 @@ StandInEditor::StandInEditor (OrvaneAudioProcessor& processor)
     setMouseClickGrabsKeyboardFocus (false);
 
     const auto* settings = processor.getModelManager();
-    const double zoom = settings != nullptr ? settings->getZoomFactor() : 1.0;
-    setSize (static_cast<int> (zoom * baseWidth), static_cast<int> (static_cast<float> (zoom) * static_cast<float> (baseHeight)));
+    const float zoom = settings != nullptr ? settings->getZoomFactor() : 1.0f;
+    setSize (ZEK_ModelManager::editorWidthForZoom (zoom), ZEK_ModelManager::editorHeightForZoom (zoom));
 }
 
 StandInEditor::~StandInEditor() = default;

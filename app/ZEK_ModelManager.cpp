@@ -1,9 +1,11 @@
 #include "app/ZEK_ModelManager.h"
 
 #include "framework/AtomicFile.h"
+#include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKFolders.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,28 +29,42 @@ ZEK_ModelManager::~ZEK_ModelManager()
     save();
 }
 
+void ZEK_ModelManager::setMissingDefaults()
+{
+    if (! settings.containsKey (tooltipKey))
+        settings.setValue (tooltipKey, "1");
+    if (! settings.containsKey (zoomKey))
+        settings.setValue (zoomKey, "1");
+}
+
 void ZEK_ModelManager::load()
 {
-    if (! settingsFile.existsAsFile())
-    {
-        settings.setValue (tooltipKey, "1");
-        settings.setValue (zoomKey, "1");
-        return;
-    }
-
-    // A file that is there but cannot be used leaves the set empty.
+    const juce::ScopedLock lock (settings.getLock());
     settings.clear();
+    loadValues();
+    setMissingDefaults();
+}
 
+void ZEK_ModelManager::loadValues()
+{
+    if (! settingsFile.existsAsFile())
+        return;
+
+    // A file that is there but cannot be used acts as a missing one; the
+    // next save replaces it.
+    const auto path = settingsFile.getFullPathName();
     if (settingsFile.getSize() > maxFileSize)
     {
-        std::fprintf (stderr, "Settings: \"%s\" is too large to be a settings file; not read\n",
-                      settingsFile.getFullPathName().toRawUTF8());
+        std::fprintf (stderr, "Settings: \"%s\" is too large to be a settings file; not read\n", path.toRawUTF8());
         return;
     }
 
     juce::MemoryBlock text;
     if (! settingsFile.loadFileAsData (text))
+    {
+        std::fprintf (stderr, "Settings: \"%s\" cannot be read\n", path.toRawUTF8());
         return;
+    }
 
     // The same checks as every other document the program reads (UTF-8, no
     // DOCTYPE, bounded nesting, no instruction inside) before JUCE's parser.
@@ -56,12 +72,14 @@ void ZEK_ModelManager::load()
     const auto root = readXmlText (text.getData(), text.getSize(), &refusal);
     if (root == nullptr)
     {
-        // Left as it is for the user to look at: this session does not write over it.
-        reportRefusedFile (settingsFile, refusal);
-        keepRefusedFile = true;
+        if (refusal != XmlBlobRefusal::none)
+            reportRefusedFile (settingsFile, refusal);
+        else
+            std::fprintf (stderr, "Settings: \"%s\" is not an XML document; not read\n", path.toRawUTF8());
         return;
     }
 
+    // Our own walk: PropertySet::restoreFromXml asserts on a tag in another case.
     for (auto* child : root->getChildIterator())
     {
         if (! child->getTagName().equalsIgnoreCase ("VALUE"))
@@ -74,16 +92,16 @@ void ZEK_ModelManager::load()
 
 bool ZEK_ModelManager::save()
 {
-    if (keepRefusedFile)
-        return false;
-
     juce::XmlElement root ("settings");
-    const auto& values = settings.getAllProperties();
-    for (int i = 0; i < values.size(); ++i)
     {
-        auto* value = root.createNewChildElement ("VALUE");
-        value->setAttribute ("name", values.getAllKeys()[i]);
-        value->setAttribute ("val", values.getAllValues()[i]);
+        const juce::ScopedLock lock (settings.getLock());
+        const auto& values = settings.getAllProperties();
+        for (int i = 0; i < values.size(); ++i)
+        {
+            auto* value = root.createNewChildElement ("VALUE");
+            value->setAttribute ("name", values.getAllKeys()[i]);
+            value->setAttribute ("val", values.getAllValues()[i]);
+        }
     }
 
     const auto folder = settingsFile.getParentDirectory();
@@ -101,12 +119,31 @@ bool ZEK_ModelManager::save()
     return written;
 }
 
-double ZEK_ModelManager::getZoomFactor() const
+float ZEK_ModelManager::getZoomFactor() const
 {
-    const auto text = settings.getValue (zoomKey, {}).trim();
-    if (text.isEmpty())
-        return 1.0;
+    return zoomFromText (settings.getValue (zoomKey, {}));
+}
 
-    const double zoom = text.getDoubleValue();
-    return (zoom >= 0.25 && zoom <= 8.0) ? zoom : 1.0;
+void ZEK_ModelManager::setRealValue (const juce::String& key, double value)
+{
+    // Never through juce::var or String (double): they write "1.0" and 17 digits.
+    settings.setValue (key, formatRealNumberGeneral (value));
+}
+
+float ZEK_ModelManager::zoomFromText (const juce::String& text)
+{
+    const auto zoom = static_cast<float> (text.getDoubleValue());
+    if (! std::isfinite (zoom) || zoom <= 0.0f)
+        return 1.0f;
+    return juce::jlimit (minimumZoom, maximumZoom, zoom);
+}
+
+int ZEK_ModelManager::editorWidthForZoom (float zoom)
+{
+    return static_cast<int> (static_cast<double> (zoom) * editorBaseWidth);
+}
+
+int ZEK_ModelManager::editorHeightForZoom (float zoom)
+{
+    return static_cast<int> (zoom * editorBaseHeight);
 }

@@ -10,13 +10,24 @@
 // values are in `settings`, with case-sensitive keys and every value as text.
 // Construction reads the file once; deletion writes it.
 //
-// This is the processor's first version of the store: it loads, keeps and
-// writes the values. The editor's settings work extends it in place.
+// A file that is missing gets the defaults ("helptooltip_enabled" "1",
+// "interface_zoom_factor" "1"); a file that cannot be used (too large,
+// unreadable, refused by the document checks, not XML) is named once on
+// stderr and acts as a missing one; a file lacking either default key gets it
+// appended after the loaded keys.
 class ZEK_ModelManager : public juce::PropertySet
 {
 public:
     static constexpr const char* zoomKey = "interface_zoom_factor";
     static constexpr const char* tooltipKey = "helptooltip_enabled";
+    static constexpr const char* openGLDisabledKey = "opengl_disabled";
+
+    // The editor's size at zoom 1 (the width is truncated from 1069.5 x zoom)
+    // and the zoom's limits.
+    static constexpr double editorBaseWidth = 1069.5;
+    static constexpr float editorBaseHeight = 682.0f;
+    static constexpr float minimumZoom = 0.6f;
+    static constexpr float maximumZoom = 4.0f;
 
     // Reads "settings.xml" of rootFolder (the root of ZEKFolders when none is
     // given). Message thread.
@@ -29,15 +40,24 @@ public:
     // one "VALUE" per key in key order with "name" and "val". The text goes to
     // a temporary file beside the target, which then replaces it; on failure
     // the old file stays and one line goes to stderr. True when written. A
-    // file that failed the stored-document checks at load is never written
-    // over (false, silently): it is the user's to look at.
+    // file that could not be used at load is replaced.
     bool save();
 
     juce::File getSettingsFile() const { return settingsFile; }
 
-    // The interface zoom: the "interface_zoom_factor" text read as a number,
-    // 1.0 when it is missing, not a number or outside 0.25..8.
-    double getZoomFactor() const;
+    // The interface zoom of the stored "interface_zoom_factor" (zoomFromText).
+    float getZoomFactor() const;
+
+    // Stores a real number in its general text form ("%.20g": 1.0 is "1").
+    void setRealValue (const juce::String& key, double value);
+
+    // The one zoom rule of the editor and the window: the text read as a
+    // double (its leading number, 0 when none), narrowed to a float; 1 when
+    // that is not a positive finite number, otherwise limited to 0.6..4.
+    static float zoomFromText (const juce::String& text);
+    // trunc (double (zoom) x 1069.5) and trunc (zoom x 682) in float.
+    static int editorWidthForZoom (float zoom);
+    static int editorHeightForZoom (float zoom);
 
     // The persisted values.
     juce::PropertySet settings { false };
@@ -48,9 +68,10 @@ public:
 
 private:
     void load();
+    void loadValues();
+    void setMissingDefaults();
 
     juce::File settingsFile;
-    bool keepRefusedFile = false;   // the file failed the checks at load
 
     JUCE_DECLARE_NON_COPYABLE (ZEK_ModelManager)
 };

@@ -10,3 +10,10 @@
 // zero, -0 included, gives "0.0". Not-a-number and the infinities give "nan",
 // "inf" and "-inf". Allocates only the returned string.
 juce::String formatRealNumber (double value, int decimals = 20);
+
+// The general form of the settings values: up to 20 significant digits,
+// trailing zeros and a trailing point dropped, exponent form for very large
+// or small values, always with "." whatever the C locale says: 1.0 gives
+// "1", 1.5 gives "1.5", the float nearest 0.6 widened to double gives
+// "0.60000002384185791016", 1e-7 gives "9.9999999999999995475e-08".
+juce::String formatRealNumberGeneral (double value);

@@ -93,6 +93,7 @@ OrvaneMainWindow::OrvaneMainWindow()
     deviceManager->initialise (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels(),
                                savedState.get(), true, {}, nullptr);
     keepTwoOutputChannels();
+    deviceManager->addChangeListener (this);
 
     showEditor();
 
@@ -123,6 +124,7 @@ OrvaneMainWindow::~OrvaneMainWindow()
 
     if (deviceManager != nullptr)
     {
+        deviceManager->removeChangeListener (this);
         deviceManager->removeMidiInputDeviceCallback ({}, &player);
         deviceManager->removeAudioCallback (&player);
         deviceManager->closeAudioDevice();
@@ -199,6 +201,26 @@ void OrvaneMainWindow::showEditor()
     const int height = editorHeightForZoom (zoom);
     editor->setSize (width, height);
     setContentComponentSize (width, height);
+    updateAudioOutputNotice();
+}
+
+void OrvaneMainWindow::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateAudioOutputNotice();
+}
+
+void OrvaneMainWindow::updateAudioOutputNotice()
+{
+    auto* content = getContentComponent();
+    if (content == nullptr || deviceManager == nullptr)
+        return;
+
+    const bool none = deviceManager->getCurrentAudioDevice() == nullptr;
+    if ((bool) content->getProperties().getWithDefault (noAudioOutputProperty, false) != none)
+    {
+        content->getProperties().set (noAudioOutputProperty, none);
+        content->repaint();
+    }
 }
 
 void OrvaneMainWindow::deleteEditorAndProcessor()
@@ -238,22 +260,20 @@ void OrvaneMainWindow::keepTwoOutputChannels()
     deviceManager->setAudioDeviceSetup (setup, true);
 }
 
+// The editor uses the same rule, kept with the settings store.
 float OrvaneMainWindow::zoomFromText (const juce::String& text)
 {
-    const auto zoom = static_cast<float> (text.getDoubleValue());
-    if (! std::isfinite (zoom) || zoom <= 0.0f)
-        return 1.0f;
-    return juce::jlimit (minimumZoom, maximumZoom, zoom);
+    return ZEK_ModelManager::zoomFromText (text);
 }
 
 int OrvaneMainWindow::editorWidthForZoom (float zoom)
 {
-    return static_cast<int> (static_cast<double> (zoom) * editorBaseWidth);
+    return ZEK_ModelManager::editorWidthForZoom (zoom);
 }
 
 int OrvaneMainWindow::editorHeightForZoom (float zoom)
 {
-    return static_cast<int> (zoom * editorBaseHeight);
+    return ZEK_ModelManager::editorHeightForZoom (zoom);
 }
 
 //==============================================================================

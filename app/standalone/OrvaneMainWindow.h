@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ZEK_ModelManager.h"
 #include "app/standalone/ComputerKeyboard.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -33,9 +34,14 @@ public:
 // Message thread only.
 class OrvaneMainWindow : public OrvaneDocumentWindow,
                          public juce::ApplicationCommandTarget,
-                         public juce::MenuBarModel
+                         public juce::MenuBarModel,
+                         private juce::ChangeListener
 {
 public:
+    // The editor's property that is true while no audio output is open; the
+    // editor shows a line about it.
+    static constexpr const char* noAudioOutputProperty = "noAudioOutput";
+
     enum CommandIDs
     {
         showAudioSettingsCommand = 0x20002,
@@ -43,10 +49,10 @@ public:
     };
 
     // The editor's size at zoom 1 (the width is truncated from 1069.5 x zoom).
-    static constexpr double editorBaseWidth = 1069.5;
-    static constexpr float editorBaseHeight = 682.0f;
-    static constexpr float minimumZoom = 0.6f;
-    static constexpr float maximumZoom = 4.0f;
+    static constexpr double editorBaseWidth = ZEK_ModelManager::editorBaseWidth;
+    static constexpr float editorBaseHeight = ZEK_ModelManager::editorBaseHeight;
+    static constexpr float minimumZoom = ZEK_ModelManager::minimumZoom;
+    static constexpr float maximumZoom = ZEK_ModelManager::maximumZoom;
 
     // How the window makes its processors: createPluginFilter unless set
     // (tests set their own). Message thread, before a window is built.
@@ -111,6 +117,9 @@ private:
     void showEditor();
     void deleteEditorAndProcessor();
     void keepTwoOutputChannels();
+    // Marks the editor while no audio output is open (device changes too).
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void updateAudioOutputNotice();
     void sendNotes (const ComputerKeyboard::Outcome& outcome);
 
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;

@@ -1,5 +1,6 @@
 #include "app/OrvaneAudioProcessor.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
+#include "gui/editor/ProductEditorInstaller.h"
 #include "presets/PresetLibraryInstaller.h"
 
 namespace
@@ -11,6 +12,7 @@ namespace
 void installProductParts()
 {
     installPresetLibrary();
+    installProductEditor();
 }
 
 // The executable's application object: its parts are in place before the

@@ -3,8 +3,45 @@
 #include "app/standalone/OrvaneMainWindow.h"
 #include "framework/XmlBlob.h"
 
+#include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
+
+namespace
+{
+// SIGTERM and SIGHUP (a logout, `kill`, a session manager) quit as the close
+// button does. The handler only raises a flag; the message thread looks at it.
+volatile std::sig_atomic_t quitSignalled = 0;
+
+extern "C" void noteQuitSignal (int)
+{
+    quitSignalled = 1;
+}
+
+class QuitSignalWatcher final : public juce::Timer
+{
+public:
+    QuitSignalWatcher()
+    {
+        struct sigaction action {};
+        action.sa_handler = noteQuitSignal;
+        sigemptyset (&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction (SIGTERM, &action, nullptr);
+        sigaction (SIGHUP, &action, nullptr);
+        startTimer (50);
+    }
+
+    void timerCallback() override
+    {
+        if (quitSignalled == 0)
+            return;
+        quitSignalled = 0;
+        if (auto* application = juce::JUCEApplicationBase::getInstance())
+            application->systemRequestedQuit();
+    }
+};
+} // namespace
 
 OrvaneStandaloneWindowApplication::OrvaneStandaloneWindowApplication() = default;
 
@@ -12,6 +49,7 @@ OrvaneStandaloneWindowApplication::~OrvaneStandaloneWindowApplication()
 {
     mainWindow.reset();
     preferences.reset();
+    quitSignalWatcher.reset();
 }
 
 juce::PropertiesFile::Options OrvaneStandaloneWindowApplication::getPreferencesOptions()
@@ -109,5 +147,6 @@ void OrvaneStandaloneWindowApplication::initialise (const juce::String&)
     }
 
     createPreferences();
+    quitSignalWatcher = std::make_unique<QuitSignalWatcher>();
     mainWindow = std::make_unique<OrvaneMainWindow>();
 }

@@ -57,6 +57,8 @@ public:
     OrvaneMainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
 
 private:
+    // Turns SIGTERM and SIGHUP into systemRequestedQuit on the message thread.
+    std::unique_ptr<juce::Timer> quitSignalWatcher;
     std::unique_ptr<juce::ApplicationProperties> preferences;
     std::unique_ptr<OrvaneMainWindow> mainWindow;
 

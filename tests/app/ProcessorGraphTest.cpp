@@ -187,6 +187,7 @@ TEST_F (ProcessorGraph, SettingsStoreReadsOnlyTheFilesValuePairs)
         Pairs expected;
     };
 
+    const Pairs defaults { { "helptooltip_enabled", "1" }, { "interface_zoom_factor", "1" } };
     const Case cases[] = {
         { "pairs, any tag case, incomplete elements skipped",
           settingsText ("  <VALUE name=\"interface_zoom_factor\" val=\"1.5\"/>\n"
@@ -194,11 +195,11 @@ TEST_F (ProcessorGraph, SettingsStoreReadsOnlyTheFilesValuePairs)
                         "  <VALUE name=\"no_value\"/>\n"
                         "  <VALUE val=\"no name\"/>\n"
                         "  <OTHER name=\"x\" val=\"y\"/>\n"),
-          { { "interface_zoom_factor", "1.5" }, { "opengl_disabled", "1" } } },
-        { "an empty root gives an empty set", settingsText (""), {} },
-        { "text that does not parse gives an empty set", "<settings><VALUE name=\"a\" val=\"b\">", {} },
-        { "a DOCTYPE is refused", "<!DOCTYPE settings [<!ENTITY x \"y\">]><settings><VALUE name=\"a\" val=\"&x;\"/></settings>", {} },
-        { "deep nesting is refused", juce::String::repeatedString ("<a>", 5000), {} },
+          { { "interface_zoom_factor", "1.5" }, { "opengl_disabled", "1" }, { "helptooltip_enabled", "1" } } },
+        { "an empty root gives the defaults", settingsText (""), defaults },
+        { "text that does not parse gives the defaults", "<settings><VALUE name=\"a\" val=\"b\">", defaults },
+        { "a DOCTYPE is refused", "<!DOCTYPE settings [<!ENTITY x \"y\">]><settings><VALUE name=\"a\" val=\"&x;\"/></settings>", defaults },
+        { "deep nesting is refused", juce::String::repeatedString ("<a>", 5000), defaults },
     };
 
     for (const auto& c : cases)

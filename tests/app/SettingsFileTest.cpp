@@ -72,8 +72,9 @@ TEST (SettingsFile, AFailedSaveKeepsTheOldFileByteForByte)
 
 // JUCE's parser loops for ever on an instruction followed by text inside an
 // element, so the text is checked first; each case runs in a child process
-// with a time limit.
-TEST (SettingsFile, AFileTheChecksRefuseIsLeftInPlaceAndNamedOnce)
+// with a time limit. The file is named once, acts as a missing one, and the
+// next save replaces it.
+TEST (SettingsFile, AFileTheChecksRefuseIsNamedOnceAndReplacedAtTheNextSave)
 {
     const struct
     {
@@ -99,7 +100,7 @@ TEST (SettingsFile, AFileTheChecksRefuseIsLeftInPlaceAndNamedOnce)
                 ZEK_ModelManager settings (root.getFile());
                 keys = settings.settings.getAllProperties().size();
                 settings.settings.setValue ("x", "y");
-            }   // the closing save leaves the refused file alone
+            }   // the closing save replaces the refused file
             return keys;
         }, 4000);
         if (! status)
@@ -108,13 +109,16 @@ TEST (SettingsFile, AFileTheChecksRefuseIsLeftInPlaceAndNamedOnce)
             continue;
         }
         ASSERT_TRUE (WIFEXITED (*status));
-        EXPECT_EQ (WEXITSTATUS (*status), 0);
+        EXPECT_EQ (WEXITSTATUS (*status), 2);   // the two defaults
 
         const auto text = errors.text();
         EXPECT_EQ (countLines (text), 1) << text;
         EXPECT_NE (text.find (c.reason), std::string::npos) << text;
         EXPECT_NE (text.find (file.getFullPathName().toStdString()), std::string::npos) << text;
-        EXPECT_EQ (file.loadFileAsString(), c.text);
+        const auto written = juce::parseXML (file);
+        ASSERT_NE (written, nullptr);
+        EXPECT_EQ (written->getNumChildElements(), 3);
+        EXPECT_EQ (written->getChildElement (2)->getStringAttribute ("name"), "x");
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <limits>
+#include <string>
 
 TEST (RealNumberText, FixedDecimalsWithTrailingZerosCutToOne)
 {
@@ -36,4 +38,44 @@ TEST (RealNumberText, FixedDecimalsWithTrailingZerosCutToOne)
 
     // The largest double has 309 integer digits: all of them are written.
     EXPECT_EQ (formatRealNumber (std::numeric_limits<double>::max()).length(), 311);
+}
+
+TEST (RealNumberText, GeneralFormIsCsTwentyDigitForm)
+{
+    const struct
+    {
+        const char* what;
+        double value;
+        const char* expected;
+    } cases[] = {
+        { "one", 1.0, "1" },
+        { "two", 2.0, "2" },
+        { "one and a half", 1.5, "1.5" },
+        { "float 0.6 widened", static_cast<double> (0.6f), "0.60000002384185791016" },
+        { "width 1604 at base 1069.5", 1604.0 / 1069.5, "1.4997662459093035192" },
+        { "width 4278 at base 1069.5", 4278.0 / 1069.5, "4" },
+        { "small value in exponent form", 1e-7, "9.9999999999999995475e-08" },
+        { "21 digits in exponent form", 123456789012345678901.0, "1.2345678901234568397e+20" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (formatRealNumberGeneral (c.value), c.expected) << c.what;
+}
+
+TEST (RealNumberText, GeneralFormKeepsThePointUnderADecimalCommaLocale)
+{
+    const std::string previous = std::setlocale (LC_NUMERIC, nullptr);
+    bool found = false;
+    for (const char* name : { "de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "C.UTF-8" })
+        if (std::setlocale (LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',')
+        {
+            found = true;
+            break;
+        }
+
+    if (found)
+        EXPECT_EQ (formatRealNumberGeneral (1.5), "1.5");
+    std::setlocale (LC_NUMERIC, previous.c_str());
+    if (! found)
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
 }

@@ -1,5 +1,5 @@
 // The interface settings file: whatever it holds, the zoom read from it is
-// usable; a file the store refuses is never overwritten; otherwise the
+// usable; a file the store cannot use acts as a missing one; the
 // settings written and read again are the same settings and the same file.
 #include "app/ZEK_ModelManager.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     bool saved = false;
     {
         ZEK_ModelManager store (root);
-        const double zoom = store.getZoomFactor();
-        FUZZ_CHECK (zoom >= 0.25 && zoom <= 8.0, "zoom " + juce::String (zoom));
+        const float zoom = store.getZoomFactor();
+        FUZZ_CHECK (zoom >= 0.6f && zoom <= 4.0f, "zoom " + juce::String (zoom));
         first = valuesOf (store);
         saved = store.save();
     }

@@ -6,11 +6,13 @@
 #include "framework/ModuleNames.h"
 #include "framework/ParameterCurve.h"
 #include "framework/ParameterLayout.h"
+#include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -169,7 +171,14 @@ protected:
 
         // Held keys must not repeat.
         runCommand ({ "xset", "r", "off" });
+
+        // No OpenGL on the test display.
+        settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (settingsFile().replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings>\n  <VALUE name=\"opengl_disabled\" val=\"1\"/>\n</settings>\n"));
     }
+
+    juce::File settingsFile() const { return root / "data/ZEK/Orvane-2/settings.xml"; }
 
     void TearDown() override
     {
@@ -669,6 +678,7 @@ TEST_F (EndToEnd, ItStartsWithTheBlankPresetOrTheFirstPresetByName)
 
     // An empty data folder: the Presets folder and its User bank are made,
     // and the sound is a new, never saved blank preset.
+    applicationRoot.deleteRecursively();   // not even the settings file
     seedPreferences();
     ASSERT_FALSE (applicationRoot.exists());
     {
@@ -740,4 +750,226 @@ TEST_F (EndToEnd, WithoutADisplayItSaysSoAndExitsWithAnError)
     EXPECT_EQ (application.waitForExit (20000), 1);
     EXPECT_TRUE (log.loadFileAsString().contains ("no X display")) << log.loadFileAsString();
     EXPECT_FALSE (preferencesFile().exists());
+}
+
+namespace
+{
+// The interface settings as stored, in file order.
+std::vector<std::pair<juce::String, juce::String>> settingsValues (const juce::File& file)
+{
+    std::vector<std::pair<juce::String, juce::String>> values;
+    if (auto root = juce::parseXML (file))
+        for (auto* value : root->getChildIterator())
+            values.emplace_back (value->getStringAttribute ("name"), value->getStringAttribute ("val"));
+    return values;
+}
+
+// The part of a window capture below the menu bar, as the editor's pixels.
+juce::Image editorPart (const WindowCapture& capture, int menuHeight)
+{
+    const int height = capture.height - menuHeight;
+    if (capture.width <= 0 || height <= 0)
+        return {};
+    juce::Image image (juce::Image::ARGB, capture.width, height, false);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < capture.width; ++x)
+            pixels.setPixelColour (x, y, juce::Colour ((juce::uint32) capture.argb[(size_t) ((y + menuHeight) * capture.width + x)]));
+    return image;
+}
+} // namespace
+
+// The product editor through the real window: it looks as built, the Master
+// knob and the tabs work with the mouse while the keys keep playing, the
+// corner stores the zoom and a restart opens at it.
+TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
+{
+    seedPreferences();
+    const auto window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    ASSERT_TRUE (recorder->start (port1, port2));
+    focus (window);
+    warmUp();
+
+    // The note of 's' sounds while the key is held (the onset's delay is
+    // the key tests' business; a busy machine stretches it here).
+    const auto expectSounds = [&] (const Played& played)
+    {
+        const auto x = recording();
+        const auto onset = firstAbove (x, played.keyDown, played.keyUp, 0.003f);
+        ASSERT_GE (onset, 0) << "no sound while the key was held";
+        const auto from = onset + frames (0.05);
+        EXPECT_GT (dBFS (rms (x, from, played.keyUp)), -40.0);
+        const double period = rate / noteFrequency (48);
+        const auto found = findPeriod (x, from, played.keyUp, 0.7 * period, 1.4 * period);
+        EXPECT_NEAR (rate / found.period, noteFrequency (48), noteFrequency (48) * 0.01);
+    };
+
+    auto geometry = windowGeometry (window);
+    const int menuHeight = geometry["HEIGHT"] - 682;
+    ASSERT_GT (menuHeight, 0);
+    ASSERT_EQ (geometry["WIDTH"], 1069);
+
+    // What the window shows is what the editor draws: the toolbar's meter
+    // and knob aside, the module area and the bottom bar as built.
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    sleepMs (300);
+    {
+        const auto capture = captureWindow (std::stoul (window));
+        const auto image = editorPart (capture, menuHeight);
+        ASSERT_TRUE (image.isValid());
+        const auto golden = juce::ImageFileFormat::loadFrom (juce::File (ORVANE_GOLDEN_FOLDER).getChildFile ("editor_zoom1_closed.png"));
+        ASSERT_TRUE (golden.isValid());
+        ASSERT_EQ (image.getWidth(), golden.getWidth());
+        ASSERT_EQ (image.getHeight(), golden.getHeight());
+        int differing = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto a = image.getPixelAt (x, y);
+                const auto b = golden.getPixelAt (x, y);
+                if (std::abs (a.getRed() - b.getRed()) > 16 || std::abs (a.getGreen() - b.getGreen()) > 16
+                    || std::abs (a.getBlue() - b.getBlue()) > 16)
+                    ++differing;
+            }
+        EXPECT_LE (differing, image.getWidth() * image.getHeight() / 200) << differing << " pixels differ";
+    }
+
+    // Editor coordinates to the window's.
+    const auto at = [&] (int x, int y) { return std::vector<std::string> { std::to_string (x), std::to_string (y + menuHeight) }; };
+    const auto moveTo = [&] (int x, int y)
+    {
+        const auto p = at (x, y);
+        return xdotool ({ "mousemove", "--window", window, p[0], p[1] });
+    };
+
+    // The Master knob turned all the way down silences the keys; back up, they sound.
+    ASSERT_EQ (moveTo (1001, 19), 0);
+    xdotool ({ "mousedown", "1" });
+    for (int i = 0; i < 10; ++i)
+        xdotool ({ "mousemove_relative", "--", "0", "40" });
+    xdotool ({ "mouseup", "1" });
+    sleepMs (200);
+    expectSilence (play ({ "s" }));
+
+    ASSERT_EQ (moveTo (1001, 19), 0);
+    xdotool ({ "mousedown", "1" });
+    for (int i = 0; i < 10; ++i)
+        xdotool ({ "mousemove_relative", "--", "0", "-40" });
+    xdotool ({ "mouseup", "1" });
+    sleepMs (200);
+    expectSounds (play ({ "s" }));
+
+    // "patches" opens the drawer; keys still play after the click.
+    ASSERT_EQ (moveTo (50, 662), 0);
+    xdotool ({ "click", "1" });
+    sleepMs (300);
+    {
+        ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+        sleepMs (100);
+        const auto image = editorPart (captureWindow (std::stoul (window)), menuHeight);
+        ASSERT_TRUE (image.isValid());
+        // The page's background fills the drawer below its top strip, and
+        // the module area above still shows its slots.
+        const auto page = image.getPixelAt (500, 540);
+        EXPECT_EQ (page.getARGB() & 0xFFFFFF, 0x242424u) << page.toDisplayString (true);
+        const auto slot = image.getPixelAt (200, 120);
+        EXPECT_NE (slot.getARGB() & 0xFFFFFF, 0x242424u);
+        EXPECT_NE (slot.getARGB() & 0xFFFFFF, 0u);
+    }
+    expectSounds (play ({ "s" }));
+    ASSERT_EQ (moveTo (50, 662), 0);
+    xdotool ({ "click", "1" });
+    sleepMs (300);
+
+    // 's' held through a tab click and a knob turn: no click inside the
+    // editor takes the keys, so the note never stops until the key is up.
+    {
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        const auto onset = waitForSound (down, 10.0);
+        ASSERT_GE (onset, 0) << "the held key did not sound";
+        waitForRecording (onset, 0.2);
+
+        ASSERT_EQ (moveTo (135, 662), 0);   // "keyboard"
+        xdotool ({ "click", "1" });
+        sleepMs (300);
+        ASSERT_EQ (moveTo (1001, 19), 0);   // Master, already at its top
+        xdotool ({ "mousedown", "1" });
+        for (int i = 0; i < 3; ++i)
+            xdotool ({ "mousemove_relative", "--", "0", "-20" });
+        xdotool ({ "mouseup", "1" });
+        sleepMs (300);
+        waitForRecording (recorder->position(), 0.2);
+
+        const auto up = recorder->position();
+        xdotool ({ "keyup", "s" });
+        const auto x = recording();
+        const auto step = frames (0.05);
+        for (auto from = onset + frames (0.1); from + step <= up; from += step)
+            ASSERT_GT (dBFS (rms (x, from, from + step)), -40.0)
+                << "the note dropped " << (from - onset) * 1000.0 / rate << " ms after its onset";
+        waitForRecording (up, releaseSeconds + 0.5);
+
+        ASSERT_EQ (moveTo (135, 662), 0);   // close the drawer again
+        xdotool ({ "click", "1" });
+        sleepMs (300);
+    }
+
+    // The corner dragged right by 200: the window grows at the fixed ratio
+    // and the file holds the new zoom.
+    geometry = windowGeometry (window);
+    const int width = geometry["WIDTH"];
+    ASSERT_EQ (moveTo (width - 4, 682 - 4), 0);
+    xdotool ({ "mousedown", "1" });
+    for (int i = 0; i < 10; ++i)
+        xdotool ({ "mousemove_relative", "--", "20", "0" });
+    xdotool ({ "mouseup", "1" });
+    sleepMs (500);
+    geometry = windowGeometry (window);
+    const int grownWidth = geometry["WIDTH"];
+    const int grownEditorHeight = geometry["HEIGHT"] - menuHeight;
+    EXPECT_GT (grownWidth, 1069 + 150);
+    EXPECT_NEAR (grownEditorHeight, grownWidth * 682.0 / 1069.5, 2.0);
+    {
+        const auto values = settingsValues (settingsFile());
+        ASSERT_EQ (values.size(), 3u);
+        EXPECT_EQ (values[2].second, formatRealNumberGeneral (grownWidth / 1069.5));
+    }
+
+    // Quit: the file lists the switch, then the two defaulted keys.
+    EXPECT_EQ (quit (*applications.back()), 0);
+    const auto values = settingsValues (settingsFile());
+    ASSERT_EQ (values.size(), 3u);
+    EXPECT_EQ (values[0].first, "opengl_disabled");
+    EXPECT_EQ (values[1].first, "helptooltip_enabled");
+    EXPECT_EQ (values[2].first, "interface_zoom_factor");
+    const float zoom = (float) values[2].second.getDoubleValue();
+
+    // A restart opens the editor at the stored zoom.
+    const auto again = startAndWait();
+    ASSERT_FALSE (again.empty());
+    sleepMs (300);
+    auto reopened = windowGeometry (again);
+    EXPECT_EQ (reopened["WIDTH"], (int) ((double) zoom * 1069.5));
+    EXPECT_EQ (reopened["HEIGHT"] - menuHeight, (int) (zoom * 682.0f));
+}
+
+// A logout or `kill` asks the application to quit as the close button does:
+// the preferences afterwards hold the window, the device and the state.
+TEST_F (EndToEnd, SigtermQuitsAsTheCloseButtonDoesAndWritesThePreferences)
+{
+    seedPreferences();
+    const auto window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    sleepMs (300);
+
+    auto& process = *applications.back();
+    ASSERT_TRUE (process.sendSignal (SIGTERM));
+    EXPECT_EQ (process.waitForExit (30000), 0);
+
+    const auto values = readPreferences (preferencesFile());
+    for (const char* key : { "windowX", "windowY", "audioDeviceState", "filterState" })
+        EXPECT_EQ (values.count (key), 1u) << key;
+    EXPECT_EQ (settingsValues (settingsFile()).size(), 3u);
 }

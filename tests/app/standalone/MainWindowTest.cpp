@@ -5,6 +5,9 @@
 #include "app/standalone/ZEKAudioDeviceSelectorComponent.h"
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/XmlBlob.h"
+#include "gui/editor/OrvaneAudioProcessorEditor.h"
+#include "gui/editor/ProductEditorInstaller.h"
+#include "gui/framework/OrvaneLookAndFeel.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MessageManagerFixture.h"
@@ -611,6 +614,54 @@ TEST_F (MainWindow, ResetReplacesProcessorAndEditorWhileTheDeviceRuns)
     observedWindow = nullptr;
 }
 
+// The product editor owns the default look-and-feel: a Reset replaces it with
+// the editor, the window's menu bar keeps its height and is drawn through the
+// change, and a window that outlives its editor holds no deleted look.
+TEST_F (MainWindow, TheProductEditorsLookIsReplacedOnResetAndTheMenuBarKeepsItsHeight)
+{
+    {
+        juce::XmlElement root ("settings");
+        auto* value = root.createNewChildElement ("VALUE");
+        value->setAttribute ("name", "opengl_disabled");
+        value->setAttribute ("val", "1");
+        interfaceSettingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (root.writeTo (interfaceSettingsFile()));
+    }
+    installProductEditor();
+
+    testsupport::StderrCapture errors;
+    auto& w = openWindow();
+    ASSERT_NE (dynamic_cast<OrvaneAudioProcessorEditor*> (w.getContentComponent()), nullptr);
+    EXPECT_NE (dynamic_cast<OrvaneLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    auto* bar = w.getMenuBarComponent();
+    ASSERT_NE (bar, nullptr);
+    const int barHeight = bar->getHeight();
+    EXPECT_GT (barHeight, 0);
+    EXPECT_EQ (w.getContentComponent()->getWidth(), 1069);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (w.perform (juce::ApplicationCommandTarget::InvocationInfo (0x20003)));
+        ASSERT_NE (dynamic_cast<OrvaneAudioProcessorEditor*> (w.getContentComponent()), nullptr);
+        EXPECT_NE (dynamic_cast<OrvaneLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+        EXPECT_EQ (w.getMenuBarComponent(), bar);
+        EXPECT_EQ (bar->getHeight(), barHeight);
+        EXPECT_EQ (w.getHeight() - w.getContentComponent()->getHeight(), barHeight);
+
+        // The bar still paints, with whatever look is the default now.
+        const auto image = bar->createComponentSnapshot (bar->getLocalBounds());
+        bool drawn = false;
+        for (int x = 0; x < image.getWidth() && ! drawn; ++x)
+            drawn = image.getPixelAt (x, image.getHeight() / 2).getAlpha() > 0;
+        EXPECT_TRUE (drawn);
+    }
+
+    window.reset();
+    EXPECT_EQ (dynamic_cast<OrvaneLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    EXPECT_EQ (errors.text().find ("Leaked"), std::string::npos) << errors.text();
+}
+
 TEST_F (MainWindow, DestructionWritesTheDeviceStateAndLeavesTheProcessorStateForTheClose)
 {
     auto& w = openWindow();
@@ -868,6 +919,9 @@ TEST (MainWindowWithoutDevices, TheWindowOpensAndItsCommandsWorkWithNoAudioDevic
     EXPECT_TRUE (window->isVisible());
     ASSERT_NE (window->getProcessor(), nullptr);
     EXPECT_EQ (window->getContentComponent(), window->getProcessor()->getActiveEditor());
+    // The editor is told there is no output, so it can say so.
+    EXPECT_EQ ((bool) window->getContentComponent()->getProperties().getWithDefault (
+                   OrvaneMainWindow::noAudioOutputProperty, false), noDevice);
 
     // The settings dialog opens on the device manager, where a device can be chosen.
     juce::Component::SafePointer<juce::DialogWindow> dialog (window->showAudioSettingsDialog());

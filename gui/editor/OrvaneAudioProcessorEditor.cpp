@@ -1,0 +1,171 @@
+#include "gui/editor/OrvaneAudioProcessorEditor.h"
+
+#include "app/OrvaneAudioProcessor.h"
+#include "app/ZEK_ModelManager.h"
+#include "framework/RealNumberText.h"
+#include "framework/ZEKGUIConnectionListener.h"
+#include "framework/ZEKGUIConnectionManager.h"
+#include "gui/editor/OrvaneMainPanel.h"
+#include "gui/framework/OrvaneLookAndFeel.h"
+
+#include <cctype>
+
+OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& processor)
+    : ZEKAudioProcessorEditor (processor), product (processor)
+{
+    // The window's computer keys play notes: no click in here takes them.
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+    setOpaque (true);
+
+    attachOpenGL = [this] { openGLContext.attachTo (*this); };
+
+    // Installed before any panel is built, so every widget finds its fonts.
+    lookAndFeel = std::make_unique<OrvaneLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+
+    mainPanel = new OrvaneMainPanel (this);
+    mainPanel->setBounds (0, 0, baseWidth, baseHeight);
+    setMainComponent (mainPanel, true);
+    addAndMakeVisible (mainPanel);
+
+    setResizable (true, true);
+    setResizeLimits (ZEK_ModelManager::editorWidthForZoom (ZEK_ModelManager::minimumZoom),
+                     ZEK_ModelManager::editorHeightForZoom (ZEK_ModelManager::minimumZoom),
+                     ZEK_ModelManager::editorWidthForZoom (ZEK_ModelManager::maximumZoom),
+                     ZEK_ModelManager::editorHeightForZoom (ZEK_ModelManager::maximumZoom));
+    if (auto* constrainer = getConstrainer())
+        constrainer->setFixedAspectRatio (static_cast<float> (ZEK_ModelManager::editorBaseWidth)
+                                          / ZEK_ModelManager::editorBaseHeight);
+
+    const float zoom = getInterfaceZoomFactor();
+    {
+        const juce::ScopedValueSetter<bool> byCode (resizingByCode, true);
+        setSize (ZEK_ModelManager::editorWidthForZoom (zoom), ZEK_ModelManager::editorHeightForZoom (zoom));
+    }
+    resized();
+
+    startTimer (openGLDelayMs);
+
+    mainPanel->routeValuePopups();
+    refreshAll();
+}
+
+OrvaneAudioProcessorEditor::~OrvaneAudioProcessorEditor()
+{
+    openGLContext.detach();
+    stopTimer();
+
+    // The base would delete the panel only after this destructor; its
+    // widgets must go while the look-and-feel they draw with still exists.
+    setMainComponent (nullptr, false);
+    mainPanel = nullptr;
+
+    // Windows that outlive the editor fall back to JUCE's own look.
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel.reset();
+}
+
+ZEK_ModelManager* OrvaneAudioProcessorEditor::settingsStore() const
+{
+    return product.getModelManager();
+}
+
+void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void OrvaneAudioProcessorEditor::resized()
+{
+    // Only the user's drag of the corner stores the zoom, at every step.
+    if (! resizingByCode && juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        if (auto* store = settingsStore())
+        {
+            store->setRealValue (ZEK_ModelManager::zoomKey, getWidth() / ZEK_ModelManager::editorBaseWidth);
+            store->save();
+        }
+
+    if (mainPanel != nullptr)
+    {
+        const float zoom = getInterfaceZoomFactor();
+        mainPanel->setTransform (juce::AffineTransform::scale (zoom));
+    }
+}
+
+void OrvaneAudioProcessorEditor::refreshAll()
+{
+    getParameterListeners().callAllListeners ([] (ZEKGUIParameterListener& l) { l.refreshParameters(); });
+
+    // A copy: a target may leave the list while re-finding its connection.
+    const auto targets = getConnectionManager()->connectionListeners;
+    for (auto* target : targets)
+        if (getConnectionManager()->connectionListeners.contains (target))
+            target->findConnection();
+}
+
+void OrvaneAudioProcessorEditor::setSavedEditorIndex (int page)
+{
+    product.setSavedEditorIndex (page);
+}
+
+int OrvaneAudioProcessorEditor::getSavedEditorIndex()
+{
+    return product.getSavedEditorIndex();
+}
+
+void OrvaneAudioProcessorEditor::setInterfaceZoomFactor (float zoom)
+{
+    const float limited = ZEK_ModelManager::zoomFromText (formatZoom (zoom));
+    if (auto* store = settingsStore())
+    {
+        store->setRealValue (ZEK_ModelManager::zoomKey, static_cast<double> (limited));
+        store->save();
+    }
+
+    const juce::ScopedValueSetter<bool> byCode (resizingByCode, true);
+    setSize (ZEK_ModelManager::editorWidthForZoom (limited), ZEK_ModelManager::editorHeightForZoom (limited));
+}
+
+juce::String OrvaneAudioProcessorEditor::formatZoom (float zoom)
+{
+    return formatRealNumberGeneral (static_cast<double> (zoom));
+}
+
+float OrvaneAudioProcessorEditor::getInterfaceZoomFactor()
+{
+    if (auto* store = settingsStore())
+        return store->getZoomFactor();
+    return 1.0f;
+}
+
+void OrvaneAudioProcessorEditor::timerCallback()
+{
+    stopTimer();
+
+    const auto text = settingsStore() != nullptr
+                          ? settingsStore()->settings.getValue (ZEK_ModelManager::openGLDisabledKey, {})
+                          : juce::String();
+    if (readSwitchValue (text) == 0 && attachOpenGL)
+        attachOpenGL();
+}
+
+int OrvaneAudioProcessorEditor::readSwitchValue (const juce::String& text)
+{
+    const auto* c = text.toRawUTF8();
+    while (*c != 0 && std::isspace (static_cast<unsigned char> (*c)))
+        ++c;
+
+    bool negative = false;
+    if (*c == '+' || *c == '-')
+        negative = (*c++ == '-');
+
+    // Saturates instead of overflowing; only zero or not zero matters.
+    long long value = 0;
+    while (*c >= '0' && *c <= '9')
+    {
+        value = juce::jmin (value * 10 + (*c - '0'), 1000000000LL);
+        ++c;
+    }
+    return static_cast<int> (negative ? -value : value);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The strip across the top of the editor: logo, "new", "save", "save as",
+// the current preset's name (with "*" while modified), "prev"/"next", the
+// MIDI channel, "midi learn", the Master knob and two output meters polled
+// every 100 ms. It keeps no sound state: commands go to the preset library
+// and the editor, "save as" goes out as an action message.
+
+#include "gui/framework/PresetBrowserLnF.h"
+#include "presets/PresetManagerListener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MeterComponent;
+class OrvaneKnob;
+class OrvaneLabel;
+class OrvaneLogoButton;
+class ZEK2dArrowButton;
+class ZEK2dPresetSaveButton;
+class ZEK2dToggleButton;
+class ZEKComboBox;
+class ZEKEditorInterface;
+class ZEKPresetButton;
+class ZEKSynthesizer;
+
+class OrvaneToolBar : public juce::Component,
+                      public juce::Button::Listener,
+                      public juce::ComboBox::Listener,
+                      public PresetManagerListener,
+                      public juce::ActionBroadcaster,
+                      public juce::Timer
+{
+public:
+    static constexpr int meterPeriodMs = 100;
+
+    // The standalone window sets this property of the editor while no audio
+    // output is open; the toolbar then shows noAudioOutputText.
+    static constexpr const char* noAudioOutputProperty = "noAudioOutput";
+    static constexpr const char* noAudioOutputText = "No audio output: choose a device in Options > Audio & Midi Settings";
+
+    explicit OrvaneToolBar (ZEKEditorInterface* editor);
+    ~OrvaneToolBar() override;
+
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* combo) override;
+    void presetManagerChanged (int code, int argument) override;
+    // Reads the two published output levels into the meters, and shows the
+    // no-output line while the window says so.
+    void timerCallback() override;
+
+    void paint (juce::Graphics&) override {}
+
+    // The preset's name, with "*" while it is modified; empty without one.
+    static juce::String presetNameText (ZEKEditorInterface& editor);
+
+    // Children by name ("new", "save", "save as", "preset", "prev", "next",
+    // "midi channel" label and combo, "midi learn", "master", "Master",
+    // meters): for tests and the lead's wiring.
+    ZEKPresetButton& getPresetButton() const noexcept { return *presetButton; }
+    ZEKComboBox& getChannelBox() const noexcept { return *channelBox; }
+    ZEK2dToggleButton& getLearnButton() const noexcept { return *learnButton; }
+    OrvaneKnob& getMasterKnob() const noexcept { return *masterKnob; }
+    MeterComponent& getLeftMeter() const noexcept { return *leftMeter; }
+    MeterComponent& getRightMeter() const noexcept { return *rightMeter; }
+    OrvaneLabel& getAudioOutputNotice() const noexcept { return *audioOutputNotice; }
+
+    // Opens the preset pop-up for the name button; the pop-up comes with
+    // the preset browser, until then nothing opens. Counts the clicks.
+    int presetPopupRequests = 0;
+
+private:
+    template <typename Child>
+    Child* add (Child* child, juce::Rectangle<int> bounds, bool listen);
+
+    ZEKEditorInterface* editor;
+    ZEKSynthesizer* synthesizer = nullptr;
+    PresetBrowserLnF popupLookAndFeel;
+
+    OrvaneLogoButton* logo = nullptr;
+    ZEK2dPresetSaveButton* newButton = nullptr;
+    ZEK2dPresetSaveButton* saveButton = nullptr;
+    ZEK2dPresetSaveButton* saveAsButton = nullptr;
+    ZEKPresetButton* presetButton = nullptr;
+    ZEK2dArrowButton* prevButton = nullptr;
+    ZEK2dArrowButton* nextButton = nullptr;
+    OrvaneLabel* channelLabel = nullptr;
+    ZEKComboBox* channelBox = nullptr;
+    ZEK2dToggleButton* learnButton = nullptr;
+    OrvaneLabel* masterLabel = nullptr;
+    OrvaneKnob* masterKnob = nullptr;
+    MeterComponent* leftMeter = nullptr;
+    MeterComponent* rightMeter = nullptr;
+    OrvaneLabel* audioOutputNotice = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (OrvaneToolBar)
+};

@@ -1,0 +1,257 @@
+// The product editor: its size and scale from the stored zoom, the corner
+// drag that stores the zoom, the deferred OpenGL start, the look-and-feel it
+// owns and the drawer page it remembers.
+
+#include "app/OrvaneAudioProcessor.h"
+#include "app/ZEK_ModelManager.h"
+#include "framework/AtomicFile.h"
+#include "framework/RealNumberText.h"
+#include "gui/editor/OrvaneMainPanel.h"
+#include "gui/framework/OrvaneLookAndFeel.h"
+#include "tests/gui/editor/ProductEditorFixture.h"
+#include "tests/support/MessageManagerFixture.h"
+#include "tests/support/OutputCapture.h"
+#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/InputDriver.h"
+
+#include <gtest/gtest.h>
+
+using editortest::ProductEditorFixture;
+using editortest::Values;
+using editortest::valuesInFile;
+
+namespace
+{
+int settingsWrites = 0;
+
+// Counts the writer's first step of every save; fails none.
+struct WriteCounter
+{
+    WriteCounter()
+    {
+        settingsWrites = 0;
+        atomicfile::setWriteFailureHook ([] (atomicfile::WriteStep step) {
+            if (step == atomicfile::WriteStep::open)
+                ++settingsWrites;
+            return false;
+        });
+    }
+    ~WriteCounter() { atomicfile::setWriteFailureHook (nullptr); }
+};
+
+juce::ResizableCornerComponent* findCorner (juce::Component& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (child))
+            return corner;
+    return nullptr;
+}
+
+struct SizeRow
+{
+    const char* name;
+    const char* zoomText;
+    int width, height;
+    float zoom;
+};
+
+class EditorSize : public ProductEditorFixture, public ::testing::WithParamInterface<SizeRow> {};
+} // namespace
+
+TEST_P (EditorSize, ComesFromTheStoredZoomWithTheMainPanelScaledAtBaseSize)
+{
+    const auto& row = GetParam();
+    start ({ { "interface_zoom_factor", row.zoomText } });
+
+    EXPECT_EQ (editor().getWidth(), row.width);
+    EXPECT_EQ (editor().getHeight(), row.height);
+    EXPECT_EQ (editor().getInterfaceZoomFactor(), row.zoom);
+    EXPECT_EQ (mainPanel().getBounds(), juce::Rectangle<int> (0, 0, 1069, 682));
+
+    const auto transform = mainPanel().getTransform();
+    EXPECT_FLOAT_EQ (transform.mat00, row.zoom);
+    EXPECT_FLOAT_EQ (transform.mat11, row.zoom);
+    EXPECT_FLOAT_EQ (transform.mat01, 0.0f);
+    EXPECT_FLOAT_EQ (transform.mat10, 0.0f);
+    EXPECT_FLOAT_EQ (transform.mat02, 0.0f);
+    EXPECT_FLOAT_EQ (transform.mat12, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Zoom, EditorSize,
+    ::testing::Values (SizeRow { "one", "1", 1069, 682, 1.0f }, SizeRow { "smallest", "0.6", 641, 409, 0.6f },
+                       SizeRow { "two", "2", 2139, 1364, 2.0f }, SizeRow { "largest", "4", 4278, 2728, 4.0f },
+                       SizeRow { "one_and_a_half", "1.5", 1604, 1023, 1.5f },
+                       SizeRow { "text", "abc", 1069, 682, 1.0f }, SizeRow { "zero", "0", 1069, 682, 1.0f },
+                       SizeRow { "negative", "-1", 1069, 682, 1.0f }, SizeRow { "nan", "nan", 1069, 682, 1.0f },
+                       SizeRow { "inf", "inf", 1069, 682, 1.0f }, SizeRow { "beyond_double", "1e400", 1069, 682, 1.0f },
+                       SizeRow { "too_large", "10", 4278, 2728, 4.0f }, SizeRow { "too_small", "0.1", 641, 409, 0.6f }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (ProductEditorFixture, ACornerDragStoresTheWidthOverBaseAtEveryStep)
+{
+    start();
+    show();
+    auto* corner = findCorner (editor());
+    ASSERT_NE (corner, nullptr);
+
+    WriteCounter writes;
+    guitest::InputDriver input;
+    const auto grip = juce::Point<float> (corner->getWidth() - 3.0f, corner->getHeight() - 3.0f);
+    input.down (*corner, grip);
+    // The corner moves with the editor: each step is relative to where it was.
+    const int steps = 4;
+    input.dragTo (*corner, grip + juce::Point<float> (535.0f, 0.0f), steps);
+    input.up (*corner, grip + juce::Point<float> (535.0f, 0.0f));
+    testsupport::pumpFor (50);
+
+    const int width = editor().getWidth();
+    EXPECT_GT (width, 1069);
+    EXPECT_GE (settingsWrites, 2);
+    const auto stored = valuesInFile (settingsFile());
+    ASSERT_EQ (stored.size(), 3u) << settingsFile().loadFileAsString();
+    EXPECT_EQ (stored[2].first, "interface_zoom_factor");
+    EXPECT_EQ (stored[2].second, formatRealNumberGeneral (width / 1069.5));
+    // The height follows the fixed aspect ratio.
+    EXPECT_NEAR (editor().getHeight(), width / (1069.5 / 682.0), 1.5);
+    EXPECT_FLOAT_EQ (mainPanel().getTransform().mat00, editor().getInterfaceZoomFactor());
+}
+
+TEST_F (ProductEditorFixture, AResizeByCodeStoresNothing)
+{
+    start();
+    WriteCounter writes;
+    editor().setSize (2139, 1364);
+    EXPECT_EQ (settingsWrites, 0);
+    EXPECT_EQ (processor().getModelManager()->settings.getValue ("interface_zoom_factor"), "1");
+    EXPECT_FLOAT_EQ (mainPanel().getTransform().mat00, 1.0f);
+}
+
+TEST_F (ProductEditorFixture, SettingTheZoomStoresSavesAndResizesOnce)
+{
+    start ({ { "interface_zoom_factor", "2" } });
+    ASSERT_EQ (editor().getWidth(), 2139);
+
+    WriteCounter writes;
+    editor().setInterfaceZoomFactor (1.0f);
+    EXPECT_EQ (settingsWrites, 1);
+    EXPECT_EQ (editor().getWidth(), 1069);
+    EXPECT_EQ (editor().getHeight(), 682);
+    EXPECT_FLOAT_EQ (mainPanel().getTransform().mat00, 1.0f);
+    const auto stored = valuesInFile (settingsFile());
+    ASSERT_EQ (stored.size(), 3u);
+    EXPECT_EQ (stored[2].second, "1");
+
+    editor().setInterfaceZoomFactor (0.6f);
+    EXPECT_EQ (processor().getModelManager()->settings.getValue ("interface_zoom_factor"), "0.60000002384185791016");
+    EXPECT_EQ (editor().getWidth(), 641);
+}
+
+TEST (ProductEditorSwitch, OpenGLSwitchIsReadAsAtoiDoes)
+{
+    const struct
+    {
+        const char* text;
+        int value;
+    } rows[] = { { "", 0 }, { "0", 0 }, { "abc", 0 }, { "1", 1 }, { " 1", 1 }, { "2", 2 },
+                 { "-1", -1 }, { "1x", 1 }, { "+3", 3 }, { "\t\n7", 7 }, { "- 1", 0 }, { "99999999999999", 1000000000 } };
+    for (const auto& row : rows)
+        EXPECT_EQ (OrvaneAudioProcessorEditor::readSwitchValue (row.text), row.value) << "\"" << row.text << "\"";
+}
+
+namespace
+{
+struct OpenGLRow
+{
+    const char* name;
+    bool hasKey;
+    const char* text;
+    bool attaches;
+};
+
+class EditorOpenGL : public ProductEditorFixture, public ::testing::WithParamInterface<OpenGLRow> {};
+} // namespace
+
+TEST_P (EditorOpenGL, TheTimerAttachesUnlessTheSwitchIsNonZero)
+{
+    const auto& row = GetParam();
+    start ({ { "opengl_disabled", row.hasKey ? row.text : "1" } });
+    if (! row.hasKey)
+        processor().getModelManager()->settings.removeValue ("opengl_disabled");
+
+    EXPECT_TRUE (editor().isTimerRunning());
+    EXPECT_EQ (editor().getTimerInterval(), 1500);
+
+    int attaches = 0;
+    editor().attachOpenGL = [&attaches] { ++attaches; };
+    editor().timerCallback();
+    EXPECT_EQ (attaches, row.attaches ? 1 : 0);
+    EXPECT_FALSE (editor().isTimerRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Switch, EditorOpenGL,
+    ::testing::Values (OpenGLRow { "absent", false, "", true }, OpenGLRow { "empty", true, "", true },
+                       OpenGLRow { "zero", true, "0", true }, OpenGLRow { "text", true, "abc", true },
+                       OpenGLRow { "one", true, "1", false }, OpenGLRow { "blank_one", true, " 1", false },
+                       OpenGLRow { "two", true, "2", false }, OpenGLRow { "minus_one", true, "-1", false },
+                       OpenGLRow { "one_x", true, "1x", false }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (ProductEditorFixture, ClosingBeforeTheDelayAttachesNothing)
+{
+    start ({ { "opengl_disabled", "0" } });
+    int attaches = 0;
+    editor().attachOpenGL = [&attaches] { ++attaches; };
+    deleteEditor();
+    testsupport::pumpFor (1700);
+    EXPECT_EQ (attaches, 0);
+}
+
+TEST_F (ProductEditorFixture, OwnsTheDefaultLookAndFeelAndClearsItWhenDeleted)
+{
+    start();
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto& made = round == 0 ? editor() : reopenEditor();
+        auto* installed = dynamic_cast<OrvaneLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+        ASSERT_NE (installed, nullptr);
+        EXPECT_NE (installed, &guitest::installedLookAndFeel());
+        EXPECT_TRUE (installed->shouldPopupMenuScaleWithTargetComponent ({}));
+
+        testsupport::StderrCapture errors;
+        delete &made;
+        productEditor = nullptr;
+        // JUCE's own look-and-feel now; nothing holds the deleted one.
+        EXPECT_EQ (dynamic_cast<ZEKLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+        EXPECT_EQ (errors.text().find ("Leaked"), std::string::npos) << errors.text();
+        juce::LookAndFeel::setDefaultLookAndFeel (&guitest::installedLookAndFeel());
+    }
+}
+
+TEST_F (ProductEditorFixture, TakesNoKeyboardFocus)
+{
+    start();
+    EXPECT_FALSE (editor().getWantsKeyboardFocus());
+    EXPECT_FALSE (editor().getMouseClickGrabsKeyboardFocus());
+    EXPECT_FALSE (mainPanel().getWantsKeyboardFocus());
+    EXPECT_FALSE (mainPanel().getMouseClickGrabsKeyboardFocus());
+
+    // No component of the window answers a key-state change.
+    std::function<void (juce::Component&)> check = [&] (juce::Component& c) {
+        EXPECT_FALSE (c.keyStateChanged (true)) << c.getName();
+        for (auto* child : c.getChildren())
+            check (*child);
+    };
+    check (editor());
+}
+
+TEST_F (ProductEditorFixture, TheDrawerPageIsKeptInTheProcessor)
+{
+    start();
+    EXPECT_EQ (editor().getSavedEditorIndex(), -1);
+    editor().setSavedEditorIndex (3);
+    EXPECT_EQ (processor().getSavedEditorIndex(), 3);
+    EXPECT_EQ (reopenEditor().getSavedEditorIndex(), 3);
+}

@@ -1,0 +1,232 @@
+// The toolbar on the real library with three presets: its layout, the
+// preset commands, the MIDI channel and learn switches and the meters.
+
+#include "app/OrvaneAudioProcessor.h"
+#include "engine/MidiMessageProcessor.h"
+#include "engine/OrvaneSynthesizer.h"
+#include "gui/editor/OrvaneMainPanel.h"
+#include "gui/editor/OrvaneToolBar.h"
+#include "gui/framework/MeterComponent.h"
+#include "gui/framework/OrvaneKnob.h"
+#include "gui/framework/OrvaneLabel.h"
+#include "gui/framework/ZEK2dToggleButton.h"
+#include "gui/framework/ZEKComboBox.h"
+#include "gui/framework/ZEKPresetButton.h"
+#include "presets/OrvanePresetManager.h"
+#include "tests/gui/editor/ProductEditorFixture.h"
+#include "tests/support/MessageManagerFixture.h"
+#include "tests/support/gui/ImageProbes.h"
+#include "tests/support/gui/InputDriver.h"
+
+#include <gtest/gtest.h>
+
+using editortest::ProductEditorFixture;
+
+namespace
+{
+class ToolBar : public ProductEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        start ({}, { "Alpha", "Beta", "Gamma" });
+        show();
+        librarytest::deliverQueued();
+    }
+
+    OrvaneToolBar& toolbar() { return mainPanel().getToolBar(); }
+
+    juce::Component& child (const juce::String& name)
+    {
+        for (auto* c : toolbar().getChildren())
+            if (c->getName() == name)
+                return *c;
+        ADD_FAILURE() << "no child " << name;
+        return toolbar();
+    }
+
+    void click (const juce::String& name)
+    {
+        input.click (child (name));
+        librarytest::deliverQueued();
+    }
+
+    juce::String shownName() { return toolbar().getPresetButton().getButtonText(); }
+    juce::String currentName() { return library().getCurrentPreset() != nullptr ? library().getCurrentPreset()->name : "-"; }
+
+    guitest::InputDriver input;
+};
+} // namespace
+
+TEST_F (ToolBar, ChildrenSitWhereTheLayoutPutsThem)
+{
+    const struct
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+    } rows[] = {
+        { "logo", { 15, 6, 160, 24 } },         { "new", { 115, 13, 35, 22 } },
+        { "save", { 157, 13, 40, 22 } },        { "save as", { 201, 13, 60, 22 } },
+        { "preset", { 330, 12, 349, 22 } },     { "prev", { 658, 14, 33, 11 } },
+        { "next", { 658, 24, 33, 11 } },        { "midi learn", { 846, 12, 80, 22 } },
+        { "master", { 937, 15, 65, 24 } },      { "Master", { 988, 6, 26, 26 } },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (child (row.name).getBounds(), row.bounds) << row.name;
+
+    // The label and the combo share their name; the label comes first.
+    int channelChildren = 0;
+    for (auto* c : toolbar().getChildren())
+        if (c->getName() == "midi channel")
+        {
+            EXPECT_EQ (c->getBounds(), channelChildren == 0 ? juce::Rectangle<int> (702, 15, 85, 22)
+                                                           : juce::Rectangle<int> (786, 12, 53, 22));
+            ++channelChildren;
+        }
+    EXPECT_EQ (channelChildren, 2);
+
+    EXPECT_EQ (toolbar().getLeftMeter().getBounds(), juce::Rectangle<int> (1022, 9, 40, 12));
+    EXPECT_EQ (toolbar().getRightMeter().getBounds(), juce::Rectangle<int> (1022, 22, 40, 12));
+    EXPECT_EQ (toolbar().getNumChildComponents(), 15);   // and the hidden no-output line
+    EXPECT_EQ (toolbar().getMasterKnob().parameterIndex, 566);
+    EXPECT_TRUE (toolbar().getPresetButton().getTriggeredOnMouseDown());
+    EXPECT_EQ (toolbar().getChannelBox().getNumItems(), 17);
+}
+
+TEST_F (ToolBar, NewGivesAnUntitledPresetThatSaveLeavesAlone)
+{
+    EXPECT_EQ (shownName(), "Alpha");
+    click ("new");
+    EXPECT_EQ (currentName(), "untitled");
+    EXPECT_TRUE (library().isCurrentPresetNew());
+    EXPECT_EQ (shownName(), "untitled");
+
+    const auto before = librarytest::treeOf (presetRoot.getFile());
+    click ("save");
+    EXPECT_EQ (librarytest::treeOf (presetRoot.getFile()), before);
+    EXPECT_TRUE (library().isCurrentPresetNew());
+}
+
+TEST_F (ToolBar, AChangeShowsTheStarAndSaveRewritesTheFile)
+{
+    ASSERT_EQ (shownName(), "Alpha");
+    editor().setParameter (librarytest::attackParameter, 0.93f);
+    librarytest::deliverQueued();
+    EXPECT_EQ (shownName(), "Alpha*");
+
+    const auto before = librarytest::treeOf (presetRoot.getFile());
+    click ("save");
+    EXPECT_EQ (shownName(), "Alpha");
+    EXPECT_NE (librarytest::treeOf (presetRoot.getFile()), before);
+}
+
+TEST_F (ToolBar, PrevOnTheFirstAndNextOnTheLastStayPut)
+{
+    ASSERT_EQ (currentName(), "Alpha");
+    click ("prev");
+    EXPECT_EQ (currentName(), "Alpha");
+    click ("next");
+    EXPECT_EQ (currentName(), "Beta");
+    EXPECT_EQ (shownName(), "Beta");
+    click ("next");
+    click ("next");
+    EXPECT_EQ (currentName(), "Gamma");
+    click ("prev");
+    EXPECT_EQ (currentName(), "Beta");
+}
+
+TEST_F (ToolBar, TheChannelReachesTheMidiProcessor)
+{
+    auto* midi = processor().getMidiProcessorObject();
+    ASSERT_NE (midi, nullptr);
+
+    // "all" was sent once after construction, asynchronously: a new editor's
+    // notice overrides a channel set meanwhile.
+    reopenEditor();
+    midi->setMidiChannel (7);
+    testsupport::drainMessages();
+    EXPECT_EQ (midi->getMidiChannel(), 0);
+    testsupport::drainMessages();
+    EXPECT_EQ (midi->getMidiChannel(), 0);
+
+    toolbar().getChannelBox().setSelectedId (17, juce::sendNotificationSync);
+    EXPECT_EQ (midi->getMidiChannel(), 16);
+}
+
+TEST_F (ToolBar, MidiLearnSwitchesLearningAndItsTextColour)
+{
+    auto* midi = processor().getMidiProcessorObject();
+    auto& learn = toolbar().getLearnButton();
+    EXPECT_FALSE (learn.getToggleState());
+
+    const auto yellow = juce::Colour (0xFFFED114);
+    const auto grey = juce::Colour (0xFFB2B2B2);
+    auto image = guitest::snapshot (learn);
+    EXPECT_EQ (guitest::countPixels (image, image.getBounds(), yellow, 8), 0);
+    EXPECT_GT (guitest::countPixels (image, image.getBounds(), grey, 8), 0);
+
+    click ("midi learn");
+    EXPECT_TRUE (learn.getToggleState());
+    EXPECT_TRUE (midi->isLearning());
+    image = guitest::snapshot (learn);
+    EXPECT_GT (guitest::countPixels (image, image.getBounds(), yellow, 8), 0);
+
+    click ("midi learn");
+    EXPECT_FALSE (midi->isLearning());
+    image = guitest::snapshot (learn);
+    EXPECT_EQ (guitest::countPixels (image, image.getBounds(), yellow, 8), 0);
+}
+
+TEST_F (ToolBar, TheMetersShowThePublishedLevelsAfterOneTick)
+{
+    EXPECT_TRUE (toolbar().isTimerRunning());
+    EXPECT_EQ (toolbar().getTimerInterval(), 100);
+
+    // Silence publishes a level below zero: the meters stay empty.
+    toolbar().timerCallback();
+    EXPECT_FLOAT_EQ (toolbar().getLeftMeter().level, 0.0f);
+
+    // The blank sound plays a saw through the open filter.
+    library().newPreset();
+    librarytest::deliverQueued();
+    real->play ({ juce::MidiMessage::noteOn (1, 60, 1.0f) });
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer none;
+    for (int i = 0; i < 200; ++i)
+        processor().processBlock (buffer, none);
+
+    float left = 0.0f, right = 0.0f;
+    processor().getSynthesizerObject()->getLevelMeters (&left, &right);
+    ASSERT_GT (left, 0.0f);
+    toolbar().timerCallback();
+    EXPECT_FLOAT_EQ (toolbar().getLeftMeter().level, juce::jlimit (0.0f, 1.0f, left));
+    EXPECT_FLOAT_EQ (toolbar().getRightMeter().level, juce::jlimit (0.0f, 1.0f, right));
+    processor().releaseResources();
+}
+
+TEST_F (ToolBar, APresetNameClickOpensAFreshPopupRequestPerPress)
+{
+    auto& button = toolbar().getPresetButton();
+    input.down (button, guitest::InputDriver::centreOf (button));
+    EXPECT_EQ (toolbar().presetPopupRequests, 1);   // on the press, not the release
+    input.up (button, guitest::InputDriver::centreOf (button));
+    input.click (button);
+    EXPECT_EQ (toolbar().presetPopupRequests, 2);
+}
+
+TEST_F (ToolBar, SaysSoWhileTheWindowReportsNoAudioOutput)
+{
+    auto& notice = toolbar().getAudioOutputNotice();
+    toolbar().timerCallback();
+    EXPECT_FALSE (notice.isVisible());
+
+    editor().getProperties().set (OrvaneToolBar::noAudioOutputProperty, true);
+    toolbar().timerCallback();
+    EXPECT_TRUE (notice.isVisible());
+    EXPECT_EQ (notice.getText(), "No audio output: choose a device in Options > Audio & Midi Settings");
+    EXPECT_FALSE (notice.getBounds().intersects (toolbar().getPresetButton().getBounds()));
+
+    editor().getProperties().set (OrvaneToolBar::noAudioOutputProperty, false);
+    toolbar().timerCallback();
+    EXPECT_FALSE (notice.isVisible());
+}
