@@ -10,6 +10,19 @@
 
 #include <algorithm>
 
+const std::array<MidiCCEditor::ColumnSpec, 5>& MidiCCEditor::columns()
+{
+    using H = juce::TableHeaderComponent;
+    static const std::array<ColumnSpec, 5> specs { {
+        { controllerColumn, "cc#", 60, 60, 60, H::visible | H::appearsOnColumnMenu | H::sortable },
+        { parameterColumn, "parameter", 150, 150, 150, H::visible | H::resizable | H::appearsOnColumnMenu },
+        { minimumColumn, "min", 130, 0, 130, H::visible | H::appearsOnColumnMenu },
+        { maximumColumn, "max", 130, 0, 130, H::visible | H::appearsOnColumnMenu },
+        { scopeColumn, "type", 110, 110, 110, H::visible },
+    } };
+    return specs;
+}
+
 MidiCCEditor::MidiCCEditor (ZEKEditorInterface* editorInterface)
     : editor (editorInterface)
 {
@@ -25,13 +38,8 @@ MidiCCEditor::MidiCCEditor (ZEKEditorInterface* editorInterface)
     table.getViewport()->setScrollBarThickness (12);
     table.getViewport()->setScrollBarsShown (true, false);
 
-    auto& header = table.getHeader();
-    using H = juce::TableHeaderComponent;
-    header.addColumn ("cc#", controllerColumn, 60, 60, 60, H::visible | H::appearsOnColumnMenu | H::sortable, 0);
-    header.addColumn ("parameter", parameterColumn, 150, 150, 150, H::visible | H::resizable | H::appearsOnColumnMenu);
-    header.addColumn ("min", minimumColumn, 130, 0, 130, H::visible | H::appearsOnColumnMenu);
-    header.addColumn ("max", maximumColumn, 130, 0, 130, H::visible | H::appearsOnColumnMenu);
-    header.addColumn ("type", scopeColumn, 110, 110, 110, H::visible);
+    for (const auto& c : columns())
+        table.getHeader().addColumn (c.title, c.id, c.width, c.minimumWidth, c.maximumWidth, c.flags);
 
     addAndMakeVisible (table);
 

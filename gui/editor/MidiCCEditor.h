@@ -15,6 +15,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <vector>
 
 class MidiMessageProcessorInterface;
@@ -44,6 +45,17 @@ public:
         maximumColumn = 4,
         scopeColumn = 5
     };
+
+    struct ColumnSpec
+    {
+        int id;
+        const char* title;
+        int width, minimumWidth, maximumWidth;
+        int flags;   // juce::TableHeaderComponent::ColumnPropertyFlags
+    };
+
+    // The columns in their order on the header.
+    static const std::array<ColumnSpec, 5>& columns();
 
     explicit MidiCCEditor (ZEKEditorInterface* editor);
     ~MidiCCEditor() override;
