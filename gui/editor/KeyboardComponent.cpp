@@ -110,9 +110,15 @@ int KeyboardComponent::xyToNote (juce::Point<float> position)
     if (! getLocalBounds().contains (p))
         return -1;
 
-    // A hidden keyboard has nothing on top of it.
-    if (isShowing() && ! reallyContains (p, false))
-        return -1;
+    // Another component of the window on top of the key hides it (asked of
+    // the component tree, not of the window system, whose idea of a window
+    // just shown may lag behind).
+    if (getParentComponent() != nullptr)
+    {
+        auto* top = getTopLevelComponent();
+        if (top->getComponentAt (top->getLocalPoint (this, p)) != this)
+            return -1;
+    }
 
     return keyAt (p.x + xOffset, p.y);
 }

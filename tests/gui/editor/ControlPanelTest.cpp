@@ -354,6 +354,10 @@ TEST_F (ControlPageTest, AKnobDragShowsItsAddressSendsToTheCommittedPortAndCopyP
     EXPECT_EQ (text.rfind ("/Synthesizer1/MasterVolume", 0), 0u);
     EXPECT_FALSE (previous.receive (200).has_value());
 
+    // The knob's release puts the real pointer back where the drag began;
+    // its motion must not reach the click below.
+    guitest::parkPointer();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     mouse.click (*p.getCopyButton());
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "/Synthesizer1/MasterVolume");
     client().sending = 0;

@@ -184,11 +184,18 @@ TEST_F (KeyboardTest, RemovingTheKeyboardFromItsPageWhileAKeyIsHeldEndsTheNote)
     deliver();
     const std::vector<std::pair<int, int>> expected { { noteOn, 67 }, { noteOff, 67 } };
     EXPECT_EQ (noteNews(), expected);
+    mouse.up (p, { 550.0f, 80.0f });
 }
 
 TEST_F (KeyboardTest, DeletingTheKeyboardWhileAKeyIsHeldEndsTheNoteAndTheVoice)
 {
-    auto& k = makeKeyboard();
+    auto page = std::make_unique<guitest::HostPanel> (600, 100);
+    auto& p = show (page);
+    keyboard = std::make_unique<KeyboardComponent> (&editor());
+    keyboard->setBounds (0, 0, 525, 55);
+    keyboard->setKeyWidth (7.0f);
+    p.addAndMakeVisible (*keyboard);
+    auto& k = *keyboard;
     processor().prepareToPlay (44100.0, 64);
     proctest::render (processor(), 4096, 64);
     mouse.down (k, whitePoint (69));
@@ -200,6 +207,7 @@ TEST_F (KeyboardTest, DeletingTheKeyboardWhileAKeyIsHeldEndsTheNoteAndTheVoice)
     deliver();
     const std::vector<std::pair<int, int>> expected { { noteOn, 69 }, { noteOff, 69 } };
     EXPECT_EQ (noteNews(), expected);
+    mouse.up (p, { 550.0f, 80.0f });
 
     const auto after = proctest::render (processor(), 44100 * 4, 64);
     EXPECT_LT (proctest::dBFS (proctest::rms (after.channel0, 44100 * 3, 44100 * 4)), -60.0);

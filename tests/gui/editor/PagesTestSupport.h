@@ -61,6 +61,9 @@ protected:
     T& show (std::unique_ptr<T>& component)
     {
         hosts.push_back (std::make_unique<guitest::DesktopHost> (*component));
+        // The window system's focus news of the windows before this one
+        // settle first: a focus loss ends a note the keyboard holds.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         deliver();
         return *component;
     }
