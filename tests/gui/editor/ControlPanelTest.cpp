@@ -150,6 +150,8 @@ struct ConnectCase
     int sendingAfter;
 };
 
+void PrintTo (const ConnectCase& c, std::ostream* os) { *os << c.name; }
+
 class ConnectTable : public ControlPageTest, public ::testing::WithParamInterface<ConnectCase> {};
 
 TEST_P (ConnectTable, ButtonInfoSendingAndServer)
@@ -271,6 +273,8 @@ struct CommitCase
     const char* portAfter;
     const char* infoAfter;
 };
+
+void PrintTo (const CommitCase& c, std::ostream* os) { *os << c.name; }
 
 class CommitTable : public ControlPageTest, public ::testing::WithParamInterface<CommitCase> {};
 

@@ -126,6 +126,8 @@ struct RandomiseCase
     int group;   // the only group on, -1 for none
 };
 
+void PrintTo (const RandomiseCase& c, std::ostream* os) { *os << c.name; }
+
 class RandomiseTable : public VoicePageTest, public ::testing::WithParamInterface<RandomiseCase> {};
 
 TEST_P (RandomiseTable, OnlyTheGroupsModulesChange)
