@@ -88,6 +88,9 @@ protected:
         deliver();
     }
 
+    void checkConnect (const struct ConnectCase& c);
+    void checkCommit (const struct CommitCase& c);
+
     juce::String info() { return page->getInfoLabel()->getText(); }
     juce::String buttonText() { return page->getConnectButton()->getButtonText(); }
 
@@ -150,17 +153,41 @@ struct ConnectCase
     int sendingAfter;
 };
 
-void PrintTo (const ConnectCase& c, std::ostream* os) { *os << c.name; }
+const ConnectCase connectCases[] = {
+    { "stopped_free", false, InPort::free, true, "", 1 },
+    { "stopped_busy", false, InPort::busy, false, "Unable to open port, use another port", 0 },
+    { "stopped_invalid", false, InPort::invalid, false, "Unable to open port, use another port", 0 },
+    { "stopped_looping", false, InPort::looping, false, "Out port loops back to in port", 0 },
+    { "running_free", true, InPort::free, true, "", 1 },
+    { "running_busy", true, InPort::busy, false, "Unable to open port, use another port", 0 },
+    { "running_invalid", true, InPort::invalid, false, "Unable to open port, use another port", 1 },
+    { "running_looping", true, InPort::looping, false, "Out port loops back to in port", 1 },
+};
 
-class ConnectTable : public ControlPageTest, public ::testing::WithParamInterface<ConnectCase> {};
-
-TEST_P (ConnectTable, ButtonInfoSendingAndServer)
+// One processor for the whole table: each row starts from a stopped server,
+// the client's start values and a new page.
+TEST_F (ControlPageTest, ConnectTable)
 {
-    const auto& c = GetParam();
+    for (const auto& c : connectCases)
+    {
+        SCOPED_TRACE (c.name);
+        hosts.clear();
+        page.reset();
+        if (server().isRunning())
+            server().stop();
+        client().host = "127.0.0.1";
+        client().port = "5124";
+        client().sending = 0;
+        checkConnect (c);
+    }
+}
+
+void ControlPageTest::checkConnect (const ConnectCase& c)
+{
     const int other = osctest::findFreeUdpPort();
     if (c.runningBefore)
     {
-        ASSERT_EQ (server().start (juce::String (other)), OrvaneControlPanel::serverStarted);
+        ASSERT_EQ (server().start (juce::String (other)), OrvaneControlPanel::serverStarted) << c.name;
         client().sending = 1;
     }
     auto& p = makePage();
@@ -208,20 +235,6 @@ TEST_P (ConnectTable, ButtonInfoSendingAndServer)
     }
 }
 
-const juce::String unable = OrvaneControlPanel::unableToOpenPort;
-const juce::String loops = OrvaneControlPanel::loopsBack;
-
-INSTANTIATE_TEST_SUITE_P (
-    ControlPage, ConnectTable,
-    ::testing::Values (ConnectCase { "stopped_free", false, InPort::free, true, "", 1 },
-                       ConnectCase { "stopped_busy", false, InPort::busy, false, "Unable to open port, use another port", 0 },
-                       ConnectCase { "stopped_invalid", false, InPort::invalid, false, "Unable to open port, use another port", 0 },
-                       ConnectCase { "stopped_looping", false, InPort::looping, false, "Out port loops back to in port", 0 },
-                       ConnectCase { "running_free", true, InPort::free, true, "", 1 },
-                       ConnectCase { "running_busy", true, InPort::busy, false, "Unable to open port, use another port", 0 },
-                       ConnectCase { "running_invalid", true, InPort::invalid, false, "Unable to open port, use another port", 1 },
-                       ConnectCase { "running_looping", true, InPort::looping, false, "Out port loops back to in port", 1 }),
-    [] (const ::testing::TestParamInfo<ConnectCase>& info) { return std::string (info.param.name); });
 
 TEST_F (ControlPageTest, InPortTextsThatAreNoPortStartNothing)
 {
@@ -274,13 +287,36 @@ struct CommitCase
     const char* infoAfter;
 };
 
-void PrintTo (const CommitCase& c, std::ostream* os) { *os << c.name; }
+const CommitCase commitCases[] = {
+    { "port_typed_only", false, "7000", Commit::typedOnly, "127.0.0.1", "5124", "" },
+    { "port_return", false, "7000", Commit::returnKey, "127.0.0.1", "7000", "" },
+    { "port_focus_loss", false, "7001", Commit::focusLoss, "127.0.0.1", "7001", "" },
+    { "port_empty", false, "", Commit::returnKey, "127.0.0.1", "5124", "" },
+    { "port_zero", false, "0", Commit::returnKey, "127.0.0.1", "5124", "Port must be 1 to 65535" },
+    { "port_too_large", false, "70000", Commit::focusLoss, "127.0.0.1", "5124", "Port must be 1 to 65535" },
+    { "port_letters", false, "abc", Commit::returnKey, "127.0.0.1", "5124", "Port must be 1 to 65535" },
+    { "host_typed_only", true, "192.168.1", Commit::typedOnly, "127.0.0.1", "5124", "" },
+    { "host_return", true, "localhost", Commit::returnKey, "localhost", "5124", "" },
+    { "host_unknown", true, "no.such.host.invalid", Commit::returnKey, "127.0.0.1", "5124", "Unknown host" },
+    { "host_with_blank", true, "1 2", Commit::focusLoss, "127.0.0.1", "5124", "Unknown host" },
+    { "host_empty", true, "", Commit::returnKey, "127.0.0.1", "5124", "" },
+};
 
-class CommitTable : public ControlPageTest, public ::testing::WithParamInterface<CommitCase> {};
-
-TEST_P (CommitTable, ClientDestinationAndInfo)
+TEST_F (ControlPageTest, CommitTable)
 {
-    const auto& c = GetParam();
+    for (const auto& c : commitCases)
+    {
+        SCOPED_TRACE (c.name);
+        hosts.clear();
+        page.reset();
+        client().host = "127.0.0.1";
+        client().port = "5124";
+        checkCommit (c);
+    }
+}
+
+void ControlPageTest::checkCommit (const CommitCase& c)
+{
     auto& p = makePage();
     auto& field = c.hostField ? *p.getOutHostField() : *p.getOutPortField();
     type (field, c.text);
@@ -296,22 +332,6 @@ TEST_P (CommitTable, ClientDestinationAndInfo)
     EXPECT_EQ (client().sending, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    ControlPage, CommitTable,
-    ::testing::Values (
-        CommitCase { "port_typed_only", false, "7000", Commit::typedOnly, "127.0.0.1", "5124", "" },
-        CommitCase { "port_return", false, "7000", Commit::returnKey, "127.0.0.1", "7000", "" },
-        CommitCase { "port_focus_loss", false, "7001", Commit::focusLoss, "127.0.0.1", "7001", "" },
-        CommitCase { "port_empty", false, "", Commit::returnKey, "127.0.0.1", "5124", "" },
-        CommitCase { "port_zero", false, "0", Commit::returnKey, "127.0.0.1", "5124", "Port must be 1 to 65535" },
-        CommitCase { "port_too_large", false, "70000", Commit::focusLoss, "127.0.0.1", "5124", "Port must be 1 to 65535" },
-        CommitCase { "port_letters", false, "abc", Commit::returnKey, "127.0.0.1", "5124", "Port must be 1 to 65535" },
-        CommitCase { "host_typed_only", true, "192.168.1", Commit::typedOnly, "127.0.0.1", "5124", "" },
-        CommitCase { "host_return", true, "localhost", Commit::returnKey, "localhost", "5124", "" },
-        CommitCase { "host_unknown", true, "no.such.host.invalid", Commit::returnKey, "127.0.0.1", "5124", "Unknown host" },
-        CommitCase { "host_with_blank", true, "1 2", Commit::focusLoss, "127.0.0.1", "5124", "Unknown host" },
-        CommitCase { "host_empty", true, "", Commit::returnKey, "127.0.0.1", "5124", "" }),
-    [] (const ::testing::TestParamInfo<CommitCase>& info) { return std::string (info.param.name); });
 
 TEST_F (ControlPageTest, ACommitOntoTheRunningServersPortIsRefused)
 {

@@ -84,6 +84,8 @@ protected:
         return ids;
     }
 
+    void checkRandomise (OrvaneVoiceProgramPanel& p, const struct RandomiseCase& c);
+
     std::unique_ptr<OrvaneVoiceProgramPanel> page;
 };
 
@@ -126,14 +128,22 @@ struct RandomiseCase
     int group;   // the only group on, -1 for none
 };
 
-void PrintTo (const RandomiseCase& c, std::ostream* os) { *os << c.name; }
-
-class RandomiseTable : public VoicePageTest, public ::testing::WithParamInterface<RandomiseCase> {};
-
-TEST_P (RandomiseTable, OnlyTheGroupsModulesChange)
+// One processor for the whole table, "none" first: it also proves that
+// nothing marks the preset modified.
+TEST_F (VoicePageTest, RandomiseTable)
 {
-    const auto& c = GetParam();
+    const RandomiseCase cases[] = { { "none", -1 }, { "sources", 0 }, { "modifiers", 1 }, { "modulations", 2 },
+                                    { "master_effects", 3 } };
     auto& p = makePage();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        checkRandomise (p, c);
+    }
+}
+
+void VoicePageTest::checkRandomise (OrvaneVoiceProgramPanel& p, const RandomiseCase& c)
+{
     auto& settings = p.getSettings();
     for (int g = 0; g < 4; ++g)
     {
@@ -157,6 +167,7 @@ TEST_P (RandomiseTable, OnlyTheGroupsModulesChange)
     deliver();
     const auto after = allParameters();
     real.library().removeSlotListener (&heard);
+    real.library().setRandomSource (nullptr);
 
     const auto modules = c.group >= 0 ? currentModules (OrvaneVoiceProgramPanel::groupSlots (c.group)) : std::set<int>();
     int changed = 0;
@@ -193,12 +204,6 @@ TEST_P (RandomiseTable, OnlyTheGroupsModulesChange)
         EXPECT_EQ (real.library().getSlotModel (1)->currentAlternative, kind1);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P (VoicePage, RandomiseTable,
-                          ::testing::Values (RandomiseCase { "none", -1 }, RandomiseCase { "sources", 0 },
-                                             RandomiseCase { "modifiers", 1 }, RandomiseCase { "modulations", 2 },
-                                             RandomiseCase { "master_effects", 3 }),
-                          [] (const ::testing::TestParamInfo<RandomiseCase>& info) { return std::string (info.param.name); });
 
 TEST_F (VoicePageTest, PolyphonyLimitsUnison)
 {
