@@ -213,13 +213,16 @@ TEST_F (MappingTableTest, DeleteRemovesTheSelectedRowsMappingAndNothingWithoutOn
     learn (10, 7);
     learn (11, 8);
 
-    t.deleteKeyPressed (-1);
+    // The key as the list gets it when it has the focus.
+    const juce::KeyPress deleteKey (juce::KeyPress::deleteKey);
+    t.getTable().deselectAllRows();
+    t.getTable().keyPressed (deleteKey);
     t.deleteKeyPressed (5);
     deliver();
     EXPECT_EQ (t.getNumRows(), 2);
 
     t.getTable().selectRow (1);
-    t.deleteKeyPressed (t.getTable().getLastRowSelected());
+    t.getTable().keyPressed (deleteKey);
     deliver();
     ASSERT_EQ (t.getNumRows(), 1);
     EXPECT_EQ (t.getRow (0)->controller, 10);
