@@ -11,10 +11,7 @@
 
 #include <cstdio>
 
-namespace
-{
-// True for loopback, the wildcard address and any address of this machine's interfaces.
-bool isLocalAddress (in_addr address)
+bool OscClient::isLocalAddress (in_addr address)
 {
     const auto hostOrder = ntohl (address.s_addr);
 
@@ -34,7 +31,6 @@ bool isLocalAddress (in_addr address)
     freeifaddrs (interfaces);
     return local;
 }
-} // namespace
 
 OscClient::OscClient()
     : socketFd (socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)),

@@ -42,6 +42,10 @@ public:
     void setResolver (Resolver newResolver);
     static bool resolveWithSystem (const juce::String& host, in_addr& address);
 
+    // True for loopback (127.0.0.0/8), the wildcard address and any address of
+    // this machine's interfaces: where our own OSC server may listen.
+    static bool isLocalAddress (in_addr address);
+
     // Datagrams the system accepted for sending, for diagnostics and tests.
     int64_t getSentCount() const noexcept { return sentCount; }
 

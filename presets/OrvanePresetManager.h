@@ -163,6 +163,10 @@ public:
     // program-wide generator when null.
     void setRandomSource (RandomSource* source) noexcept { randomSource = source; }
 
+    // The source set by setRandomSource, or the program-wide generator when
+    // none is, so one scripted source drives everything the randomiser draws.
+    RandomSource& getRandomSource() noexcept;
+
     // The last bank select (0 until one arrives).
     int getCurrentMidiBank() const noexcept { return currentMidiBank; }
 

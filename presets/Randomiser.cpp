@@ -23,6 +23,8 @@ public:
     int nextInt (int n) override { return juce::Random::getSystemRandom().nextInt (n); }
 };
 
+SystemRandomSource systemRandomSource;
+
 // Which flag keeps a parameter: -1 always, 0..3 the preserve flags.
 constexpr int always = -1;
 
@@ -104,8 +106,7 @@ void OrvanePresetManager::randomiseModule (int moduleId, bool preserveSourceTune
     const int tables = moduleType == ModuleType::WavetableOscillator ? engine->getWavetables().size() : 0;
     const bool flags[4] = { preserveSourceTune, preserveModifierLevels, preserveModulationLevels, preserveMasterEffectLevels };
 
-    SystemRandomSource systemSource;
-    RandomSource& random = randomSource != nullptr ? *randomSource : systemSource;
+    RandomSource& random = getRandomSource();
 
     // The values are read as they were before this call changed any.
     const std::vector<float> present (values, values + count);
@@ -153,4 +154,9 @@ void OrvanePresetManager::randomiseModule (int moduleId, bool preserveSourceTune
 
         store->setParameterNormalised (index, x);
     }
+}
+
+RandomSource& OrvanePresetManager::getRandomSource() noexcept
+{
+    return randomSource != nullptr ? *randomSource : static_cast<RandomSource&> (systemRandomSource);
 }

@@ -2,7 +2,7 @@
 #include "app/OscServer.h"
 #include "framework/ParameterManagerBase.h"
 #include "framework/ZEKResult.h"
-#include "tests/app/OscPeers.h"
+#include "tests/support/OscPeers.h"
 #include "tests/support/EngineDoubles.h"
 #include "tests/support/MessageManagerFixture.h"
 

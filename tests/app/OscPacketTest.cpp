@@ -1,5 +1,5 @@
 #include "app/OscPacket.h"
-#include "tests/app/OscPeers.h"
+#include "tests/support/OscPeers.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/OscServer.h"
 #include "framework/ZEKMessage.h"
 #include "framework/ZEKResult.h"
-#include "tests/app/OscPeers.h"
+#include "tests/support/OscPeers.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TempFolder.h"

@@ -7,7 +7,7 @@
 #include "framework/ParameterManagerBase.h"
 #include "framework/ZEKAudioThreadMarker.h"
 #include "framework/ZEKResult.h"
-#include "tests/app/OscPeers.h"
+#include "tests/support/OscPeers.h"
 #include "tests/app/ProcessorTestSupport.h"
 #include "tests/support/MessageManagerFixture.h"
 

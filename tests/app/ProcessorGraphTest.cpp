@@ -9,7 +9,7 @@
 #include "framework/ParameterManagerBase.h"
 #include "framework/ZEKFolders.h"
 #include "framework/ZEKResult.h"
-#include "tests/app/OscPeers.h"
+#include "tests/support/OscPeers.h"
 #include "tests/app/ProcessorTestSupport.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/RecordingParameterListener.h"

@@ -1,7 +1,7 @@
 #include "app/OscServer.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKResult.h"
-#include "tests/app/OscPeers.h"
+#include "tests/support/OscPeers.h"
 #include "tests/app/ProcessorTestSupport.h"
 #include "tests/support/MessageManagerFixture.h"
 

@@ -1,4 +1,4 @@
-#include "tests/app/OscPeers.h"
+#include "tests/support/OscPeers.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
