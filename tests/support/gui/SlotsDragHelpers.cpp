@@ -119,12 +119,19 @@ StepScript::~StepScript()
 StepScript& StepScript::then (std::function<void()> step)
 {
     steps.push_back (std::move (step));
+    blocking.push_back (false);
     return *this;
 }
 
-void StepScript::start()
+StepScript& StepScript::thenBlocking (std::function<void()> step)
 {
-    started = true;
+    steps.push_back (std::move (step));
+    blocking.push_back (true);
+    return *this;
+}
+
+void StepScript::queueNext()
+{
     std::weak_ptr<bool> token = alive;
     juce::MessageManager::callAsync ([this, token]
     {
@@ -133,22 +140,24 @@ void StepScript::start()
     });
 }
 
+void StepScript::start()
+{
+    started = true;
+    queueNext();
+}
+
 void StepScript::runNext()
 {
     if (next >= steps.size())
         return;
     auto step = steps[next];
+    const bool blocks = blocking[next];
     ++next;
+    if (blocks && next < steps.size())
+        queueNext();
     step();
-    if (next < steps.size())
-    {
-        std::weak_ptr<bool> token = alive;
-        juce::MessageManager::callAsync ([this, token]
-        {
-            if (auto t = token.lock(); t != nullptr && *t)
-                runNext();
-        });
-    }
+    if (! blocks && next < steps.size())
+        queueNext();
 }
 
 bool StepScript::finish (int timeoutMs)

@@ -71,6 +71,10 @@ public:
 
     StepScript& then (std::function<void()> step);
 
+    // A step that itself blocks (a press that opens a modal pop-up): the
+    // steps after it are queued before it runs, so they run inside it.
+    StepScript& thenBlocking (std::function<void()> step);
+
     // Queues the first step; the test then makes its blocking call.
     void start();
 
@@ -83,7 +87,10 @@ public:
 private:
     void runNext();
 
+    void queueNext();
+
     std::vector<std::function<void()>> steps;
+    std::vector<bool> blocking;
     std::size_t next = 0;
     bool started = false;
     std::shared_ptr<bool> alive;
