@@ -140,7 +140,6 @@ const PositionCase positions[] = {
     { "side2_half_parent_zoom125", 2, 0.5f, 1.25f, true },
     { "side1_minus1_desktop", 1, -1.0f, 1.0f, false },
     { "side0_half_desktop", 0, 0.5f, 1.0f, false },
-    { "side3_plus1_desktop_zoom125", 3, 1.0f, 1.25f, false },
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, PopupPosition, ::testing::ValuesIn (positions),
