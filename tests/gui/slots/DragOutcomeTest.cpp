@@ -125,6 +125,12 @@ TEST_P (DragOutcome, CallsAndResult)
 
     EXPECT_EQ (log->entries, row.calls) << "got:" << text (log->entries);
     EXPECT_EQ (bySlot (levelConnections()), bySlot (row.result)) << "got: " << text (levelConnections());
+
+    // After every release no ring and no light remain.
+    for (auto& s : area->sourcesPanel->sources)
+        EXPECT_FALSE (s->highlighted);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE (zone (i).dropHighlight) << "zone " << i;
 }
 
 const Row rows[] = {
