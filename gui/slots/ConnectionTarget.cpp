@@ -422,6 +422,9 @@ void ConnectionTarget::itemDropped (const SourceDetails&)
     dragOver = false;
     previewAdded = false;
     dragLocked = false;
+    // The press that started the drag lit this zone while it was empty; the
+    // release's switch-off skipped it once it held the dropped connection.
+    dropHighlight = false;
     repaint();
 }
 

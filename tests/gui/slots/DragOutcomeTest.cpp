@@ -126,7 +126,9 @@ TEST_P (DragOutcome, CallsAndResult)
     EXPECT_EQ (log->entries, row.calls) << "got:" << text (log->entries);
     EXPECT_EQ (bySlot (levelConnections()), bySlot (row.result)) << "got: " << text (levelConnections());
 
-    // After every release no ring and no light remain.
+    // After every release no ring and no light remain (once the pointer
+    // no longer hovers a connected zone, which rings its source).
+    mouse.move (mainPanel(), emptySpot());
     for (auto& s : area->sourcesPanel->sources)
         EXPECT_FALSE (s->highlighted);
     for (int i = 0; i < 3; ++i)
