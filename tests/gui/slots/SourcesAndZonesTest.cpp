@@ -2,6 +2,7 @@
 // the zones' state right after the engine's calls return.
 
 #include "SlotsFixture.h"
+#include "framework/ModuleIdentifier.h"
 #include "gui/framework/ZEKPalette.h"
 #include "tests/support/gui/ImageProbes.h"
 
@@ -233,4 +234,58 @@ TEST_F (Zones, EmptyRingBytesFollowTheFadeAndTheLight)
     zone (0).setDropHighlight (true);
     EXPECT_FALSE (zone (0).dropHighlight);
 }
+} // namespace
+
+namespace
+{
+struct ReleaseCase
+{
+    const char* name;
+    juce::Point<float> at;   // in the carrying zone's coordinates
+    bool keepsSource;
+};
+
+class CarriedRelease : public SlotsFixture, public ::testing::WithParamInterface<ReleaseCase>
+{
+};
+
+TEST_P (CarriedRelease, ReleaseInsideKeepsTheDragSourceOutsideClearsIt)
+{
+    const auto c = GetParam();
+    ASSERT_NE (connect (lfo1, 0, 1, 0.5f), nullptr);
+    auto& a = zone (1);
+    guitest::StepScript script;
+    script.then ([&] { mouse.dragTo (mainPanel(), emptySpot(), 3); })
+        .then ([&] { mouse.dragTo (a, c.at, 3); })
+        .then ([&] { mouse.up (a, c.at); });
+    mouse.move (a, centre (a));
+    script.start();
+    mouse.down (a, centre (a));
+    EXPECT_TRUE (script.finish());
+    EXPECT_TRUE (guitest::waitForDragEnd (mainPanel()));
+
+    if (c.keepsSource)
+    {
+        ASSERT_NE (a.dragSource, nullptr);
+        EXPECT_EQ (a.dragSource->moduleId, lfo1);
+        EXPECT_EQ (a.dragSourcePin, 0);
+    }
+    else
+    {
+        EXPECT_EQ (a.dragSource, nullptr);
+        EXPECT_EQ (a.dragSourcePin, -1);
+    }
+}
+
+const ReleaseCase releases[] = {
+    { "centre", { 6.0f, 6.0f }, true },
+    { "top_left_edge", { 0.0f, 0.0f }, true },
+    { "bottom_right_edge", { 12.0f, 12.0f }, true },
+    { "just_right", { 12.5f, 6.0f }, false },
+    { "just_above", { 6.0f, -0.5f }, false },
+    { "far_away", { 200.0f, 40.0f }, false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Points, CarriedRelease, ::testing::ValuesIn (releases),
+                          [] (const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string (info.param.name); });
 } // namespace
