@@ -357,6 +357,25 @@ TEST_F (AmountPopup, PressingASecondConnectedZoneClosesTheFirstInANestedLoop)
     EXPECT_EQ (loopsReturned, 2);
 }
 
+TEST_F (AmountPopup, APanelDeletedWhileItsPopupIsOpenTakesThePopupWithIt)
+{
+    auto& z = zone (0);
+    juce::Component::SafePointer<juce::Component> popup;
+    guitest::StepScript script;
+    // Pressed through the main panel, which outlives the zone.
+    const auto at = mainPanel().getLocalPoint (&z, centre (z));
+    script.then ([&] { popup = z.amountPopup; mouse.up (mainPanel(), at); })
+        .then ([&] { area->knobPanel.reset(); })
+        .then ([&] { mouse.click (mainPanel(), emptySpot()); });
+    mouse.move (mainPanel(), at);
+    script.start();
+    mouse.down (mainPanel(), at);
+    EXPECT_TRUE (script.finish());
+
+    EXPECT_EQ (popup, nullptr);
+    EXPECT_EQ (editor().getConnectionManager()->connectionListeners.size(), 0);
+}
+
 TEST_F (AmountPopup, PressingAnEmptyZoneOpensNothing)
 {
     mouse.click (zone (2));
