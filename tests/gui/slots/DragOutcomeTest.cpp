@@ -116,7 +116,9 @@ TEST_P (DragOutcome, CallsAndResult)
 {
     const auto& row = GetParam();
     if (row.start == Start::lfoOnSlot1)
+    {
         ASSERT_NE (connect (lfo, 0, 1, carriedAmount), nullptr);
+    }
     if (row.start == Start::empty)
         removeAllLevelConnections();
     log->clear();

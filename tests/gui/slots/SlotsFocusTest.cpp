@@ -116,7 +116,9 @@ TEST_P (SlotsFocusAfterDrag, TheWindowHasTheFocusAgain)
 
     EXPECT_TRUE (windowGetsFocusBack());
     if (area->textField != nullptr)
+    {
         EXPECT_FALSE (area->textField->hasKeyboardFocus (false));
+    }
 }
 
 const EndCase ends[] = {
