@@ -37,10 +37,12 @@ void InputDriver::send (juce::Component& target, juce::Point<float> position, ju
 
     const auto held = keys.withoutMouseButtons().withFlags (buttons.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers);
     juce::ModifierKeys::currentModifiers = held;
+    // The event may delete its target (a pop-up's slider closes it on release).
+    juce::Component::SafePointer<juce::Component> safeTarget (&target);
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer (*peer, target, position), held,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             nextTime());
-    lastTarget = &target;
+    lastTarget = safeTarget.getComponent();
     lastPosition = position;
     testsupport::drainMessages();
 }
