@@ -29,6 +29,15 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+// Readable failures: "a|b|c".
+inline void PrintTo (const StringArray& array, std::ostream* os)
+{
+    *os << '"' << array.joinIntoString ("|") << '"';
+}
+} // namespace juce
+
 namespace browsertest
 {
 using librarytest::Preset;
