@@ -34,7 +34,7 @@ void DeleteBankDialog::paint (juce::Graphics& g)
     g.fillRect ((float) x0, (float) y0, 333.0f, (float) boxHeight());
     g.setColour (juce::Colour (captionColour));
     g.setFont (textFont (15.0f));
-    g.drawText (names.size() > 1 ? "Delete the selected banks?" : "Delete the selected bank?",
+    g.drawText (getPrompt(),
                 (int) x0, (int) (y0 + 28), 333, 10, juce::Justification::centred, true);
     g.setColour (ZEKPalette::colour (34));
     g.setFont (textFont (14.0f));

@@ -21,6 +21,7 @@ public:
     int extraHeight() const noexcept { return 15 * (juce::jmax (1, names.size()) - 1); }
     double boxHeight() const noexcept { return 129.0 + extraHeight(); }
     double boxTop() const noexcept { return getHeight() / 2 - boxHeight() / 2; }
+    juce::String getPrompt() const { return names.size() > 1 ? "Delete the selected banks?" : "Delete the selected bank?"; }
 
     ZEKPresetManagerInterface* library = nullptr;
     ZEK2dButton okButton { "OK" };

@@ -36,6 +36,11 @@ inline void PrintTo (const StringArray& array, std::ostream* os)
 {
     *os << '"' << array.joinIntoString ("|") << '"';
 }
+
+inline void PrintTo (const Rectangle<int>& r, std::ostream* os)
+{
+    *os << r.toString();
+}
 } // namespace juce
 
 namespace browsertest
