@@ -2,11 +2,14 @@
 
 namespace presetbrowserpopup
 {
-std::unique_ptr<juce::PopupMenu> build (ZEKEditorInterface* editor, juce::LookAndFeel* lookAndFeel)
+std::unique_ptr<juce::PopupMenu> build (ZEKEditorInterface* editor, juce::LookAndFeel* lookAndFeel,
+                                        OrvanePresetBrowserCallout** created)
 {
     auto menu = std::make_unique<juce::PopupMenu>();
     menu->setLookAndFeel (lookAndFeel);
     auto item = std::make_unique<PresetBrowserMenuItem> (std::make_unique<OrvanePresetBrowserCallout> (editor));
+    if (created != nullptr)
+        *created = &item->getCallout();
     menu->addCustomItem (1, std::move (item), nullptr);
     return menu;
 }

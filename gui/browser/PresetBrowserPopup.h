@@ -17,8 +17,10 @@ class ZEKEditorInterface;
 
 namespace presetbrowserpopup
 {
-// A menu holding one new callout for the editor, with that look-and-feel (may be null).
-std::unique_ptr<juce::PopupMenu> build (ZEKEditorInterface* editor, juce::LookAndFeel* lookAndFeel);
+// A menu holding one new callout for the editor, with that look-and-feel (may
+// be null). `created`, when given, gets the callout (owned by the menu item).
+std::unique_ptr<juce::PopupMenu> build (ZEKEditorInterface* editor, juce::LookAndFeel* lookAndFeel,
+                                        OrvanePresetBrowserCallout** created = nullptr);
 
 // Shows it targeted at the button; the menu's result is not used.
 void show (juce::PopupMenu& menu, juce::Component& presetNameButton, juce::Component* parent);

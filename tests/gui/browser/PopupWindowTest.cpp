@@ -1,0 +1,102 @@
+#include "tests/gui/browser/BrowserTestSupport.h"
+
+#include "gui/browser/PresetBrowserPopup.h"
+
+namespace
+{
+using namespace browsertest;
+
+// The pop-up as the toolbar shows it: a real menu against a button of the
+// editor, typed into through the peer as X delivers keys.
+struct PresetPopupWindow : LibraryFixture
+{
+    void SetUp() override
+    {
+        for (auto n : { "Bass One", "Alpha", "Arp" })
+            write ("B0", n);
+        start();
+        panel.addAndMakeVisible (nameButton);
+        nameButton.setBounds (400, 4, 200, 26);
+        window = std::make_unique<guitest::DesktopHost> (panel);
+        testsupport::pumpFor (100);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        testsupport::pumpFor (100);
+        menu.reset();
+        deliver();
+    }
+
+    // Opens the menu; the text the search field holds after typing "ba".
+    juce::String openAndType (juce::Component* parent)
+    {
+        OrvanePresetBrowserCallout* callout = nullptr;
+        menu = presetbrowserpopup::build (&editor, nullptr, &callout);
+        presetbrowserpopup::show (*menu, nameButton, parent);
+        const bool shown = testsupport::pumpMessages ([&] { return callout != nullptr && callout->isShowing(); }, 3000);
+        EXPECT_TRUE (shown);
+        if (! shown)
+            return {};
+        EXPECT_EQ (callout->getWidth(), 351);
+        EXPECT_EQ (callout->getHeight(), 510);
+        auto& field = callout->getSearchField().getEditor();
+        input.click (field);
+        testsupport::pumpFor (50);
+        for (auto c : juce::String ("ba"))
+            input.keyPress (*callout, juce::KeyPress (0, {}, c));
+        deliver();
+        return field.getText();
+    }
+
+    guitest::HostPanel panel { 1069, 682 };
+    juce::TextButton nameButton { "preset name" };
+    std::unique_ptr<guitest::DesktopHost> window;
+    std::unique_ptr<juce::PopupMenu> menu;
+    guitest::InputDriver input;
+};
+
+TEST_F (PresetPopupWindow, WithTheEditorAsParentTypingReachesTheSearchField)
+{
+    EXPECT_EQ (openAndType (&panel), "ba");
+    EXPECT_EQ (lib().getSearchText(), "ba");
+    EXPECT_EQ (lib().getNumFilteredPresets(), 1);
+}
+
+TEST_F (PresetPopupWindow, AsADesktopWindowThePeerStillGetsTheKeys)
+{
+    EXPECT_EQ (openAndType (nullptr), "ba");
+    EXPECT_EQ (lib().getSearchText(), "ba");
+}
+
+// The same through the X server: the pointer clicks into the field and
+// xdotool types, as a user would.
+TEST_F (PresetPopupWindow, AsADesktopWindowRealTypingReachesTheSearchField)
+{
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "xdotool is not installed";
+    OrvanePresetBrowserCallout* callout = nullptr;
+    menu = presetbrowserpopup::build (&editor, nullptr, &callout);
+    presetbrowserpopup::show (*menu, nameButton, nullptr);
+    ASSERT_TRUE (testsupport::pumpMessages ([&] { return callout != nullptr && callout->isShowing(); }, 3000));
+    testsupport::pumpFor (200);
+    const auto centre = callout->getSearchField().getEditor().getScreenBounds().getCentre();
+    auto run = [] (const juce::String& command)
+    {
+        juce::ChildProcess child;
+        if (! child.start (command))
+            return false;
+        while (child.isRunning())
+            testsupport::pumpFor (10);
+        return child.getExitCode() == 0;
+    };
+    ASSERT_TRUE (run ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y) + " click 1"));
+    testsupport::pumpFor (200);
+    ASSERT_TRUE (run ("xdotool type --delay 20 ba"));
+    testsupport::pumpMessages ([&] { return lib().getSearchText() == "ba"; }, 2000);
+    guitest::parkPointer();
+    EXPECT_EQ (callout->getSearchField().getText(), "ba");
+    EXPECT_EQ (lib().getSearchText(), "ba");
+}
+} // namespace
