@@ -23,7 +23,16 @@ struct Dialogs : PageFixture
     bool isOpen (BrowserDialog& dialog) { return host->overlays.contains (&dialog); }
 
     void click (juce::Component& c) { input.click (c); deliver(); }
-    void pressAt (juce::Component& dialog, int x, int y) { input.click (dialog, { (float) x, (float) y }); deliver(); }
+    // A press that may close the dialog: the driver delivers messages after
+    // each event, so the release goes to the host, which covers the same area.
+    void pressAt (juce::Component& dialog, int x, int y)
+    {
+        const juce::Point<float> p ((float) x, (float) y);
+        input.move (dialog, p);
+        input.down (dialog, p);
+        input.up (*host, p);   // the dialog covers the host from (0, 0)
+        deliver();
+    }
 
     std::vector<std::string> closes() const
     {

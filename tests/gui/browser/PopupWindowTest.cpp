@@ -57,6 +57,8 @@ struct PresetPopupWindow : LibraryFixture
     guitest::InputDriver input;
 };
 
+juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent);
+
 TEST_F (PresetPopupWindow, WithTheEditorAsParentTypingReachesTheSearchField)
 {
     EXPECT_EQ (openAndType (&panel), "ba");
@@ -70,16 +72,19 @@ TEST_F (PresetPopupWindow, AsADesktopWindowThePeerStillGetsTheKeys)
     EXPECT_EQ (lib().getSearchText(), "ba");
 }
 
-// The same through the X server: the pointer clicks into the field and
-// xdotool types, as a user would.
-TEST_F (PresetPopupWindow, AsADesktopWindowRealTypingReachesTheSearchField)
+// Through the X server: the pointer clicks into the field and xdotool types,
+// as a user would. Returns what the field then holds.
+juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent)
 {
-    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
-        GTEST_SKIP() << "xdotool is not installed";
+    // As after the user's click on the preset name: the editor's window is
+    // active (JUCE closes menus of an application in the background).
+    f.panel.toFront (true);
+    testsupport::pumpMessages ([&] { return f.window->getPeer().isFocused(); }, 2000);
     OrvanePresetBrowserCallout* callout = nullptr;
-    menu = presetbrowserpopup::build (&editor, nullptr, &callout);
-    presetbrowserpopup::show (*menu, nameButton, nullptr);
-    ASSERT_TRUE (testsupport::pumpMessages ([&] { return callout != nullptr && callout->isShowing(); }, 3000));
+    f.menu = presetbrowserpopup::build (&f.editor, nullptr, &callout);
+    presetbrowserpopup::show (*f.menu, f.nameButton, parent);
+    if (! testsupport::pumpMessages ([&] { return callout != nullptr && callout->isShowing(); }, 3000))
+        return "<not shown>";
     testsupport::pumpFor (200);
     const auto centre = callout->getSearchField().getEditor().getScreenBounds().getCentre();
     auto run = [] (const juce::String& command)
@@ -91,12 +96,30 @@ TEST_F (PresetPopupWindow, AsADesktopWindowRealTypingReachesTheSearchField)
             testsupport::pumpFor (10);
         return child.getExitCode() == 0;
     };
-    ASSERT_TRUE (run ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y) + " click 1"));
+    EXPECT_TRUE (run ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y) + " click 1"));
     testsupport::pumpFor (200);
-    ASSERT_TRUE (run ("xdotool type --delay 20 ba"));
-    testsupport::pumpMessages ([&] { return lib().getSearchText() == "ba"; }, 2000);
+    EXPECT_TRUE (run ("xdotool type --delay 20 ba"));
+    testsupport::pumpMessages ([&] { return f.lib().getSearchText() == "ba"; }, 2000);
     guitest::parkPointer();
-    EXPECT_EQ (callout->getSearchField().getText(), "ba");
+    return callout->getSearchField().getText();
+}
+
+TEST_F (PresetPopupWindow, WithTheEditorAsParentRealTypingReachesTheSearchField)
+{
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "xdotool is not installed";
+    EXPECT_EQ (typeThroughX (*this, &panel), "ba");
+    EXPECT_EQ (lib().getSearchText(), "ba");
+}
+
+// The form the toolbar uses: a menu window of its own against the button.
+// JUCE makes it ignore key presses, yet a click into the field gives it the
+// X focus (without a window manager, as under Xvfb), so the keys arrive.
+TEST_F (PresetPopupWindow, AsADesktopWindowRealTypingReachesTheSearchField)
+{
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "xdotool is not installed";
+    EXPECT_EQ (typeThroughX (*this, nullptr), "ba");
     EXPECT_EQ (lib().getSearchText(), "ba");
 }
 } // namespace
