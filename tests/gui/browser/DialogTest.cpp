@@ -271,16 +271,21 @@ INSTANTIATE_TEST_SUITE_P (Table, AddBank, ::testing::ValuesIn (addBankCases),
 
 TEST_F (Dialogs, AddBankOnAnUnwritablePresetsFolderSaysSo)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     write ("B0", "Warm");
     open();
     auto& dialog = show (new AddBankDialog (&lib()));
     dialog.nameEditor.setText ("Locked", false);
     ::chmod (presetsFolder().getFullPathName().toRawUTF8(), 0555);
+    // Root writes into a read-only folder: then a file stands in the way.
+    if (::geteuid() == 0)
+        presetsFolder().getChildFile ("Locked").replaceWithText ("in the way");
+    const auto banks = lib().getBankNames();
     click (dialog.okButton);
     ::chmod (presetsFolder().getFullPathName().toRawUTF8(), 0755);
     EXPECT_EQ (dialog.messageLabel.getText(), "Bank folder could not be created");
+    EXPECT_TRUE (isOpen (dialog));
+    EXPECT_EQ (lib().getBankNames(), banks);
+    EXPECT_FALSE (presetsFolder().getChildFile ("Locked").isDirectory());
 }
 
 TEST_F (Dialogs, AddBankReturnCreatesAndLayoutStandsWithoutPaint)
