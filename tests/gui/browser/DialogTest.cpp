@@ -106,7 +106,7 @@ TEST_P (SaveAs, SavesOrSaysWhy)
         }
     }
     EXPECT_EQ (isOpen (dialog), ! c.closes);
-    if (! c.closes)
+    if (! c.closes && isOpen (dialog))
     {
         EXPECT_EQ (dialog.messageLabel.getText(), c.message);
         EXPECT_EQ (dialog.nameEditor.getText(), c.typed == "<prefill>" ? juce::String ("Warm_2") : c.typed);
@@ -131,8 +131,8 @@ TEST_F (Dialogs, SaveAsWithoutBanksAsksForOneAndWritesNothing)
     dialog.nameEditor.setText ("Orphan", false);
     const auto before = librarytest::treeOf (root.getFile());
     click (dialog.saveButton);
+    ASSERT_TRUE (isOpen (dialog));
     EXPECT_EQ (dialog.messageLabel.getText(), "Create a bank first");
-    EXPECT_TRUE (isOpen (dialog));
     EXPECT_EQ (librarytest::treeOf (root.getFile()), before);
 }
 
@@ -259,7 +259,7 @@ TEST_P (AddBank, CreatesOrSaysWhy)
     }
     else
     {
-        EXPECT_TRUE (isOpen (dialog));
+        ASSERT_TRUE (isOpen (dialog));
         EXPECT_EQ (dialog.messageLabel.getText(), c.message);
         EXPECT_EQ (lib().getBankNames(), banksBefore);
         EXPECT_TRUE (host->messages.empty());
@@ -282,8 +282,8 @@ TEST_F (Dialogs, AddBankOnAnUnwritablePresetsFolderSaysSo)
     const auto banks = lib().getBankNames();
     click (dialog.okButton);
     ::chmod (presetsFolder().getFullPathName().toRawUTF8(), 0755);
+    ASSERT_TRUE (isOpen (dialog));
     EXPECT_EQ (dialog.messageLabel.getText(), "Bank folder could not be created");
-    EXPECT_TRUE (isOpen (dialog));
     EXPECT_EQ (lib().getBankNames(), banks);
     EXPECT_FALSE (presetsFolder().getChildFile ("Locked").isDirectory());
 }
@@ -448,7 +448,6 @@ TEST_P (SubPresetTable, SavesOrSaysWhy)
     const auto before = librarytest::treeOf (root.getFile().getChildFile ("SubPresets"));
     auto& d = dialog (c.typed);
     click (d.actionButton);
-    EXPECT_FALSE (d.isOverwriteMode());
     if (c.saved.isNotEmpty())
     {
         EXPECT_FALSE (isOpen (d));
@@ -456,7 +455,8 @@ TEST_P (SubPresetTable, SavesOrSaysWhy)
     }
     else
     {
-        EXPECT_TRUE (isOpen (d));
+        ASSERT_TRUE (isOpen (d));
+        EXPECT_FALSE (d.isOverwriteMode());
         EXPECT_EQ (d.messageLabel.getText(), c.message);
         EXPECT_EQ (librarytest::treeOf (root.getFile().getChildFile ("SubPresets")), before);
     }

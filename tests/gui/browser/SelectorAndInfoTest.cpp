@@ -79,7 +79,9 @@ TEST_P (Selector, ClicksAndRefreshes)
     EXPECT_EQ (litButtons(), c.lit);
     EXPECT_EQ (lib().getCurrentPreset()->modified, c.markedModified);
     if (c.mode == 1)
+    {
         EXPECT_EQ (log.codes(), c.markedModified ? std::vector<int> { 2 } : std::vector<int> {});
+    }
 
     // A refresh calls nothing in the library and keeps the lights.
     log.clear();
