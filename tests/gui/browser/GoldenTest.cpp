@@ -36,7 +36,10 @@ TEST_F (Goldens, PatchesPage)
 
 TEST_F (Goldens, SaveAsDialogOverTheEditor)
 {
-    host->show (new SaveAsDialog (&lib()));
+    auto* dialog = new SaveAsDialog (&lib());
+    host->show (dialog);
+    deliver();
+    dialog->nameEditor.setCaretVisible (false);   // it blinks
     deliver();
     expectMatchesGolden (guitest::snapshot (*host), "browser_save_as_dialog");
 }

@@ -29,9 +29,18 @@ struct PresetPopupWindow : LibraryFixture
         deliver();
     }
 
+    // As after the user's click on the preset name: the editor's window is
+    // active (JUCE closes the menus of an application in the background).
+    void activateEditorWindow()
+    {
+        panel.toFront (true);
+        testsupport::pumpMessages ([&] { return window->getPeer().isFocused(); }, 2000);
+    }
+
     // Opens the menu; the text the search field holds after typing "ba".
     juce::String openAndType (juce::Component* parent)
     {
+        activateEditorWindow();
         OrvanePresetBrowserCallout* callout = nullptr;
         menu = presetbrowserpopup::build (&editor, nullptr, &callout);
         presetbrowserpopup::show (*menu, nameButton, parent);
@@ -76,10 +85,7 @@ TEST_F (PresetPopupWindow, AsADesktopWindowThePeerStillGetsTheKeys)
 // as a user would. Returns what the field then holds.
 juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent)
 {
-    // As after the user's click on the preset name: the editor's window is
-    // active (JUCE closes menus of an application in the background).
-    f.panel.toFront (true);
-    testsupport::pumpMessages ([&] { return f.window->getPeer().isFocused(); }, 2000);
+    f.activateEditorWindow();
     OrvanePresetBrowserCallout* callout = nullptr;
     f.menu = presetbrowserpopup::build (&f.editor, nullptr, &callout);
     presetbrowserpopup::show (*f.menu, f.nameButton, parent);
