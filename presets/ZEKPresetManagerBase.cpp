@@ -654,7 +654,8 @@ bool ZEKPresetManagerBase::presetNameExists (const juce::String& name)
 
 void ZEKPresetManagerBase::markCurrentPresetModified()
 {
-    if (currentPreset == nullptr)
+    // Only the change is news: typing an author marks once, not per key.
+    if (currentPreset == nullptr || currentPreset->modified)
         return;
     currentPreset->modified = true;
     notifyListeners (2, 0);

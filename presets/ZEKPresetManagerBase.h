@@ -140,7 +140,7 @@ public:
     bool isReservedTag (const juce::String&) override { return false; }
     int reservedQuery() override { return 0; }
 
-    // Sets the current record's modified flag and sends code 2.
+    // Sets the current record's modified flag; code 2 when it was clear.
     void markCurrentPresetModified() override;
 
     //==============================================================================

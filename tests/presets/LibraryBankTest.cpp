@@ -403,6 +403,10 @@ TEST (LibraryRecords, MarkCurrentPresetModified)
     EXPECT_TRUE (library->getCurrentPreset()->modified);
     EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
 
+    // Already marked: nothing new to tell.
+    library->markCurrentPresetModified();
+    EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+
     presettest::TestProcessor processor;
     ZEKFolders folders (root.getFile());
     OrvanePresetManager empty (&processor, &folders);

@@ -1,0 +1,92 @@
+#include "gui/browser/AddBankDialog.h"
+
+#include "app/ZEKPresetManagerInterface.h"
+#include "gui/browser/BrowserActions.h"
+
+AddBankDialog::AddBankDialog (ZEKPresetManagerInterface* presetLibrary)
+    : library (presetLibrary), messageLabel ({}, {}, juce::Justification::centred, false, 10.0f)
+{
+    styleNameEditor (nameEditor, 12.0f, 32);
+    nameEditor.addListener (this);
+    styleMessageLabel (messageLabel, 10.0f);
+    for (auto* button : { &okButton, &cancelButton })
+    {
+        styleButton (*button);
+        button->addListener (this);
+    }
+    addAndMakeVisible (nameEditor);
+    addAndMakeVisible (okButton);
+    addAndMakeVisible (cancelButton);
+    addAndMakeVisible (messageLabel);
+}
+
+void AddBankDialog::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const double x0 = w / 2 - 166.5;
+    const double y0 = h / 2 - 64.5;
+    nameEditor.setBounds ((int) (x0 + 39), (int) (y0 + 50), 256, 16);
+    okButton.setBounds (w / 2 - 129, (int) (y0 + 81), 114, 25);
+    cancelButton.setBounds (w / 2 + 15, (int) (y0 + 81), 114, 25);
+    messageLabel.setBounds ((int) x0, (int) (y0 + 110), 333, 15);
+}
+
+void AddBankDialog::paint (juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const double x0 = w / 2 - 166.5;
+    const double y0 = h / 2 - 64.5;
+    paintDimming (g);
+    g.setColour (juce::Colour (boxColour));
+    g.fillRect ((float) x0, (float) y0, 333.0f, 129.0f);
+    g.setColour (juce::Colour (captionColour));
+    g.setFont (textFont (15.0f));
+    g.drawText ("Enter new bank name", (int) x0, (int) (y0 + 28), 333, 10, juce::Justification::centred, true);
+    g.setColour (juce::Colour (fieldColour));
+    g.fillRoundedRectangle ((float) (x0 + 39), (float) (y0 + 47), 255.0f, 21.0f, 3.0f);
+}
+
+bool AddBankDialog::isOutsideBox (juce::Point<int> p) const
+{
+    return p.x <= 368 || p.x >= 702 || p.y <= 276 || p.y >= 406;
+}
+
+void AddBankDialog::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+    if (button->getName() == "OK")
+        createBank();
+    else if (button->getName() == "Cancel")
+        close();
+}
+
+void AddBankDialog::createBank()
+{
+    const auto name = nameEditor.getText();
+    if (name.isEmpty() || library == nullptr)
+        return;
+    if (hasRefusedCharacter (name))
+    {
+        messageLabel.setText ("Invalid character used", juce::dontSendNotification);
+        return;
+    }
+    switch (library->createBank (name))
+    {
+        case 0:
+            sendActionMessage (BrowserActions::updateBankFolder);
+            close();
+            break;
+        case 1:
+            messageLabel.setText ("Name already in use", juce::dontSendNotification);
+            break;
+        case -1:
+            messageLabel.setText ("Invalid character used", juce::dontSendNotification);
+            break;
+        default:
+            messageLabel.setText ("Bank folder could not be created", juce::dontSendNotification);
+            break;
+    }
+}

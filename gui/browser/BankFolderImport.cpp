@@ -1,0 +1,110 @@
+#include "gui/browser/BankFolderImport.h"
+
+#include "framework/FolderListing.h"
+#include "presets/PresetFiles.h"
+#include "presets/ZEKPresetManagerBase.h"
+
+namespace bankfolderimport
+{
+namespace
+{
+void skip (Result& result, const juce::String& what, const juce::String& why)
+{
+    ++result.skipped;
+    ZEKPresetManagerBase::printDiagnostic ("folder drop: skipped \"" + what + "\": " + why);
+}
+
+bool isPresetExtension (const juce::String& extension)
+{
+    return extension.equalsIgnoreCase (".op2") || extension.equalsIgnoreCase (".opf");
+}
+} // namespace
+
+Result importFolder (const juce::File& presetsFolder, const juce::String& droppedPath)
+{
+    Result result;
+    if (droppedPath.isEmpty() || ! juce::File::isAbsolutePath (droppedPath))
+    {
+        skip (result, droppedPath, "not a folder");
+        return result;
+    }
+
+    const juce::File dropped (droppedPath);
+    if (dropped.isSymbolicLink())
+    {
+        skip (result, droppedPath, "a link is not taken as a bank");
+        return result;
+    }
+    if (! dropped.isDirectory())
+    {
+        skip (result, droppedPath, "not a folder");
+        return result;
+    }
+
+    const auto name = dropped.getFileName();
+    const auto bankFolder = presetfiles::childFile (presetsFolder, name);
+    if (! bankFolder.has_value() || presetsFolder == juce::File())
+    {
+        skip (result, droppedPath, "its name cannot be a bank name");
+        return result;
+    }
+    if (bankFolder->isSymbolicLink() || (bankFolder->exists() && ! bankFolder->isDirectory()))
+    {
+        skip (result, droppedPath, "something else than a bank folder holds its name");
+        return result;
+    }
+    if (! bankFolder->isDirectory() && ! bankFolder->createDirectory().wasOk())
+    {
+        skip (result, droppedPath, "the bank folder could not be made");
+        return result;
+    }
+
+    result.accepted = true;
+    result.bankName = name;
+
+    for (const auto& file : folderlisting::list (dropped, folderlisting::Kind::both))
+    {
+        if (file.isDirectory())
+        {
+            skip (result, file.getFullPathName(), "sub-folders are not copied");
+            continue;
+        }
+        if (! isPresetExtension (file.getFileExtension()))
+        {
+            skip (result, file.getFullPathName(), "not a preset file");
+            continue;
+        }
+        if (file.isSymbolicLink() || ! presetfiles::isRegularFile (file))
+        {
+            skip (result, file.getFullPathName(), "not a plain file");
+            continue;
+        }
+        const auto target = presetfiles::childFile (*bankFolder, file.getFileName());
+        if (! target.has_value())
+        {
+            skip (result, file.getFullPathName(), "its name cannot be a preset name");
+            continue;
+        }
+        if (*target == file)
+        {
+            skip (result, file.getFullPathName(), "it is already in the bank");
+            continue;
+        }
+
+        juce::MemoryBlock data;
+        const auto read = presetfiles::readFile (file, ZEKPresetManagerBase::maxPresetFileSize, data);
+        if (read != presetfiles::ReadResult::ok)
+        {
+            skip (result, file.getFullPathName(),
+                  read == presetfiles::ReadResult::tooLarge ? "larger than a preset file may be" : "cannot be read");
+            continue;
+        }
+        // The writer prints its own line when it fails.
+        if (presetfiles::writeFileAtomically (*target, data))
+            ++result.copied;
+        else
+            ++result.skipped;
+    }
+    return result;
+}
+} // namespace bankfolderimport

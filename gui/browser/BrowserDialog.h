@@ -1,0 +1,48 @@
+#pragma once
+
+// What the preset, bank and sub-preset dialogs share: an overlay of the
+// whole editor area that dims what lies under it, draws a grey box, closes
+// on a press outside that box, and takes the keyboard focus once when it
+// appears (its first text field gets it). The main panel listens to its
+// messages and deletes it on "close current window".
+
+#include "gui/framework/OrvaneLabel.h"
+#include "gui/framework/ZEK2dButton.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class BrowserDialog : public juce::Component, public juce::ActionBroadcaster
+{
+public:
+    static constexpr juce::uint32 dimColour = 0x990A0A0A;
+    static constexpr juce::uint32 boxColour = 0xFF484848;
+    static constexpr juce::uint32 captionColour = 0xFFF5F5F5;
+    static constexpr juce::uint32 fieldColour = 0xFF6B6B6B;
+
+    BrowserDialog();
+
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+
+    // Presses that close the dialog (in its own whole-pixel coordinates).
+    virtual bool isOutsideBox (juce::Point<int> p) const = 0;
+
+    void close() { sendActionMessage ("close current window"); }
+
+    // The twelve characters no preset, bank or sub-preset name may hold.
+    static bool hasRefusedCharacter (const juce::String& name);
+
+    static void styleButton (ZEK2dButton& button);
+    static void styleNameEditor (juce::TextEditor& editor, float fontHeight, int maxLength);
+    static void styleMessageLabel (OrvaneLabel& label, float fontHeight);
+    static juce::Font textFont (float height);
+
+protected:
+    void paintDimming (juce::Graphics& g);
+
+private:
+    void takeFocusOnce();
+    bool focusTaken = false;
+};

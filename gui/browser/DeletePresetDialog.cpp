@@ -1,0 +1,70 @@
+#include "gui/browser/DeletePresetDialog.h"
+
+#include "app/ZEKPresetManagerInterface.h"
+#include "gui/framework/ZEKEditorInterface.h"
+#include "presets/ZEKPresetEntry.h"
+
+DeletePresetDialog::DeletePresetDialog (ZEKEditorInterface* editorInterface)
+    : editor (editorInterface), nameLabel ("name", {}, juce::Justification::centred, false, 14.0f)
+{
+    styleMessageLabel (nameLabel, 14.0f);
+    nameLabel.setFont (textFont (14.0f));
+    if (auto* library = editor != nullptr ? editor->getPresetManager() : nullptr)
+        if (auto* current = library->getCurrentPreset())
+            nameLabel.setText (current->name, juce::dontSendNotification);
+    for (auto* button : { &okButton, &cancelButton })
+    {
+        styleButton (*button);
+        button->addListener (this);
+    }
+    addAndMakeVisible (nameLabel);
+    addAndMakeVisible (okButton);
+    addAndMakeVisible (cancelButton);
+}
+
+void DeletePresetDialog::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const double x0 = w / 2 - 166.5;
+    const double y0 = h / 2 - 64.5;
+    nameLabel.setBounds ((int) x0, (int) (y0 + 52), 333, 15);
+    okButton.setBounds (w / 2 - 129, (int) (y0 + 81), 114, 25);
+    cancelButton.setBounds (w / 2 + 15, (int) (y0 + 81), 114, 25);
+}
+
+void DeletePresetDialog::paint (juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const double x0 = w / 2 - 166.5;
+    const double y0 = h / 2 - 64.5;
+    paintDimming (g);
+    g.setColour (juce::Colour (boxColour));
+    g.fillRect ((float) x0, (float) y0, 333.0f, 129.0f);
+    g.setColour (juce::Colour (captionColour));
+    g.setFont (textFont (15.0f));
+    g.drawText ("Delete the selected preset?", (int) x0, (int) (y0 + 28), 333, 10, juce::Justification::centred, true);
+}
+
+bool DeletePresetDialog::isOutsideBox (juce::Point<int> p) const
+{
+    return p.x <= 368 || p.x >= 702 || p.y <= 276 || p.y >= 406;
+}
+
+void DeletePresetDialog::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+    if (button->getName() == "OK")
+    {
+        close();
+        // A delete that fails (-2) changes nothing; the library said why.
+        if (auto* library = editor != nullptr ? editor->getPresetManager() : nullptr)
+            library->deleteCurrentPreset();
+    }
+    else if (button->getName() == "Cancel")
+    {
+        close();
+    }
+}

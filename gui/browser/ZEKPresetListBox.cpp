@@ -1,0 +1,35 @@
+#include "gui/browser/ZEKPresetListBox.h"
+
+#include "app/ZEKPresetManagerInterface.h"
+
+ZEKPresetListBox::ZEKPresetListBox (const juce::String& name, juce::ListBoxModel* model,
+                                    ZEKPresetManagerInterface* presetLibrary)
+    : ZEKListBox (name, model), library (presetLibrary)
+{
+    setRowHeight (13);
+    setColour (juce::ListBox::backgroundColourId, juce::Colour (0x00FFFFFF));
+}
+
+void ZEKPresetListBox::presetManagerChanged (int code, int)
+{
+    if (code == 1)
+    {
+        updateContent();
+        selectCurrentPreset();
+    }
+    else if (code == 2)
+    {
+        selectCurrentPreset();
+    }
+}
+
+void ZEKPresetListBox::selectCurrentPreset()
+{
+    if (library == nullptr)
+        return;
+    const int row = library->getCurrentFilteredIndex();
+    if (row != -1)
+        selectRow (row);
+    else if (getNumSelectedRows() > 0)
+        deselectAllRows();
+}

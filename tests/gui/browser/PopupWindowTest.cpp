@@ -1,0 +1,131 @@
+#include "tests/gui/browser/BrowserTestSupport.h"
+
+#include "gui/browser/PresetBrowserPopup.h"
+
+namespace
+{
+using namespace browsertest;
+
+// The pop-up as the toolbar shows it: a real menu against a button of the
+// editor, typed into through the peer as X delivers keys.
+struct PresetPopupWindow : LibraryFixture
+{
+    void SetUp() override
+    {
+        for (auto n : { "Bass One", "Alpha", "Arp" })
+            write ("B0", n);
+        start();
+        panel.addAndMakeVisible (nameButton);
+        nameButton.setBounds (400, 4, 200, 26);
+        window = std::make_unique<guitest::DesktopHost> (panel);
+        testsupport::pumpFor (100);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        testsupport::pumpFor (100);
+        menu.reset();
+        deliver();
+    }
+
+    // As after the user's click on the preset name: the editor's window is
+    // active (JUCE closes the menus of an application in the background).
+    void activateEditorWindow()
+    {
+        panel.toFront (true);
+        testsupport::pumpMessages ([&] { return window->getPeer().isFocused(); }, 2000);
+    }
+
+    // Opens the menu; the text the search field holds after typing "ba".
+    juce::String openAndType (juce::Component* parent)
+    {
+        activateEditorWindow();
+        OrvanePresetBrowserCallout* callout = nullptr;
+        menu = presetbrowserpopup::build (&editor, nullptr, &callout);
+        presetbrowserpopup::show (*menu, nameButton, parent);
+        const bool shown = testsupport::pumpMessages ([&] { return callout != nullptr && callout->isShowing(); }, 3000);
+        EXPECT_TRUE (shown);
+        if (! shown)
+            return {};
+        EXPECT_EQ (callout->getWidth(), 351);
+        EXPECT_EQ (callout->getHeight(), 510);
+        auto& field = callout->getSearchField().getEditor();
+        input.click (field);
+        testsupport::pumpFor (50);
+        for (auto c : juce::String ("ba"))
+            input.keyPress (*callout, juce::KeyPress (0, {}, c));
+        deliver();
+        return field.getText();
+    }
+
+    guitest::HostPanel panel { 1069, 682 };
+    juce::TextButton nameButton { "preset name" };
+    std::unique_ptr<guitest::DesktopHost> window;
+    std::unique_ptr<juce::PopupMenu> menu;
+    guitest::InputDriver input;
+};
+
+juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent);
+
+TEST_F (PresetPopupWindow, WithTheEditorAsParentTypingReachesTheSearchField)
+{
+    EXPECT_EQ (openAndType (&panel), "ba");
+    EXPECT_EQ (lib().getSearchText(), "ba");
+    EXPECT_EQ (lib().getNumFilteredPresets(), 1);
+}
+
+TEST_F (PresetPopupWindow, AsADesktopWindowThePeerStillGetsTheKeys)
+{
+    EXPECT_EQ (openAndType (nullptr), "ba");
+    EXPECT_EQ (lib().getSearchText(), "ba");
+}
+
+// Through the X server: the pointer clicks into the field and xdotool types,
+// as a user would. Returns what the field then holds.
+juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent)
+{
+    f.activateEditorWindow();
+    OrvanePresetBrowserCallout* callout = nullptr;
+    f.menu = presetbrowserpopup::build (&f.editor, nullptr, &callout);
+    presetbrowserpopup::show (*f.menu, f.nameButton, parent);
+    if (! testsupport::pumpMessages ([&] { return callout != nullptr && callout->isShowing(); }, 3000))
+        return "<not shown>";
+    testsupport::pumpFor (200);
+    const auto centre = callout->getSearchField().getEditor().getScreenBounds().getCentre();
+    auto run = [] (const juce::String& command)
+    {
+        juce::ChildProcess child;
+        if (! child.start (command))
+            return false;
+        while (child.isRunning())
+            testsupport::pumpFor (10);
+        return child.getExitCode() == 0;
+    };
+    EXPECT_TRUE (run ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y) + " click 1"));
+    testsupport::pumpFor (200);
+    EXPECT_TRUE (run ("xdotool type --delay 20 ba"));
+    testsupport::pumpMessages ([&] { return f.lib().getSearchText() == "ba"; }, 2000);
+    guitest::parkPointer();
+    return callout->getSearchField().getText();
+}
+
+TEST_F (PresetPopupWindow, WithTheEditorAsParentRealTypingReachesTheSearchField)
+{
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "xdotool is not installed";
+    EXPECT_EQ (typeThroughX (*this, &panel), "ba");
+    EXPECT_EQ (lib().getSearchText(), "ba");
+}
+
+// The form the toolbar uses: a menu window of its own against the button.
+// JUCE makes it ignore key presses, yet a click into the field gives it the
+// X focus (without a window manager, as under Xvfb), so the keys arrive.
+TEST_F (PresetPopupWindow, AsADesktopWindowRealTypingReachesTheSearchField)
+{
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "xdotool is not installed";
+    EXPECT_EQ (typeThroughX (*this, nullptr), "ba");
+    EXPECT_EQ (lib().getSearchText(), "ba");
+}
+} // namespace
