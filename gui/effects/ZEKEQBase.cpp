@@ -157,7 +157,7 @@ float ZEKEQBase::xForFrequency (double hz) const noexcept
 juce::Point<int> ZEKEQBase::handlePosition (int band) const
 {
     const double r = rate > 0.0 ? rate : defaultRate;
-    return { (int) xForFrequency (bandFrequency (band, r)), (int) yForDb (bandGain (band)) };
+    return { juce::roundToInt (xForFrequency (bandFrequency (band, r))), juce::roundToInt (yForDb (bandGain (band))) };
 }
 
 int ZEKEQBase::hitBand (juce::Point<int> p) const
