@@ -270,4 +270,23 @@ TEST_F (FilterFixture, OneOverlayCoversTheSelectorOnlyForAHostVisibleParameterAn
     s.buttons[0]->setTooltip ("x");
     EXPECT_TRUE (s.buttons[0]->getTooltip().isEmpty());
 }
+TEST (FilterTypeGlyphs, SixWhiteLinesOnTransparentSteeperFor24dB)
+{
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto g = ZEKFilterTypeSelectButton::glyphFor (i);
+        ASSERT_TRUE (g.isValid()) << i;
+        EXPECT_EQ (g.getWidth(), 34);
+        EXPECT_EQ (g.getHeight(), 20);
+        EXPECT_EQ (g.getPixelAt (0, 19).getAlpha(), 0);
+        EXPECT_GT (guitest::countPixels (g, g.getBounds(), juce::Colours::white, 0), 20) << i;
+    }
+    EXPECT_FALSE (ZEKFilterTypeSelectButton::glyphFor (6).isValid());
+    // The 24 dB low-pass drops vertically: one column carries the whole fall.
+    const auto lp24 = ZEKFilterTypeSelectButton::glyphFor (3);
+    EXPECT_GT (lp24.getPixelAt (25, 16).getAlpha(), 200);
+    EXPECT_GT (lp24.getPixelAt (25, 14).getAlpha(), 200);
+    const auto lp12 = ZEKFilterTypeSelectButton::glyphFor (0);
+    EXPECT_EQ (lp12.getPixelAt (25, 8).getAlpha(), 0);
+}
 } // namespace
