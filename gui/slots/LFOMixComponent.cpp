@@ -4,6 +4,8 @@
 #include "gui/framework/ZEKPalette.h"
 #include "gui/slots/LfoWaveDrawing.h"
 
+#include <cmath>
+
 LFOMixComponent::LFOMixComponent (juce::Colour colourIn)
     : colour (colourIn)
 {
@@ -19,6 +21,18 @@ void LFOMixComponent::resized()
 void LFOMixComponent::render()
 {
     renderMix (waveTable[0], waveTable[1], phase[0], phase[1], waveMix, getWidth(), getHeight() - 4);
+}
+
+void LFOMixComponent::showPlayPosition (float published)
+{
+    if (! std::isfinite (published))
+        return;
+    const float p = published < 0.0f ? 0.0f : juce::jmin (published, 255.0f) / 255.0f;
+    const int x = juce::jlimit (0, getWidth(), (int) ((float) getWidth() * p));
+    if (x == markerX)
+        return;
+    markerX = x;
+    repaint();
 }
 
 void LFOMixComponent::renderMix (const float* tableA, const float* tableB, float phaseA, float phaseB, float mix, int w, int h)
