@@ -191,6 +191,27 @@ TEST_F (Chooser, AClickChoosesAndStaysOpenThePreviewClosesAndAClickBeforeAnOutsi
     EXPECT_EQ (w->selector, nullptr);
 }
 
+TEST_F (Chooser, AfterAWheelScrollWithoutAMoveTheClickedCellIsApplied)
+{
+    TableList tables (150);
+    auto w = make (tables);
+    host = std::make_unique<guitest::DesktopHost> (main);
+    auto* s = w->openChooser (0);
+    mouse.move (*s->grid, { 30.0f, 15.0f });
+    EXPECT_EQ (s->hoverIndex, 0);
+    mouse.wheel (*s->viewport, { 30.0f, 15.0f }, -1.0f);
+    ASSERT_GT (s->viewport->getViewPositionY(), 0);
+    const int under = s->positionAt ({ 30, 15 + s->viewport->getViewPositionY() });
+    ASSERT_GT (under, 0);
+    // Press without a move: the cell under the pointer, not the one previewed, is taken.
+    mouse.down (*s->grid, { 30.0f, 15.0f + (float) s->viewport->getViewPositionY() });
+    mouse.up (*s->grid, { 30.0f, 15.0f + (float) s->viewport->getViewPositionY() });
+    EXPECT_EQ (s->chosenIndex, under);
+    EXPECT_EQ (w->tableIndex[0], under);
+    EXPECT_EQ (editor.callsStartingWith ("set").back(), "set 28 " + juce::String ((float) under / 8191.0f).toStdString());
+    w->closeChooser();
+}
+
 TEST_F (Chooser, ANameButtonOpensItModallyAndAPressOutsideClosesItKeepingTheChoice)
 {
     TableList tables (64);
