@@ -40,12 +40,27 @@ struct TableList
     juce::Array<WavetableEntry*> list;
 };
 
+// A double-click handed straight to the grid: its press, then the double-click.
+// Real presses may lie further apart than the double-click time on a busy machine.
+void doubleClickCell (WaveformSelectorViewportComponent& grid, juce::Point<float> at)
+{
+    const auto now = juce::Time::getCurrentTime();
+    auto event = [&] (int clicks)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &grid, &grid, now, at, now, clicks, false);
+    };
+    grid.mouseDown (event (2));
+    grid.mouseDoubleClick (event (2));
+}
+
 class Chooser : public ::testing::Test
 {
 protected:
     Chooser()
     {
         editor.mainComponent = &main;
+        editor.synthesizer = &synth; // its marks; the tables come from the test's own list
     }
 
     std::unique_ptr<WaveformComponent> make (const TableList& tables, int oscillator = 0)
@@ -59,6 +74,7 @@ protected:
     }
 
     guitest::RecordingEditorInterface editor;
+    OrvaneSynthesizer synth;
     guitest::HostPanel main { 1069, 682 };
     juce::Component panel;
     guitest::InputDriver mouse;
@@ -169,11 +185,21 @@ TEST_F (Chooser, AClickChoosesAndStaysOpenThePreviewClosesAndAClickBeforeAnOutsi
     // The chosen cell: slot colour behind a black curve; a marked cell: the colour x 0.2.
     auto image = guitest::snapshot (grid);
     EXPECT_TRUE (guitest::pixelIs (image, 122, 62, juce::Colour (0xFFFA0043), 0));
-    mouse.doubleClick (grid, { 10.0f, 10.0f });
-    EXPECT_EQ (w->marksFor (0), nullptr); // no synthesizer: nothing to mark
+    doubleClickCell (grid, { 10.0f, 10.0f });
+    EXPECT_TRUE ((*w->marksFor (0))[0]);
+    EXPECT_FALSE ((*w->marksFor (1))[0]);
+    doubleClickCell (grid, { 130.0f, 40.0f });
+    doubleClickCell (grid, { 130.0f, 40.0f });
+    EXPECT_FALSE ((*w->marksFor (0))[12]); // twice: unmarked again
+    doubleClickCell (grid, { 130.0f, 70.0f });
+    EXPECT_EQ (s->chosenIndex, 22);
+    // Chosen and marked: white curve on the slot colour; marked only: the colour x 0.2 behind it.
+    image = guitest::snapshot (grid);
+    EXPECT_GT (guitest::countPixels (image, { 121, 61, 58, 28 }, juce::Colours::white, 60), 5);
     s->chosenIndex = 5;
     image = guitest::snapshot (grid);
-    EXPECT_TRUE (guitest::pixelIs (image, 122, 62, juce::Colours::black, 0));
+    EXPECT_TRUE (guitest::pixelIs (image, 126, 66, juce::Colour (0xFF32000D), 1)); // inside the hover frame
+    EXPECT_TRUE (guitest::pixelIs (image, 2, 2, juce::Colour (0xFF32000D), 1));
 
     // A click, then at once the close: the pending choice still lands.
     editor.calls.clear();
@@ -253,9 +279,7 @@ TEST_F (ChooserOnProcessor, MarksLiveWithTheSynthesizerNotTheEditor)
         auto* s = w.openChooser (0);
         ASSERT_NE (s, nullptr);
         EXPECT_EQ (s->width, 600);
-        guitest::DesktopHost host (mainPanel);
-        guitest::InputDriver mouse;
-        mouse.doubleClick (*s->grid, { 130.0f, 40.0f }); // cell 12
+        doubleClickCell (*s->grid, { 130.0f, 40.0f }); // cell 12
         EXPECT_TRUE ((*w.marksFor (0))[12]);
         EXPECT_FALSE ((*w.marksFor (1))[12]);
         w.closeChooser();
