@@ -204,6 +204,7 @@ struct ModuleRow
 {
     const char* name;
     int kind; // 0 low shelf, 1 high shelf, 2 bell
+    double rate;
 };
 
 class EqAgainstModule : public EqFixture, public ::testing::WithParamInterface<ModuleRow> {};
@@ -212,7 +213,8 @@ TEST_P (EqAgainstModule, DrawnLevelWithinAFifthOfADecibelOfTheMeasuredModule)
 {
     using namespace voicefx;
     const auto& row = GetParam();
-    const double rate = 88200.0;
+    const double rate = row.rate;
+    synth.setSampleRate (rate);
     const float freqV = row.kind == 2 ? 0.6f : 0.5f;
     const float qs[] = { 0.1f, 0.5f, 1.0f };
     const int qCount = row.kind == 2 ? 3 : 1;
@@ -254,7 +256,9 @@ TEST_P (EqAgainstModule, DrawnLevelWithinAFifthOfADecibelOfTheMeasuredModule)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, EqAgainstModule,
-                          ::testing::Values (ModuleRow { "low_shelf", 0 }, ModuleRow { "high_shelf", 1 }, ModuleRow { "bells", 2 }),
+                          ::testing::Values (ModuleRow { "low_shelf", 0, 88200.0 }, ModuleRow { "high_shelf", 1, 88200.0 },
+                                             ModuleRow { "bells", 2, 88200.0 }, ModuleRow { "high_shelf_device_96k", 1, 192000.0 },
+                                             ModuleRow { "bells_device_48k", 2, 96000.0 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
