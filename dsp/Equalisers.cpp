@@ -26,28 +26,12 @@ enum ShelvingEqParameter
 
 constexpr float bandGlide = 0.005f;   // per block
 constexpr double levelGlide = 0.005;
-constexpr float minFrequency = 6.0f;
-constexpr float maxFrequency = 21000.0f;
-constexpr float minWidth = 0.1f;
-constexpr float maxWidth = 1.0f;
-constexpr float maxGainDb = 20.0f;
+using eqbands::limitFrequency;
+using eqbands::prewarp;
+using eqbands::minWidth;
+using eqbands::maxWidth;
+using eqbands::maxGainDb;
 constexpr double sqrt2 = 1.41421356237309504880;
-
-// The band frequency limit: 6..21000 Hz, and below 0.45 of the rate so the
-// pre-warp stays below the Nyquist frequency at any rate (no change at the
-// note voice's rates, all above 88 kHz).
-float limitFrequency (float f, double effectiveRate) noexcept
-{
-    const float top = static_cast<float> (0.45 * effectiveRate) < maxFrequency ? static_cast<float> (0.45 * effectiveRate) : maxFrequency;
-    return clampOrZero (f, minFrequency, top > minFrequency ? top : minFrequency);
-}
-
-// The bilinear pre-warp at the module's own rate, so a band set to f sounds
-// at f whatever the device rate.
-double prewarp (float f, double effectiveRate) noexcept
-{
-    return std::tan (3.14159265358979323846 * static_cast<double> (f) / effectiveRate);
-}
 
 // One smoothed band value: 0.005 of the way to the target, then limited.
 float glide (float value, float target, float lo, float hi) noexcept
@@ -60,7 +44,34 @@ float gainTarget (float value, float modulation) noexcept { return (value + 20.0
 } // namespace
 
 //==============================================================================
+// Band limits
+
+float eqbands::limitFrequency (float f, double effectiveRate) noexcept
+{
+    const float top = static_cast<float> (0.45 * effectiveRate) < maxFrequency ? static_cast<float> (0.45 * effectiveRate) : maxFrequency;
+    return clampOrZero (f, minFrequency, top > minFrequency ? top : minFrequency);
+}
+
+double eqbands::prewarp (float f, double effectiveRate) noexcept
+{
+    return std::tan (3.14159265358979323846 * static_cast<double> (f) / effectiveRate);
+}
+
+//==============================================================================
 // EqSection
+
+double EqSection::magnitudeAt (double w) const noexcept
+{
+    // b(e^-jw) / a(e^-jw), a0 = 1
+    const double c1 = std::cos (w), s1 = std::sin (w);
+    const double c2 = std::cos (2.0 * w), s2 = std::sin (2.0 * w);
+    const double nr = b0 + b1 * c1 + b2 * c2, ni = -(b1 * s1 + b2 * s2);
+    const double dr = 1.0 + a1 * c1 + a2 * c2, di = -(a1 * s1 + a2 * s2);
+    const double den = dr * dr + di * di;
+    if (! (den > 0.0))
+        return 0.0;
+    return std::sqrt ((nr * nr + ni * ni) / den);
+}
 
 void EqSection::setPeaking (double k, double q, double g) noexcept
 {

@@ -278,7 +278,36 @@ struct EqSection
     void setPeaking (double k, double q, double g) noexcept;
     void setLowShelf (double k, double g) noexcept;
     void setHighShelf (double k, double g) noexcept;
+
+    // |H| at the normalised angle w = 2 pi f / rate; the equaliser displays
+    // draw their curves from this, so what they show is what the module plays.
+    double magnitudeAt (double w) const noexcept;
 };
+
+// The band limits of ParamEq and ShelvingEq, shared with the equaliser
+// displays: one definition, so a drawn curve cannot drift from the sound.
+namespace eqbands
+{
+constexpr float minFrequency = 6.0f;
+constexpr float maxFrequency = 21000.0f;
+constexpr float minWidth = 0.1f;
+constexpr float maxWidth = 1.0f;
+constexpr float maxGainDb = 20.0f;
+
+// 6..21000 Hz, and below 0.45 of the rate so the pre-warp stays below the
+// Nyquist frequency at any rate (no change at the note voice's rates, all
+// above 88 kHz). NaN counts as 0.
+float limitFrequency (float f, double effectiveRate) noexcept;
+
+// The bilinear pre-warp K = tan (pi f / rate) at the module's own rate, so
+// a band set to f sounds at f whatever the device rate.
+double prewarp (float f, double effectiveRate) noexcept;
+
+// A band gain in dB, limited to +-20 (NaN counts as 0).
+inline float limitGain (float db) noexcept { return clampOrZero (db, -maxGainDb, maxGainDb); }
+// A peaking band's width (Q), limited to 0.1..1 (NaN counts as 0).
+inline float limitWidth (float q) noexcept { return clampOrZero (q, minWidth, maxWidth); }
+} // namespace eqbands
 
 // Two peaking bands in series. Inputs: 0 audio, 1 and 2 band frequency
 // factors, 3 and 4 width factors, 5 and 6 gain factors.

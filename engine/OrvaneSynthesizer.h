@@ -89,6 +89,16 @@ public:
     void setWavetablesFolder (const juce::File& folder);
     const juce::Array<WavetableEntry*>& getWavetables() const noexcept { return wavetables; }
 
+    // The wavetable chooser's marks: one set of marked table positions per
+    // oscillator 0..3 and table slot 0..1, kept as long as the synthesizer
+    // and never saved. Null outside those ranges. Message thread only.
+    juce::BigInteger* getWavetableMarks (int oscillator, int tableSlot) noexcept
+    {
+        if (oscillator < 0 || oscillator >= 4 || tableSlot < 0 || tableSlot >= 2)
+            return nullptr;
+        return &wavetableMarks[oscillator][tableSlot];
+    }
+
     //==============================================================================
     // Starts `count` voice worker threads (0..3; VoiceGroupPool::defaultNumWorkers
     // suits the machine) that render the note voices' groups beside the audio
@@ -137,6 +147,7 @@ private:
     ModuleIdentifierBase* identifierTable[96] {};
     juce::Array<ConnectionRecord*> connectionRecords;
     juce::Array<WavetableEntry*> wavetables;
+    juce::BigInteger wavetableMarks[4][2];
     juce::File wavetablesFolder;
     bool wavetablesFolderSet = false;
 

@@ -264,6 +264,7 @@ long ZEKSynthesizer::setSampleRate (double rate)
 
     allNotesOff (0, false);
     sampleRate = rate;
+    publishedSampleRate.store (rate, std::memory_order_relaxed);
     arpeggiator->setSampleRate (static_cast<float> (rate));
 
     for (auto* voice : noteVoices)

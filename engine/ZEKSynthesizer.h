@@ -121,7 +121,9 @@ public:
     VoiceBase* getProgramVoice() const noexcept { return programVoices.getFirst(); }
     VoiceBase* getEffectVoice() const noexcept { return effectVoices.getFirst(); }
 
-    double getSampleRate() const noexcept { return sampleRate; }
+    // The note voices' rate; lock-free, so the interface may read it while the
+    // audio thread renders (a copy stored by setSampleRate).
+    double getSampleRate() const noexcept { return publishedSampleRate.load (std::memory_order_relaxed); }
     double getEngineTempo() const noexcept { return engineTempo.load (std::memory_order_relaxed); }
     bool getUsePresetTempo() const noexcept { return usePresetTempo.load (std::memory_order_relaxed); }
     float getMasterTune() const noexcept { return masterTune; }
@@ -160,6 +162,7 @@ protected:
     juce::OwnedArray<SynthesizerSoundBase> sounds;
     int currentSoundIndex = 0;
     double sampleRate = 44100.0;
+    std::atomic<double> publishedSampleRate { 44100.0 };
     int monoStack[monoStackCapacity] {};
     int monoStackSize = 0;
     std::unique_ptr<Arpeggiator> arpeggiator;

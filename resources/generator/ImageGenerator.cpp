@@ -1,5 +1,6 @@
 // Draws the interface's images at build time: knob strips and base, arrows,
-// the meter background and the word mark. Only alpha carries meaning (the
+// the meter background, the wave-shape and filter-type glyphs and the word
+// mark. Only alpha carries meaning (the
 // widgets tint the images), so shapes are white. The output depends on
 // nothing but this program and the bold font file: two runs give the same
 // bytes, and no display is needed.
@@ -140,6 +141,108 @@ Image makeMeterBackground()
     return meter;
 }
 
+// The glyphs of the small picture buttons: 34 x 20, a white line drawn
+// thick enough to stay solid when the buttons draw them at half size.
+constexpr int glyphWidth = 34;
+constexpr int glyphHeight = 20;
+
+Image strokeGlyph (const Path& path)
+{
+    Image glyph (Image::ARGB, glyphWidth, glyphHeight, true, SoftwareImageType());
+    Graphics g (glyph);
+    g.setColour (Colours::white);
+    g.strokePath (path, PathStrokeType (2.5f, PathStrokeType::curved, PathStrokeType::rounded));
+    return glyph;
+}
+
+// 0 sine (from the middle line, going down first), 1 saw, 2 square, 3 triangle.
+Image makeWaveShapeIcon (int shape)
+{
+    Path p;
+    switch (shape)
+    {
+        case 0:
+            for (int i = 0; i <= 56; ++i)
+            {
+                const float t = (float) i / 56.0f;
+                const float x = 3.0f + 28.0f * t, y = 10.0f + 6.5f * std::sin (2.0f * pi * t);
+                if (i == 0)
+                    p.startNewSubPath (x, y);
+                else
+                    p.lineTo (x, y);
+            }
+            break;
+        case 1:
+            p.startNewSubPath (3.0f, 16.0f);
+            p.lineTo (17.0f, 4.0f);
+            p.lineTo (17.0f, 16.0f);
+            p.lineTo (31.0f, 4.0f);
+            p.lineTo (31.0f, 16.0f);
+            break;
+        case 2:
+            p.startNewSubPath (3.0f, 16.0f);
+            p.lineTo (3.0f, 4.0f);
+            p.lineTo (17.0f, 4.0f);
+            p.lineTo (17.0f, 16.0f);
+            p.lineTo (31.0f, 16.0f);
+            p.lineTo (31.0f, 4.0f);
+            break;
+        default:
+            p.startNewSubPath (3.0f, 10.0f);
+            p.lineTo (10.0f, 4.0f);
+            p.lineTo (24.0f, 16.0f);
+            p.lineTo (31.0f, 10.0f);
+            break;
+    }
+    return strokeGlyph (p);
+}
+
+// 0 low-pass, 1 band-pass, 2 high-pass at 12 dB per octave (diagonal
+// slopes), 3..5 the same at 24 dB (vertical slopes with a bend).
+Image makeFilterTypeIcon (int type)
+{
+    Path p;
+    switch (type)
+    {
+        case 0:
+            p.startNewSubPath (2.0f, 6.0f);
+            p.lineTo (18.0f, 6.0f);
+            p.lineTo (30.0f, 17.0f);
+            break;
+        case 1:
+            p.startNewSubPath (3.0f, 17.0f);
+            p.lineTo (12.0f, 5.0f);
+            p.lineTo (22.0f, 5.0f);
+            p.lineTo (31.0f, 17.0f);
+            break;
+        case 2:
+            p.startNewSubPath (4.0f, 17.0f);
+            p.lineTo (16.0f, 6.0f);
+            p.lineTo (32.0f, 6.0f);
+            break;
+        case 3:
+            p.startNewSubPath (2.0f, 6.0f);
+            p.lineTo (19.0f, 6.0f);
+            p.quadraticTo (25.0f, 6.0f, 25.0f, 12.0f);
+            p.lineTo (25.0f, 18.0f);
+            break;
+        case 4:
+            p.startNewSubPath (8.0f, 18.0f);
+            p.lineTo (8.0f, 12.0f);
+            p.quadraticTo (8.0f, 5.0f, 17.0f, 5.0f);
+            p.quadraticTo (26.0f, 5.0f, 26.0f, 12.0f);
+            p.lineTo (26.0f, 18.0f);
+            break;
+        default:
+            p.startNewSubPath (9.0f, 18.0f);
+            p.lineTo (9.0f, 12.0f);
+            p.quadraticTo (9.0f, 6.0f, 15.0f, 6.0f);
+            p.lineTo (32.0f, 6.0f);
+            break;
+    }
+    return strokeGlyph (p);
+}
+
 String svgNumber (float v)
 {
     auto s = String (v, 2);
@@ -257,7 +360,12 @@ int main (int argc, char** argv)
                  && writePng (mirroredVertically (arrowDown), outDir.getChildFile ("arrowUp.png"))
                  && writePng (makeMeterBackground(), outDir.getChildFile ("meterBackground.png"))
                  && outDir.getChildFile ("logo.svg").replaceWithText (logo, false, false, "\n");
-    if (! ok)
+    bool glyphsOk = true;
+    for (int i = 0; i < 4; ++i)
+        glyphsOk = glyphsOk && writePng (makeWaveShapeIcon (i), outDir.getChildFile ("waveShapeIcon" + String (i) + ".png"));
+    for (int i = 0; i < 6; ++i)
+        glyphsOk = glyphsOk && writePng (makeFilterTypeIcon (i), outDir.getChildFile ("filterTypeIcon" + String (i) + ".png"));
+    if (! ok || ! glyphsOk)
     {
         std::fprintf (stderr, "cannot write the images into %s\n", argv[1]);
         return 1;

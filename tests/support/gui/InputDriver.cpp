@@ -37,13 +37,31 @@ void InputDriver::send (juce::Component& target, juce::Point<float> position, ju
 
     const auto held = keys.withoutMouseButtons().withFlags (buttons.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers);
     juce::ModifierKeys::currentModifiers = held;
-    // The event may delete its target (a pop-up's slider closes it on release).
+    // The target may delete itself while it handles the event (a pop-up
+    // closing on a press): only safe pointers outlive the call.
     juce::Component::SafePointer<juce::Component> safeTarget (&target);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer (*peer, target, position), held,
+    lastPeerComponent = &peer->getComponent();
+    lastPeerPosition = inPeer (*peer, target, position);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, lastPeerPosition, held,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             nextTime());
-    lastTarget = safeTarget.getComponent();
+    lastTarget = safeTarget;
     lastPosition = position;
+    testsupport::drainMessages();
+}
+
+void InputDriver::releaseAtLastPoint()
+{
+    if (lastPeerComponent == nullptr)
+        return;
+    auto* peer = lastPeerComponent->getPeer();
+    if (peer == nullptr)
+        return;
+    const auto held = keys.withoutMouseButtons();
+    juce::ModifierKeys::currentModifiers = held;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, lastPeerPosition, held,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            nextTime());
     testsupport::drainMessages();
 }
 
@@ -82,8 +100,13 @@ void InputDriver::up (juce::Component& target, juce::Point<float> position)
 void InputDriver::click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button)
 {
     move (target, position);
+    juce::Component::SafePointer<juce::Component> alive (&target);
     down (target, position, button);
-    up (target, position);
+    // A target that closed itself on the press gets its release where the press was.
+    if (alive != nullptr)
+        up (target, position);
+    else
+        releaseAtLastPoint();
 }
 
 void InputDriver::doubleClick (juce::Component& target, juce::Point<float> position)

@@ -49,6 +49,10 @@ public:
 
     void up (juce::Component& target, juce::Point<float> position);
 
+    // Releases every button at the window point of the last event, for a
+    // target that deleted itself on the press.
+    void releaseAtLastPoint();
+
     // Move, down, up at one point (the centre by default).
     void click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button = mods::left);
     void click (juce::Component& target, juce::ModifierKeys button = mods::left) { click (target, centreOf (target), button); }
@@ -82,5 +86,7 @@ private:
 
     juce::Component::SafePointer<juce::Component> lastTarget;
     juce::Point<float> lastPosition;
+    juce::Component::SafePointer<juce::Component> lastPeerComponent;
+    juce::Point<float> lastPeerPosition;
 };
 } // namespace guitest

@@ -1,0 +1,75 @@
+#include "gui/effects/ZEKShelvingEQ.h"
+
+#include "gui/framework/ZEKEditorInterface.h"
+
+#include <cmath>
+
+ZEKShelvingEQ::ZEKShelvingEQ (ZEKEditorInterface* ownerIn, int insertSlot)
+    : ZEKEQBase (ownerIn), firstRow (insertSlot == 2 ? 175 : 125)
+{
+    refreshAllowance = 1;
+    const int learnOrder[4] = { firstRow, firstRow + 1, firstRow + 2, firstRow + 3 };
+    setUpLearn (learnOrder, 4, 10, 65);
+    const int registration[4] = { firstRow, firstRow + 2, firstRow + 1, firstRow + 3 };
+    registerAll (registration, 4);
+}
+
+ZEKShelvingEQ::~ZEKShelvingEQ()
+{
+    cancelPendingUpdate();
+    unregisterAll();
+}
+
+void ZEKShelvingEQ::refreshParameters() { readAll(); }
+
+void ZEKShelvingEQ::parameterChanged (int index, float normalised, float) { takeChange (index, normalised); }
+
+void ZEKShelvingEQ::midiLearnModeChanged (bool on) { applyLearnMode (on); }
+
+void ZEKShelvingEQ::midiCcAssigned (int index, int controller, bool repaintNow) { applyController (index, controller, repaintNow); }
+
+void ZEKShelvingEQ::midiCcRemoved (int index, int, bool repaintNow) { applyController (index, -1, repaintNow); }
+
+void ZEKShelvingEQ::refreshMidiCcAssignments() { refreshControllers(); }
+
+void ZEKShelvingEQ::mouseDown (const juce::MouseEvent& e)
+{
+    pressAt (e.getPosition(), 2);
+}
+
+void ZEKShelvingEQ::mouseDrag (const juce::MouseEvent& e)
+{
+    if (draggedBand < 0 || ! e.mods.isLeftButtonDown())
+        return;
+    const int band = draggedBand;
+    const float f = frequencyValueAt (band, (float) e.x);
+    // Steps of 0.01, as the gain knob of the panel moves.
+    const float g = juce::jlimit (0.0f, 1.0f, std::floor (gainValueAt (band, (float) e.y) / 0.01f + 0.5f) * 0.01f);
+    if (f == frequency[band] && g == gain[band])
+        return;
+    frequency[band] = f;
+    gain[band] = g;
+    triggerAsyncUpdate();
+}
+
+void ZEKShelvingEQ::handleAsyncUpdate()
+{
+    if (draggedBand < 0 || owner == nullptr)
+        return;
+    owner->setParameter (frequencyIndex (draggedBand), frequency[draggedBand]);
+    owner->setParameter (gainIndex (draggedBand), gain[draggedBand]);
+    updateFilters();
+    repaint();
+}
+
+void ZEKShelvingEQ::mouseUp (const juce::MouseEvent&)
+{
+    // The last step is written before the gestures close.
+    handleUpdateNowIfNeeded();
+    releaseDrag();
+}
+
+void ZEKShelvingEQ::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    resetAt (e.getPosition());
+}
