@@ -1,6 +1,7 @@
 #include "dsp/ModuleGroups.h"
 
 #include "dsp/Filters.h"
+#include "dsp/WavetableOscillator.h"
 
 ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
 {
@@ -12,5 +13,7 @@ ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
         return &MouthFilter::processGroup;
     if (dynamic_cast<const PhaserFilter*> (module) != nullptr)
         return &PhaserFilter::processGroup;
+    if (dynamic_cast<const WavetableOscillator*> (module) != nullptr)
+        return &WavetableOscillator::processGroup;
     return nullptr;
 }
