@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+// The lane kernels' vector maths functions over an array, on the instruction
+// set the kernels use now: for the error tables in the tests and for code
+// outside the kernels that must match them bit for bit.
+namespace lanemaths
+{
+// y[i] = tanh (x[i]) for i < count, within 1 ulp.
+void tanhOf (const double* x, double* y, size_t count) noexcept;
+} // namespace lanemaths
