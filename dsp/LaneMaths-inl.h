@@ -22,11 +22,16 @@
 extern "C"
 {
     double Sleef_tanhd1_u10purec (double);
+    double Sleef_sind1_u10purec (double);
 #if HWY_ARCH_X86
     __m128d Sleef_tanhd2_u10sse2 (__m128d);
     __m128d Sleef_tanhd2_u10sse4 (__m128d);
     __m256d Sleef_tanhd4_u10avx2 (__m256d);
     __m512d Sleef_tanhd8_u10avx512f (__m512d);
+    __m128d Sleef_sind2_u10sse2 (__m128d);
+    __m128d Sleef_sind2_u10sse4 (__m128d);
+    __m256d Sleef_sind4_u10avx2 (__m256d);
+    __m512d Sleef_sind8_u10avx512f (__m512d);
 #endif
 }
 #endif
@@ -75,29 +80,35 @@ HWY_INLINE VF SoftClip (VF x)
     return hn::IfThenZeroElse (hn::IsNaN (x), r);
 }
 
-// tanh lane by lane with SLEEF's error bound of 1 ulp, through the function
-// built for the same instruction set as the kernel.
-HWY_INLINE V Tanh (V x)
-{
+// A SLEEF function lane by lane, through the build for the same instruction
+// set as the kernel.
 #if HWY_TARGET == HWY_SCALAR
-    return V (Sleef_tanhd1_u10purec (x.raw));
+ #define ORVANE_LANE_SLEEF(name, x) V (Sleef_##name##d1_u10purec ((x).raw))
 #elif HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
-    return V { Sleef_tanhd8_u10avx512f (x.raw) };
+ #define ORVANE_LANE_SLEEF(name, x) V { Sleef_##name##d8_u10avx512f ((x).raw) }
 #elif HWY_ARCH_X86 && HWY_TARGET == HWY_AVX2
-    return V { Sleef_tanhd4_u10avx2 (x.raw) };
+ #define ORVANE_LANE_SLEEF(name, x) V { Sleef_##name##d4_u10avx2 ((x).raw) }
 #elif HWY_ARCH_X86 && HWY_TARGET == HWY_SSE4
-    return V { Sleef_tanhd2_u10sse4 (x.raw) };
+ #define ORVANE_LANE_SLEEF(name, x) V { Sleef_##name##d2_u10sse4 ((x).raw) }
 #elif HWY_ARCH_X86 && HWY_TARGET == HWY_SSSE3
-    return V { Sleef_tanhd2_u10sse2 (x.raw) };
+ #define ORVANE_LANE_SLEEF(name, x) V { Sleef_##name##d2_u10sse2 ((x).raw) }
 #else
+ #define ORVANE_LANE_SLEEF(name, x) EachLane (x, &Sleef_##name##d1_u10purec)
+HWY_INLINE V EachLane (V x, double (*f) (double))
+{
     const D d;
     HWY_ALIGN double lanes[hn::MaxLanes (d)];
     hn::Store (x, d, lanes);
     for (auto& v : lanes)
-        v = Sleef_tanhd1_u10purec (v);
+        v = f (v);
     return hn::Load (d, lanes);
-#endif
 }
+#endif
+
+// tanh and sin lane by lane with SLEEF's error bound of 1 ulp.
+HWY_INLINE V Tanh (V x) { return ORVANE_LANE_SLEEF (tanh, x); }
+HWY_INLINE V Sin (V x) { return ORVANE_LANE_SLEEF (sin, x); }
+#undef ORVANE_LANE_SLEEF
 
 // toFiniteFloat, lane by lane, as a vector of floats.
 HWY_INLINE VF ToFinite (V x)

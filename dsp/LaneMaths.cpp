@@ -14,23 +14,27 @@ namespace lanemaths
 {
 namespace HWY_NAMESPACE
 {
-void TanhOf (const double* x, double* y, size_t count)
+template <V (*f) (V)>
+void Each (const double* x, double* y, size_t count)
 {
     const D d;
     const size_t w = hn::Lanes (d);
     size_t i = 0;
     for (; i + w <= count; i += w)
-        hn::StoreU (Tanh (hn::LoadU (d, x + i)), d, y + i);
+        hn::StoreU (f (hn::LoadU (d, x + i)), d, y + i);
     if (i < count)
     {
         HWY_ALIGN double rest[hn::MaxLanes (d)] = {};
         for (size_t k = 0; i + k < count; ++k)
             rest[k] = x[i + k];
-        hn::Store (Tanh (hn::Load (d, rest)), d, rest);
+        hn::Store (f (hn::Load (d, rest)), d, rest);
         for (size_t k = 0; i + k < count; ++k)
             y[i + k] = rest[k];
     }
 }
+
+void TanhOf (const double* x, double* y, size_t count) { Each<Tanh> (x, y, count); }
+void SinOf (const double* x, double* y, size_t count) { Each<Sin> (x, y, count); }
 } // namespace HWY_NAMESPACE
 } // namespace lanemaths
 HWY_AFTER_NAMESPACE();
@@ -39,7 +43,9 @@ HWY_AFTER_NAMESPACE();
 namespace lanemaths
 {
 HWY_EXPORT (TanhOf);
+HWY_EXPORT (SinOf);
 
 void tanhOf (const double* x, double* y, size_t count) noexcept { HWY_DYNAMIC_DISPATCH (TanhOf) (x, y, count); }
+void sinOf (const double* x, double* y, size_t count) noexcept { HWY_DYNAMIC_DISPATCH (SinOf) (x, y, count); }
 } // namespace lanemaths
 #endif

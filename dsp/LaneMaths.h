@@ -9,4 +9,6 @@ namespace lanemaths
 {
 // y[i] = tanh (x[i]) for i < count, within 1 ulp.
 void tanhOf (const double* x, double* y, size_t count) noexcept;
+// y[i] = sin (x[i]) for i < count, within 1 ulp.
+void sinOf (const double* x, double* y, size_t count) noexcept;
 } // namespace lanemaths

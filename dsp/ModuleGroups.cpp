@@ -1,6 +1,7 @@
 #include "dsp/ModuleGroups.h"
 
 #include "dsp/Filters.h"
+#include "dsp/VPSOscillator.h"
 #include "dsp/WavetableOscillator.h"
 
 ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
@@ -15,5 +16,7 @@ ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
         return &PhaserFilter::processGroup;
     if (dynamic_cast<const WavetableOscillator*> (module) != nullptr)
         return &WavetableOscillator::processGroup;
+    if (dynamic_cast<const VPSOscillator*> (module) != nullptr)
+        return &VPSOscillator::processGroup;
     return nullptr;
 }

@@ -1,9 +1,9 @@
 // The lane kernels against the scalar per-voice path: eight voices' modules
 // rendered one by one with process(), and as one group call on each
 // instruction set the kernels were compiled for. 96 kHz, 64-sample blocks,
-// econMode 0; the cost is ns per voice-sample. (The phaser filter's
-// process() is its kernel in one lane, so the vector tanh gives the same
-// bits alone and in groups.)
+// econMode 0; the cost is ns per voice-sample. (The phaser filter's and the
+// VPS oscillator's process() are their kernels in one lane, so the vector
+// tanh and sine give the same bits alone and in groups.)
 
 #include "bench/dsp/VoiceModuleBench.h"
 #include "dsp/ModuleGroups.h"
@@ -29,6 +29,7 @@ std::vector<Case> laneCases()
           { { 0, 800.0f }, { 1, 4.1f }, { 2, 3.0f }, { 3, 1500.0f }, { 4, 4.1f }, { 5, 3.0f }, { 6, 1.0f } }, {} },
         { "MouthFilter", ModuleType::MouthFilter, { { 0, 0.7f }, { 1, 2.0f }, { 2, 5.0f }, { 3, 7.0f }, { 4, 0.3f }, { 5, 1.0f } }, {} },
         { "PhaserFilter res 0.6", ModuleType::PhaserFilter, { { 0, 0.5f }, { 1, 800.0f }, { 2, 0.6f }, { 4, 1.0f } }, {} },
+        { "VPSOscillator", ModuleType::VPSOscillator, { { 0, 1.6f }, { 1, 0.3f }, { 2, 1.0f }, { 3, 1.0f } }, {} },
     };
 }
 

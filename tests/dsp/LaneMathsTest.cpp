@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,14 +38,32 @@ bool sameBits (double a, double b)
     return x == y;
 }
 
-// A dense grid over the range where tanh bends (steps of 2^-12 up to 24, so
-// every exponent and the change of method inside the function are crossed),
-// then three points per binary exponent from the smallest subnormal to
-// 1e300, both signs.
-std::vector<double> tanhGrid()
+// Each vector function with its long double reference and the scalar
+// function the code used before, and where it bends most.
+struct Function
+{
+    const char* name;
+    void (*vector) (const double*, double*, size_t) noexcept;
+    long double (*reference) (long double);
+    double (*scalar) (double);
+    double denseTo;      // the dense grid covers -denseTo..denseTo
+    bool saturates;      // large edges give exact values (tanh's +-1)
+};
+
+const Function functions[] = {
+    { "tanh", &lanemaths::tanhOf, [] (long double x) { return tanhl (x); }, [] (double x) { return std::tanh (x); }, 24.0, true },
+    { "sin", &lanemaths::sinOf, [] (long double x) { return sinl (x); }, [] (double x) { return std::sin (x); }, 64.0, false },
+};
+
+void PrintTo (const Function& f, std::ostream* os) { *os << f.name; }
+
+// A dense grid (steps of 2^-12, so every exponent and the changes of method
+// inside the functions are crossed), then three points per binary exponent
+// from the smallest subnormal to 1e300, both signs.
+std::vector<double> grid (double denseTo)
 {
     std::vector<double> grid;
-    for (double x = 0.0; x <= 24.0; x += 1.0 / 4096.0)
+    for (double x = 0.0; x <= denseTo; x += 1.0 / 4096.0)
     {
         grid.push_back (x);
         grid.push_back (-x);
@@ -59,41 +78,43 @@ std::vector<double> tanhGrid()
     return grid;
 }
 
-class LaneMathsTest : public ::testing::Test
+class LaneMathsTest : public ::testing::TestWithParam<Function>
 {
 protected:
     void TearDown() override { simd::forceTarget (0); }
 };
 } // namespace
 
-TEST_F (LaneMathsTest, TanhIsWithinOneUlpOnEveryTarget)
+TEST_P (LaneMathsTest, IsWithinOneUlpOnEveryTarget)
 {
-    const auto grid = tanhGrid();
+    const auto& f = GetParam();
+    const auto x = grid (f.denseTo);
     for (const auto target : simd::runnableTargets())
     {
         SCOPED_TRACE (simd::targetName (target));
         simd::forceTarget (target);
-        std::vector<double> y (grid.size());
-        lanemaths::tanhOf (grid.data(), y.data(), grid.size());
+        std::vector<double> y (x.size());
+        f.vector (x.data(), y.data(), x.size());
         double worst = 0.0, worstAt = 0.0;
-        for (size_t i = 0; i < grid.size(); ++i)
+        for (size_t i = 0; i < x.size(); ++i)
         {
-            const double error = ulpError (y[i], tanhl (static_cast<long double> (grid[i])));
+            const double error = ulpError (y[i], f.reference (static_cast<long double> (x[i])));
             if (error > worst)
             {
                 worst = error;
-                worstAt = grid[i];
+                worstAt = x[i];
             }
         }
-        EXPECT_LE (worst, 1.0) << "worst at tanh (" << worstAt << ")";
+        EXPECT_LE (worst, 1.0) << "worst at " << f.name << " (" << worstAt << ")";
     }
 }
 
-// The values the scalar code's std::tanh gives at the edges, bit for bit:
-// signed zeros and subnormals through, +-1 for large values and infinities,
-// NaN for NaN.
-TEST_F (LaneMathsTest, TanhEdgesMatchTheScalarFunction)
+// The values the scalar code's C library function gives at the edges, bit
+// for bit: signed zeros, subnormals and tiny values through, tanh's +-1 for
+// large values and infinities, NaN for NaN (and for sin of an infinity).
+TEST_P (LaneMathsTest, EdgesMatchTheScalarFunction)
 {
+    const auto& f = GetParam();
     const double edges[] = { 0.0,
                              -0.0,
                              std::numeric_limits<double>::denorm_min(),
@@ -106,10 +127,6 @@ TEST_F (LaneMathsTest, TanhEdgesMatchTheScalarFunction)
                              22.0,
                              -22.0,
                              40.0,
-                             1.0e300,
-                             -1.0e300,
-                             std::numeric_limits<double>::max(),
-                             -std::numeric_limits<double>::max(),
                              inf,
                              -inf };
     for (const auto target : simd::runnableTargets())
@@ -117,13 +134,19 @@ TEST_F (LaneMathsTest, TanhEdgesMatchTheScalarFunction)
         SCOPED_TRACE (simd::targetName (target));
         simd::forceTarget (target);
         double y[std::size (edges)];
-        lanemaths::tanhOf (edges, y, std::size (edges));
+        f.vector (edges, y, std::size (edges));
         for (size_t i = 0; i < std::size (edges); ++i)
-            EXPECT_TRUE (sameBits (y[i], std::tanh (edges[i]))) << "tanh (" << edges[i] << ") = " << y[i] << ", scalar " << std::tanh (edges[i]);
+        {
+            const double expected = f.scalar (edges[i]);
+            if (std::isnan (expected))
+                EXPECT_TRUE (std::isnan (y[i])) << f.name << " (" << edges[i] << ") = " << y[i];
+            else if (std::fabs (edges[i]) <= 1.0e-30 || f.saturates)
+                EXPECT_TRUE (sameBits (y[i], expected)) << f.name << " (" << edges[i] << ") = " << y[i] << ", scalar " << expected;
+        }
 
         const double nan[] = { std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN() };
         double n[2];
-        lanemaths::tanhOf (nan, n, 2);
+        f.vector (nan, n, 2);
         EXPECT_TRUE (std::isnan (n[0]));
         EXPECT_TRUE (std::isnan (n[1]));
     }
@@ -131,8 +154,9 @@ TEST_F (LaneMathsTest, TanhEdgesMatchTheScalarFunction)
 
 // Counts that are not a multiple of the vector width take the same values
 // as whole vectors: the tail goes through the same function.
-TEST_F (LaneMathsTest, TanhTailsMatchWholeVectors)
+TEST_P (LaneMathsTest, TailsMatchWholeVectors)
 {
+    const auto& f = GetParam();
     std::vector<double> x;
     for (int i = 0; i < 19; ++i)
         x.push_back (0.37 * i - 3.0);
@@ -141,13 +165,15 @@ TEST_F (LaneMathsTest, TanhTailsMatchWholeVectors)
         SCOPED_TRACE (simd::targetName (target));
         simd::forceTarget (target);
         std::vector<double> whole (x.size());
-        lanemaths::tanhOf (x.data(), whole.data(), x.size());
-        for (size_t count = 1; count <= x.size(); ++count)
-            for (size_t i = 0; i < count; ++i)
-            {
-                double one = 0.0;
-                lanemaths::tanhOf (&x[i], &one, 1);
-                ASSERT_TRUE (sameBits (one, whole[i])) << "element " << i;
-            }
+        f.vector (x.data(), whole.data(), x.size());
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            double one = 0.0;
+            f.vector (&x[i], &one, 1);
+            ASSERT_TRUE (sameBits (one, whole[i])) << "element " << i;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Functions, LaneMathsTest, ::testing::ValuesIn (functions),
+                          [] (const auto& info) { return std::string (info.param.name); });

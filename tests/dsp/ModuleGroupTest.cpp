@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P (Filters, ModuleGroupTest, ::testing::ValuesIn (groupCa
 TEST (ModuleGroups, OnlyTheFiltersAndLaneOscillatorsHaveAGroupRenderer)
 {
     for (int32_t type : { ModuleType::SingleFilter, ModuleType::DualFilter, ModuleType::MouthFilter, ModuleType::PhaserFilter,
-                          ModuleType::WavetableOscillator })
+                          ModuleType::WavetableOscillator, ModuleType::VPSOscillator })
     {
         ModuleHarness h (type, rate);
         EXPECT_NE (findModuleGroupProcess (&h.module()), nullptr) << type;
