@@ -23,6 +23,8 @@ extern "C"
 {
     double Sleef_tanhd1_u10purec (double);
     double Sleef_sind1_u10purec (double);
+    double Sleef_tanhd1_u10purecfma (double);
+    double Sleef_sind1_u10purecfma (double);
 #if HWY_ARCH_X86
     __m128d Sleef_tanhd2_u10sse2 (__m128d);
     __m128d Sleef_tanhd2_u10sse4 (__m128d);
@@ -109,6 +111,18 @@ HWY_INLINE V EachLane (V x, double (*f) (double))
 HWY_INLINE V Tanh (V x) { return ORVANE_LANE_SLEEF (tanh, x); }
 HWY_INLINE V Sin (V x) { return ORVANE_LANE_SLEEF (sin, x); }
 #undef ORVANE_LANE_SLEEF
+
+// The one-value SLEEF function that gives the same bits as the vector one
+// above: SLEEF's builds with fused multiply-adds (AVX2, AVX-512 and the
+// scalar "purecfma") compute alike, and so do those without (SSE2, SSE4.1,
+// "purec"). A module rendering alone uses it instead of a whole vector.
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+inline constexpr double (*scalarTanh) (double) = &Sleef_tanhd1_u10purecfma;
+inline constexpr double (*scalarSin) (double) = &Sleef_sind1_u10purecfma;
+#else
+inline constexpr double (*scalarTanh) (double) = &Sleef_tanhd1_u10purec;
+inline constexpr double (*scalarSin) (double) = &Sleef_sind1_u10purec;
+#endif
 
 // toFiniteFloat, lane by lane, as a vector of floats.
 HWY_INLINE VF ToFinite (V x)

@@ -35,6 +35,8 @@ void Each (const double* x, double* y, size_t count)
 
 void TanhOf (const double* x, double* y, size_t count) { Each<Tanh> (x, y, count); }
 void SinOf (const double* x, double* y, size_t count) { Each<Sin> (x, y, count); }
+ScalarFunction TanhFunction() { return scalarTanh; }
+ScalarFunction SinFunction() { return scalarSin; }
 } // namespace HWY_NAMESPACE
 } // namespace lanemaths
 HWY_AFTER_NAMESPACE();
@@ -44,8 +46,12 @@ namespace lanemaths
 {
 HWY_EXPORT (TanhOf);
 HWY_EXPORT (SinOf);
+HWY_EXPORT (TanhFunction);
+HWY_EXPORT (SinFunction);
 
 void tanhOf (const double* x, double* y, size_t count) noexcept { HWY_DYNAMIC_DISPATCH (TanhOf) (x, y, count); }
 void sinOf (const double* x, double* y, size_t count) noexcept { HWY_DYNAMIC_DISPATCH (SinOf) (x, y, count); }
+ScalarFunction tanhFunction() noexcept { return HWY_DYNAMIC_DISPATCH (TanhFunction)(); }
+ScalarFunction sinFunction() noexcept { return HWY_DYNAMIC_DISPATCH (SinFunction)(); }
 } // namespace lanemaths
 #endif

@@ -11,4 +11,10 @@ namespace lanemaths
 void tanhOf (const double* x, double* y, size_t count) noexcept;
 // y[i] = sin (x[i]) for i < count, within 1 ulp.
 void sinOf (const double* x, double* y, size_t count) noexcept;
+
+// The one-value forms that give the bits of tanhOf and sinOf, for code
+// that renders one voice; fetched once per block (they follow the target).
+using ScalarFunction = double (*) (double);
+ScalarFunction tanhFunction() noexcept;
+ScalarFunction sinFunction() noexcept;
 } // namespace lanemaths

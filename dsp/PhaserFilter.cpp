@@ -1,4 +1,5 @@
 #include "dsp/Filters.h"
+#include "dsp/LaneMaths.h"
 #include "dsp/LaneSamples.h"
 #include "dsp/PhaserLanes.h"
 
@@ -118,10 +119,20 @@ bool PhaserFilter::prepareBlock (Block& block)
 
 void PhaserFilter::renderBlock (const Block& block) noexcept
 {
-    // Through the lane kernel in one lane: its tanh is the one the groups use.
-    PhaserFilter* self = this;
-    const Block* blocks[] = { &block };
-    renderLanes (&self, blocks, 1, block.n);
+    // One filter: the kernel's arithmetic as scalar code, with the one-value
+    // tanh that gives the bits of the kernel's vector one.
+    const auto tanh = lanemaths::tanhFunction();
+    for (int32_t i = 0; i < block.n; ++i)
+    {
+        const double s = block.in[i];
+        const double fb = tanh (block.feedbackGain * feedbackMemory);
+        const double w1 = first.process (s, block.k1) - fb;
+        const double w2 = stages[0].process (w1, block.scaledK);
+        const double w3 = stages[1].process (w2, block.scaledK);
+        const double w4 = stages[2].process (w3, block.scaledK);
+        feedbackMemory = tanh (w4);
+        out[i] = toFiniteFloat (block.wetGain * static_cast<double> (toFiniteFloat (w4)) + block.dryGain * s);
+    }
 }
 
 void PhaserFilter::renderLanes (PhaserFilter* const* members, const Block* const* blocks, int32_t count, int32_t n) noexcept
@@ -183,6 +194,8 @@ void PhaserFilter::processGroup (ModuleBase* const* modules, int32_t count)
     Block blocks[moduleGroupSize];
     ModuleGroupMembers::List<PhaserFilter, Block> list;
     ModuleGroupMembers::collect (modules, count, blocks, list);
-    if (list.size > 0)
+    if (list.size == 1)
+        list.modules[0]->renderBlock (*list.blocks[0]);
+    else if (list.size > 1)
         renderLanes (list.modules, list.blocks, list.size, list.n);
 }

@@ -6,7 +6,8 @@
 // lanes, lane k of every field belonging to one voice: the saturated first
 // stage, three linear stages and the saturated feedback. The two hyperbolic
 // tangents per sample are SLEEF's 1-ulp vector functions; a filter rendered
-// alone goes through the same kernel in one lane, so it gets the same bits.
+// alone uses SLEEF's one-value build of the same family, which gives the
+// same bits.
 namespace phaser
 {
 inline constexpr int32_t maxLanes = 8;

@@ -1,6 +1,7 @@
 #include "dsp/VPSOscillator.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/LaneMaths.h"
 #include "dsp/ModuleGroups.h"
 #include "dsp/OscillatorCommon.h"
 #include "dsp/VpsLanes.h"
@@ -246,10 +247,31 @@ bool VPSOscillator::prepareBlock (Block& block)
 
 void VPSOscillator::renderBlock (const Block& block) noexcept
 {
-    // Through the lane kernel in one lane: its sine is the one the groups use.
-    VPSOscillator* self = this;
-    const Block* blocks[] = { &block };
-    renderLanes (&self, blocks, 1, block.n);
+    // One oscillator: the kernel's arithmetic as scalar code, with the
+    // one-value sine that gives the bits of the kernel's vector one.
+    const auto sine = lanemaths::sinFunction();
+    const double step = samplePeriod;
+    const bool filtered = econMode == 0;
+    for (int32_t i = 0; i < block.n; ++i)
+    {
+        if (t > period)
+        {
+            // A new cycle: the period that just ended is taken off; far
+            // behind (only above the sample rate), the time is reduced
+            // modulo the period instead.
+            const double ended = period;
+            t = t > 2.0 * ended ? std::fmod (t, ended) : t - ended;
+            startCycle (block.frequency, block.k, block.epsilon);
+        }
+
+        const double p = t / period;
+        const double q = p < d ? v * p * inverseD : v + (1.0 - v) * (p - d) * inverseOneMinusD;
+        float x = static_cast<float> (0.5 * sine (twoPiSingle * q));
+        if (filtered)
+            x = lowpass.process (x);
+        audioOut[i] = x;
+        t += step;
+    }
 }
 
 void VPSOscillator::process()
@@ -264,7 +286,9 @@ void VPSOscillator::processGroup (ModuleBase* const* modules, int32_t count)
     Block blocks[moduleGroupSize];
     ModuleGroupMembers::List<VPSOscillator, Block> list;
     ModuleGroupMembers::collect (modules, count, blocks, list);
-    if (list.size > 0)
+    if (list.size == 1)
+        list.modules[0]->renderBlock (*list.blocks[0]);
+    else if (list.size > 1)
         renderLanes (list.modules, list.blocks, list.size, list.n);
 }
 

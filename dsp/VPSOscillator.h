@@ -56,7 +56,7 @@ public:
 
     // Renders several switched-on VPS oscillators (of different voices) as
     // the vector lanes of one kernel; each gives the same output as its own
-    // process(), which runs the kernel in one lane. modules: VPSOscillators
+    // process() (whose sine gives the kernel's bits). modules: VPSOscillators
     // only, count up to moduleGroupSize.
     static void processGroup (ModuleBase* const* modules, int32_t count);
 

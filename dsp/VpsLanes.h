@@ -7,8 +7,8 @@
 // voice. The phase bending and the low-pass do the scalar arithmetic in its
 // order; the sine is SLEEF's 1-ulp vector function. A cycle start (once per
 // cycle, with its slope limit) is handed back to the caller lane by lane. An
-// oscillator rendered alone runs the kernel in one lane, so it gets the
-// group's bits.
+// oscillator rendered alone uses SLEEF's one-value sine of the same family,
+// which gives the group's bits.
 namespace vps
 {
 inline constexpr int32_t maxLanes = 8;

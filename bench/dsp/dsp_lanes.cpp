@@ -2,8 +2,8 @@
 // rendered one by one with process(), and as one group call on each
 // instruction set the kernels were compiled for. 96 kHz, 64-sample blocks,
 // econMode 0; the cost is ns per voice-sample. (The phaser filter's and the
-// VPS oscillator's process() are their kernels in one lane, so the vector
-// tanh and sine give the same bits alone and in groups.)
+// VPS oscillator's process() use SLEEF's one-value tanh and sine, which give
+// the bits of the vector ones.)
 
 #include "bench/dsp/VoiceModuleBench.h"
 #include "dsp/ModuleGroups.h"

@@ -44,6 +44,7 @@ struct Function
 {
     const char* name;
     void (*vector) (const double*, double*, size_t) noexcept;
+    lanemaths::ScalarFunction (*one) () noexcept;   // the one-value form for the current target
     long double (*reference) (long double);
     double (*scalar) (double);
     double denseTo;      // the dense grid covers -denseTo..denseTo
@@ -51,8 +52,8 @@ struct Function
 };
 
 const Function functions[] = {
-    { "tanh", &lanemaths::tanhOf, [] (long double x) { return tanhl (x); }, [] (double x) { return std::tanh (x); }, 24.0, true },
-    { "sin", &lanemaths::sinOf, [] (long double x) { return sinl (x); }, [] (double x) { return std::sin (x); }, 64.0, false },
+    { "tanh", &lanemaths::tanhOf, &lanemaths::tanhFunction, [] (long double x) { return tanhl (x); }, [] (double x) { return std::tanh (x); }, 24.0, true },
+    { "sin", &lanemaths::sinOf, &lanemaths::sinFunction, [] (long double x) { return sinl (x); }, [] (double x) { return std::sin (x); }, 64.0, false },
 };
 
 void PrintTo (const Function& f, std::ostream* os) { *os << f.name; }
@@ -106,6 +107,27 @@ TEST_P (LaneMathsTest, IsWithinOneUlpOnEveryTarget)
             }
         }
         EXPECT_LE (worst, 1.0) << "worst at " << f.name << " (" << worstAt << ")";
+    }
+}
+
+// A module rendering one voice uses the one-value form: it must give the
+// vector form's bits on every target, or a voice would sound different
+// alone and in a group.
+TEST_P (LaneMathsTest, TheOneValueFormGivesTheVectorBits)
+{
+    const auto& f = GetParam();
+    const auto x = grid (f.denseTo);
+    for (const auto target : simd::runnableTargets())
+    {
+        SCOPED_TRACE (simd::targetName (target));
+        simd::forceTarget (target);
+        std::vector<double> y (x.size());
+        f.vector (x.data(), y.data(), x.size());
+        const auto one = f.one();
+        size_t differing = 0;
+        for (size_t i = 0; i < x.size(); ++i)
+            differing += sameBits (one (x[i]), y[i]) || (std::isnan (y[i]) && std::isnan (one (x[i]))) ? 0 : 1;
+        EXPECT_EQ (differing, 0u) << f.name;
     }
 }
 
