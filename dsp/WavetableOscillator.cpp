@@ -313,8 +313,14 @@ void WavetableOscillator::processGroup (ModuleBase* const* modules, int32_t coun
             members[size] = &module;
             memberBlocks[size++] = &block;
         });
-    if (size == 0)
+    // The kernel's vector part costs the same for one lane as for a full
+    // vector: one or two members render faster alone (with the same bits).
+    if (size <= 2)
+    {
+        for (int32_t k = 0; k < size; ++k)
+            members[k]->renderBlock (*memberBlocks[k]);
         return;
+    }
 
     wavetable::WavetableLanes lanes;
     wavetable::WavetableBlock lanesBlock;
