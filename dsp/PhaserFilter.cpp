@@ -1,6 +1,5 @@
 #include "dsp/Filters.h"
 #include "dsp/LaneMaths.h"
-#include "dsp/LaneSamples.h"
 #include "dsp/PhaserLanes.h"
 
 namespace
@@ -138,6 +137,8 @@ void PhaserFilter::renderBlock (const Block& block) noexcept
 void PhaserFilter::renderLanes (PhaserFilter* const* members, const Block* const* blocks, int32_t count, int32_t n) noexcept
 {
     static_assert (moduleGroupSize <= phaser::maxLanes, "a group must fit the lanes");
+    if (count < 1 || n < 1)
+        return;
     phaser::PhaserLanes lanes;
     phaser::PhaserBlock lanesBlock;
     const float* ins[phaser::maxLanes];
@@ -163,10 +164,16 @@ void PhaserFilter::renderLanes (PhaserFilter* const* members, const Block* const
         outs[k] = members[k]->out;
     }
 
-    LaneSamples<phaser::maxLanes> samples;
-    samples.gather (ins, count, n);
-    phaser::renderLanes (lanes, lanesBlock, samples.in, samples.out, n, count);
-    samples.scatter (outs, count, n);
+    // Sample i of lane k at i * maxLanes + k; lanes without a member read silence.
+    alignas (64) float in[maxBlockLength * phaser::maxLanes] = {};
+    alignas (64) float out[maxBlockLength * phaser::maxLanes];
+    for (int32_t k = 0; k < count; ++k)
+        for (int32_t i = 0; i < n; ++i)
+            in[i * phaser::maxLanes + k] = ins[k][i];
+    phaser::renderLanes (lanes, lanesBlock, in, out, n, count);
+    for (int32_t k = 0; k < count; ++k)
+        for (int32_t i = 0; i < n; ++i)
+            outs[k][i] = out[i * phaser::maxLanes + k];
 
     for (int32_t k = 0; k < count; ++k)
     {

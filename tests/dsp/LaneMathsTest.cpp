@@ -161,9 +161,13 @@ TEST_P (LaneMathsTest, EdgesMatchTheScalarFunction)
         {
             const double expected = f.scalar (edges[i]);
             if (std::isnan (expected))
+            {
                 EXPECT_TRUE (std::isnan (y[i])) << f.name << " (" << edges[i] << ") = " << y[i];
+            }
             else if (std::fabs (edges[i]) <= 1.0e-30 || f.saturates)
+            {
                 EXPECT_TRUE (sameBits (y[i], expected)) << f.name << " (" << edges[i] << ") = " << y[i] << ", scalar " << expected;
+            }
         }
 
         const double nan[] = { std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN() };

@@ -243,7 +243,9 @@ void expectGroupsMatchAlone (const RobustnessSetting* setting, uint32_t seed, in
         sounding += std::any_of (expected.begin(), expected.end(), [] (float x) { return x != 0.0f; }) ? 1 : 0;
     }
     if (setting == nullptr)
+    {
         EXPECT_EQ (sounding, lanes);
+    }
 }
 } // namespace
 
