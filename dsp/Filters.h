@@ -213,14 +213,7 @@ public:
 private:
     friend struct ModuleGroupMembers;
 
-    // The running state of the stage chain, and what one block's loop needs.
-    struct Chain
-    {
-        SaturatedAllpassStage first;
-        AllpassStage stages[3];
-        double memory = 0.0;   // the last tanh of the chain output
-    };
-
+    // What one block's loop needs.
     struct Block
     {
         float in[maxBlockLength];
@@ -230,8 +223,8 @@ private:
 
     bool prepareBlock (Block& block);
     void renderBlock (const Block& block) noexcept;
-    Chain loadChain() const noexcept;
-    void storeChain (const Chain& chain) noexcept;
+    // Renders count (1..moduleGroupSize) members' blocks of n samples.
+    static void renderLanes (PhaserFilter* const* members, const Block* const* blocks, int32_t count, int32_t n) noexcept;
 
     ConnectionEntry* inputs[3] {};
     float out[maxBlockLength] {};

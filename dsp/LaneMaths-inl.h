@@ -11,6 +11,33 @@
 
 #include <cfloat>
 
+#ifndef ORVANE_DSP_LANE_MATHS_SLEEF_DECLARED
+#define ORVANE_DSP_LANE_MATHS_SLEEF_DECLARED
+#if HWY_ARCH_X86
+ #include <immintrin.h>
+#endif
+// SLEEF's 1-ulp functions for each instruction set. Its header declares the
+// wider ones only when the whole file is compiled for that set; the kernels
+// are compiled per function for several sets, so they are declared here.
+extern "C"
+{
+    double Sleef_tanhd1_u10purec (double);
+    double Sleef_sind1_u10purec (double);
+    double Sleef_tanhd1_u10purecfma (double);
+    double Sleef_sind1_u10purecfma (double);
+#if HWY_ARCH_X86
+    __m128d Sleef_tanhd2_u10sse2 (__m128d);
+    __m128d Sleef_tanhd2_u10sse4 (__m128d);
+    __m256d Sleef_tanhd4_u10avx2 (__m256d);
+    __m512d Sleef_tanhd8_u10avx512f (__m512d);
+    __m128d Sleef_sind2_u10sse2 (__m128d);
+    __m128d Sleef_sind2_u10sse4 (__m128d);
+    __m256d Sleef_sind4_u10avx2 (__m256d);
+    __m512d Sleef_sind8_u10avx512f (__m512d);
+#endif
+}
+#endif
+
 HWY_BEFORE_NAMESPACE();
 namespace lanemaths
 {
@@ -53,6 +80,59 @@ HWY_INLINE VF SoftClip (VF x)
     VF r = hn::Mul (x, hn::Div (hn::Add (k27, x2), hn::Add (k27, hn::Mul (hn::Set (df, 9.0f), x2))));
     r = hn::IfThenElse (hn::Gt (hn::Abs (x), hn::Set (df, 1.0e9f)), hn::Div (x, hn::Set (df, 9.0f)), r);
     return hn::IfThenZeroElse (hn::IsNaN (x), r);
+}
+
+// A SLEEF function lane by lane, through the build for the same instruction
+// set as the kernel.
+#if HWY_TARGET == HWY_SCALAR
+ #define ORVANE_LANE_SLEEF(name, x) V (Sleef_##name##d1_u10purec ((x).raw))
+#elif HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+ #define ORVANE_LANE_SLEEF(name, x) V { Sleef_##name##d8_u10avx512f ((x).raw) }
+#elif HWY_ARCH_X86 && HWY_TARGET == HWY_AVX2
+ #define ORVANE_LANE_SLEEF(name, x) V { Sleef_##name##d4_u10avx2 ((x).raw) }
+#elif HWY_ARCH_X86 && HWY_TARGET == HWY_SSE4
+ #define ORVANE_LANE_SLEEF(name, x) V { Sleef_##name##d2_u10sse4 ((x).raw) }
+#elif HWY_ARCH_X86 && HWY_TARGET == HWY_SSSE3
+ #define ORVANE_LANE_SLEEF(name, x) V { Sleef_##name##d2_u10sse2 ((x).raw) }
+#else
+ #define ORVANE_LANE_SLEEF(name, x) EachLane (x, &Sleef_##name##d1_u10purec)
+HWY_INLINE V EachLane (V x, double (*f) (double))
+{
+    const D d;
+    HWY_ALIGN double lanes[hn::MaxLanes (d)];
+    hn::Store (x, d, lanes);
+    for (auto& v : lanes)
+        v = f (v);
+    return hn::Load (d, lanes);
+}
+#endif
+
+// tanh and sin lane by lane with SLEEF's error bound of 1 ulp.
+HWY_INLINE V Tanh (V x) { return ORVANE_LANE_SLEEF (tanh, x); }
+HWY_INLINE V Sin (V x) { return ORVANE_LANE_SLEEF (sin, x); }
+#undef ORVANE_LANE_SLEEF
+
+// The one-value SLEEF function that gives the same bits as the vector one
+// above: SLEEF's builds with fused multiply-adds (AVX2, AVX-512 and the
+// scalar "purecfma") compute alike, and so do those without (SSE2, SSE4.1,
+// "purec"). A module rendering alone uses it instead of a whole vector.
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+inline constexpr double (*scalarTanh) (double) = &Sleef_tanhd1_u10purecfma;
+inline constexpr double (*scalarSin) (double) = &Sleef_sind1_u10purecfma;
+#else
+inline constexpr double (*scalarTanh) (double) = &Sleef_tanhd1_u10purec;
+inline constexpr double (*scalarSin) (double) = &Sleef_sind1_u10purec;
+#endif
+
+// toFiniteFloat, lane by lane, as a vector of floats.
+HWY_INLINE VF ToFinite (V x)
+{
+    const D d;
+    const V limit = hn::Set (d, static_cast<double> (FLT_MAX));
+    x = hn::IfThenElse (hn::Gt (x, limit), limit, x);
+    x = hn::IfThenElse (hn::Lt (x, hn::Neg (limit)), hn::Neg (limit), x);
+    x = hn::IfThenElseZero (hn::Eq (x, x), x);
+    return Narrow (x);
 }
 
 // toFiniteFloat, lane by lane, stored to `out`.

@@ -1,6 +1,8 @@
 #include "dsp/ModuleGroups.h"
 
 #include "dsp/Filters.h"
+#include "dsp/VPSOscillator.h"
+#include "dsp/WavetableOscillator.h"
 
 ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
 {
@@ -12,5 +14,9 @@ ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
         return &MouthFilter::processGroup;
     if (dynamic_cast<const PhaserFilter*> (module) != nullptr)
         return &PhaserFilter::processGroup;
+    if (dynamic_cast<const WavetableOscillator*> (module) != nullptr)
+        return &WavetableOscillator::processGroup;
+    if (dynamic_cast<const VPSOscillator*> (module) != nullptr)
+        return &VPSOscillator::processGroup;
     return nullptr;
 }

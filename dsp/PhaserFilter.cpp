@@ -1,4 +1,6 @@
 #include "dsp/Filters.h"
+#include "dsp/LaneMaths.h"
+#include "dsp/PhaserLanes.h"
 
 namespace
 {
@@ -114,41 +116,77 @@ bool PhaserFilter::prepareBlock (Block& block)
     return true;
 }
 
-namespace
-{
-// One sample through the chain; m carries the tanh of the last output.
-template <typename Chain, typename Block>
-inline float phaserStep (Chain& chain, const Block& b, double s) noexcept
-{
-    const double fb = std::tanh (b.feedbackGain * chain.memory);
-    const double w1 = chain.first.process (s, b.k1) - fb;
-    const double w2 = chain.stages[0].process (w1, b.scaledK);
-    const double w3 = chain.stages[1].process (w2, b.scaledK);
-    const double w4 = chain.stages[2].process (w3, b.scaledK);
-    chain.memory = std::tanh (w4);
-    return toFiniteFloat (b.wetGain * static_cast<double> (toFiniteFloat (w4)) + b.dryGain * s);
-}
-} // namespace
-
 void PhaserFilter::renderBlock (const Block& block) noexcept
 {
-    Chain chain = loadChain();
+    // One filter: the kernel's arithmetic as scalar code, with the one-value
+    // tanh that gives the bits of the kernel's vector one.
+    const auto tanh = lanemaths::tanhFunction();
     for (int32_t i = 0; i < block.n; ++i)
-        out[i] = phaserStep (chain, block, static_cast<double> (block.in[i]));
-    storeChain (chain);
+    {
+        const double s = block.in[i];
+        const double fb = tanh (block.feedbackGain * feedbackMemory);
+        const double w1 = first.process (s, block.k1) - fb;
+        const double w2 = stages[0].process (w1, block.scaledK);
+        const double w3 = stages[1].process (w2, block.scaledK);
+        const double w4 = stages[2].process (w3, block.scaledK);
+        feedbackMemory = tanh (w4);
+        out[i] = toFiniteFloat (block.wetGain * static_cast<double> (toFiniteFloat (w4)) + block.dryGain * s);
+    }
 }
 
-PhaserFilter::Chain PhaserFilter::loadChain() const noexcept
+void PhaserFilter::renderLanes (PhaserFilter* const* members, const Block* const* blocks, int32_t count, int32_t n) noexcept
 {
-    return { first, { stages[0], stages[1], stages[2] }, feedbackMemory };
-}
+    static_assert (moduleGroupSize <= phaser::maxLanes, "a group must fit the lanes");
+    if (count < 1 || n < 1)
+        return;
+    phaser::PhaserLanes lanes;
+    phaser::PhaserBlock lanesBlock;
+    const float* ins[phaser::maxLanes];
+    float* outs[phaser::maxLanes];
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const auto& f = *members[k];
+        const auto& block = *blocks[k];
+        lanes.firstPrevious[k] = f.first.previousInput;
+        lanes.firstState[k] = f.first.state;
+        for (int32_t j = 0; j < 3; ++j)
+        {
+            lanes.previous[j][k] = f.stages[j].previousInput;
+            lanes.state[j][k] = f.stages[j].state;
+        }
+        lanes.memory[k] = f.feedbackMemory;
+        lanesBlock.k1[k] = block.k1;
+        lanesBlock.scaledK[k] = block.scaledK;
+        lanesBlock.feedbackGain[k] = block.feedbackGain;
+        lanesBlock.wetGain[k] = block.wetGain;
+        lanesBlock.dryGain[k] = block.dryGain;
+        ins[k] = block.in;
+        outs[k] = members[k]->out;
+    }
 
-void PhaserFilter::storeChain (const Chain& chain) noexcept
-{
-    first = chain.first;
-    for (int32_t j = 0; j < 3; ++j)
-        stages[j] = chain.stages[j];
-    feedbackMemory = chain.memory;
+    // Sample i of lane k at i * maxLanes + k; lanes without a member read silence.
+    alignas (64) float in[maxBlockLength * phaser::maxLanes] = {};
+    alignas (64) float out[maxBlockLength * phaser::maxLanes];
+    for (int32_t k = 0; k < count; ++k)
+        for (int32_t i = 0; i < n; ++i)
+            in[i * phaser::maxLanes + k] = ins[k][i];
+    phaser::renderLanes (lanes, lanesBlock, in, out, n, count);
+    for (int32_t k = 0; k < count; ++k)
+        for (int32_t i = 0; i < n; ++i)
+            outs[k][i] = out[i * phaser::maxLanes + k];
+
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& f = *members[k];
+        f.first.previousInput = lanes.firstPrevious[k];
+        f.first.state = lanes.firstState[k];
+        for (int32_t j = 0; j < 3; ++j)
+        {
+            f.stages[j].previousInput = lanes.previous[j][k];
+            f.stages[j].state = lanes.state[j][k];
+        }
+        f.feedbackMemory = lanes.memory[k];
+    }
 }
 
 void PhaserFilter::process()
@@ -163,31 +201,8 @@ void PhaserFilter::processGroup (ModuleBase* const* modules, int32_t count)
     Block blocks[moduleGroupSize];
     ModuleGroupMembers::List<PhaserFilter, Block> list;
     ModuleGroupMembers::collect (modules, count, blocks, list);
-    auto* const* members = list.modules;
-    const Block* const* memberBlocks = list.blocks;
-    const int32_t numMembers = list.size;
-    const int32_t n = list.n;
-
-    // Two chains at a time: the tanh calls of one overlap the other's.
-    int32_t k = 0;
-    for (; k + 2 <= numMembers; k += 2)
-    {
-        auto* fa = members[k];
-        auto* fb = members[k + 1];
-        const auto& ba = *memberBlocks[k];
-        const auto& bb = *memberBlocks[k + 1];
-        Chain ca = fa->loadChain();
-        Chain cb = fb->loadChain();
-
-        for (int32_t i = 0; i < n; ++i)
-        {
-            fa->out[i] = phaserStep (ca, ba, static_cast<double> (ba.in[i]));
-            fb->out[i] = phaserStep (cb, bb, static_cast<double> (bb.in[i]));
-        }
-
-        fa->storeChain (ca);
-        fb->storeChain (cb);
-    }
-    if (k < numMembers)
-        members[k]->renderBlock (*memberBlocks[k]);
+    if (list.size == 1)
+        list.modules[0]->renderBlock (*list.blocks[0]);
+    else if (list.size > 1)
+        renderLanes (list.modules, list.blocks, list.size, list.n);
 }

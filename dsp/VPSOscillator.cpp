@@ -1,10 +1,14 @@
 #include "dsp/VPSOscillator.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/LaneMaths.h"
+#include "dsp/ModuleGroups.h"
 #include "dsp/OscillatorCommon.h"
+#include "dsp/VpsLanes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -176,7 +180,7 @@ void VPSOscillator::startCycle (float frequency, double k, double epsilon) noexc
         inverseOneMinusD = 1.0f;
 }
 
-void VPSOscillator::process()
+bool VPSOscillator::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
@@ -234,10 +238,21 @@ void VPSOscillator::process()
     const double rate = effectiveSampleRate;
     const double k = std::max (1.0, rate / (slopeLimitDivisor * f));
     const double epsilon = slopeLimitDivisor / rate;
+    block.n = n;
+    block.frequency = f;
+    block.k = k;
+    block.epsilon = epsilon;
+    return n > 0;
+}
+
+void VPSOscillator::renderBlock (const Block& block) noexcept
+{
+    // One oscillator: the kernel's arithmetic as scalar code, with the
+    // one-value sine that gives the bits of the kernel's vector one.
+    const auto sine = lanemaths::sinFunction();
     const double step = samplePeriod;
     const bool filtered = econMode == 0;
-
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t i = 0; i < block.n; ++i)
     {
         if (t > period)
         {
@@ -246,15 +261,98 @@ void VPSOscillator::process()
             // modulo the period instead.
             const double ended = period;
             t = t > 2.0 * ended ? std::fmod (t, ended) : t - ended;
-            startCycle (f, k, epsilon);
+            startCycle (block.frequency, block.k, block.epsilon);
         }
 
         const double p = t / period;
         const double q = p < d ? v * p * inverseD : v + (1.0 - v) * (p - d) * inverseOneMinusD;
-        float x = static_cast<float> (0.5 * std::sin (twoPiSingle * q));
+        float x = static_cast<float> (0.5 * sine (twoPiSingle * q));
         if (filtered)
             x = lowpass.process (x);
         audioOut[i] = x;
         t += step;
+    }
+}
+
+void VPSOscillator::process()
+{
+    Block block;
+    if (prepareBlock (block))
+        renderBlock (block);
+}
+
+void VPSOscillator::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    Block blocks[moduleGroupSize];
+    ModuleGroupMembers::List<VPSOscillator, Block> list;
+    ModuleGroupMembers::collect (modules, count, blocks, list);
+    if (list.size == 1)
+        list.modules[0]->renderBlock (*list.blocks[0]);
+    else if (list.size > 1)
+        renderLanes (list.modules, list.blocks, list.size, list.n);
+}
+
+void VPSOscillator::renderLanes (VPSOscillator* const* members, const Block* const* blocks, int32_t count, int32_t n) noexcept
+{
+    static_assert (moduleGroupSize <= vps::maxLanes, "a group must fit the lanes");
+    vps::VpsLanes lanes;
+    vps::VpsBlock lanesBlock;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const auto& m = *members[k];
+        lanes.t[k] = m.t;
+        lanes.d[k] = m.d;
+        lanes.v[k] = m.v;
+        lanes.period[k] = m.period;
+        lanes.inverseD[k] = m.inverseD;
+        lanes.inverseOneMinusD[k] = m.inverseOneMinusD;
+        for (int32_t j = 0; j < 4; ++j)
+        {
+            lanes.x[j][k] = m.lowpass.x[j];
+            lanes.y[j][k] = m.lowpass.y[j];
+        }
+        lanesBlock.step[k] = m.samplePeriod;
+        lanesBlock.filtered[k] = m.econMode == 0 ? 1.0 : 0.0;
+    }
+
+    // A new cycle: the period that just ended is taken off (far behind, only
+    // above the sample rate, the time is reduced modulo the period instead),
+    // then the next one is latched.
+    const auto start = [] (void* context, vps::VpsLanes& state, int32_t lane) noexcept
+    {
+        const auto& c = *static_cast<const std::pair<VPSOscillator* const*, const Block* const*>*> (context);
+        auto& m = *c.first[lane];
+        const auto& block = *c.second[lane];
+        const double ended = state.period[lane];
+        const double t = state.t[lane];
+        state.t[lane] = t > 2.0 * ended ? std::fmod (t, ended) : t - ended;
+        m.startCycle (block.frequency, block.k, block.epsilon);
+        state.period[lane] = m.period;
+        state.d[lane] = m.d;
+        state.v[lane] = m.v;
+        state.inverseD[lane] = m.inverseD;
+        state.inverseOneMinusD[lane] = m.inverseOneMinusD;
+    };
+    std::pair<VPSOscillator* const*, const Block* const*> context { members, blocks };
+
+    alignas (64) float out[maxBlockLength * vps::maxLanes];
+    vps::renderLanes (lanes, lanesBlock, start, &context, out, n, count);
+
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& m = *members[k];
+        m.t = lanes.t[k];
+        m.d = lanes.d[k];
+        m.v = lanes.v[k];
+        m.period = lanes.period[k];
+        m.inverseD = lanes.inverseD[k];
+        m.inverseOneMinusD = lanes.inverseOneMinusD[k];
+        for (int32_t j = 0; j < 4; ++j)
+        {
+            m.lowpass.x[j] = lanes.x[j][k];
+            m.lowpass.y[j] = lanes.y[j][k];
+        }
+        for (int32_t i = 0; i < n; ++i)
+            m.audioOut[i] = out[i * vps::maxLanes + k];
     }
 }

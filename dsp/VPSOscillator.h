@@ -54,6 +54,12 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
+    // Renders several switched-on VPS oscillators (of different voices) as
+    // the vector lanes of one kernel; each gives the same output as its own
+    // process() (whose sine gives the kernel's bits). modules: VPSOscillators
+    // only, count up to moduleGroupSize.
+    static void processGroup (ModuleBase* const* modules, int32_t count);
+
     // For tests: the random-detune generator, the latched cycle.
     uint32_t getNoiseState() const noexcept { return noiseState; }
     float getLatchedPeriod() const noexcept { return period; }
@@ -65,6 +71,22 @@ public:
     static void limitSlope (double& d, double& v, double k) noexcept;
 
 private:
+    friend struct ModuleGroupMembers;
+
+    // What the sample loop of one block needs.
+    struct Block
+    {
+        int32_t n = 0;
+        float frequency = 1.0f;
+        double k = 1.0, epsilon = 0.0;
+    };
+
+    // Sums the inputs and moves the block state on; false when there is no
+    // sample to render.
+    bool prepareBlock (Block& block);
+    void renderBlock (const Block& block) noexcept;
+    static void renderLanes (VPSOscillator* const* members, const Block* const* blocks, int32_t count, int32_t n) noexcept;
+
     void startCycle (float frequency, double k, double epsilon) noexcept;
 
     float audioOut[maxBlockLength] {};

@@ -1,8 +1,10 @@
 #include "dsp/WavetableOscillator.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/ModuleGroups.h"
 #include "dsp/OscillatorCommon.h"
 #include "dsp/WavetableEntry.h"
+#include "dsp/WavetableLanes.h"
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleConnections.h"
 
@@ -154,12 +156,12 @@ void WavetableOscillator::selectLevels (float frequency, int32_t& lower, int32_t
     upperWeight = 2.0f * frequency / thresholds[k] - 1.0f;
 }
 
-void WavetableOscillator::process()
+bool WavetableOscillator::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
     float pitch[maxBlockLength];
-    float syncIn[maxBlockLength];
+    float* syncIn = block.syncIn;
     clearBlock (pitch);
     clearBlock (syncIn);
     float linearFm = 0.0f, unused = 0.0f, fade = 0.0f;
@@ -206,28 +208,51 @@ void WavetableOscillator::process()
         clearBlock (audioOut);
         clearBlock (syncOut);
         lastFrequency = f;
-        return;
+        return false;
     }
 
     int32_t lower = 0, upper = 1;
     float x = 0.0f;
     selectLevels (f, lower, upper, x);
+    // A table whose weight is 0 is not read (the mix is the same).
     const LevelPair a = pairOf (*first, lower, upper);
     const LevelPair b = pairOf (*second, lower, upper);
-    const int32_t lowerSize = WavetableEntry::levelSize (lower);
-    const int32_t upperSize = WavetableEntry::levelSize (upper);
-    const double lowerWeight = 1.0f - x;
-    const double upperWeight = x;
+    block.first[0] = c != 0.0f ? a.lower : nullptr;
+    block.first[1] = c != 0.0f ? a.upper : nullptr;
+    block.second[0] = c != 1.0f ? b.lower : nullptr;
+    block.second[1] = c != 1.0f ? b.upper : nullptr;
+    block.lowerSize = WavetableEntry::levelSize (lower);
+    block.upperSize = WavetableEntry::levelSize (upper);
+    block.lowerWeight = 1.0f - x;
+    block.upperWeight = x;
+    block.fade = c;
+    block.syncEnabled = sync != 0.0f;
 
     const float increment = f / static_cast<float> (effectiveSampleRate);
-    const double incrementPrevious = static_cast<double> (lastFrequency / static_cast<float> (effectiveSampleRate));
-    const double incrementStep = n > 0 ? (static_cast<double> (increment) - incrementPrevious) / n : 0.0;
-    const bool syncEnabled = sync != 0.0f;
+    block.incrementPrevious = static_cast<double> (lastFrequency / static_cast<float> (effectiveSampleRate));
+    block.incrementStep = n > 0 ? (static_cast<double> (increment) - block.incrementPrevious) / n : 0.0;
+    lastFrequency = f;
 
     if (! (phase >= 0.0 && phase < 1.0))
         phase = std::isfinite (phase) ? fractionalPart (phase) : 0.0;
     if (! std::isfinite (smoothed))
         smoothed = 0.0f;
+
+    block.n = n;
+    return n > 0;
+}
+
+void WavetableOscillator::renderBlock (const Block& block) noexcept
+{
+    const int32_t n = block.n;
+    const float* syncIn = block.syncIn;
+    const LevelPair a { block.first[0], block.first[1] };
+    const LevelPair b { block.second[0], block.second[1] };
+    const int32_t lowerSize = block.lowerSize, upperSize = block.upperSize;
+    const double lowerWeight = block.lowerWeight, upperWeight = block.upperWeight;
+    const double incrementPrevious = block.incrementPrevious, incrementStep = block.incrementStep;
+    const float c = block.fade;
+    const bool syncEnabled = block.syncEnabled;
 
     for (int32_t i = 0; i < n; ++i)
     {
@@ -251,14 +276,96 @@ void WavetableOscillator::process()
         }
         syncOut[i] = syncValue;
 
-        // A table whose weight is 0 is not read (the mix is the same).
         const Stencil lowerStencil (phase, lowerSize), upperStencil (phase, upperSize);
-        const auto firstValue = c != 0.0f ? static_cast<float> (a.read (lowerStencil, upperStencil, lowerWeight, upperWeight)) : 0.0f;
-        const auto secondValue = c != 1.0f ? static_cast<float> (b.read (lowerStencil, upperStencil, lowerWeight, upperWeight)) : 0.0f;
+        const auto firstValue = a.lower != nullptr ? static_cast<float> (a.read (lowerStencil, upperStencil, lowerWeight, upperWeight)) : 0.0f;
+        const auto secondValue = b.lower != nullptr ? static_cast<float> (b.read (lowerStencil, upperStencil, lowerWeight, upperWeight)) : 0.0f;
         const float mix = firstValue * c + secondValue * (1.0f - c);
         smoothed += (mix - smoothed) * outputSmoothing;
         audioOut[i] = outputGain * smoothed;
     }
+}
 
-    lastFrequency = f;
+void WavetableOscillator::process()
+{
+    Block block;
+    if (prepareBlock (block))
+        renderBlock (block);
+}
+
+void WavetableOscillator::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    static_assert (moduleGroupSize <= wavetable::maxLanes, "a group must fit the lanes");
+    static_assert (outputSmoothing == 0.2f && outputGain == 1.2f, "the lane kernel uses these constants");
+    Block blocks[moduleGroupSize];
+    WavetableOscillator* members[moduleGroupSize];
+    const Block* memberBlocks[moduleGroupSize];
+    int32_t size = 0;
+    const int32_t n = ModuleGroupMembers::gather<WavetableOscillator> (
+        modules, count, blocks, [] (const WavetableOscillator&) { return false; },
+        [&] (WavetableOscillator& module, const Block& block)
+        {
+            // A non-finite increment (no usable sample rate) takes the scalar path.
+            if (! (std::isfinite (block.incrementPrevious) && std::isfinite (block.incrementStep)))
+            {
+                module.renderBlock (block);
+                return;
+            }
+            members[size] = &module;
+            memberBlocks[size++] = &block;
+        });
+    // The kernel's vector part costs the same for one lane as for a full
+    // vector: one or two members render faster alone (with the same bits).
+    if (size <= 2)
+    {
+        for (int32_t k = 0; k < size; ++k)
+            members[k]->renderBlock (*memberBlocks[k]);
+        return;
+    }
+
+    wavetable::WavetableLanes lanes;
+    wavetable::WavetableBlock lanesBlock;
+    alignas (64) float syncIn[maxBlockLength * wavetable::maxLanes];
+    alignas (64) float audio[maxBlockLength * wavetable::maxLanes];
+    alignas (64) float sync[maxBlockLength * wavetable::maxLanes];
+    for (int32_t k = 0; k < size; ++k)
+    {
+        const auto& m = *members[k];
+        const auto& block = *memberBlocks[k];
+        lanes.phase[k] = m.phase;
+        lanes.smoothed[k] = m.smoothed;
+        lanesBlock.incrementPrevious[k] = block.incrementPrevious;
+        lanesBlock.incrementStep[k] = block.incrementStep;
+        lanesBlock.lowerWeight[k] = block.lowerWeight;
+        lanesBlock.upperWeight[k] = block.upperWeight;
+        lanesBlock.lowerSize[k] = block.lowerSize;
+        lanesBlock.upperSize[k] = block.upperSize;
+        lanesBlock.lowerMask[k] = block.lowerSize - 1;
+        lanesBlock.upperMask[k] = block.upperSize - 1;
+        lanesBlock.syncEnabled[k] = block.syncEnabled ? 1.0 : 0.0;
+        lanesBlock.fade[k] = block.fade;
+        for (int32_t level = 0; level < 2; ++level)
+        {
+            lanesBlock.levels[0][level][k] = block.first[level];
+            lanesBlock.levels[1][level][k] = block.second[level];
+        }
+        for (int32_t i = 0; i < n; ++i)
+            syncIn[i * wavetable::maxLanes + k] = block.syncIn[i];
+    }
+    for (int32_t k = size; k < wavetable::maxLanes; ++k)
+        for (int32_t i = 0; i < n; ++i)
+            syncIn[i * wavetable::maxLanes + k] = 0.0f;
+
+    wavetable::renderLanes (lanes, lanesBlock, syncIn, audio, sync, n, size);
+
+    for (int32_t k = 0; k < size; ++k)
+    {
+        auto& m = *members[k];
+        m.phase = lanes.phase[k];
+        m.smoothed = lanes.smoothed[k];
+        for (int32_t i = 0; i < n; ++i)
+        {
+            m.audioOut[i] = audio[i * wavetable::maxLanes + k];
+            m.syncOut[i] = sync[i * wavetable::maxLanes + k];
+        }
+    }
 }

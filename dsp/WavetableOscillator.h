@@ -43,6 +43,12 @@ public:
     void setSampleRate (double rate) override;
     void process() override;
 
+    // Renders several switched-on wavetable oscillators (of different voices)
+    // as the vector lanes of one kernel; each gives the same output as its
+    // own process(). modules: WavetableOscillators only, count up to
+    // moduleGroupSize.
+    static void processGroup (ModuleBase* const* modules, int32_t count);
+
     // For tests: the level thresholds in Hz, and the pair of levels with the
     // upper level's weight that a frequency selects.
     float getThreshold (int32_t level) const noexcept { return thresholds[level]; }
@@ -50,6 +56,27 @@ public:
     double getPhase() const noexcept { return phase; }
 
 private:
+    friend struct ModuleGroupMembers;
+
+    // What the sample loop of one block needs.
+    struct Block
+    {
+        float syncIn[maxBlockLength];
+        int32_t n = 0;
+        const float* first[2] {};    // the first table's lower and upper level; null when it is not read
+        const float* second[2] {};   // the same for the second table
+        int32_t lowerSize = 0, upperSize = 0;
+        double lowerWeight = 0.0, upperWeight = 0.0;
+        double incrementPrevious = 0.0, incrementStep = 0.0;
+        float fade = 0.0f;   // the first table's weight
+        bool syncEnabled = false;
+    };
+
+    // Sums the inputs and moves the block state on; false when there is no
+    // sample to render (a block without a table to play is rendered here).
+    bool prepareBlock (Block& block);
+    void renderBlock (const Block& block) noexcept;
+
     float audioOut[maxBlockLength] {};
     float syncOut[maxBlockLength] {};
     ConnectionEntry* inputs[5] {};

@@ -25,6 +25,8 @@ PACKAGES=(
   xdotool x11-xserver-utils
   # SIMD kernels of the note voices' filters, dispatched at run time
   libhwy-dev
+  # 1-ulp vector maths functions inside those kernels (the phaser's tanh)
+  libsleef-dev
   # embedded font family
   fonts-cabin
   # the plug-in tests: lilv's lv2ls and lv2info read the LV2 bundle, jalv

@@ -136,9 +136,10 @@ TEST_P (ModuleGroupTest, EveryGroupSizeMatchesProcessingAlone)
 INSTANTIATE_TEST_SUITE_P (Filters, ModuleGroupTest, ::testing::ValuesIn (groupCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-TEST (ModuleGroups, OnlyTheFiltersHaveAGroupRenderer)
+TEST (ModuleGroups, OnlyTheFiltersAndLaneOscillatorsHaveAGroupRenderer)
 {
-    for (int32_t type : { ModuleType::SingleFilter, ModuleType::DualFilter, ModuleType::MouthFilter, ModuleType::PhaserFilter })
+    for (int32_t type : { ModuleType::SingleFilter, ModuleType::DualFilter, ModuleType::MouthFilter, ModuleType::PhaserFilter,
+                          ModuleType::WavetableOscillator, ModuleType::VPSOscillator })
     {
         ModuleHarness h (type, rate);
         EXPECT_NE (findModuleGroupProcess (&h.module()), nullptr) << type;

@@ -1,0 +1,57 @@
+// Compiled once per instruction set by Highway; the dispatch at the end picks
+// the best one the processor has.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/LaneMaths.cpp"
+#include "dsp/SimdTargets.h"   // IWYU pragma: keep (the disabled targets)
+#include "hwy/foreach_target.h" // IWYU pragma: keep
+#include "hwy/highway.h"
+#include "dsp/LaneMaths-inl.h"
+
+#include "dsp/LaneMaths.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace lanemaths
+{
+namespace HWY_NAMESPACE
+{
+template <V (*f) (V)>
+void Each (const double* x, double* y, size_t count)
+{
+    const D d;
+    const size_t w = hn::Lanes (d);
+    size_t i = 0;
+    for (; i + w <= count; i += w)
+        hn::StoreU (f (hn::LoadU (d, x + i)), d, y + i);
+    if (i < count)
+    {
+        HWY_ALIGN double rest[hn::MaxLanes (d)] = {};
+        for (size_t k = 0; i + k < count; ++k)
+            rest[k] = x[i + k];
+        hn::Store (f (hn::Load (d, rest)), d, rest);
+        for (size_t k = 0; i + k < count; ++k)
+            y[i + k] = rest[k];
+    }
+}
+
+void TanhOf (const double* x, double* y, size_t count) { Each<Tanh> (x, y, count); }
+void SinOf (const double* x, double* y, size_t count) { Each<Sin> (x, y, count); }
+ScalarFunction TanhFunction() { return scalarTanh; }
+ScalarFunction SinFunction() { return scalarSin; }
+} // namespace HWY_NAMESPACE
+} // namespace lanemaths
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace lanemaths
+{
+HWY_EXPORT (TanhOf);
+HWY_EXPORT (SinOf);
+HWY_EXPORT (TanhFunction);
+HWY_EXPORT (SinFunction);
+
+void tanhOf (const double* x, double* y, size_t count) noexcept { HWY_DYNAMIC_DISPATCH (TanhOf) (x, y, count); }
+void sinOf (const double* x, double* y, size_t count) noexcept { HWY_DYNAMIC_DISPATCH (SinOf) (x, y, count); }
+ScalarFunction tanhFunction() noexcept { return HWY_DYNAMIC_DISPATCH (TanhFunction)(); }
+ScalarFunction sinFunction() noexcept { return HWY_DYNAMIC_DISPATCH (SinFunction)(); }
+} // namespace lanemaths
+#endif

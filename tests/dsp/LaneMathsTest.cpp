@@ -1,0 +1,205 @@
+// The lane kernels' vector maths functions on every instruction set they
+// were compiled for: the error against a long double reference over a dense
+// grid, and the edges (signed zeros, subnormals, large values, infinities,
+// NaN) as the C library's scalar functions give them.
+
+#include "dsp/LaneMaths.h"
+#include "dsp/SimdTargets.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// |y - reference| in units in the last place of the reference rounded to double.
+double ulpError (double y, long double reference)
+{
+    const double rounded = static_cast<double> (reference);
+    const double magnitude = std::fabs (rounded);
+    const double ulp = magnitude == 0.0 ? std::numeric_limits<double>::denorm_min()
+                                        : std::nextafter (magnitude, inf) - magnitude;
+    return static_cast<double> (std::fabs (static_cast<long double> (y) - reference) / static_cast<long double> (ulp));
+}
+
+bool sameBits (double a, double b)
+{
+    uint64_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
+}
+
+// Each vector function with its long double reference and the scalar
+// function the code used before, and where it bends most.
+struct Function
+{
+    const char* name;
+    void (*vector) (const double*, double*, size_t) noexcept;
+    lanemaths::ScalarFunction (*one) () noexcept;   // the one-value form for the current target
+    long double (*reference) (long double);
+    double (*scalar) (double);
+    double denseTo;      // the dense grid covers -denseTo..denseTo
+    bool saturates;      // large edges give exact values (tanh's +-1)
+};
+
+const Function functions[] = {
+    { "tanh", &lanemaths::tanhOf, &lanemaths::tanhFunction, [] (long double x) { return tanhl (x); }, [] (double x) { return std::tanh (x); }, 24.0, true },
+    { "sin", &lanemaths::sinOf, &lanemaths::sinFunction, [] (long double x) { return sinl (x); }, [] (double x) { return std::sin (x); }, 64.0, false },
+};
+
+void PrintTo (const Function& f, std::ostream* os) { *os << f.name; }
+
+// A dense grid (steps of 2^-12, so every exponent and the changes of method
+// inside the functions are crossed), then three points per binary exponent
+// from the smallest subnormal to 1e300, both signs.
+std::vector<double> grid (double denseTo)
+{
+    std::vector<double> grid;
+    for (double x = 0.0; x <= denseTo; x += 1.0 / 4096.0)
+    {
+        grid.push_back (x);
+        grid.push_back (-x);
+    }
+    for (int e = -1074; e <= 996; ++e)
+        for (double m : { 1.0, 1.37, 1.83 })
+        {
+            const double x = std::ldexp (m, e);
+            grid.push_back (x);
+            grid.push_back (-x);
+        }
+    return grid;
+}
+
+class LaneMathsTest : public ::testing::TestWithParam<Function>
+{
+protected:
+    void TearDown() override { simd::forceTarget (0); }
+};
+} // namespace
+
+TEST_P (LaneMathsTest, IsWithinOneUlpOnEveryTarget)
+{
+    const auto& f = GetParam();
+    const auto x = grid (f.denseTo);
+    for (const auto target : simd::runnableTargets())
+    {
+        SCOPED_TRACE (simd::targetName (target));
+        simd::forceTarget (target);
+        std::vector<double> y (x.size());
+        f.vector (x.data(), y.data(), x.size());
+        double worst = 0.0, worstAt = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double error = ulpError (y[i], f.reference (static_cast<long double> (x[i])));
+            if (error > worst)
+            {
+                worst = error;
+                worstAt = x[i];
+            }
+        }
+        EXPECT_LE (worst, 1.0) << "worst at " << f.name << " (" << worstAt << ")";
+    }
+}
+
+// A module rendering one voice uses the one-value form: it must give the
+// vector form's bits on every target, or a voice would sound different
+// alone and in a group.
+TEST_P (LaneMathsTest, TheOneValueFormGivesTheVectorBits)
+{
+    const auto& f = GetParam();
+    const auto x = grid (f.denseTo);
+    for (const auto target : simd::runnableTargets())
+    {
+        SCOPED_TRACE (simd::targetName (target));
+        simd::forceTarget (target);
+        std::vector<double> y (x.size());
+        f.vector (x.data(), y.data(), x.size());
+        const auto one = f.one();
+        size_t differing = 0;
+        for (size_t i = 0; i < x.size(); ++i)
+            differing += sameBits (one (x[i]), y[i]) || (std::isnan (y[i]) && std::isnan (one (x[i]))) ? 0 : 1;
+        EXPECT_EQ (differing, 0u) << f.name;
+    }
+}
+
+// The values the scalar code's C library function gives at the edges, bit
+// for bit: signed zeros, subnormals and tiny values through, tanh's +-1 for
+// large values and infinities, NaN for NaN (and for sin of an infinity).
+TEST_P (LaneMathsTest, EdgesMatchTheScalarFunction)
+{
+    const auto& f = GetParam();
+    const double edges[] = { 0.0,
+                             -0.0,
+                             std::numeric_limits<double>::denorm_min(),
+                             -std::numeric_limits<double>::denorm_min(),
+                             1.0e-310,
+                             std::numeric_limits<double>::min(),
+                             -std::numeric_limits<double>::min(),
+                             1.0e-30,
+                             -1.0e-30,
+                             22.0,
+                             -22.0,
+                             40.0,
+                             inf,
+                             -inf };
+    for (const auto target : simd::runnableTargets())
+    {
+        SCOPED_TRACE (simd::targetName (target));
+        simd::forceTarget (target);
+        double y[std::size (edges)];
+        f.vector (edges, y, std::size (edges));
+        for (size_t i = 0; i < std::size (edges); ++i)
+        {
+            const double expected = f.scalar (edges[i]);
+            if (std::isnan (expected))
+            {
+                EXPECT_TRUE (std::isnan (y[i])) << f.name << " (" << edges[i] << ") = " << y[i];
+            }
+            else if (std::fabs (edges[i]) <= 1.0e-30 || f.saturates)
+            {
+                EXPECT_TRUE (sameBits (y[i], expected)) << f.name << " (" << edges[i] << ") = " << y[i] << ", scalar " << expected;
+            }
+        }
+
+        const double nan[] = { std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN() };
+        double n[2];
+        f.vector (nan, n, 2);
+        EXPECT_TRUE (std::isnan (n[0]));
+        EXPECT_TRUE (std::isnan (n[1]));
+    }
+}
+
+// Counts that are not a multiple of the vector width take the same values
+// as whole vectors: the tail goes through the same function.
+TEST_P (LaneMathsTest, TailsMatchWholeVectors)
+{
+    const auto& f = GetParam();
+    std::vector<double> x;
+    for (int i = 0; i < 19; ++i)
+        x.push_back (0.37 * i - 3.0);
+    for (const auto target : simd::runnableTargets())
+    {
+        SCOPED_TRACE (simd::targetName (target));
+        simd::forceTarget (target);
+        std::vector<double> whole (x.size());
+        f.vector (x.data(), whole.data(), x.size());
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            double one = 0.0;
+            f.vector (&x[i], &one, 1);
+            ASSERT_TRUE (sameBits (one, whole[i])) << "element " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Functions, LaneMathsTest, ::testing::ValuesIn (functions),
+                          [] (const auto& info) { return std::string (info.param.name); });
