@@ -833,15 +833,50 @@ TEST_F (Vst3Host, AnOscValueReachesTheHostWithGesturesAndASecondInstanceOnTheSam
 }
 
 //==============================================================================
-// Disabled: in this test host, the host's own first window fails with an X
-// BadAtom error (atom 0 in ChangeProperty/GetWindowProperty) once the
-// plug-in's JUCE has opened its display on its message thread; the X error
-// ends the process. Not yet understood; the editor is checked in jalv/a DAW
-// by hand until then.
-TEST_F (Vst3Host, DISABLED_TheEditorOpensAndClosesInAWindow)
+// The editor as a DAW shows it: the host's own editor window embeds the
+// plug-in's view (its window, drawn by the plug-in's JUCE on its own display
+// connection) inside a window of the host. Read back from the screen.
+struct EditorShot
 {
+    int width = 0, height = 0;
+    int64_t background = 0;   // pixels of the editor's background colour
+    int64_t white = 0;        // pixels of its white title text
+};
+
+EditorShot shootWindow (const std::string& title, const juce::File& png)
+{
+    EditorShot shot;
+    const auto window = standalonetest::findWindowByTitle (title, 5000);
+    const auto capture = standalonetest::captureWindow (window);
+    shot.width = capture.width;
+    shot.height = capture.height;
+    for (auto p : capture.argb)
+    {
+        shot.background += (p & 0xFFFFFFu) == 0x202428u;
+        shot.white += (p & 0xFFFFFFu) == 0xFFFFFFu;
+    }
+    if (png != juce::File() && capture.width > 0)
+    {
+        juce::Image image (juce::Image::RGB, capture.width, capture.height, false);
+        for (int y = 0; y < capture.height; ++y)
+            for (int x = 0; x < capture.width; ++x)
+                image.setPixelAt (x, y, juce::Colour (capture.argb[(size_t) (y * capture.width + x)]));
+        png.deleteFile();
+        juce::FileOutputStream out (png);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    return shot;
+}
+
+TEST_F (Vst3Host, TheEditorOpensAndClosesInAHostWindow)
+{
+    const std::string title = standalonetest::uniqueName ("Orvane2 host");
+    // ORVANE_EDITOR_SHOT names a PNG to look at by eye.
+    const juce::File png (juce::SystemStats::getEnvironmentVariable ("ORVANE_EDITOR_SHOT", {}));
+
     // The host's window exists before the plug-in, as in a DAW.
-    juce::DocumentWindow window ("Orvane2", juce::Colours::black, 0);
+    juce::DocumentWindow window (title, juce::Colours::black, juce::DocumentWindow::closeButton);
+    window.setUsingNativeTitleBar (true);
     auto plugin = instantiate();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
@@ -851,15 +886,45 @@ TEST_F (Vst3Host, DISABLED_TheEditorOpensAndClosesInAWindow)
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
         ASSERT_NE (editor, nullptr);
         window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (20, 20);
         window.setVisible (true);
-        pumpMessages (400);
-        EXPECT_GT (editor->getWidth(), 100);
-        EXPECT_GT (editor->getHeight(), 100);
+
+        // The plug-in's view is sized and drawn through the host's run loop.
+        for (int i = 0; i < 100 && (editor->getWidth() < 1000 || shootWindow (title, {}).white == 0); ++i)
+            pumpMessages (20);
+        EXPECT_EQ (editor->getWidth(), 1069) << "round " << round;
+        EXPECT_EQ (editor->getHeight(), 682) << "round " << round;
+
+        const auto shot = shootWindow (title, round == 0 ? png : juce::File());
+        EXPECT_GE (shot.width, 1069);
+        EXPECT_GE (shot.height, 682);
+        // Its plain background fills the view; the product name is written on it.
+        EXPECT_GT (shot.background, (int64_t) 1069 * 682 * 9 / 10) << "round " << round;
+        EXPECT_GT (shot.white, 100) << "round " << round;
+        EXPECT_LT (shot.white, (int64_t) 1069 * 682 / 20) << "round " << round;
+
+        // Audio goes on while the editor is open.
+        const auto r = render (*plugin, 12000, note (60, 100, 12000), fixedBlocks (256));
+        EXPECT_GT (rms (r.left, 2400, 12000), 0.01);
+
         window.setVisible (false);
         window.clearContentComponent();
         editor.reset();
         pumpMessages (100);
+        EXPECT_EQ (standalonetest::findWindowByTitle (title, 0), 0ul) << "the host window is still shown";
     }
+
+    // The plug-in goes with its editor closed; the host's window stays usable.
+    plugin.reset();
+    pumpMessages (100);
+    juce::Label label ({}, "still here");
+    label.setSize (200, 40);
+    window.setContentNonOwned (&label, true);
+    window.setVisible (true);
+    pumpMessages (200);
+    EXPECT_NE (standalonetest::findWindowByTitle (title, 2000), 0ul);
+    window.setVisible (false);
+    window.clearContentComponent();
 }
 
 //==============================================================================
