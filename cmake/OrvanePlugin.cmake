@@ -57,10 +57,17 @@ juce_add_plugin(orvane_plugin
 # URI juce_add_plugin wrote, so the plug-in would call itself "Orvane2".
 target_compile_definitions(orvane_plugin_LV2 PRIVATE JucePlugin_LV2URI="${ORVANE_LV2_URI}")
 
-target_sources(orvane_plugin PRIVATE ${PROJECT_SOURCE_DIR}/app/plugin/OrvanePluginEntry.cpp)
+# The entry has no symbol anyone asks for: in the shared-code archive the
+# linker would drop it, and with it the product's preset library. An object
+# library puts it into each bundle whole (compiled once).
+add_library(orvane_plugin_entry OBJECT ${PROJECT_SOURCE_DIR}/app/plugin/OrvanePluginEntry.cpp)
+target_include_directories(orvane_plugin_entry PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_features(orvane_plugin_entry PRIVATE cxx_std_17)
+set_target_properties(orvane_plugin_entry PROPERTIES POSITION_INDEPENDENT_CODE ON)
 set_target_properties(orvane_plugin PROPERTIES ORVANE_JUCE_FLAVOUR plugin)
 foreach(format VST3 LV2)
   set_target_properties(orvane_plugin_${format} PROPERTIES ORVANE_JUCE_FLAVOUR plugin)
+  target_link_libraries(orvane_plugin_${format} PRIVATE orvane_plugin_entry)
 endforeach()
 
 target_compile_definitions(orvane_plugin PUBLIC

@@ -552,6 +552,47 @@ TEST_F (Vst3Host, StateFromOneInstanceRestoresBitIdenticallyIntoAFreshOne)
     EXPECT_EQ (stateOf (*b), stateA);
 }
 
+// Knobs turned through the host's own parameter view, on the sound a fresh
+// instance starts with, are in the project the host saves: every parameter
+// the sound stores comes back in a fresh instance, and its state is the same.
+TEST_F (Vst3Host, ParametersSetThroughTheHostSurviveTheStateRoundTrip)
+{
+    // The test tone is a switch of the moment, not part of the sound.
+    constexpr int testToneIndex = 649;
+
+    auto a = instantiate();
+    ASSERT_NE (a, nullptr);
+    const auto& parametersA = a->getParameters();
+    std::vector<float> values ((size_t) numParameters);
+    for (int i = 0; i < numParameters; ++i)
+    {
+        // Away from the fresh value, whatever it is.
+        values[(size_t) i] = parametersA[i]->getValue() < 0.5f ? 0.75f : 0.25f;
+        parametersA[i]->setValueNotifyingHost (values[(size_t) i]);
+    }
+    deliverParameterChanges (*a);
+    for (int i = 0; i < numParameters; ++i)
+        ASSERT_NEAR (parametersA[i]->getValue(), values[(size_t) i], 1.0e-4f) << "index " << i;
+    const auto stateA = stateOf (*a);
+
+    auto b = instantiate();
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (stateA.getData(), (int) stateA.getSize());
+    pumpMessages (50);
+
+    const auto& parametersB = b->getParameters();
+    int restored = 0;
+    for (int i = 0; i < numParameters; ++i)
+        if (i != testToneIndex)
+        {
+            EXPECT_NEAR (parametersB[i]->getValue(), values[(size_t) i], 1.0e-4f)
+                << "index " << i << " " << parametersB[i]->getName (64);
+            restored += std::abs (parametersB[i]->getValue() - values[(size_t) i]) <= 1.0e-4f;
+        }
+    EXPECT_EQ (restored, numParameters - 1);
+    EXPECT_EQ (stateOf (*b), stateA);
+}
+
 // A state block that is not ours, handed over by the host, changes nothing.
 struct BadState
 {
