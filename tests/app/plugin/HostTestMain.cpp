@@ -6,6 +6,10 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -26,6 +30,37 @@ int reportXError (Display* display, XErrorEvent* event)
     }
     return 0;
 }
+
+// Each test process gets library and settings folders of its own: the
+// plug-in's instances scan and write them, and tests run side by side.
+class PrivateFolders
+{
+public:
+    PrivateFolders()
+    {
+        const char* tmp = std::getenv ("TMPDIR");
+        std::string pattern = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/orvane-host-XXXXXX";
+        std::vector<char> name (pattern.begin(), pattern.end());
+        name.push_back (0);
+        if (mkdtemp (name.data()) == nullptr)
+            return;
+        root = name.data();
+        std::filesystem::create_directory (root + "/data");
+        std::filesystem::create_directory (root + "/config");
+        setenv ("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        setenv ("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    }
+
+    ~PrivateFolders()
+    {
+        std::error_code ignored;
+        if (! root.empty())
+            std::filesystem::remove_all (root, ignored);
+    }
+
+private:
+    std::string root;
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -35,8 +70,13 @@ int main (int argc, char** argv)
     XInitThreads();
     XSetErrorHandler (&reportXError);
 
+    const PrivateFolders folders;
     ::testing::InitGoogleTest (&argc, argv);
-    const juce::ScopedJuceInitialiser_GUI juce;
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }

@@ -3,6 +3,7 @@
 // a play head and state, opens its editor and releases it.
 
 #include "tests/app/standalone/StandalonePeers.h"
+#include "tests/support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -642,6 +643,41 @@ INSTANTIATE_TEST_SUITE_P (Blocks, Vst3HostBadState,
                                   juce::AudioProcessor::copyXmlToBinary (other, m);
                                   return m; } }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// A host may use its standard output for itself: the plug-in's diagnostics go
+// to standard error. A bank folder whose name cannot be a bank's makes the
+// library say so while each instance scans it.
+TEST_F (Vst3Host, DiagnosticsGoToStandardErrorNotStandardOutput)
+{
+    const juce::File data (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}));
+    ASSERT_TRUE (data.isDirectory());
+    const auto bank = data.getChildFile ("ZEK/Orvane-2/Presets/~odd");
+    ASSERT_TRUE (bank.createDirectory().wasOk());
+    ASSERT_TRUE (bank.getChildFile ("Inside.op2").replaceWithText ("not a preset"));
+
+    std::string out, err;
+    {
+        testsupport::StdoutCapture capturedOut;
+        testsupport::StderrCapture capturedErr;
+        {
+            auto plugin = instantiate();
+            if (plugin != nullptr)
+            {
+                const auto state = stateOf (*plugin);
+                plugin->setStateInformation (state.getData(), (int) state.getSize());
+                render (*plugin, 4096, note (60, 100, 4000), fixedBlocks (256));
+                pumpMessages (50);
+            }
+        }
+        out = capturedOut.text();
+        err = capturedErr.text();
+    }
+    bank.deleteRecursively();
+
+    EXPECT_EQ (out, "");
+    EXPECT_TRUE (juce::String (err).contains ("~odd")) << err;
+}
 
 //==============================================================================
 // Blocks a careless host may send. (A block longer than the announced
