@@ -910,6 +910,57 @@ TEST_F (Vst3Host, AnOscValueReachesTheHostWithGesturesAndASecondInstanceOnTheSam
 }
 
 //==============================================================================
+// A controller mapped to a parameter moves it in the host too: the host hears
+// the value inside a gesture, so it can record the move as automation. The
+// mapping comes with the sound, restored through the host's state.
+TEST_F (Vst3Host, AMappedControllerReachesTheHostWithGestures)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    const auto fresh = stateOf (*plugin);
+    auto state = pluginState (fresh);
+    ASSERT_NE (state, nullptr);
+    auto* preset = state->getChildByName ("Orvane_Preset");
+    ASSERT_NE (preset, nullptr);
+    auto* map = preset->createNewChildElement ("map");
+    map->setAttribute ("type", "Voice");
+    map->setAttribute ("kind", "AdsrEnvelope");
+    map->setAttribute ("instance", 1);
+    map->setAttribute ("param", "Attack");
+    map->setAttribute ("cc", 20);
+    map->setAttribute ("min", 0.0);
+    map->setAttribute ("max", 1.0);
+    const auto mapped = withPluginState (fresh, *state);
+    plugin->setStateInformation (mapped.getData(), (int) mapped.getSize());
+    pumpMessages (50);
+
+    RecordingHostListener listener;
+    plugin->addListener (&listener);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 127), 10);
+    plugin->processBlock (buffer, midi);
+    for (int i = 0; i < 20 && std::find (listener.calls.begin(), listener.calls.end(), "end 3") == listener.calls.end(); ++i)
+    {
+        juce::MidiBuffer none;
+        plugin->processBlock (buffer, none);
+        pumpMessages (20);
+    }
+    plugin->removeListener (&listener);
+
+    // Controller values step by 1/128, so 127 is 127/128.
+    EXPECT_FLOAT_EQ (plugin->getParameters()[3]->getValue(), 127.0f / 128.0f);
+
+    // The host's own stand-in for the controller aside, one gesture on index 3.
+    std::vector<std::string> ours;
+    for (const auto& call : listener.calls)
+        if (call != "set 671 1.000")
+            ours.push_back (call);
+    const std::vector<std::string> expected { "begin 3", "set 3 0.992", "end 3" };
+    EXPECT_EQ (ours, expected);
+}
+
+//==============================================================================
 // The editor as a DAW shows it: the host's own editor window embeds the
 // plug-in's view (its window, drawn by the plug-in's JUCE on its own display
 // connection) inside a window of the host. Read back from the screen.
