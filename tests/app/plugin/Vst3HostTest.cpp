@@ -14,12 +14,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -907,6 +909,64 @@ TEST_F (Vst3Host, AnOscValueReachesTheHostWithGesturesAndASecondInstanceOnTheSam
 
     const auto r = render (*b, 12000, note (60, 100, 12000), fixedBlocks (256));
     EXPECT_GT (rms (r.left, 2400, 12000), 0.01) << "the second instance stopped playing";
+}
+
+//==============================================================================
+// Some hosts restore a project's state from a thread of their own while audio
+// runs. Neither thread may trip the other (the sanitizer builds look for it):
+// the output stays clean and the last state given is the one kept.
+TEST_F (Vst3Host, StateRestoredFromAnotherThreadWhileAudioRuns)
+{
+    auto plugin = instantiate (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    auto stateWithAttack = [&plugin] (float value) {
+        plugin->getParameters()[3]->setValueNotifyingHost (value);
+        deliverParameterChanges (*plugin);
+        return stateOf (*plugin);
+    };
+    const auto slow = stateWithAttack (0.8f);
+    const auto fast = stateWithAttack (0.1f);
+
+    std::atomic<bool> loading { true };
+    std::atomic<bool> clean { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        for (int b = 0; loading.load() || b < 200; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b % 16 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + b % 24, (juce::uint8) 100), 3);
+            if (b % 16 == 12)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            plugin->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    if (! std::isfinite (buffer.getSample (c, i)))
+                        clean = false;
+            blocks = b + 1;
+        }
+    });
+    std::thread loader ([&] {
+        for (int round = 0; round < 20; ++round)
+        {
+            const auto& state = round % 2 == 0 ? fast : slow;
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+        loading = false;
+    });
+    // The host's message thread keeps running meanwhile.
+    while (loading.load())
+        pumpMessages (10);
+    loader.join();
+    audio.join();
+    pumpMessages (100);
+
+    EXPECT_TRUE (clean.load());
+    EXPECT_GE (blocks.load(), 200);
+    EXPECT_NEAR (plugin->getParameters()[3]->getValue(), 0.8f, 1.0e-4f);
+    EXPECT_EQ (stateOf (*plugin), slow);
 }
 
 //==============================================================================
