@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -254,24 +255,52 @@ juce::MemoryBlock withOscInput (const juce::MemoryBlock& hostState, int port)
     return withPluginState (hostState, *state);
 }
 
+// Before an editor is open the plug-in's JUCE runs its messages on a thread of
+// its own, and tells the host from there: the calls are kept under a lock.
 class RecordingHostListener : public juce::AudioProcessorListener
 {
 public:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
-        calls.push_back ("set " + std::to_string (index) + " " + juce::String (value, 3).toStdString());
+        add ("set " + std::to_string (index) + " " + juce::String (value, 3).toStdString());
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
-        calls.push_back ("begin " + std::to_string (index));
+        add ("begin " + std::to_string (index));
     }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
     {
-        calls.push_back ("end " + std::to_string (index));
+        add ("end " + std::to_string (index));
     }
 
-    std::vector<std::string> calls;
+    std::vector<std::string> calls() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return recorded;
+    }
+
+    bool heard (const std::string& call) const
+    {
+        const auto all = calls();
+        return std::find (all.begin(), all.end(), call) != all.end();
+    }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        recorded.clear();
+    }
+
+private:
+    void add (std::string call)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        recorded.push_back (std::move (call));
+    }
+
+    mutable std::mutex lock;
+    std::vector<std::string> recorded;
 };
 
 class FixedPlayHead : public juce::AudioPlayHead
@@ -890,21 +919,22 @@ TEST_F (Vst3Host, AnOscValueReachesTheHostWithGesturesAndASecondInstanceOnTheSam
     pumpMessages (200);
 
     // The restores above told the host every value; only what follows counts.
-    listener.calls.clear();
+    listener.clear();
     const auto sent = standalonetest::runCommand ({ "oscsend", "localhost", std::to_string (port),
                                                     "/KeyboardFollow1/Glide1_Time", "f", "0.25" });
     ASSERT_EQ (sent.exitCode, 0);
 
-    auto ended = [&] { return std::find (listener.calls.begin(), listener.calls.end(), "end 0") != listener.calls.end(); };
+    auto ended = [&] { return listener.heard ("end 0"); };
     for (int i = 0; i < 100 && ! ended(); ++i)
         pumpMessages (20);
     a->removeListener (&listener);
 
-    ASSERT_GE (listener.calls.size(), 3u) << (listener.calls.empty() ? std::string ("nothing") : listener.calls.front());
-    EXPECT_EQ (listener.calls.front(), "begin 0");
-    EXPECT_EQ (listener.calls.back(), "end 0");
-    for (size_t i = 1; i + 1 < listener.calls.size(); ++i)
-        EXPECT_TRUE (juce::String (listener.calls[i]).startsWith ("set 0 ")) << listener.calls[i];
+    const auto calls = listener.calls();
+    ASSERT_GE (calls.size(), 3u) << (calls.empty() ? std::string ("nothing") : calls.front());
+    EXPECT_EQ (calls.front(), "begin 0");
+    EXPECT_EQ (calls.back(), "end 0");
+    for (size_t i = 1; i + 1 < calls.size(); ++i)
+        EXPECT_TRUE (juce::String (calls[i]).startsWith ("set 0 ")) << calls[i];
     EXPECT_NE (a->getParameters()[0]->getValue(), 0.0f);
 
     const auto r = render (*b, 12000, note (60, 100, 12000), fixedBlocks (256));
@@ -1000,7 +1030,7 @@ TEST_F (Vst3Host, AMappedControllerReachesTheHostWithGestures)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 127), 10);
     plugin->processBlock (buffer, midi);
-    for (int i = 0; i < 20 && std::find (listener.calls.begin(), listener.calls.end(), "end 3") == listener.calls.end(); ++i)
+    for (int i = 0; i < 20 && ! listener.heard ("end 3"); ++i)
     {
         juce::MidiBuffer none;
         plugin->processBlock (buffer, none);
@@ -1013,7 +1043,7 @@ TEST_F (Vst3Host, AMappedControllerReachesTheHostWithGestures)
 
     // The host's own stand-in for the controller aside, one gesture on index 3.
     std::vector<std::string> ours;
-    for (const auto& call : listener.calls)
+    for (const auto& call : listener.calls())
         if (call != "set 671 1.000")
             ours.push_back (call);
     const std::vector<std::string> expected { "begin 3", "set 3 0.992", "end 3" };
