@@ -93,6 +93,7 @@ TEST_F (ProcessorRealTime, ProcessBlockAllocatesNothing)
     // The mapped controller went through the bridge; a hosted processor tells
     // the host on the message thread. The arpeggiator played: its note
     // announcements came through the real-time route too.
+    ZEKMessageBroadcaster::drainRealtimeQueue();
     testsupport::drainMessages();
     EXPECT_GT (host.events().size(), 100u);
     processor->removeListener (&host);
