@@ -41,6 +41,28 @@ long ZEKAudioProcessor::handleZEKMessage (ZEKMessage* message)
     if (! isParameterIndex (index))
         return 0;
 
+    if (message->pointerParam == &hostGestureRoute)
+    {
+        // Relayed from the audio thread: the value is set already, and may
+        // have moved on since; the host hears the current one.
+        beginParameterChangeGesture (index);
+        sendParamChangeMessageToListeners (index, getParameter (index));
+        endParameterChangeGesture (index);
+        return 0;
+    }
+
+    if (! isStandalone() && ! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // A host drops gestures that do not come from its message thread.
+        setParameter (index, message->floatParam1);
+        ZEKMessageData relay;
+        relay.type = message->type;
+        relay.intParam1 = index;
+        relay.pointerParam = &hostGestureRoute;
+        hostGestureRoute.sendMessageData (relay, 1);
+        return 0;
+    }
+
     // Also for the standalone application: there the host listeners are none.
     beginParameterChangeGesture (index);
     setParameterNotifyingHost (index, message->floatParam1);

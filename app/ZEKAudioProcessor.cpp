@@ -13,6 +13,7 @@
 ZEKAudioProcessor::ZEKAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    hostGestureRoute.addListener (this);
 }
 
 ZEKAudioProcessor::~ZEKAudioProcessor()
@@ -48,6 +49,8 @@ void ZEKAudioProcessor::beginTeardown()
     if (oscServer != nullptr)
         oscServer->stop();
     noteTeardownStep ("oscServerStopped");
+
+    hostGestureRoute.removeListener (this);
 
     // The mapping file names parameters through the parameter table, which
     // goes first: a save the audio thread asked for is done while it exists.

@@ -142,5 +142,11 @@ protected:
 private:
     bool teardownBegun = false;
 
+    // A mapped controller moves its parameter on the audio thread, where a
+    // plug-in host takes no gesture. Hosted, the processor sends the change to
+    // itself on this bus's real-time route and tells the host on the message
+    // thread, inside a gesture.
+    ZEKMessageBroadcaster hostGestureRoute;
+
     JUCE_DECLARE_NON_COPYABLE (ZEKAudioProcessor)
 };

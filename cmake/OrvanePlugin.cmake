@@ -33,6 +33,16 @@ add_executable(juce_lv2_helper
   "${PROJECT_SOURCE_DIR}/app/plugin/Lv2ManifestSandbox.cpp")
 target_compile_features(juce_lv2_helper PRIVATE cxx_std_17)
 target_link_libraries(juce_lv2_helper PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+# An instrumented plug-in loads only into a process that has the sanitizer
+# runtime from its start. The generator is a build step, not a test: it does
+# not look for leaks (the host tests do).
+if(ORVANE_SANITIZE)
+  target_link_options(juce_lv2_helper PRIVATE -fsanitize=address,undefined,float-cast-overflow)
+  target_compile_definitions(juce_lv2_helper PRIVATE ORVANE_MANIFEST_WITHOUT_LEAK_CHECK=1)
+endif()
+if(ORVANE_TSAN)
+  target_link_options(juce_lv2_helper PRIVATE -fsanitize=thread)
+endif()
 
 set(ORVANE_LV2_URI "https://zek.invalid/plugins/orvane2")
 
@@ -57,10 +67,22 @@ juce_add_plugin(orvane_plugin
 # URI juce_add_plugin wrote, so the plug-in would call itself "Orvane2".
 target_compile_definitions(orvane_plugin_LV2 PRIVATE JucePlugin_LV2URI="${ORVANE_LV2_URI}")
 
-target_sources(orvane_plugin PRIVATE ${PROJECT_SOURCE_DIR}/app/plugin/OrvanePluginEntry.cpp)
+# The entry has no symbol anyone asks for: in the shared-code archive the
+# linker would drop it, and with it the product's preset library. An object
+# library puts it into each bundle whole (compiled once).
+add_library(orvane_plugin_entry OBJECT ${PROJECT_SOURCE_DIR}/app/plugin/OrvanePluginEntry.cpp)
+target_include_directories(orvane_plugin_entry PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_features(orvane_plugin_entry PRIVATE cxx_std_17)
+set_target_properties(orvane_plugin_entry PROPERTIES POSITION_INDEPENDENT_CODE ON)
 set_target_properties(orvane_plugin PROPERTIES ORVANE_JUCE_FLAVOUR plugin)
 foreach(format VST3 LV2)
   set_target_properties(orvane_plugin_${format} PROPERTIES ORVANE_JUCE_FLAVOUR plugin)
+  target_link_libraries(orvane_plugin_${format} PRIVATE orvane_plugin_entry)
+  # Only the format's entry points are exported. Everything from the archives
+  # (the project's code, JUCE's shared code) stays inside the module: exported,
+  # it could bind to another module's copy, and the compiler's unique symbols
+  # among it would make the module impossible to unload.
+  target_link_options(orvane_plugin_${format} PRIVATE "-Wl,--exclude-libs,ALL")
 endforeach()
 
 target_compile_definitions(orvane_plugin PUBLIC

@@ -97,9 +97,26 @@ juce::File ZEKFolders::getPlatformRoot (const juce::String& productName)
    #endif
 }
 
+namespace
+{
+ZEKFolders* folders = nullptr;
+
+// Built before any first use, so destroyed after every static made later: it
+// frees the folders when the program ends or a plug-in host unloads the
+// module, which may then be loaded again.
+struct FoldersRelease
+{
+    ~FoldersRelease()
+    {
+        delete folders;
+        folders = nullptr;
+    }
+} foldersRelease;
+} // namespace
+
 ZEKFolders* ZEKFolders::getInstance()
 {
-    // Built once, on first use, and kept for the life of the process.
-    static ZEKFolders* const instance = new ZEKFolders (getPlatformRoot (productFolderName));
+    // Built once, on first use.
+    static ZEKFolders* const instance = folders = new ZEKFolders (getPlatformRoot (productFolderName));
     return instance;
 }

@@ -22,8 +22,23 @@ class BroadcasterRegistry
 public:
     static BroadcasterRegistry& get()
     {
-        static auto* registry = new BroadcasterRegistry(); // outlives static destructors
+        static auto* registry = instance = new BroadcasterRegistry(); // outlives static destructors
         return *registry;
+    }
+
+    // At the end of the program or when a plug-in host unloads the module:
+    // freed once no broadcaster is left to unregister itself, kept otherwise.
+    static void releaseIfEmpty()
+    {
+        if (instance == nullptr)
+            return;
+        {
+            std::lock_guard<std::mutex> guard (instance->lock);
+            if (! instance->broadcasters.empty())
+                return;
+        }
+        delete instance;
+        instance = nullptr;
     }
 
     uint64_t add (ZEKMessageBroadcaster* b)
@@ -48,26 +63,40 @@ public:
     }
 
 private:
+    static inline BroadcasterRegistry* instance = nullptr;
+
     std::mutex lock;
     std::unordered_map<uint64_t, ZEKMessageBroadcaster*> broadcasters;
     uint64_t nextId = 1;
 };
 
+// Built before any first use, so destroyed after every static made later.
+struct RegistryRelease
+{
+    ~RegistryRelease() { BroadcasterRegistry::releaseIfEmpty(); }
+} registryRelease;
+
 // Drains the real-time queue on the message thread. Created by the first
-// broadcaster built or wired on the message thread; JUCE deletes it at shutdown.
+// broadcaster built or wired while a message manager exists, on whatever
+// thread: a plug-in host builds the processor on a thread of its own, while
+// the plug-in's messages may run on another. JUCE deletes it at shutdown.
 class RealtimeDrainTimer : private juce::Timer,
                            private juce::DeletedAtShutdown
 {
 public:
     static void ensureRunning()
     {
-        if (instance == nullptr && onMessageThread())
+        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+            return;
+        const std::lock_guard<std::mutex> guard (instanceLock());
+        if (instance == nullptr)
             instance = new RealtimeDrainTimer();
     }
 
     ~RealtimeDrainTimer() override
     {
         stopTimer();
+        const std::lock_guard<std::mutex> guard (instanceLock());
         instance = nullptr;
     }
 
@@ -76,7 +105,13 @@ private:
 
     void timerCallback() override { ZEKMessageBroadcaster::drainRealtimeQueue(); }
 
-    static RealtimeDrainTimer* instance;   // touched on the message thread only
+    static std::mutex& instanceLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    static RealtimeDrainTimer* instance;
 };
 
 RealtimeDrainTimer* RealtimeDrainTimer::instance = nullptr;

@@ -34,9 +34,8 @@ bool existsOrIsLink (const juce::File& file)
 
 bool reportFailure (const juce::File& target, const juce::String& reason)
 {
-    std::printf ("OrvanePresetManager: cannot write \"%s\": %s\n",
-                 target.getFullPathName().toRawUTF8(), reason.toRawUTF8());
-    std::fflush (stdout);
+    std::fprintf (stderr, "OrvanePresetManager: cannot write \"%s\": %s\n",
+                  target.getFullPathName().toRawUTF8(), reason.toRawUTF8());
     return false;
 }
 

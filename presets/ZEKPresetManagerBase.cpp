@@ -96,8 +96,8 @@ ZEKPresetManagerBase::~ZEKPresetManagerBase()
 
 void ZEKPresetManagerBase::printDiagnostic (const juce::String& line)
 {
-    std::printf ("OrvanePresetManager: %s\n", line.toRawUTF8());
-    std::fflush (stdout);
+    // Standard error: inside a plug-in host standard output may be the host's.
+    std::fprintf (stderr, "OrvanePresetManager: %s\n", line.toRawUTF8());
 }
 
 //==============================================================================
@@ -126,8 +126,7 @@ void ZEKPresetManagerBase::notifyListeners (int code, int argument)
         auto* listener = presetListeners.getUnchecked (i);
         if (listener == nullptr)
         {
-            std::printf ("crash in ZEKPresetManagerBase mListener[i]=%d\n", i);
-            std::fflush (stdout);
+            std::fprintf (stderr, "crash in ZEKPresetManagerBase mListener[i]=%d\n", i);
             continue;
         }
         listener->presetManagerChanged (code, argument);

@@ -174,7 +174,7 @@ public:
     // Whether a record passes one tag filter.
     static bool recordHasFilterTag (const ZEKPresetEntry& record, const juce::String& filter);
 
-    // One line on standard output.
+    // One line on standard error.
     static void printDiagnostic (const juce::String& line);
 
 protected:

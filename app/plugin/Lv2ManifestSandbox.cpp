@@ -39,3 +39,11 @@ struct ThrowawayHome
 
 const ThrowawayHome throwawayHome;
 } // namespace
+
+#if ORVANE_MANIFEST_WITHOUT_LEAK_CHECK
+// Read by the address sanitizer's runtime at start-up.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif

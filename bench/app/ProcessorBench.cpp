@@ -1,9 +1,13 @@
 // OrvaneAudioProcessor::processBlock called directly, made and fed exactly as
 // plugin_host_bench's blockWith32HeldNotes feeds it through the VST3 host and
-// wrapper (hosted processor, its blank sound, 48 kHz, 256-sample blocks, 32
-// held notes): the difference between the two is the wrapper's cost.
+// wrapper (hosted processor with the product's preset library, the light
+// sound restored as state, 48 kHz, 256-sample blocks, 32 held notes): the
+// difference between the two is the wrapper's cost.
 
 #include "app/OrvaneAudioProcessor.h"
+#include "bench/plugin/LightPatchState.h"
+#include "framework/ZEKFolders.h"
+#include "presets/PresetLibraryInstaller.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,12 +15,34 @@
 
 namespace
 {
+// As the plug-in has it: the product's library, in folders of the bench's own.
+const ZEKFolders& libraryFolders()
+{
+    static const juce::TemporaryFile root;
+    static const ZEKFolders folders (root.getFile());
+    return folders;
+}
+
 void blockWith32HeldNotes (benchmark::State& state)
 {
     constexpr int block = 256;
+    installPresetLibrary (&libraryFolders());
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     processor->setRateAndBufferSizeDetails (48000.0, block);
     processor->prepareToPlay (48000.0, block);
+
+    juce::MemoryBlock fresh;
+    processor->getStateInformation (fresh);
+    auto stateinfo = juce::AudioProcessor::getXmlFromBinary (fresh.getData(), (int) fresh.getSize());
+    if (stateinfo == nullptr || ! benchpatch::makeLightPatch (*stateinfo))
+    {
+        state.SkipWithError ("the light sound could not be made");
+        return;
+    }
+    juce::MemoryBlock light;
+    juce::AudioProcessor::copyXmlToBinary (*stateinfo, light);
+    processor->setStateInformation (light.getData(), (int) light.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer notes, none;
@@ -34,6 +60,9 @@ void blockWith32HeldNotes (benchmark::State& state)
         return;
     }
 
+    // The same in both benches when they play the same sound.
+    state.counters["level"] = buffer.getRMSLevel (0, 0, block);
+
     for (auto _ : state)
     {
         processor->processBlock (buffer, none);
@@ -42,5 +71,6 @@ void blockWith32HeldNotes (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * block);
     processor->releaseResources();
 }
-BENCHMARK (blockWith32HeldNotes)->Unit (benchmark::kMicrosecond);
+// Process CPU time: the voice workers render part of the block.
+BENCHMARK (blockWith32HeldNotes)->Unit (benchmark::kMicrosecond)->MeasureProcessCPUTime();
 } // namespace

@@ -2,6 +2,8 @@
 // notes through JUCE's VST3 hosting and the plug-in wrapper, and the time to
 // scan the bundle, to instantiate and to unload an instance.
 
+#include "bench/plugin/LightPatchState.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -34,6 +36,33 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate, int block)
     return instance;
 }
 
+// The light sound, through the host's state: the plug-in's own block sits in
+// the host's document, base64 in its "IComponent" element.
+bool restoreLightPatch (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return false;
+    juce::MemoryBlock inner;
+    inner.fromBase64Encoding (component->getAllSubText());
+    auto stateinfo = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+    if (stateinfo == nullptr || ! benchpatch::makeLightPatch (*stateinfo))
+        return false;
+
+    juce::MemoryBlock light;
+    juce::AudioProcessor::copyXmlToBinary (*stateinfo, light);
+    component->deleteAllTextElements();
+    component->addTextElement (light.toBase64Encoding());
+    juce::MemoryBlock restored;
+    juce::AudioProcessor::copyXmlToBinary (*host, restored);
+    plugin.setStateInformation (restored.getData(), (int) restored.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    return true;
+}
+
 void blockWith32HeldNotes (benchmark::State& state)
 {
     constexpr int block = 256;
@@ -41,6 +70,12 @@ void blockWith32HeldNotes (benchmark::State& state)
     if (plugin == nullptr)
     {
         state.SkipWithError ("the plug-in did not load");
+        return;
+    }
+
+    if (! restoreLightPatch (*plugin))
+    {
+        state.SkipWithError ("the light sound could not be made");
         return;
     }
 
@@ -54,6 +89,15 @@ void blockWith32HeldNotes (benchmark::State& state)
     for (int i = 0; i < 40; ++i)            // past the attacks
         plugin->processBlock (buffer, none);
 
+    if (buffer.getMagnitude (0, 0, block) < 1.0e-4f)
+    {
+        state.SkipWithError ("the notes render silence");
+        return;
+    }
+
+    // The same in both benches when they play the same sound.
+    state.counters["level"] = buffer.getRMSLevel (0, 0, block);
+
     for (auto _ : state)
     {
         plugin->processBlock (buffer, none);
@@ -61,7 +105,8 @@ void blockWith32HeldNotes (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * block);
 }
-BENCHMARK (blockWith32HeldNotes)->Unit (benchmark::kMicrosecond);
+// Process CPU time: the voice workers render part of the block.
+BENCHMARK (blockWith32HeldNotes)->Unit (benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void scanBundle (benchmark::State& state)
 {

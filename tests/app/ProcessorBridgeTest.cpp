@@ -92,6 +92,9 @@ void sendDown (OrvaneAudioProcessor& p, Road road, int index, float value)
                 p.getMidiProcessorObject()->sendMessageData (data, 0);
             });
             audio.join();
+            // A hosted processor tells the host on the message thread.
+            ZEKMessageBroadcaster::drainRealtimeQueue();
+            testsupport::drainMessages();
             break;
         }
     }

@@ -89,11 +89,14 @@ TEST_F (ProcessorRealTime, ProcessBlockAllocatesNothing)
     audio.join();
 
     EXPECT_EQ (allocations.load(), 0u);
-    EXPECT_GT (host.events().size(), 100u);   // the mapped controller went through the bridge
-    processor->removeListener (&host);
 
-    // The arpeggiator played: its note announcements came through the real-time route.
+    // The mapped controller went through the bridge; a hosted processor tells
+    // the host on the message thread. The arpeggiator played: its note
+    // announcements came through the real-time route too.
+    ZEKMessageBroadcaster::drainRealtimeQueue();
     testsupport::drainMessages();
+    EXPECT_GT (host.events().size(), 100u);
+    processor->removeListener (&host);
     EXPECT_GT (arpeggiatorNotes.count(), 0u);
     arpeggiator->removeListener (&arpeggiatorNotes);
 }

@@ -155,7 +155,7 @@ TEST_F (LibraryLoad, ItemsLeftOutAreReportedOnce)
                                            "<module name=\"AdsrEnvelope\" type=\"Voice\" number=\"1\" Attack=\"7\"/></Orvane_Preset>");
     ASSERT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
 
-    StdoutCapture output;
+    StderrCapture output;
     EXPECT_EQ (manager().loadPreset (index ("J Plain")), 4);
     const auto lines = juce::StringArray::fromLines (juce::String (output.text()).trim());
     ASSERT_EQ (lines.size(), 1) << output.text();

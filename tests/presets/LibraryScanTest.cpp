@@ -232,7 +232,7 @@ TEST (LibraryScan, BadFilesAndNamesAreSkippedWithOneLineEach)
     std::unique_ptr<Started> started;
     juce::String text;
     {
-        StdoutCapture output;
+        StderrCapture output;
         started = std::make_unique<Started> (root.getFile());
         text = juce::String (output.text());
     }

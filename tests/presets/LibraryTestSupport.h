@@ -107,6 +107,7 @@ Switches switchesOf (Library& library);
 // changed here" (relative paths).
 juce::StringArray treeOf (const juce::File& folder);
 
+using testsupport::StderrCapture;
 using testsupport::StdoutCapture;
 
 // Fails every write of the atomic writer while it lives.

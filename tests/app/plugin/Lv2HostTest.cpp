@@ -217,7 +217,14 @@ TEST (Lv2InJalv, ANoteFromJackMidiSoundsAtItsPitchAndStopsOnNoteOff)
 
     const std::string jalvName = uniqueName ("orvane-jalv");
     const OpenFifo console (lv2.folder / "jalv-console");
-    Process jalv ({ "jalv", "-x", "-n", jalvName, ORVANE_LV2_URI }, (lv2.folder / "jalv.log").string(), console.path());
+    std::vector<std::string> command { "jalv", "-x", "-n", jalvName, ORVANE_LV2_URI };
+#ifdef ORVANE_JALV_PRELOAD
+    // An instrumented plug-in needs the sanitizer runtime loaded before it;
+    // jalv's own allocations are not ours to check for leaks.
+    command.insert (command.begin(), { "env", std::string ("LD_PRELOAD=") + ORVANE_JALV_PRELOAD,
+                                       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0" });
+#endif
+    Process jalv (command, (lv2.folder / "jalv.log").string(), console.path());
     ASSERT_TRUE (jalv.isStarted());
 
     JackRecorder recorder (uniqueName ("orvane-rec"), 12.0);

@@ -3,6 +3,7 @@
 // a play head and state, opens its editor and releases it.
 
 #include "tests/app/standalone/StandalonePeers.h"
+#include "tests/support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,12 +14,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -251,24 +255,52 @@ juce::MemoryBlock withOscInput (const juce::MemoryBlock& hostState, int port)
     return withPluginState (hostState, *state);
 }
 
+// Before an editor is open the plug-in's JUCE runs its messages on a thread of
+// its own, and tells the host from there: the calls are kept under a lock.
 class RecordingHostListener : public juce::AudioProcessorListener
 {
 public:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
-        calls.push_back ("set " + std::to_string (index) + " " + juce::String (value, 3).toStdString());
+        add ("set " + std::to_string (index) + " " + juce::String (value, 3).toStdString());
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
-        calls.push_back ("begin " + std::to_string (index));
+        add ("begin " + std::to_string (index));
     }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
     {
-        calls.push_back ("end " + std::to_string (index));
+        add ("end " + std::to_string (index));
     }
 
-    std::vector<std::string> calls;
+    std::vector<std::string> calls() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return recorded;
+    }
+
+    bool heard (const std::string& call) const
+    {
+        const auto all = calls();
+        return std::find (all.begin(), all.end(), call) != all.end();
+    }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        recorded.clear();
+    }
+
+private:
+    void add (std::string call)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        recorded.push_back (std::move (call));
+    }
+
+    mutable std::mutex lock;
+    std::vector<std::string> recorded;
 };
 
 class FixedPlayHead : public juce::AudioPlayHead
@@ -552,6 +584,47 @@ TEST_F (Vst3Host, StateFromOneInstanceRestoresBitIdenticallyIntoAFreshOne)
     EXPECT_EQ (stateOf (*b), stateA);
 }
 
+// Knobs turned through the host's own parameter view, on the sound a fresh
+// instance starts with, are in the project the host saves: every parameter
+// the sound stores comes back in a fresh instance, and its state is the same.
+TEST_F (Vst3Host, ParametersSetThroughTheHostSurviveTheStateRoundTrip)
+{
+    // The test tone is a switch of the moment, not part of the sound.
+    constexpr int testToneIndex = 649;
+
+    auto a = instantiate();
+    ASSERT_NE (a, nullptr);
+    const auto& parametersA = a->getParameters();
+    std::vector<float> values ((size_t) numParameters);
+    for (int i = 0; i < numParameters; ++i)
+    {
+        // Away from the fresh value, whatever it is.
+        values[(size_t) i] = parametersA[i]->getValue() < 0.5f ? 0.75f : 0.25f;
+        parametersA[i]->setValueNotifyingHost (values[(size_t) i]);
+    }
+    deliverParameterChanges (*a);
+    for (int i = 0; i < numParameters; ++i)
+        ASSERT_NEAR (parametersA[i]->getValue(), values[(size_t) i], 1.0e-4f) << "index " << i;
+    const auto stateA = stateOf (*a);
+
+    auto b = instantiate();
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (stateA.getData(), (int) stateA.getSize());
+    pumpMessages (50);
+
+    const auto& parametersB = b->getParameters();
+    int restored = 0;
+    for (int i = 0; i < numParameters; ++i)
+        if (i != testToneIndex)
+        {
+            EXPECT_NEAR (parametersB[i]->getValue(), values[(size_t) i], 1.0e-4f)
+                << "index " << i << " " << parametersB[i]->getName (64);
+            restored += std::abs (parametersB[i]->getValue() - values[(size_t) i]) <= 1.0e-4f;
+        }
+    EXPECT_EQ (restored, numParameters - 1);
+    EXPECT_EQ (stateOf (*b), stateA);
+}
+
 // A state block that is not ours, handed over by the host, changes nothing.
 struct BadState
 {
@@ -601,6 +674,41 @@ INSTANTIATE_TEST_SUITE_P (Blocks, Vst3HostBadState,
                                   juce::AudioProcessor::copyXmlToBinary (other, m);
                                   return m; } }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// A host may use its standard output for itself: the plug-in's diagnostics go
+// to standard error. A bank folder whose name cannot be a bank's makes the
+// library say so while each instance scans it.
+TEST_F (Vst3Host, DiagnosticsGoToStandardErrorNotStandardOutput)
+{
+    const juce::File data (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}));
+    ASSERT_TRUE (data.isDirectory());
+    const auto bank = data.getChildFile ("ZEK/Orvane-2/Presets/~odd");
+    ASSERT_TRUE (bank.createDirectory().wasOk());
+    ASSERT_TRUE (bank.getChildFile ("Inside.op2").replaceWithText ("not a preset"));
+
+    std::string out, err;
+    {
+        testsupport::StdoutCapture capturedOut;
+        testsupport::StderrCapture capturedErr;
+        {
+            auto plugin = instantiate();
+            if (plugin != nullptr)
+            {
+                const auto state = stateOf (*plugin);
+                plugin->setStateInformation (state.getData(), (int) state.getSize());
+                render (*plugin, 4096, note (60, 100, 4000), fixedBlocks (256));
+                pumpMessages (50);
+            }
+        }
+        out = capturedOut.text();
+        err = capturedErr.text();
+    }
+    bank.deleteRecursively();
+
+    EXPECT_EQ (out, "");
+    EXPECT_TRUE (juce::String (err).contains ("~odd")) << err;
+}
 
 //==============================================================================
 // Blocks a careless host may send. (A block longer than the announced
@@ -811,21 +919,22 @@ TEST_F (Vst3Host, AnOscValueReachesTheHostWithGesturesAndASecondInstanceOnTheSam
     pumpMessages (200);
 
     // The restores above told the host every value; only what follows counts.
-    listener.calls.clear();
+    listener.clear();
     const auto sent = standalonetest::runCommand ({ "oscsend", "localhost", std::to_string (port),
                                                     "/KeyboardFollow1/Glide1_Time", "f", "0.25" });
     ASSERT_EQ (sent.exitCode, 0);
 
-    auto ended = [&] { return std::find (listener.calls.begin(), listener.calls.end(), "end 0") != listener.calls.end(); };
+    auto ended = [&] { return listener.heard ("end 0"); };
     for (int i = 0; i < 100 && ! ended(); ++i)
         pumpMessages (20);
     a->removeListener (&listener);
 
-    ASSERT_GE (listener.calls.size(), 3u) << (listener.calls.empty() ? std::string ("nothing") : listener.calls.front());
-    EXPECT_EQ (listener.calls.front(), "begin 0");
-    EXPECT_EQ (listener.calls.back(), "end 0");
-    for (size_t i = 1; i + 1 < listener.calls.size(); ++i)
-        EXPECT_TRUE (juce::String (listener.calls[i]).startsWith ("set 0 ")) << listener.calls[i];
+    const auto calls = listener.calls();
+    ASSERT_GE (calls.size(), 3u) << (calls.empty() ? std::string ("nothing") : calls.front());
+    EXPECT_EQ (calls.front(), "begin 0");
+    EXPECT_EQ (calls.back(), "end 0");
+    for (size_t i = 1; i + 1 < calls.size(); ++i)
+        EXPECT_TRUE (juce::String (calls[i]).startsWith ("set 0 ")) << calls[i];
     EXPECT_NE (a->getParameters()[0]->getValue(), 0.0f);
 
     const auto r = render (*b, 12000, note (60, 100, 12000), fixedBlocks (256));
@@ -833,15 +942,159 @@ TEST_F (Vst3Host, AnOscValueReachesTheHostWithGesturesAndASecondInstanceOnTheSam
 }
 
 //==============================================================================
-// Disabled: in this test host, the host's own first window fails with an X
-// BadAtom error (atom 0 in ChangeProperty/GetWindowProperty) once the
-// plug-in's JUCE has opened its display on its message thread; the X error
-// ends the process. Not yet understood; the editor is checked in jalv/a DAW
-// by hand until then.
-TEST_F (Vst3Host, DISABLED_TheEditorOpensAndClosesInAWindow)
+// Some hosts restore a project's state from a thread of their own while audio
+// runs. Neither thread may trip the other (the sanitizer builds look for it):
+// the output stays clean and the last state given is the one kept.
+TEST_F (Vst3Host, StateRestoredFromAnotherThreadWhileAudioRuns)
 {
+    auto plugin = instantiate (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    auto stateWithAttack = [&plugin] (float value) {
+        plugin->getParameters()[3]->setValueNotifyingHost (value);
+        deliverParameterChanges (*plugin);
+        return stateOf (*plugin);
+    };
+    const auto slow = stateWithAttack (0.8f);
+    const auto fast = stateWithAttack (0.1f);
+
+    std::atomic<bool> loading { true };
+    std::atomic<bool> clean { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        for (int b = 0; loading.load() || b < 200; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b % 16 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + b % 24, (juce::uint8) 100), 3);
+            if (b % 16 == 12)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            plugin->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    if (! std::isfinite (buffer.getSample (c, i)))
+                        clean = false;
+            blocks = b + 1;
+        }
+    });
+    std::thread loader ([&] {
+        for (int round = 0; round < 20; ++round)
+        {
+            const auto& state = round % 2 == 0 ? fast : slow;
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+        loading = false;
+    });
+    // The host's message thread keeps running meanwhile.
+    while (loading.load())
+        pumpMessages (10);
+    loader.join();
+    audio.join();
+    pumpMessages (100);
+
+    EXPECT_TRUE (clean.load());
+    EXPECT_GE (blocks.load(), 200);
+    EXPECT_NEAR (plugin->getParameters()[3]->getValue(), 0.8f, 1.0e-4f);
+    EXPECT_EQ (stateOf (*plugin), slow);
+}
+
+//==============================================================================
+// A controller mapped to a parameter moves it in the host too: the host hears
+// the value inside a gesture, so it can record the move as automation. The
+// mapping comes with the sound, restored through the host's state.
+TEST_F (Vst3Host, AMappedControllerReachesTheHostWithGestures)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    const auto fresh = stateOf (*plugin);
+    auto state = pluginState (fresh);
+    ASSERT_NE (state, nullptr);
+    auto* preset = state->getChildByName ("Orvane_Preset");
+    ASSERT_NE (preset, nullptr);
+    auto* map = preset->createNewChildElement ("map");
+    map->setAttribute ("type", "Voice");
+    map->setAttribute ("kind", "AdsrEnvelope");
+    map->setAttribute ("instance", 1);
+    map->setAttribute ("param", "Attack");
+    map->setAttribute ("cc", 20);
+    map->setAttribute ("min", 0.0);
+    map->setAttribute ("max", 1.0);
+    const auto mapped = withPluginState (fresh, *state);
+    plugin->setStateInformation (mapped.getData(), (int) mapped.getSize());
+    pumpMessages (50);
+
+    RecordingHostListener listener;
+    plugin->addListener (&listener);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 127), 10);
+    plugin->processBlock (buffer, midi);
+    for (int i = 0; i < 20 && ! listener.heard ("end 3"); ++i)
+    {
+        juce::MidiBuffer none;
+        plugin->processBlock (buffer, none);
+        pumpMessages (20);
+    }
+    plugin->removeListener (&listener);
+
+    // Controller values step by 1/128, so 127 is 127/128.
+    EXPECT_FLOAT_EQ (plugin->getParameters()[3]->getValue(), 127.0f / 128.0f);
+
+    // The host's own stand-in for the controller aside, one gesture on index 3.
+    std::vector<std::string> ours;
+    for (const auto& call : listener.calls())
+        if (call != "set 671 1.000")
+            ours.push_back (call);
+    const std::vector<std::string> expected { "begin 3", "set 3 0.992", "end 3" };
+    EXPECT_EQ (ours, expected);
+}
+
+//==============================================================================
+// The editor as a DAW shows it: the host's own editor window embeds the
+// plug-in's view (its window, drawn by the plug-in's JUCE on its own display
+// connection) inside a window of the host. Read back from the screen.
+struct EditorShot
+{
+    int width = 0, height = 0;
+    int64_t background = 0;   // pixels of the editor's background colour
+    int64_t white = 0;        // pixels of its white title text
+};
+
+EditorShot shootWindow (const std::string& title, const juce::File& png)
+{
+    EditorShot shot;
+    const auto window = standalonetest::findWindowByTitle (title, 5000);
+    const auto capture = standalonetest::captureWindow (window);
+    shot.width = capture.width;
+    shot.height = capture.height;
+    for (auto p : capture.argb)
+    {
+        shot.background += (p & 0xFFFFFFu) == 0x202428u;
+        shot.white += (p & 0xFFFFFFu) == 0xFFFFFFu;
+    }
+    if (png != juce::File() && capture.width > 0)
+    {
+        juce::Image image (juce::Image::RGB, capture.width, capture.height, false);
+        for (int y = 0; y < capture.height; ++y)
+            for (int x = 0; x < capture.width; ++x)
+                image.setPixelAt (x, y, juce::Colour (capture.argb[(size_t) (y * capture.width + x)]));
+        png.deleteFile();
+        juce::FileOutputStream out (png);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    return shot;
+}
+
+TEST_F (Vst3Host, TheEditorOpensAndClosesInAHostWindow)
+{
+    const std::string title = standalonetest::uniqueName ("Orvane2 host");
+    // ORVANE_EDITOR_SHOT names a PNG to look at by eye.
+    const juce::File png (juce::SystemStats::getEnvironmentVariable ("ORVANE_EDITOR_SHOT", {}));
+
     // The host's window exists before the plug-in, as in a DAW.
-    juce::DocumentWindow window ("Orvane2", juce::Colours::black, 0);
+    juce::DocumentWindow window (title, juce::Colours::black, juce::DocumentWindow::closeButton);
+    window.setUsingNativeTitleBar (true);
     auto plugin = instantiate();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
@@ -851,15 +1104,45 @@ TEST_F (Vst3Host, DISABLED_TheEditorOpensAndClosesInAWindow)
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
         ASSERT_NE (editor, nullptr);
         window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (20, 20);
         window.setVisible (true);
-        pumpMessages (400);
-        EXPECT_GT (editor->getWidth(), 100);
-        EXPECT_GT (editor->getHeight(), 100);
+
+        // The plug-in's view is sized and drawn through the host's run loop.
+        for (int i = 0; i < 100 && (editor->getWidth() < 1000 || shootWindow (title, {}).white == 0); ++i)
+            pumpMessages (20);
+        EXPECT_EQ (editor->getWidth(), 1069) << "round " << round;
+        EXPECT_EQ (editor->getHeight(), 682) << "round " << round;
+
+        const auto shot = shootWindow (title, round == 0 ? png : juce::File());
+        EXPECT_GE (shot.width, 1069);
+        EXPECT_GE (shot.height, 682);
+        // Its plain background fills the view; the product name is written on it.
+        EXPECT_GT (shot.background, (int64_t) 1069 * 682 * 9 / 10) << "round " << round;
+        EXPECT_GT (shot.white, 100) << "round " << round;
+        EXPECT_LT (shot.white, (int64_t) 1069 * 682 / 20) << "round " << round;
+
+        // Audio goes on while the editor is open.
+        const auto r = render (*plugin, 12000, note (60, 100, 12000), fixedBlocks (256));
+        EXPECT_GT (rms (r.left, 2400, 12000), 0.01);
+
         window.setVisible (false);
         window.clearContentComponent();
         editor.reset();
         pumpMessages (100);
+        EXPECT_EQ (standalonetest::findWindowByTitle (title, 0), 0ul) << "the host window is still shown";
     }
+
+    // The plug-in goes with its editor closed; the host's window stays usable.
+    plugin.reset();
+    pumpMessages (100);
+    juce::Label label ({}, "still here");
+    label.setSize (200, 40);
+    window.setContentNonOwned (&label, true);
+    window.setVisible (true);
+    pumpMessages (200);
+    EXPECT_NE (standalonetest::findWindowByTitle (title, 2000), 0ul);
+    window.setVisible (false);
+    window.clearContentComponent();
 }
 
 //==============================================================================
