@@ -271,9 +271,35 @@ bool OrvaneMainWindow::keyStateChanged (bool)
     return outcome.used;
 }
 
+bool OrvaneMainWindow::focusStaysInside (const juce::Component& window, juce::Component* focused)
+{
+    if (focused == nullptr)
+        return false;
+    // A text field takes the letter keys while it is edited.
+    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr)
+        return false;
+    if (focused == &window || window.isParentOf (focused))
+        return true;
+    // A drag image of one of our drag containers.
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (focused);
+    auto* containerComponent = dynamic_cast<juce::Component*> (container);
+    return container != nullptr && container->isDragAndDropActive() && containerComponent != nullptr
+           && (containerComponent == &window || window.isParentOf (containerComponent));
+}
+
 void OrvaneMainWindow::focusLost (FocusChangeType)
 {
+    // JUCE has already moved the focus, so the new holder is known here.
+    if (focusStaysInside (*this, juce::Component::getCurrentlyFocusedComponent()))
+        return;
     sendNotes (keyboard.focusLost());
+}
+
+void OrvaneMainWindow::focusOfChildComponentChanged (FocusChangeType cause)
+{
+    OrvaneDocumentWindow::focusOfChildComponentChanged (cause);
+    if (! focusStaysInside (*this, juce::Component::getCurrentlyFocusedComponent()))
+        sendNotes (keyboard.focusLost());
 }
 
 void OrvaneMainWindow::sendNotes (const ComputerKeyboard::Outcome& outcome)

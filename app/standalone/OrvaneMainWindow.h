@@ -67,7 +67,17 @@ public:
     //==============================================================================
     bool keyStateChanged (bool isKeyDown) override;
     void focusGained (FocusChangeType) override {}
+    // Releases the held computer-keyboard notes only when the keyboard focus
+    // leaves the window (another window or application, or one of our text
+    // fields, which takes the keys); a move inside it, to a drag image
+    // too, keeps them sounding.
     void focusLost (FocusChangeType) override;
+    // The same rule when the focus held by one of its components moves.
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+
+    // Whether the focus, now on `focused` (null: outside the application),
+    // is still the window's for the computer keyboard.
+    static bool focusStaysInside (const juce::Component& window, juce::Component* focused);
     void closeButtonPressed() override;
 
     //==============================================================================

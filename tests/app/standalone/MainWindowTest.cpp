@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -977,3 +978,61 @@ TEST (MainWindowPreferencesFile, AnUnreadableFileIsMovedAsideAndTheDefaultsUsed)
     preferencesFile().deleteFile();
     preferencesFile().getSiblingFile ("Orvane2.settings.bad").deleteFile();
 }
+
+//==============================================================================
+namespace
+{
+// A window's content as the editor's main panel is: a drag container with
+// a control, a text field and, while a drag runs, a focusable image on top.
+class FocusTestContainer : public juce::Component, public juce::DragAndDropContainer
+{
+public:
+    FocusTestContainer()
+    {
+        setSize (200, 100);
+        for (auto* c : { (juce::Component*) &control, (juce::Component*) &field, (juce::Component*) &dragImage })
+            addAndMakeVisible (c);
+        dragImage.setWantsKeyboardFocus (true);
+        dragImage.setAlwaysOnTop (true);
+    }
+
+    juce::TextButton control { "control" };
+    juce::TextEditor field { "field" };
+    juce::Component dragImage;
+};
+
+struct FocusCase
+{
+    const char* name;
+    std::function<juce::Component* (juce::Component& window, FocusTestContainer&, juce::Component& otherWindow)> focused;
+    bool keepsNotes;
+};
+
+class MainWindowFocusRule : public ::testing::TestWithParam<FocusCase>
+{
+};
+
+TEST_P (MainWindowFocusRule, HeldNotesSurviveOnlyInsideTheWindow)
+{
+    juce::Component window;
+    window.setSize (200, 120);
+    FocusTestContainer content;
+    window.addAndMakeVisible (content);
+    juce::Component otherWindow;
+
+    const auto& row = GetParam();
+    EXPECT_EQ (OrvaneMainWindow::focusStaysInside (window, row.focused (window, content, otherWindow)), row.keepsNotes);
+}
+
+const FocusCase focusCases[] = {
+    { "drag_image_in_the_window", [] (juce::Component&, FocusTestContainer& c, juce::Component&) { return &c.dragImage; }, true },
+    { "a_control_in_the_window", [] (juce::Component&, FocusTestContainer& c, juce::Component&) { return (juce::Component*) &c.control; }, true },
+    { "the_window_itself", [] (juce::Component& w, FocusTestContainer&, juce::Component&) { return &w; }, true },
+    { "a_text_field_of_ours", [] (juce::Component&, FocusTestContainer& c, juce::Component&) { return (juce::Component*) &c.field; }, false },
+    { "another_window", [] (juce::Component&, FocusTestContainer&, juce::Component& o) { return &o; }, false },
+    { "another_application", [] (juce::Component&, FocusTestContainer&, juce::Component&) { return (juce::Component*) nullptr; }, false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Moves, MainWindowFocusRule, ::testing::ValuesIn (focusCases),
+                          [] (const ::testing::TestParamInfo<FocusCase>& info) { return std::string (info.param.name); });
+} // namespace
