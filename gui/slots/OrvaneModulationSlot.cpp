@@ -2,6 +2,7 @@
 
 #include "gui/slots/ConnectionSource.h"
 #include "gui/slots/EnvelopeModule.h"
+#include "gui/slots/SeqModulationModule.h"
 
 ModulationPanelShell::ModulationPanelShell (ZEKEditorInterface* e, const juce::String& titleText, int module)
     : OrvaneModuleComponent (e, titleText, titleText, module, true)
@@ -26,11 +27,6 @@ void ModulationPanelShell::moduleEnabledChanged (bool on)
 }
 
 OrvaneWavetableLFO::OrvaneWavetableLFO (ZEKEditorInterface* e, int k) : ModulationPanelShell (e, "lfo", 46 + k), channel (k)
-{
-}
-
-SeqModulationModule::SeqModulationModule (ZEKEditorInterface* e, int k)
-    : ModulationPanelShell (e, "sequencer", 51 + k), channel (k)
 {
 }
 

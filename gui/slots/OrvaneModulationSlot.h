@@ -3,10 +3,10 @@
 #include "gui/slots/ModuleSlot.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
-// The sequencer and wavetable-LFO panels of a MODULATION slot as far as they
-// stand now: the base panel with its sub-preset button, the module's source
+// The wavetable-LFO panel of a MODULATION slot as far as it stands before
+// its wave displays exist: the base panel with its sub-preset button, the module's source
 // dot and the 25 ms play-position timer that runs only while the module is
-// on. Their editors are added to these classes.
+// on. Its displays and controls are added to OrvaneWavetableLFO.
 class ModulationPanelShell : public OrvaneModuleComponent, public juce::Timer
 {
 public:
@@ -26,13 +26,6 @@ class OrvaneWavetableLFO : public ModulationPanelShell
 {
 public:
     OrvaneWavetableLFO (ZEKEditorInterface* owner, int channel);
-    int channel = 0;
-};
-
-class SeqModulationModule : public ModulationPanelShell
-{
-public:
-    SeqModulationModule (ZEKEditorInterface* owner, int channel);
     int channel = 0;
 };
 
