@@ -215,4 +215,40 @@ TEST_F (EnvelopePanel, VoiceDotsStayHiddenWithoutSoundingVoices)
     for (auto* dot : curve().voiceDots)
         EXPECT_FALSE (dot->isVisible());
 }
+TEST_F (EnvelopePanel, AVoiceInItsSustainShowsItsDotAtTheDecayHandle)
+{
+    build();
+    // Attack and decay as short as they go, sustain at half: a held note
+    // is soon in its sustain stage.
+    editor().setParameter (3, 0.0f);
+    editor().setParameter (4, 0.0f);
+    editor().setParameter (5, 0.5f);
+    deliver();
+    std::vector<juce::MidiMessage> events { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) };
+    for (int i = 0; i < 400; ++i)
+        events.push_back (juce::MidiMessage::pitchWheel (1, 8192));
+    real.play (events);
+    deliver();
+
+    curve().updateVoiceDots();
+    int shown = 0;
+    for (auto* dot : curve().voiceDots)
+        if (dot->isVisible())
+        {
+            ++shown;
+            EXPECT_EQ (dot->getX(), (int) (curve().decayX - 5.0f));
+            EXPECT_EQ (dot->getWidth(), 10);
+            // Level 0.5 puts the dot's top at 12 - 5 + 33.
+            EXPECT_NEAR (dot->getY(), 40, 2);
+        }
+    // The note may sound on several voices (unison), never more than the polyphony.
+    EXPECT_GT (shown, 0);
+    EXPECT_LE (shown, editor().getSynthesizer()->getPolyphony());
+
+    // Off: no dot, no timer.
+    real.library().setSlotState (11, false);
+    for (auto* dot : curve().voiceDots)
+        EXPECT_FALSE (dot->isVisible());
+    EXPECT_FALSE (panel().isTimerRunning());
+}
 } // namespace
