@@ -4,6 +4,7 @@
 
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ParameterInfo.h"
+#include "gui/framework/MidiLearnToggleButton.h"
 #include "gui/slots/ConnectionTarget.h"
 #include "gui/slots/EnvelopeComponent.h"
 #include "gui/slots/EnvelopeModule.h"
@@ -251,4 +252,27 @@ TEST_F (EnvelopePanel, AVoiceInItsSustainShowsItsDotAtTheDecayHandle)
         EXPECT_FALSE (dot->isVisible());
     EXPECT_FALSE (panel().isTimerRunning());
 }
+TEST_F (EnvelopePanel, LearnOverlaysSitOverTheHandlesAndASnapControllerLeavesThem)
+{
+    build();
+    curve().midiLearnModeChanged (true);
+    for (int j = 0; j < 4; ++j)
+    {
+        auto* overlay = curve().midiLearnOverlays[(size_t) j];
+        ASSERT_NE (overlay, nullptr) << j;
+        EXPECT_EQ (overlay->getBounds(), juce::Rectangle<int> (10 + 70 * j, 15, 50, 50));
+        EXPECT_EQ (overlay->getParameterIndex(), 3 + j);
+    }
+    curve().midiCcAssigned (3, 20, false);
+    curve().midiCcAssigned (7, 21, false);   // snap: no overlay of its own
+    EXPECT_EQ (curve().midiCCs[0], 20);
+    for (int j = 1; j < 4; ++j)
+        EXPECT_EQ (curve().midiCCs[(size_t) j], -1);
+    curve().midiCcRemoved (3, 20, false);
+    EXPECT_EQ (curve().midiCCs[0], -1);
+    curve().midiLearnModeChanged (false);
+    for (auto* overlay : curve().midiLearnOverlays)
+        EXPECT_EQ (overlay, nullptr);
+}
 } // namespace
+

@@ -3,6 +3,7 @@
 // the loop columns and the playing-step highlight.
 
 #include "gui/framework/ZEKLoopSelection.h"
+#include "gui/framework/MidiLearnToggleButton.h"
 #include "gui/slots/ConnectionTarget.h"
 #include "gui/slots/OrvaneModKnob.h"
 #include "gui/slots/OrvaneModSeq.h"
@@ -233,4 +234,23 @@ TEST_F (SequencerPanel, TimerAndHighlightFollowTheModule)
     EXPECT_FALSE (panel().isTimerRunning());
     EXPECT_FALSE (seq().stepHighlight->isVisible());
 }
+TEST_F (SequencerPanel, SixteenLearnOverlaysWithSmallNumbers)
+{
+    build();
+    seq().midiLearnModeChanged (true);
+    for (int i = 0; i < 16; ++i)
+    {
+        auto* overlay = seq().midiLearnOverlays[(size_t) i];
+        ASSERT_NE (overlay, nullptr) << i;
+        EXPECT_EQ (overlay->getBounds(), juce::Rectangle<int> (12 * i + 2, 13, 10, 56));
+        EXPECT_FLOAT_EQ (overlay->font.getHeight(), 8.0f);
+    }
+    seq().midiCcAssigned (firstStep + 16, 9, false);   // the first parameter past the steps
+    for (int cc : seq().midiCCs)
+        EXPECT_EQ (cc, -1);
+    seq().midiLearnModeChanged (false);
+    for (auto* overlay : seq().midiLearnOverlays)
+        EXPECT_EQ (overlay, nullptr);
+}
 } // namespace
+
