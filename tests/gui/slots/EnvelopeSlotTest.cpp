@@ -5,6 +5,7 @@
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ParameterInfo.h"
 #include "gui/framework/MidiLearnToggleButton.h"
+#include "gui/framework/ZEKPopupDisplayComponent.h"
 #include "gui/slots/ConnectionTarget.h"
 #include "gui/slots/EnvelopeComponent.h"
 #include "gui/slots/EnvelopeModule.h"
@@ -273,6 +274,24 @@ TEST_F (EnvelopePanel, LearnOverlaysSitOverTheHandlesAndASnapControllerLeavesThe
     curve().midiLearnModeChanged (false);
     for (auto* overlay : curve().midiLearnOverlays)
         EXPECT_EQ (overlay, nullptr);
+}
+TEST_F (EnvelopePanel, ThePressedHandleShowsItsNameAndValueInTheBubble)
+{
+    build();
+    panel().setValuePopupParent (true, main.get());
+    editor().setParameter (4, 0.3f);
+    deliver();
+    const juce::Point<float> decay (curve().decayX, curve().sustainY);
+    mouse.down (curve(), decay);
+    ASSERT_NE (curve().valuePopup, nullptr);
+    ASSERT_NE (curve().decayInfo, nullptr);
+    EXPECT_EQ (curve().valuePopup->nameText, curve().decayInfo->displayName);
+    EXPECT_EQ (curve().valuePopup->valueText,
+               EnvelopeComponent::valueText (*curve().decayInfo, editor().getParameterValue (4)));
+    EXPECT_TRUE (curve().valuePopup->valueText.endsWith (" seconds"));
+    EXPECT_EQ (curve().valuePopup->getParentComponent(), main.get());
+    mouse.up (curve(), decay);
+    EXPECT_EQ (curve().valuePopup, nullptr);
 }
 } // namespace
 
