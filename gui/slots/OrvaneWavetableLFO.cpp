@@ -1,0 +1,122 @@
+#include "gui/slots/OrvaneWavetableLFO.h"
+
+#include "engine/OrvaneSynthesizer.h"
+#include "gui/framework/OrvaneDualToggleButton_V2.h"
+#include "gui/framework/OrvaneSlider.h"
+#include "gui/framework/ZEKEditorInterface.h"
+#include "gui/slots/ConnectionSource.h"
+#include "gui/slots/PanelBuilding.h"
+
+#include <cmath>
+
+OrvaneWavetableLFO::OrvaneWavetableLFO (ZEKEditorInterface* e, int k)
+    : OrvaneModuleComponent (e, "lfo", "lfo", 46 + k, true), channel (k)
+{
+    if (owner != nullptr)
+        synthesizer = owner->getSynthesizer();
+    const int base = 12 * k;
+    const int side = k == 4 ? 1 : 2;
+    const auto colour = juce::Colour (SlotColourTable[(size_t) ModuleColourIndex[(size_t) moduleId]]);
+
+    connectionSource = new ConnectionSource (owner, identifier, 0);
+    addAndMakeVisible (connectionSource);
+    connectionSource->setBounds (1, 2, 26, 26);
+
+    rateLabel = panelbuild::addLabel (*this, "rate", { 213, 44, 56, 20 });
+    rateKnob = new OrvaneModKnob ("Rate", owner, 199 + base, 210 + base, identifier, 1, 1, colour);
+    addAndMakeVisible (rateKnob);
+    rateKnob->placeAt (213, 61);
+
+    levelLabel = panelbuild::addLabel (*this, "level", { 273, 44, 56, 20 });
+    levelKnob = new OrvaneModKnob ("Level", owner, 201 + base, identifier, 5, 3, 1, false, colour);
+    addAndMakeVisible (levelKnob);
+    levelKnob->placeAt (273, 61);
+
+    for (auto* knob : { rateKnob, levelKnob })
+        for (int i = 0; i < knob->numTargets; ++i)
+            knob->targets[(size_t) i]->setPopupSide (side);
+
+    fadeInSlider = new OrvaneSlider ("fade in", owner, 206 + base, false, juce::Slider::LinearHorizontal, colour);
+    addAndMakeVisible (fadeInSlider);
+    fadeInSlider->setBounds (59, 102, 43, 11);
+    fadeInSlider->setRange (0.0, 1.0, 0.001);
+
+    delaySlider = new OrvaneSlider ("delay", owner, 207 + base, false, juce::Slider::LinearHorizontal, colour);
+    addAndMakeVisible (delaySlider);
+    delaySlider->setBounds (161, 102, 45, 11);
+    delaySlider->setRange (0.0, 1.0, 0.001);
+
+    fadeInLabel = new OrvaneLabel ("fade in", "fade in", juce::Justification::centredLeft, false, 13.0f);
+    addAndMakeVisible (fadeInLabel);
+    fadeInLabel->setBounds (3, 101, 48, 12);
+    delayLabel = new OrvaneLabel ("delay", "delay", juce::Justification::centredLeft, false, 13.0f);
+    addAndMakeVisible (delayLabel);
+    delayLabel->setBounds (115, 101, 40, 12);
+    // Their texts end next to their sliders.
+    fadeInLabel->setJustificationType (juce::Justification::right);
+    delayLabel->setJustificationType (juce::Justification::right);
+
+    waveMixTarget = new ConnectionTarget (owner, identifier, 6, 0);
+    addAndMakeVisible (waveMixTarget);
+    waveMixTarget->setBounds (104, 102, 12, 12);
+    waveMixTarget->setPopupSide (side);
+
+    syncRetrigToggle = new OrvaneDualToggleButton_V2 (owner, 210 + base, 209 + base, "sync", "retrig");
+    addAndMakeVisible (syncRetrigToggle);
+    syncRetrigToggle->setBounds (334, 47, 35, 34);
+
+    addFadeComponent (rateLabel);
+    addFadeComponent (rateKnob);
+    addFadeComponent (levelLabel);
+    addFadeComponent (levelKnob);
+    addFadeComponent (fadeInSlider);
+    addFadeComponent (delaySlider);
+    addFadeComponent (fadeInLabel);
+    addFadeComponent (delayLabel);
+    addFadeComponent (waveMixTarget);
+    addFadeComponent (syncRetrigToggle);
+}
+
+OrvaneWavetableLFO::~OrvaneWavetableLFO()
+{
+    stopTimer();
+    deleteAllChildren();
+}
+
+void OrvaneWavetableLFO::setValuePopupParent (bool enabled, juce::Component* parent)
+{
+    panelbuild::setValuePopup (rateKnob, enabled, parent);
+    panelbuild::setValuePopup (levelKnob, enabled, parent);
+    for (auto* slider : { fadeInSlider, delaySlider })
+    {
+        slider->showValuePopup = enabled;
+        slider->valuePopupParent = parent;
+    }
+    waveMixTarget->valuePopupEnabled = enabled;
+    waveMixTarget->valuePopupParent = parent;
+}
+
+void OrvaneWavetableLFO::moduleEnabledChanged (bool on)
+{
+    if (on)
+        startTimer (timerIntervalMs);
+    else
+        stopTimer();
+}
+
+int OrvaneWavetableLFO::markerXFor (float published, int width) noexcept
+{
+    if (! std::isfinite (published))
+        return -1;
+    const float p = published < 0.0f ? 0.0f : juce::jmin (published, 255.0f) / 255.0f;
+    return juce::jlimit (0, width, (int) ((float) width * p));
+}
+
+void OrvaneWavetableLFO::timerCallback()
+{
+    if (synthesizer == nullptr)
+        return;
+    const int x = markerXFor (synthesizer->getPublishedValue (12 + channel, 1), mixDisplayWidth);
+    if (x >= 0)
+        markerX = x;
+}

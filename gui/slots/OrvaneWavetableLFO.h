@@ -1,0 +1,57 @@
+#pragma once
+
+#include "gui/slots/OrvaneModuleComponent.h"
+
+class ConnectionTarget;
+class OrvaneDualToggleButton_V2;
+class OrvaneLabel;
+class OrvaneModKnob;
+class OrvaneSlider;
+class OrvaneSynthesizer;
+
+// The wavetable-LFO panel of a MODULATION slot: rate (tempo-syncable) and
+// level knobs, fade-in and delay sliders, the wave-mix drop zone, the
+// sync/retrig pair and the LFO as a source. While the module is on, a 25 ms
+// timer moves the mix display's play-position marker from the synthesizer's
+// lock-free published value.
+class OrvaneWavetableLFO : public OrvaneModuleComponent, public juce::Timer
+{
+public:
+    OrvaneWavetableLFO (ZEKEditorInterface* owner, int channel);
+    ~OrvaneWavetableLFO() override;
+
+    void paint (juce::Graphics&) override {}
+    void setValuePopupParent (bool enabled, juce::Component* parent) override;
+    void moduleEnabledChanged (bool on) override;
+    void timerCallback() override;
+
+    // The marker's x in a display `width` wide for a published position
+    // (0..255 span one cycle); -1 for a value that is not finite (keep it).
+    static int markerXFor (float published, int width) noexcept;
+
+    // Used by the LFO shape table's mix display while no selector exists.
+    static constexpr int mixDisplayWidth = 84;
+    static constexpr int timerIntervalMs = 25;
+
+    int channel = 0;
+    OrvaneSynthesizer* synthesizer = nullptr;
+
+    // The wave display and chooser (WaveType1/2, WaveMix, Phase1/2) at
+    // (13, 28, 192, 70): not built yet; it is the first child after the
+    // source, first in the fade list, and its mix display takes `markerX`.
+    juce::Component* waveSelector = nullptr;
+    int markerX = 0;
+
+    OrvaneLabel* rateLabel = nullptr;
+    OrvaneModKnob* rateKnob = nullptr;
+    OrvaneLabel* levelLabel = nullptr;
+    OrvaneModKnob* levelKnob = nullptr;
+    OrvaneSlider* fadeInSlider = nullptr;
+    OrvaneSlider* delaySlider = nullptr;
+    OrvaneLabel* fadeInLabel = nullptr;
+    OrvaneLabel* delayLabel = nullptr;
+    ConnectionTarget* waveMixTarget = nullptr;
+    OrvaneDualToggleButton_V2* syncRetrigToggle = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneWavetableLFO)
+};

@@ -1,0 +1,137 @@
+// The wavetable-LFO panel as far as it is built: its controls bound and
+// connected with real drags and drops in MOD1 and MOD5, and the marker.
+
+#include "engine/OrvaneSynthesizer.h"
+#include "gui/framework/OrvaneKnob.h"
+#include "gui/framework/OrvaneSlider.h"
+#include "gui/slots/ConnectionTarget.h"
+#include "gui/slots/OrvaneModKnob.h"
+#include "gui/slots/OrvaneModulationSlot.h"
+#include "gui/slots/OrvaneWavetableLFO.h"
+#include "tests/support/gui/DesktopHost.h"
+#include "tests/support/gui/InputDriver.h"
+#include "tests/support/gui/RealProcessorFixture.h"
+#include "tests/support/gui/SlotsDragHelpers.h"
+#include "tests/support/gui/SlotsTestPanels.h"
+
+#include <limits>
+#include <memory>
+
+namespace
+{
+constexpr int keyFollow = 1;
+
+class LfoPanel : public guitest::RealProcessorFixture
+{
+protected:
+    void build (int k)
+    {
+        main = std::make_unique<guitest::StandInMainPanel> (400, 180);
+        slot = std::make_unique<OrvaneModulationSlot> (&editor(), main.get(), k, 11 + k);
+        slot->setBounds (0, 0, 380, 122);
+        main->addAndMakeVisible (*slot);
+        real.library().setSlotKind (11 + k, 1);
+        real.library().setSlotState (11 + k, true);
+        sources = std::make_unique<guitest::SourcesPanel> (editor(), std::vector<guitest::SourcesPanel::Output> { { keyFollow, 0 } });
+        main->addAndMakeVisible (*sources);
+        sources->setTopLeftPosition (0, 130);
+        editor().refreshAll();
+        host = std::make_unique<guitest::DesktopHost> (*main);
+    }
+
+    void TearDown() override
+    {
+        if (main != nullptr)
+            guitest::waitForDragEnd (*main);
+        host.reset();
+        sources.reset();
+        slot.reset();
+        main.reset();
+        deliver();
+    }
+
+    OrvaneWavetableLFO& lfo() { return dynamic_cast<OrvaneWavetableLFO&> (*slot->panels[1]); }
+
+    void dropOn (ConnectionTarget& zone)
+    {
+        auto& dot = sources->source (keyFollow);
+        mouse.move (dot, guitest::InputDriver::centreOf (dot));
+        mouse.down (dot, guitest::InputDriver::centreOf (dot));
+        mouse.dragTo (zone, guitest::InputDriver::centreOf (zone), 6);
+        mouse.up (zone, guitest::InputDriver::centreOf (zone));
+        EXPECT_TRUE (guitest::waitForDragEnd (*main));
+        deliver();
+    }
+
+    bool connected (int module, int input)
+    {
+        for (const auto& key : guitest::connectionsOf (*editor().getSynthesizer()))
+            if (key.module == module && key.input == input && key.slot == 0 && key.source == keyFollow)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<guitest::StandInMainPanel> main;
+    std::unique_ptr<OrvaneModulationSlot> slot;
+    std::unique_ptr<guitest::SourcesPanel> sources;
+    std::unique_ptr<guitest::DesktopHost> host;
+    guitest::InputDriver mouse;
+};
+
+TEST_F (LfoPanel, ControlsBoundAndZonesConnectedInMod1AndMod5)
+{
+    for (int k : { 0, 4 })
+    {
+        build (k);
+        SCOPED_TRACE (k);
+        auto& p = lfo();
+        EXPECT_TRUE (p.hasSubpresetButton);
+        EXPECT_EQ (p.rateKnob->getPosition(), juce::Point<int> (213, 61));
+        EXPECT_EQ (p.levelKnob->getPosition(), juce::Point<int> (273, 61));
+        EXPECT_EQ (p.rateKnob->knob->parameterIndex, 199 + 12 * k);
+        EXPECT_EQ (p.levelKnob->knob->parameterIndex, 201 + 12 * k);
+        EXPECT_EQ (p.fadeInSlider->parameterIndex, 206 + 12 * k);
+        EXPECT_EQ (p.delaySlider->parameterIndex, 207 + 12 * k);
+        EXPECT_EQ (p.waveMixTarget->getBounds(), juce::Rectangle<int> (104, 102, 12, 12));
+
+        const int side = k == 4 ? 1 : 2;
+        struct Zone { ConnectionTarget* zone; int input; };
+        for (auto z : { Zone { p.rateKnob->targets[0], 1 }, Zone { p.levelKnob->targets[0], 5 }, Zone { p.waveMixTarget, 6 } })
+        {
+            EXPECT_EQ (z.zone->popupSide, side);
+            dropOn (*z.zone);
+            EXPECT_TRUE (connected (46 + k, z.input)) << "input " << z.input;
+        }
+
+        // The level knob written by a real drag.
+        const float before = editor().getParameter (201 + 12 * k);
+        const float rate2 = editor().getParameter (200 + 12 * k);
+        auto centre = guitest::InputDriver::centreOf (*p.levelKnob->knob);
+        mouse.drag (*p.levelKnob->knob, centre, centre + juce::Point<float> (0.0f, before > 0.5f ? 40.0f : -40.0f), 8);
+        deliver();
+        EXPECT_NE (editor().getParameter (201 + 12 * k), before);
+        EXPECT_EQ (editor().getParameter (200 + 12 * k), rate2);   // Rate2 has no control
+        TearDown();
+    }
+}
+
+TEST_F (LfoPanel, MarkerMapping)
+{
+    EXPECT_EQ (OrvaneWavetableLFO::markerXFor (127.5f, 84), 42);
+    EXPECT_EQ (OrvaneWavetableLFO::markerXFor (300.0f, 84), 84);
+    EXPECT_EQ (OrvaneWavetableLFO::markerXFor (-3.0f, 84), 0);
+    EXPECT_EQ (OrvaneWavetableLFO::markerXFor (std::numeric_limits<float>::quiet_NaN(), 84), -1);
+    EXPECT_EQ (OrvaneWavetableLFO::markerXFor (std::numeric_limits<float>::infinity(), 84), -1);
+}
+
+TEST_F (LfoPanel, TimerRunsOnlyWhileOn)
+{
+    build (0);
+    EXPECT_TRUE (lfo().isTimerRunning());
+    real.library().setSlotState (11, false);
+    EXPECT_FALSE (lfo().isTimerRunning());
+    real.library().setSlotState (11, true);
+    real.library().setSlotKind (11, 0);
+    EXPECT_FALSE (lfo().isTimerRunning());
+}
+} // namespace
