@@ -5,6 +5,8 @@
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/slots/ConnectionSource.h"
 #include "gui/slots/PanelBuilding.h"
+#include "gui/slots/WaveformComponent.h"
+#include "gui/slots/ZEKWaveformSelectComponent.h"
 
 #include <cmath>
 
@@ -80,11 +82,15 @@ AnalogOscillatorModule::AnalogOscillatorModule (ZEKEditorInterface* e, int k)
     setFine (fineKnob);
     connectionSource = addSource (*this);
 
-    // The wave-shape selector is added here once it exists (see the header).
+    waveShapeSelector = new ZEKWaveformSelectComponent (owner, waveTypeParameter, true);
+    addAndMakeVisible (waveShapeSelector);
+    waveShapeSelector->setBounds (12, 29, 35, 65);
 
     auto t = addToggles (*this, k, 61 + base, 59 + base);
     syncLfoToggle = t.dual;
     lfoToggle = t.single;
+    // The toggle fades first, then the selector.
+    addFadeComponent (waveShapeSelector);
 
     for (ZEKComponent* c : std::initializer_list<ZEKComponent*> { widthKnob, coarseKnob, fineKnob, widthLabel,
                                                                   coarseLabel, fineLabel })
@@ -158,7 +164,9 @@ WavetableOscillatorModule::WavetableOscillatorModule (ZEKEditorInterface* e, int
     // Every knob is bipolar, in the oscillator slot's colour.
     const auto colour = ZEKPalette::colour (ZEKPalette::slotOsc1 + k);
 
-    // The wavetable display (28 + 7k, 29 + 7k, 30 + 7k) goes first, at (8, 27, 114, 70).
+    waveform = new WaveformComponent (owner, k, colour, 28 + base, 29 + base, 30 + base);
+    addAndMakeVisible (waveform);
+    waveform->setBounds (8, 27, 114, 70);
 
     coarseLabel = panelbuild::addLabel (*this, "coarse", { 133, 25, 56, 20 });
     coarseKnob = panelbuild::addKnob (*this, "Coarse", 31 + base, 0, 3, 3, true, colour, { 133, 42 }, 2);
@@ -171,6 +179,7 @@ WavetableOscillatorModule::WavetableOscillatorModule (ZEKEditorInterface* e, int
     auto t = addToggles (*this, k, 34 + base, 33 + base);
     syncLfoToggle = t.dual;
     lfoToggle = t.single;
+    addFadeComponent (waveform);
 
     for (int slot = 0; slot < 3; ++slot)
     {
@@ -199,6 +208,8 @@ void WavetableOscillatorModule::setValuePopupParent (bool enabled, juce::Compone
 {
     panelbuild::setValuePopup (coarseKnob, enabled, parent);
     panelbuild::setValuePopup (fineKnob, enabled, parent);
+    waveform->fader->showValuePopup = enabled;
+    waveform->fader->valuePopupParent = parent;
     for (auto* zone : faderTargets)
     {
         zone->valuePopupEnabled = enabled;

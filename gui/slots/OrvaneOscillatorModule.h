@@ -11,6 +11,8 @@ class OrvaneDualToggleButton_V2;
 class OrvaneLabel;
 class OrvaneModKnob;
 class OrvaneToggleButton_V2;
+class WaveformComponent;
+class ZEKWaveformSelectComponent;
 
 // The analog oscillator's panel. The pulse-width controls are active only
 // for the wave shapes that use them (the third and fourth); for the first
@@ -45,17 +47,14 @@ public:
     OrvaneToggleButton_V2* lfoToggle = nullptr;
     int waveTypeParameter = 0;
 
-    // Where the four-button wave-shape selector goes, at (12, 29, 35, 65) on
-    // WaveType (56 + 6k), second in the fade list; it comes with the
-    // wave-shape selector class.
-    juce::Component* waveShapeSelector = nullptr;
+    // The four-button wave-shape selector on WaveType (56 + 6k), second in the fade list.
+    ZEKWaveformSelectComponent* waveShapeSelector = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalogOscillatorModule)
 };
 
 // The wavetable oscillator's panel: tuning, toggles, the table crossfader's
-// three drop zones and the source. The display with its two table choosers
-// is added at (8, 27, 114, 70) where `waveform` stands.
+// three drop zones, the source and the display with its two table choosers.
 class WavetableOscillatorModule : public OrvaneModuleComponent
 {
 public:
@@ -73,8 +72,8 @@ public:
     OrvaneToggleButton_V2* lfoToggle = nullptr;
     std::array<ConnectionTarget*, 3> faderTargets {};
 
-    // The wavetable display (parameters 28 + 7k .. 30 + 7k); not built yet.
-    juce::Component* waveform = nullptr;
+    // The wavetable display (parameters 28 + 7k .. 30 + 7k).
+    WaveformComponent* waveform = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableOscillatorModule)
 };

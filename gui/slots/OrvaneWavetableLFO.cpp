@@ -5,6 +5,7 @@
 #include "gui/framework/OrvaneSlider.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/slots/ConnectionSource.h"
+#include "gui/slots/LFOWavetableSelector.h"
 #include "gui/slots/PanelBuilding.h"
 
 #include <cmath>
@@ -21,6 +22,11 @@ OrvaneWavetableLFO::OrvaneWavetableLFO (ZEKEditorInterface* e, int k)
     connectionSource = new ConnectionSource (owner, identifier, 0);
     addAndMakeVisible (connectionSource);
     connectionSource->setBounds (1, 2, 26, 26);
+
+    waveSelector = new LFOWavetableSelector (owner, colour, k, 204 + base, 205 + base, 208 + base, 202 + base,
+                                             203 + base);
+    addAndMakeVisible (waveSelector);
+    waveSelector->setBounds (13, 28, 192, 70);
 
     rateLabel = panelbuild::addLabel (*this, "rate", { 213, 44, 56, 20 });
     rateKnob = new OrvaneModKnob ("Rate", owner, 199 + base, 210 + base, identifier, 1, 1, colour);
@@ -65,6 +71,7 @@ OrvaneWavetableLFO::OrvaneWavetableLFO (ZEKEditorInterface* e, int k)
     addAndMakeVisible (syncRetrigToggle);
     syncRetrigToggle->setBounds (334, 47, 35, 34);
 
+    addFadeComponent (waveSelector);
     addFadeComponent (rateLabel);
     addFadeComponent (rateKnob);
     addFadeComponent (levelLabel);
@@ -92,6 +99,8 @@ void OrvaneWavetableLFO::setValuePopupParent (bool enabled, juce::Component* par
         slider->showValuePopup = enabled;
         slider->valuePopupParent = parent;
     }
+    waveSelector->fader->showValuePopup = enabled;
+    waveSelector->fader->valuePopupParent = parent;
     waveMixTarget->valuePopupEnabled = enabled;
     waveMixTarget->valuePopupParent = parent;
 }
@@ -116,7 +125,15 @@ void OrvaneWavetableLFO::timerCallback()
 {
     if (synthesizer == nullptr)
         return;
-    const int x = markerXFor (synthesizer->getPublishedValue (12 + channel, 1), mixDisplayWidth);
-    if (x >= 0)
-        markerX = x;
+    auto* display = waveSelector->mixDisplay.get();
+    const int width = display != nullptr && display->getWidth() > 0 ? display->getWidth() : mixDisplayWidth;
+    const int x = markerXFor (synthesizer->getPublishedValue (12 + channel, 1), width);
+    if (x < 0)
+        return;
+    markerX = x;
+    if (display != nullptr && display->markerX != x)
+    {
+        display->markerX = x;
+        display->repaint();
+    }
 }

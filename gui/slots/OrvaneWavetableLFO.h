@@ -3,6 +3,7 @@
 #include "gui/slots/OrvaneModuleComponent.h"
 
 class ConnectionTarget;
+class LFOWavetableSelector;
 class OrvaneDualToggleButton_V2;
 class OrvaneLabel;
 class OrvaneModKnob;
@@ -29,17 +30,16 @@ public:
     // (0..255 span one cycle); -1 for a value that is not finite (keep it).
     static int markerXFor (float published, int width) noexcept;
 
-    // Used by the LFO shape table's mix display while no selector exists.
+    // The mix display's width before it has been laid out.
     static constexpr int mixDisplayWidth = 84;
     static constexpr int timerIntervalMs = 25;
 
     int channel = 0;
     OrvaneSynthesizer* synthesizer = nullptr;
 
-    // The wave display and chooser (WaveType1/2, WaveMix, Phase1/2) at
-    // (13, 28, 192, 70): not built yet; it is the first child after the
-    // source, first in the fade list, and its mix display takes `markerX`.
-    juce::Component* waveSelector = nullptr;
+    // The wave displays and chooser (WaveType1/2, WaveMix, Phase1/2); its
+    // mix display takes `markerX`.
+    LFOWavetableSelector* waveSelector = nullptr;
     int markerX = 0;
 
     OrvaneLabel* rateLabel = nullptr;
