@@ -1,6 +1,14 @@
 #include "gui/editor/ModuleAreaSlots.h"
 
+#include "app/ZEKPresetManagerInterface.h"
+#include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
+#include "gui/slots/OrvaneFeedbackSlot.h"
+#include "gui/slots/OrvaneMixerSlot.h"
+#include "gui/slots/OrvaneModulationSlot.h"
+#include "gui/slots/OrvaneNoiseSlot.h"
+#include "gui/slots/OrvaneOscillatorModule.h"
+#include "gui/slots/OrvaneVcaSlot.h"
 
 ModuleSlotPlaceholder::ModuleSlotPlaceholder (const juce::String& name)
 {
@@ -18,18 +26,66 @@ void ModuleSlotPlaceholder::paint (juce::Graphics& g)
     g.drawText (getName().toLowerCase(), getLocalBounds().reduced (8, 4), juce::Justification::topLeft, false);
 }
 
-juce::Component* makeModuleSlot (const SlotPlacement& placement, ZEKEditorInterface&, ViewPortListener&)
+juce::Component* makeModuleSlot (const SlotPlacement& placement, ZEKEditorInterface& editor,
+                                 ViewPortListener& viewPortListener)
 {
+    auto* e = &editor;
+    auto* v = &viewPortListener;
+    switch (placement.kind)
+    {
+        case SlotKind::oscillator: return new OrvaneOscillatorModule (e, v, placement.channel, placement.slotId);
+        case SlotKind::noise: return new OrvaneNoiseSlot (e, v);
+        case SlotKind::feedback: return new OrvaneFeedbackSlot (e, v);
+        case SlotKind::mixer: return new OrvaneMixerSlot (e, v);
+        case SlotKind::vca: return new OrvaneVcaSlot (e, v);
+        case SlotKind::modulation: return new OrvaneModulationSlot (e, v, placement.channel, placement.slotId);
+        case SlotKind::insertFx:
+        case SlotKind::filter: break;
+    }
+    // Their slot classes are not built yet.
     return new ModuleSlotPlaceholder (placement.name);
 }
 
-void wireAndPrimeModuleSlots (const std::array<juce::Component*, 16>&, ZEKEditorInterface&)
+void wireAndPrimeModuleSlots (const std::array<juce::Component*, 16>& slots, ZEKEditorInterface& editor)
 {
-    // The placeholders have no panels to wire or prime.
+    OrvaneMixerModule* mixer = nullptr;
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (moduleAreaPlacements[i].kind == SlotKind::mixer)
+            if (auto* mixerSlot = dynamic_cast<OrvaneMixerSlot*> (slots[i]))
+                mixer = mixerSlot->getMixerPanel();
+
+    // Mixer channel c follows the fades of the slot with id c + 1 (OSC1-4, NOISE, FEEDBACK).
+    if (mixer != nullptr)
+        for (size_t i = 0; i < slots.size(); ++i)
+        {
+            const int channel = moduleAreaPlacements[i].slotId - 1;
+            if (channel >= 0 && channel < 6)
+                if (auto* source = dynamic_cast<ModuleSlot*> (slots[i]))
+                    source->addFadeListener (mixer, channel);
+        }
+
+    auto* library = editor.getPresetManager();
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        auto* slot = dynamic_cast<ModuleSlot*> (slots[i]);
+        if (slot == nullptr)
+            continue;
+        const int id = moduleAreaPlacements[i].slotId;
+        const int kind = library != nullptr ? library->getSlotKind (id) : 0;
+        const bool on = library != nullptr ? library->getSlotState (id) : true;
+        slot->slotAlpha = editor.getDefaultAlpha();
+        for (auto* panel : slot->panels)
+            panel->updateSubpresetButton();
+        slot->setActiveModule (kind, on);
+    }
 }
 
-void routeSlotValuePopups (const std::array<juce::Component*, 16>&, juce::Component&)
+void routeSlotValuePopups (const std::array<juce::Component*, 16>& slots, juce::Component& parent)
 {
+    for (auto* component : slots)
+        if (auto* slot = dynamic_cast<ModuleSlot*> (component))
+            for (auto* panel : slot->panels)
+                panel->setValuePopupParent (true, &parent);
 }
 
 namespace

@@ -2,7 +2,18 @@
 // shows.
 
 #include "gui/editor/OrvaneMainPanel.h"
+#include "gui/editor/ModuleAreaSlots.h"
 #include "gui/editor/OrvaneTopPanel.h"
+#include "gui/framework/OrvaneKnob.h"
+#include "gui/framework/OrvaneSlider.h"
+#include "gui/slots/OrvaneFeedbackSlot.h"
+#include "gui/slots/OrvaneMixerSlot.h"
+#include "gui/slots/OrvaneModKnob.h"
+#include "gui/slots/OrvaneModulationSlot.h"
+#include "gui/slots/OrvaneNoiseSlot.h"
+#include "gui/slots/OrvaneOscillatorModule.h"
+#include "gui/slots/OrvaneVcaSlot.h"
+#include "gui/slots/WaveformComponent.h"
 #include "tests/gui/editor/ProductEditorFixture.h"
 #include "tests/support/gui/ImageProbes.h"
 
@@ -54,10 +65,103 @@ TEST_F (ProductEditorFixture, ModuleAreaBackgroundShowsOnlyAroundTheSlots)
     for (int y : { 100, 101, 202, 203 })
         EXPECT_TRUE (guitest::pixelIs (image, 100, y, background, 1)) << y;
 
-    // Nowhere under a slot.
+    // Not along a slot's own edges (its panel may draw dark parts inside), but
+    // at its rounded corners (radius 10).
     for (auto* slot : top.getSlots())
     {
-        const auto area = slot->getBounds().reduced (2);
-        EXPECT_EQ (guitest::countPixels (image, area, background, 1), 0) << slot->getName();
+        const auto bounds = slot->getBounds();
+        const auto sides = bounds.reduced (2, 10);
+        for (auto area : { sides.withWidth (1), sides.withLeft (sides.getRight() - 1) })
+            EXPECT_EQ (guitest::countPixels (image, area, background, 1), 0) << slot->getName();
+        if (dynamic_cast<ModuleSlot*> (slot) != nullptr)
+            EXPECT_TRUE (guitest::pixelIs (image, bounds.getX(), bounds.getY(), background, 1)) << slot->getName();
     }
+}
+
+// The slots built so far are the real ones, primed from the library as it
+// stood when the editor opened (kinds and switched-off slots included); the
+// mixer follows the fades of its six sources.
+TEST_F (ProductEditorFixture, ModuleAreaSlotsArePrimedFromTheLibrary)
+{
+    start();
+    deleteEditor();
+    library().setSlotKind (2, 1);       // OSC2 wavetable
+    library().setSlotState (3, false);  // OSC3 off
+    library().setSlotState (5, false);  // NOISE off
+    library().setSlotKind (12, 1);      // MODULATION2 LFO
+    library().setSlotState (14, false); // MODULATION4 off
+    reopenEditor();
+    librarytest::deliverQueued();
+
+    auto& top = mainPanel().getTopPanel();
+    auto* mixerSlot = dynamic_cast<OrvaneMixerSlot*> (top.getSlots()[6]);
+    ASSERT_NE (mixerSlot, nullptr);
+    auto* mixer = mixerSlot->getMixerPanel();
+
+    for (size_t i = 0; i < 16; ++i)
+    {
+        const auto& placement = moduleAreaPlacements[i];
+        SCOPED_TRACE (placement.name);
+        auto* component = top.getSlots()[i];
+        if (placement.kind == SlotKind::filter || placement.kind == SlotKind::insertFx)
+        {
+            EXPECT_NE (dynamic_cast<ModuleSlotPlaceholder*> (component), nullptr);
+            continue;
+        }
+        auto* slot = dynamic_cast<ModuleSlot*> (component);
+        ASSERT_NE (slot, nullptr);
+        EXPECT_EQ (slot->slotId, placement.slotId);
+        switch (placement.kind)
+        {
+            case SlotKind::oscillator: EXPECT_NE (dynamic_cast<OrvaneOscillatorModule*> (slot), nullptr); break;
+            case SlotKind::noise: EXPECT_NE (dynamic_cast<OrvaneNoiseSlot*> (slot), nullptr); break;
+            case SlotKind::feedback: EXPECT_NE (dynamic_cast<OrvaneFeedbackSlot*> (slot), nullptr); break;
+            case SlotKind::mixer: EXPECT_NE (dynamic_cast<OrvaneMixerSlot*> (slot), nullptr); break;
+            case SlotKind::vca: EXPECT_NE (dynamic_cast<OrvaneVcaSlot*> (slot), nullptr); break;
+            case SlotKind::modulation: EXPECT_NE (dynamic_cast<OrvaneModulationSlot*> (slot), nullptr); break;
+            default: break;
+        }
+
+        const bool on = library().getSlotState (placement.slotId);
+        EXPECT_EQ (slot->activeIndex, library().getSlotKind (placement.slotId));
+        EXPECT_EQ (slot->slotEnabled, on);
+        EXPECT_FLOAT_EQ (slot->slotAlpha, on ? 1.0f : 0.0f);
+        ASSERT_NE (slot->getShownPanel(), nullptr);
+        EXPECT_EQ (slot->getShownPanel()->getParentComponent(), slot);
+
+        // Mixer channel c listens to the slot with id c + 1, and only there.
+        if (placement.slotId >= 1 && placement.slotId <= 6)
+        {
+            ASSERT_EQ (slot->fadeListeners.size(), 1);
+            EXPECT_EQ (slot->fadeListeners[0]->listener, mixer);
+            EXPECT_EQ (slot->fadeListeners[0]->channel, placement.slotId - 1);
+        }
+        else
+        {
+            EXPECT_EQ (slot->fadeListeners.size(), 0);
+        }
+    }
+
+    auto& osc2 = dynamic_cast<OrvaneOscillatorModule&> (*top.getSlots()[1]);
+    EXPECT_NE (dynamic_cast<WavetableOscillatorModule*> (osc2.getShownPanel()), nullptr);
+    auto& osc3 = dynamic_cast<OrvaneOscillatorModule&> (*top.getSlots()[2]);
+    EXPECT_FALSE (osc3.slotEnabled);
+}
+
+// Every panel's value bubbles open inside the module area.
+TEST_F (ProductEditorFixture, ModuleAreaPanelsShowTheirBubblesInsideIt)
+{
+    start();
+    auto& top = mainPanel().getTopPanel();
+    auto& osc1 = dynamic_cast<OrvaneOscillatorModule&> (*top.getSlots()[0]);
+    auto& analog = dynamic_cast<AnalogOscillatorModule&> (*osc1.panels[0]);
+    EXPECT_TRUE (analog.widthKnob->knob->showValuePopup);
+    EXPECT_EQ (analog.widthKnob->knob->valuePopupParent, &top);
+    auto& wavetable = dynamic_cast<WavetableOscillatorModule&> (*osc1.panels[1]);
+    EXPECT_EQ (wavetable.waveform->fader->valuePopupParent, &top);
+    auto& vca = dynamic_cast<OrvaneVcaSlot&> (*top.getSlots()[10]);
+    for (auto* panel : vca.panels)
+        for (auto* child : panel->getChildren())
+            if (auto* knob = dynamic_cast<OrvaneModKnob*> (child))
+                EXPECT_EQ (knob->knob->valuePopupParent, &top);
 }
