@@ -5,6 +5,7 @@
 #include "gui/editor/ModuleAreaSlots.h"
 #include "gui/editor/OrvaneTopPanel.h"
 #include "gui/framework/OrvaneKnob.h"
+#include "gui/framework/OrvaneLabel.h"
 #include "gui/framework/OrvaneSlider.h"
 #include "gui/slots/OrvaneFeedbackSlot.h"
 #include "gui/slots/OrvaneMixerSlot.h"
@@ -164,4 +165,34 @@ TEST_F (ProductEditorFixture, ModuleAreaPanelsShowTheirBubblesInsideIt)
         for (auto* child : panel->getChildren())
             if (auto* knob = dynamic_cast<OrvaneModKnob*> (child))
                 EXPECT_EQ (knob->knob->valuePopupParent, &top);
+}
+
+// Switching OSC3 off in the module area fades the mixer's "osc 3" knob and
+// label with it, and the knob follows the slot's state; the others stay.
+TEST_F (ProductEditorFixture, ModuleAreaMixerStripFollowsOsc3)
+{
+    start();
+    library().setSlotState (3, true);
+    auto& top = mainPanel().getTopPanel();
+    auto& osc3 = dynamic_cast<OrvaneOscillatorModule&> (*top.getSlots()[2]);
+    auto* mixer = dynamic_cast<OrvaneMixerSlot&> (*top.getSlots()[6]).getMixerPanel();
+    auto& knob = *mixer->channelKnobs[2]->knob;
+    auto& label = *mixer->channelLabels[2];
+    ASSERT_TRUE (knob.moduleEnabled);
+
+    osc3.setModuleEnabled (false);
+    osc3.timerCallback();
+    osc3.timerCallback();
+    EXPECT_FALSE (library().getSlotState (3));
+    EXPECT_FALSE (knob.moduleEnabled);
+    EXPECT_FLOAT_EQ (knob.moduleAlpha, 0.0f);
+    EXPECT_FLOAT_EQ (label.moduleAlpha, 0.0f);
+    EXPECT_FLOAT_EQ (mixer->channelLabels[1]->moduleAlpha, library().getSlotState (2) ? 1.0f : 0.0f);
+
+    osc3.setModuleEnabled (true);
+    osc3.timerCallback();
+    osc3.timerCallback();
+    EXPECT_TRUE (knob.moduleEnabled);
+    EXPECT_FLOAT_EQ (knob.moduleAlpha, 1.0f);
+    EXPECT_FLOAT_EQ (label.moduleAlpha, 1.0f);
 }
