@@ -1,6 +1,7 @@
 #include "gui/editor/OrvaneKeyboardPanel.h"
 
 #include "gui/editor/KeyboardComponent.h"
+#include "gui/editor/ModuleAreaSlots.h"
 #include "gui/editor/PageHeaderStrip.h"
 #include "gui/editor/ZEKKFEditor.h"
 #include "gui/framework/OrvaneKnob.h"
@@ -102,9 +103,6 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     followHeader->setTopLeft (846, 2);
     followHeader->addActionListener (this);
 
-    // The keyboard-follow outputs' drag sources (keyboard 1, keyboard 2 and
-    // velocity at x 833, 909, 985) come with the connection sources of the
-    // module area; until then the captions stand alone.
     label ("keyb 1", "keyboard 1", centredTop, { 810, 40, 70, 14 }, dimText, true);
     label ("glide 1", "glide 1", centred, { 822, 85, 46, 14 }, dimText, true);
     glide1Knob = add<OrvaneKnob> ("Glide 1", editor, glide1Index, 3, false, accent);
@@ -127,6 +125,21 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     label ("bend range", "bend", centred, { 974, 85, 46, 14 }, dimText, true);
     bendKnob = add<OrvaneKnob> ("Pitch Wheel Amt", editor, bendIndex, 3, true, accent);
     bendKnob->placeAt (979, 104);
+
+    // The keyboard-follow outputs' drag sources: keyboard 1, keyboard 2 and
+    // velocity, above their captions.
+    if (editor != nullptr)
+    {
+        constexpr int sourceX[] = { 833, 909, 985 };
+        constexpr int sourceOutput[] = { 0, 1, 3 };
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* source = makeKeyboardFollowSource (*editor, sourceOutput[i]);
+            children.add (source);
+            addAndMakeVisible (source);
+            source->setBounds (sourceX[i], 50, 26, 26);
+        }
+    }
 
     if (editor != nullptr)
         editor->addParameterListener (arpeggiatorEnabledIndex, this);

@@ -405,6 +405,8 @@ TEST_F (MainPanel, TheDrawersTopStripLetsClicksThroughToTheModuleArea)
     EXPECT_FALSE (panel.getDrawer().isParentOf (underStrip));
     EXPECT_NE (underStrip, &panel.getDrawer());
 
+    // On the page: the page or one of its controls.
     auto* onPage = panel.getComponentAt (500, 500);
-    EXPECT_EQ (onPage, panel.getDrawer().panels[4]);
+    auto* page = panel.getDrawer().panels[4];
+    EXPECT_TRUE (onPage == page || page->isParentOf (onPage));
 }
