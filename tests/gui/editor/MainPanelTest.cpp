@@ -381,6 +381,15 @@ TEST_F (MainPanel, GoldenAtZoomOneWithTheEffectsPageOpen)
     expectMatchesGolden (image, "editor_zoom1_effects", toleranceFor (image));
 }
 
+TEST_F (MainPanel, GoldenAtZoomOneWithThePatchesPageOpen)
+{
+    click (0);
+    finishSlide();
+    testsupport::drainMessages();
+    const auto image = editorImage (editor());
+    expectMatchesGolden (image, "editor_zoom1_patches", toleranceFor (image));
+}
+
 namespace
 {
 class ZoomedEditor : public ProductEditorFixture {};
