@@ -2,7 +2,6 @@
 
 #include "gui/editor/KeyboardComponent.h"
 #include "gui/editor/ModuleAreaSlots.h"
-#include "gui/editor/PageHeaderStrip.h"
 #include "gui/editor/ZEKKFEditor.h"
 #include "gui/framework/OrvaneKnob.h"
 #include "gui/framework/OrvaneLabel.h"
@@ -13,6 +12,7 @@
 #include "gui/framework/ZEKComboBox.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
+#include "gui/slots/ModuleControlComponentSimple.h"
 
 namespace
 {
@@ -46,8 +46,9 @@ T* OrvaneKeyboardPanel::add (Args&&... args)
 OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     : editor (editorInterface)
 {
-    arpHeader = add<PageHeaderStrip> ("arpeggiator", true);
-    arpHeader->setTopLeft (49, 2);
+    arpHeader = add<ModuleControlComponentSimple> ("arpeggiator", editor, true);
+    arpHeader->setTitle ("arpeggiator", true);
+    arpHeader->setPosition (49, 2);
     arpHeader->addActionListener (this);
 
     auto label = [this] (const char* name, const char* text, juce::Justification j, juce::Rectangle<int> bounds,
@@ -99,8 +100,9 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     curveEditor = add<ZEKKFEditor> (keyboard, editor);
     curveEditor->setBounds (259, 0, 529, 150);
 
-    followHeader = add<PageHeaderStrip> ("keyboard follow", false);
-    followHeader->setTopLeft (846, 2);
+    followHeader = add<ModuleControlComponentSimple> ("keyboard follow", editor, false);
+    followHeader->setTitle ("keyboard follow", true);
+    followHeader->setPosition (846, 2);
     followHeader->addActionListener (this);
 
     label ("keyb 1", "keyboard 1", centredTop, { 810, 40, 70, 14 }, dimText, true);
@@ -260,7 +262,7 @@ void OrvaneKeyboardPanel::setArpSectionAlpha (bool repaintNow, float alpha)
     shiftSlider->setModuleAlpha (alpha);
     swingSlider->setModuleAlpha (alpha);
     holdToggle->setModuleAlpha (alpha);
-    arpHeader->setTitleAlpha (alpha);
+    arpHeader->setModuleAlpha (alpha);
 
     if (repaintNow)
         for (auto* c : getArpeggiatorControls())
@@ -282,7 +284,7 @@ void OrvaneKeyboardPanel::parameterChanged (int index, float normalised, float)
     holdToggle->setModuleEnabled (on);
     syncToggle->setModuleEnabled (on);
     modeBox->setModuleEnabled (on);
-    arpHeader->setEnableButtonState (on);
+    arpHeader->setModuleEnabled (on);
 
     if (! arpFading)
         setArpSectionAlpha (true, on ? 1.0f : 0.0f);
@@ -294,7 +296,7 @@ void OrvaneKeyboardPanel::refreshParameters()
         return;
     const bool on = ! (editor->getParameter (arpeggiatorEnabledIndex) == 0.0f);
     setArpSectionAlpha (false, on ? 1.0f : 0.0f);
-    arpHeader->setEnableButtonState (on);
+    arpHeader->setModuleEnabled (on);
 }
 
 void OrvaneKeyboardPanel::paint (juce::Graphics& g)
