@@ -106,5 +106,6 @@ void PresetBrowserMenuItem::getIdealSize (int& width, int& height)
 
 void PresetBrowserMenuItem::resized()
 {
-    content->setBounds (getLocalBounds());
+    if (content != nullptr)
+        content->setBounds (getLocalBounds());
 }

@@ -69,6 +69,9 @@ public:
     void resized() override;
 
     OrvanePresetBrowserCallout& getCallout() noexcept { return *content; }
+    // Deletes the callout now: the menu window that holds this item is
+    // deleted later, maybe after the library the callout listens to.
+    void dropCallout() { content.reset(); }
 
 private:
     std::unique_ptr<OrvanePresetBrowserCallout> content;

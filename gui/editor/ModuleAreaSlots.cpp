@@ -1,8 +1,10 @@
 #include "gui/editor/ModuleAreaSlots.h"
 
 #include "app/ZEKPresetManagerInterface.h"
+#include "engine/OrvaneSynthesizer.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
+#include "gui/slots/ConnectionSource.h"
 #include "gui/slots/OrvaneFeedbackSlot.h"
 #include "gui/slots/OrvaneMixerSlot.h"
 #include "gui/slots/OrvaneModulationSlot.h"
@@ -112,7 +114,15 @@ private:
 };
 } // namespace
 
-juce::Component* makeKeyboardFollowSource (ZEKEditorInterface&, int output)
+juce::Component* makeKeyboardFollowSource (ZEKEditorInterface& editor, int output)
 {
-    return new SourcePlaceholder (output);
+    // Keyboard follow is module 1; without a synthesizer there is nothing to drag.
+    auto* synthesizer = editor.getSynthesizer();
+    auto* module = synthesizer != nullptr ? synthesizer->getModuleIdentifier (1) : nullptr;
+    if (module == nullptr)
+        return new SourcePlaceholder (output);
+
+    auto* source = new ConnectionSource (&editor, module, output);
+    source->setName ("keyboard follow " + juce::String (output));
+    return source;
 }

@@ -1,7 +1,7 @@
 #include "gui/editor/OrvaneKeyboardPanel.h"
 
 #include "gui/editor/KeyboardComponent.h"
-#include "gui/editor/PageHeaderStrip.h"
+#include "gui/editor/ModuleAreaSlots.h"
 #include "gui/editor/ZEKKFEditor.h"
 #include "gui/framework/OrvaneKnob.h"
 #include "gui/framework/OrvaneLabel.h"
@@ -12,6 +12,7 @@
 #include "gui/framework/ZEKComboBox.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
+#include "gui/slots/ModuleControlComponentSimple.h"
 
 namespace
 {
@@ -45,8 +46,9 @@ T* OrvaneKeyboardPanel::add (Args&&... args)
 OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     : editor (editorInterface)
 {
-    arpHeader = add<PageHeaderStrip> ("arpeggiator", true);
-    arpHeader->setTopLeft (49, 2);
+    arpHeader = add<ModuleControlComponentSimple> ("arpeggiator", editor, true);
+    arpHeader->setTitle ("arpeggiator", true);
+    arpHeader->setPosition (49, 2);
     arpHeader->addActionListener (this);
 
     auto label = [this] (const char* name, const char* text, juce::Justification j, juce::Rectangle<int> bounds,
@@ -98,13 +100,11 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     curveEditor = add<ZEKKFEditor> (keyboard, editor);
     curveEditor->setBounds (259, 0, 529, 150);
 
-    followHeader = add<PageHeaderStrip> ("keyboard follow", false);
-    followHeader->setTopLeft (846, 2);
+    followHeader = add<ModuleControlComponentSimple> ("keyboard follow", editor, false);
+    followHeader->setTitle ("keyboard follow", true);
+    followHeader->setPosition (846, 2);
     followHeader->addActionListener (this);
 
-    // The keyboard-follow outputs' drag sources (keyboard 1, keyboard 2 and
-    // velocity at x 833, 909, 985) come with the connection sources of the
-    // module area; until then the captions stand alone.
     label ("keyb 1", "keyboard 1", centredTop, { 810, 40, 70, 14 }, dimText, true);
     label ("glide 1", "glide 1", centred, { 822, 85, 46, 14 }, dimText, true);
     glide1Knob = add<OrvaneKnob> ("Glide 1", editor, glide1Index, 3, false, accent);
@@ -127,6 +127,21 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     label ("bend range", "bend", centred, { 974, 85, 46, 14 }, dimText, true);
     bendKnob = add<OrvaneKnob> ("Pitch Wheel Amt", editor, bendIndex, 3, true, accent);
     bendKnob->placeAt (979, 104);
+
+    // The keyboard-follow outputs' drag sources: keyboard 1, keyboard 2 and
+    // velocity, above their captions.
+    if (editor != nullptr)
+    {
+        constexpr int sourceX[] = { 833, 909, 985 };
+        constexpr int sourceOutput[] = { 0, 1, 3 };
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* source = makeKeyboardFollowSource (*editor, sourceOutput[i]);
+            children.add (source);
+            addAndMakeVisible (source);
+            source->setBounds (sourceX[i], 50, 26, 26);
+        }
+    }
 
     if (editor != nullptr)
         editor->addParameterListener (arpeggiatorEnabledIndex, this);
@@ -247,7 +262,7 @@ void OrvaneKeyboardPanel::setArpSectionAlpha (bool repaintNow, float alpha)
     shiftSlider->setModuleAlpha (alpha);
     swingSlider->setModuleAlpha (alpha);
     holdToggle->setModuleAlpha (alpha);
-    arpHeader->setTitleAlpha (alpha);
+    arpHeader->setModuleAlpha (alpha);
 
     if (repaintNow)
         for (auto* c : getArpeggiatorControls())
@@ -269,7 +284,7 @@ void OrvaneKeyboardPanel::parameterChanged (int index, float normalised, float)
     holdToggle->setModuleEnabled (on);
     syncToggle->setModuleEnabled (on);
     modeBox->setModuleEnabled (on);
-    arpHeader->setEnableButtonState (on);
+    arpHeader->setModuleEnabled (on);
 
     if (! arpFading)
         setArpSectionAlpha (true, on ? 1.0f : 0.0f);
@@ -281,7 +296,7 @@ void OrvaneKeyboardPanel::refreshParameters()
         return;
     const bool on = ! (editor->getParameter (arpeggiatorEnabledIndex) == 0.0f);
     setArpSectionAlpha (false, on ? 1.0f : 0.0f);
-    arpHeader->setEnableButtonState (on);
+    arpHeader->setModuleEnabled (on);
 }
 
 void OrvaneKeyboardPanel::paint (juce::Graphics& g)

@@ -18,7 +18,7 @@ class OrvaneLabel;
 class OrvaneSlider;
 class OrvaneSyncSlider;
 class OrvaneToggleButton_V2;
-class PageHeaderStrip;
+class ModuleControlComponentSimple;
 class ZEK3dButton;
 class ZEKComboBox;
 class ZEKEditorInterface;
@@ -59,7 +59,7 @@ public:
 
     KeyboardComponent* getKeyboard() const noexcept { return keyboard; }
     ZEKKFEditor* getCurveEditor() const noexcept { return curveEditor; }
-    PageHeaderStrip* getArpeggiatorHeader() const noexcept { return arpHeader; }
+    ModuleControlComponentSimple* getArpeggiatorHeader() const noexcept { return arpHeader; }
     ZEK3dButton* getResetButton (int curve) const noexcept { return curve == 0 ? resetCurve1 : resetCurve2; }
 
     // The arpeggiator controls that follow the switch, in the order they fade.
@@ -70,8 +70,8 @@ private:
     T* add (Args&&... args);
 
     ZEKEditorInterface* editor = nullptr;   // not owned
-    PageHeaderStrip* arpHeader = nullptr;
-    PageHeaderStrip* followHeader = nullptr;
+    ModuleControlComponentSimple* arpHeader = nullptr;
+    ModuleControlComponentSimple* followHeader = nullptr;
     ZEKComboBox* modeBox = nullptr;
     OrvaneSyncSlider* rateSlider = nullptr;
     OrvaneSlider* lengthSlider = nullptr;

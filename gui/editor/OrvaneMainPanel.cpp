@@ -1,5 +1,6 @@
 #include "gui/editor/OrvaneMainPanel.h"
 
+#include "gui/browser/SaveAsSubPresetDialog.h"
 #include "gui/editor/DrawerPages.h"
 #include "gui/editor/OrvaneBottomBar.h"
 #include "gui/editor/OrvaneToolBar.h"
@@ -69,6 +70,8 @@ OrvaneMainPanel::~OrvaneMainPanel()
 {
     stopTimer();
     overlays.clear (true);
+    // The browser page listens to this panel's relays; it goes with the drawer.
+    removeAllActionListeners();
     drawer.reset();
     bottomBar.reset();
     // The viewport owns the top panel: replacing it deletes it.
@@ -223,6 +226,15 @@ void OrvaneMainPanel::showOverlay (juce::Component* overlay)
     overlays.add (overlay);
     addAndMakeVisible (overlay);
     overlay->toFront (false);
+}
+
+void OrvaneMainPanel::showSaveAsSubPresetDialog (ModuleAlternative& alternative)
+{
+    auto* dialog = new SaveAsSubPresetDialog (editor, alternative);
+    dialog->setOverwriteMode (false);
+    dialog->setBounds (0, 0, 1069, 682);
+    dialog->addActionListener (this);
+    showOverlay (dialog);
 }
 
 void OrvaneMainPanel::closeTopOverlay()

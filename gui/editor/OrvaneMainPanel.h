@@ -60,8 +60,8 @@ public:
     void closeTopOverlay();
     int getNumOverlays() const noexcept { return overlays.size(); }
 
-    // The sub-preset save dialog comes with the preset browser.
-    void showSaveAsSubPresetDialog (ModuleAlternative&) override {}
+    // A slot's "save" asks for a name for its module alternative.
+    void showSaveAsSubPresetDialog (ModuleAlternative& alternative) override;
 
     // Value pop-ups of the slots inside the top panel, of the pages inside
     // this panel.

@@ -2,6 +2,7 @@
 
 #include "app/ZEKPresetManagerInterface.h"
 #include "engine/OrvaneSynthesizer.h"
+#include "gui/browser/PresetBrowserPopup.h"
 #include "gui/framework/ZEKAudioProcessorEditor.h"
 #include "gui/framework/MeterComponent.h"
 #include "gui/framework/OrvaneKnob.h"
@@ -108,6 +109,12 @@ OrvaneToolBar::OrvaneToolBar (ZEKEditorInterface* editorInterface)
 OrvaneToolBar::~OrvaneToolBar()
 {
     stopTimer();
+    // The pop-up's callout listens to the library; its menu window is
+    // deleted asynchronously, maybe after the library, so it goes now.
+    if (presetMenu != nullptr)
+        juce::PopupMenu::dismissAllActiveMenus();
+    dropPresetCallout();
+    presetMenu.reset();
     if (auto* library = editor->getPresetManager())
         library->removeListener (this);
 
@@ -115,6 +122,15 @@ OrvaneToolBar::~OrvaneToolBar()
     removeAllChildren();
     for (auto* child : children)
         delete child;
+}
+
+void OrvaneToolBar::dropPresetCallout()
+{
+    // The item owns the callout; the menu (kept in presetMenu) keeps the item.
+    if (presetCallout != nullptr)
+        if (auto* item = dynamic_cast<PresetBrowserMenuItem*> (presetCallout->getParentComponent()))
+            item->dropCallout();
+    presetCallout = nullptr;
 }
 
 juce::String OrvaneToolBar::presetNameText (ZEKEditorInterface& editor)
@@ -137,8 +153,11 @@ void OrvaneToolBar::buttonClicked (juce::Button* button)
 
     if (button == presetButton)
     {
-        // The preset pop-up comes with the preset browser.
+        // A fresh pop-up per press: it shows the library as it is now.
         ++presetPopupRequests;
+        dropPresetCallout();
+        presetMenu = presetbrowserpopup::build (editor, &popupLookAndFeel, &presetCallout);
+        presetbrowserpopup::show (*presetMenu, *presetButton, nullptr);
         return;
     }
 

@@ -11,6 +11,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
+class OrvanePresetBrowserCallout;
+
 class MeterComponent;
 class OrvaneKnob;
 class OrvaneLabel;
@@ -64,17 +68,22 @@ public:
     MeterComponent& getRightMeter() const noexcept { return *rightMeter; }
     OrvaneLabel& getAudioOutputNotice() const noexcept { return *audioOutputNotice; }
 
-    // Opens the preset pop-up for the name button; the pop-up comes with
-    // the preset browser, until then nothing opens. Counts the clicks.
+    // The name button opens the preset pop-up on each press; counts them.
     int presetPopupRequests = 0;
+    // The callout of the last pop-up (owned by its menu), or null.
+    OrvanePresetBrowserCallout* getPresetCallout() const noexcept { return presetCallout; }
 
 private:
+    void dropPresetCallout();
+
     template <typename Child>
     Child* add (Child* child, juce::Rectangle<int> bounds, bool listen);
 
     ZEKEditorInterface* editor;
     ZEKSynthesizer* synthesizer = nullptr;
     PresetBrowserLnF popupLookAndFeel;
+    std::unique_ptr<juce::PopupMenu> presetMenu;
+    OrvanePresetBrowserCallout* presetCallout = nullptr;
 
     OrvaneLogoButton* logo = nullptr;
     ZEK2dPresetSaveButton* newButton = nullptr;

@@ -1,7 +1,7 @@
 #include "gui/editor/OrvaneVoiceProgramPanel.h"
 
 #include "framework/ModuleIdentifier.h"
-#include "gui/editor/PageHeaderStrip.h"
+#include "gui/slots/ModuleControlComponentSimple.h"
 #include "gui/framework/Orvane2dToggleButton.h"
 #include "gui/framework/OrvaneKnob.h"
 #include "gui/framework/OrvaneLabel.h"
@@ -65,7 +65,11 @@ OrvaneVoiceProgramPanel::OrvaneVoiceProgramPanel (ZEKEditorInterface* editorInte
     const auto centred = juce::Justification::centred;
     const auto centredLeft = juce::Justification::centredLeft;
 
-    add<PageHeaderStrip> ("voicing", false)->setTopLeft (9, 2);
+    {
+        auto* header = add<ModuleControlComponentSimple> ("voicing", editor, false);
+        header->setTitle ("voicing", true);
+        header->setPosition (9, 2);
+    }
     caption ("global detune", "global detune", { 0, 40, 93, 15 }, centred);
     caption ("master tune", "master tune", { 85, 40, 93, 15 }, centred);
 
@@ -102,7 +106,11 @@ OrvaneVoiceProgramPanel::OrvaneVoiceProgramPanel (ZEKEditorInterface* editorInte
     legato->setBounds (127, 160, 35, 17);
     legato->textHeight = 10.0f;
 
-    add<PageHeaderStrip> ("sync", false)->setTopLeft (184, 2);
+    {
+        auto* header = add<ModuleControlComponentSimple> ("sync", editor, false);
+        header->setTitle ("sync", true);
+        header->setPosition (184, 2);
+    }
     caption ("host bpm sync", "host bpm sync", { 188, 40, 160, 15 }, centredLeft);
     auto* hostTempo = add<Orvane2dToggleButton> ("On", editor, hostTempoIndex, "off", "on");
     hostTempo->setBounds (303, 40, 35, 17);

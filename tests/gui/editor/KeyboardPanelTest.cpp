@@ -4,7 +4,7 @@
 
 #include "gui/editor/KeyboardComponent.h"
 #include "gui/editor/OrvaneKeyboardPanel.h"
-#include "gui/editor/PageHeaderStrip.h"
+#include "gui/slots/ModuleControlComponentSimple.h"
 #include "gui/editor/ZEKKFEditor.h"
 #include "gui/framework/ZEK3dButton.h"
 #include "gui/framework/ZEKComponent.h"
@@ -126,10 +126,10 @@ TEST_F (KeyboardPageTest, AClickOnTheHeaderSwitchTurnsTheArpeggiatorOn)
 {
     putIntoStore (arpOn, 0.0f);
     auto& p = makePage();
-    mouse.click (*p.getArpeggiatorHeader()->getEnableButton());
+    mouse.click (*p.getArpeggiatorHeader()->enableButton);
     deliver();
     EXPECT_EQ (stored (arpOn), 1.0f);
-    EXPECT_TRUE (p.getArpeggiatorHeader()->getEnableButtonState());
+    EXPECT_TRUE (p.getArpeggiatorHeader()->enableButton->getToggleState());
     for (int i = 0; i < 50 && p.isArpFading(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     EXPECT_EQ (p.getArpAlpha(), 1.0f);
@@ -143,7 +143,7 @@ TEST_F (KeyboardPageTest, AChangeFromOutsideSwitchesAtOnceButLeavesARunningFadeT
 
     putIntoStore (arpOn, 0.0f);
     EXPECT_EQ (p.getArpAlpha(), 0.0f);
-    EXPECT_FALSE (p.getArpeggiatorHeader()->getEnableButtonState());
+    EXPECT_FALSE (p.getArpeggiatorHeader()->enableButton->getToggleState());
     for (auto* c : p.getArpeggiatorControls())
         EXPECT_FALSE (dynamic_cast<ZEKComponent*> (c)->moduleEnabled) << c->getName();
 
@@ -155,7 +155,7 @@ TEST_F (KeyboardPageTest, AChangeFromOutsideSwitchesAtOnceButLeavesARunningFadeT
 
     p.stopTimer();
     p.parameterChanged (arpOn, std::numeric_limits<float>::quiet_NaN(), 0.0f);
-    EXPECT_TRUE (p.getArpeggiatorHeader()->getEnableButtonState());
+    EXPECT_TRUE (p.getArpeggiatorHeader()->enableButton->getToggleState());
 }
 
 TEST_F (KeyboardPageTest, OpeningWithTheArpeggiatorOffShowsItFadedButEnabled)
@@ -163,8 +163,8 @@ TEST_F (KeyboardPageTest, OpeningWithTheArpeggiatorOffShowsItFadedButEnabled)
     putIntoStore (arpOn, 0.0f);
     auto& p = makePage();
     EXPECT_EQ (p.getArpAlpha(), 0.0f);
-    EXPECT_FALSE (p.getArpeggiatorHeader()->getEnableButtonState());
-    EXPECT_EQ (p.getArpeggiatorHeader()->getTitleAlpha(), 0.0f);
+    EXPECT_FALSE (p.getArpeggiatorHeader()->enableButton->getToggleState());
+    EXPECT_EQ (p.getArpeggiatorHeader()->titleButton->moduleAlpha, 0.0f);
     for (auto* c : p.getArpeggiatorControls())
     {
         EXPECT_TRUE (dynamic_cast<ZEKComponent*> (c)->moduleEnabled) << c->getName();

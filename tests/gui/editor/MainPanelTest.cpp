@@ -381,6 +381,15 @@ TEST_F (MainPanel, GoldenAtZoomOneWithTheEffectsPageOpen)
     expectMatchesGolden (image, "editor_zoom1_effects", toleranceFor (image));
 }
 
+TEST_F (MainPanel, GoldenAtZoomOneWithThePatchesPageOpen)
+{
+    click (0);
+    finishSlide();
+    testsupport::drainMessages();
+    const auto image = editorImage (editor());
+    expectMatchesGolden (image, "editor_zoom1_patches", toleranceFor (image));
+}
+
 namespace
 {
 class ZoomedEditor : public ProductEditorFixture {};
@@ -405,6 +414,8 @@ TEST_F (MainPanel, TheDrawersTopStripLetsClicksThroughToTheModuleArea)
     EXPECT_FALSE (panel.getDrawer().isParentOf (underStrip));
     EXPECT_NE (underStrip, &panel.getDrawer());
 
+    // On the page: the page or one of its controls.
     auto* onPage = panel.getComponentAt (500, 500);
-    EXPECT_EQ (onPage, panel.getDrawer().panels[4]);
+    auto* page = panel.getDrawer().panels[4];
+    EXPECT_TRUE (onPage == page || page->isParentOf (onPage));
 }
