@@ -871,7 +871,7 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
         ASSERT_TRUE (image.isValid());
         // The page's background fills the drawer below its top strip, and
         // the module area above still shows its slots.
-        const auto page = image.getPixelAt (500, 540);
+        const auto page = image.getPixelAt (274, 540);
         EXPECT_EQ (page.getARGB() & 0xFFFFFF, 0x242424u) << page.toDisplayString (true);
         const auto slot = image.getPixelAt (200, 120);
         EXPECT_NE (slot.getARGB() & 0xFFFFFF, 0x242424u);

@@ -242,7 +242,7 @@ TEST_F (FolderDrop, BadPathsAreSkippedWithOneLineEachAndCreateNothing)
     librarytest::CodeLog log (lib());
     std::string out;
     {
-        librarytest::StdoutCapture capture;
+        librarytest::StderrCapture capture;
         drop (paths);
         out = capture.text();
     }
@@ -264,7 +264,7 @@ TEST_F (FolderDrop, BadItemsInsideAreSkippedAndTheOthersCopied)
     file (a, "notes.txt");
     std::string out;
     {
-        librarytest::StdoutCapture capture;
+        librarytest::StderrCapture capture;
         drop ({ a.getFullPathName() });
         out = capture.text();
     }
@@ -288,7 +288,7 @@ TEST_F (FolderDrop, AnUnwritablePresetsFolderCreatesNoBank)
         list().setPresetsFolder (file (outside.getFile(), "plain").getChildFile ("Presets"));
     std::string out;
     {
-        librarytest::StdoutCapture capture;
+        librarytest::StderrCapture capture;
         drop ({ a.getFullPathName() });
         out = capture.text();
     }

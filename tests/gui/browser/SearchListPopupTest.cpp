@@ -257,7 +257,7 @@ TEST_F (PresetList, AFailedStarWriteRestoresTagsAndTint)
     std::string out;
     {
         librarytest::FailingWrites failing;
-        librarytest::StdoutCapture capture;
+        librarytest::StderrCapture capture;
         clickStar (0);
         out = capture.text();
     }

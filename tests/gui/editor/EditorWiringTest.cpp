@@ -199,7 +199,19 @@ TEST_F (EditorWiring, KeyboardFollowHandlesAreConnectionSourcesOfModuleOne)
         EXPECT_EQ (pageSource->colour, barSource->colour);
     }
 
-    EXPECT_EQ (manager->connectionSources.size(), 6);
+    // Six keyboard-follow handles in all; the slots' own dots are other modules'.
+    int keyboardFollowSources = 0;
+    std::function<void (juce::Component&)> count = [&] (juce::Component& c)
+    {
+        if (auto* s = dynamic_cast<ConnectionSource*> (&c); s != nullptr && s->sourceModule == module)
+            ++keyboardFollowSources;
+        for (auto* child : c.getChildren())
+            count (*child);
+    };
+    count (editor());
+    if (! editor().isParentOf (page))   // a closed drawer page is nobody's child
+        count (*page);
+    EXPECT_EQ (keyboardFollowSources, 6);
 
     // They leave the manager's list as the editor goes (its manager goes with it).
     deleteEditor();
