@@ -4,6 +4,7 @@
 // banks (one row component each), and building the preset pop-up with 20
 // banks and 5,000 presets, which every click on the preset name does.
 
+#include "bench/gui/QuietEditor.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKFolders.h"
 #include "gui/browser/OrvanePresetBrowser.h"
@@ -18,48 +19,15 @@
 namespace
 {
 // Only the preset library matters to the browser.
-class LibraryOnlyEditor final : public ZEKEditorInterface
+class LibraryOnlyEditor final : public QuietEditor
 {
 public:
     explicit LibraryOnlyEditor (OrvanePresetManager& l) : library (l) {}
 
-    void parameterChanged (int, float, float) override {}
-    void setParameter (int, float) override {}
     float getParameter (int) override { return 0.0f; }
-    void addParameterListener (int, ZEKGUIParameterListener*) override {}
-    void removeParameterListener (int, ZEKGUIParameterListener*) override {}
-    void addConnectionListener (ZEKGUIConnectionListener*) override {}
-    void addMessageListener (ZEKMessageListener*) override {}
-    void removeConnectionListener (ZEKGUIConnectionListener*) override {}
-    float queryProcessorValue() override { return 0.0f; }
     ZEKPresetManagerInterface* getPresetManager() override { return &library; }
     OrvanePresetManager* getPresetLibrary() override { return &library; }
-    void setMidiLearnMode (bool) override {}
-    bool isMidiLearnMode() override { return false; }
-    void setMidiChannel (int) override {}
-    void setMidiLearnTarget (MidiLearnToggleButton*, int) override {}
-    MidiMessageProcessorInterface* getMidiMessageProcessor() override { return nullptr; }
-    void* getAuxiliaryObject() override { return nullptr; }
-    juce::Component* getMainComponent() override { return nullptr; }
-    float getDefaultAlpha() override { return 0.5f; }
-    void emptyHookA() override {}
-    juce::String getParameterText (int) override { return {}; }
-    juce::String getParameterName (int) override { return {}; }
-    OrvaneSynthesizer* getSynthesizer() override { return nullptr; }
-    ParameterManagerBaseInterface* getParameterManager() override { return nullptr; }
-    float getParameterValue (int) override { return 0.0f; }
-    void refreshAll() override {}
-    void emptyHookB() override {}
-    void sendOscControlName (const juce::String&) override {}
-    void addOscTextListener (OSCTextListener*) override {}
-    void removeOscTextListener (OSCTextListener*) override {}
-    OscServerInterface* getOscServer() override { return nullptr; }
-    OscClient* getOscClient() override { return nullptr; }
     ZEKGUIConnectionManager* getConnectionManager() override { return nullptr; }
-    void beginParameterGesture (int) override {}
-    void endParameterGesture (int) override {}
-    void setInterfaceZoomFactor (float) override {}
-    float getInterfaceZoomFactor() override { return 1.0f; }
 
 private:
     OrvanePresetManager& library;

@@ -3,7 +3,7 @@
 // An editor interface that answers with fixed values and records nothing,
 // and the product look-and-feel for fonts: what the display benchmarks need.
 
-#include "framework/ZEKGUIConnectionManager.h"
+#include "bench/gui/QuietEditor.h"
 #include "gui/framework/OrvaneLookAndFeel.h"
 #include "gui/framework/ZEKEditorInterface.h"
 
@@ -13,52 +13,16 @@
 
 namespace displaybench
 {
-class Editor : public ZEKEditorInterface
+class Editor : public QuietEditor
 {
 public:
     std::map<int, float> values;
     OrvaneSynthesizer* synthesizer = nullptr;
     juce::Component* mainComponent = nullptr;
 
-    void setParameter (int, float) override {}
-    void parameterChanged (int, float, float) override {}
     float getParameter (int index) override { auto it = values.find (index); return it != values.end() ? it->second : 0.5f; }
-    void addParameterListener (int, ZEKGUIParameterListener*) override {}
-    void removeParameterListener (int, ZEKGUIParameterListener*) override {}
-    void addConnectionListener (ZEKGUIConnectionListener*) override {}
-    void addMessageListener (ZEKMessageListener*) override {}
-    void removeConnectionListener (ZEKGUIConnectionListener*) override {}
-    float queryProcessorValue() override { return 0.0f; }
-    ZEKPresetManagerInterface* getPresetManager() override { return nullptr; }
-    OrvanePresetManager* getPresetLibrary() override { return nullptr; }
-    void setMidiLearnMode (bool) override {}
-    bool isMidiLearnMode() override { return false; }
-    void setMidiChannel (int) override {}
-    void setMidiLearnTarget (MidiLearnToggleButton*, int) override {}
-    MidiMessageProcessorInterface* getMidiMessageProcessor() override { return nullptr; }
-    void* getAuxiliaryObject() override { return nullptr; }
     juce::Component* getMainComponent() override { return mainComponent; }
-    float getDefaultAlpha() override { return 0.5f; }
-    void emptyHookA() override {}
-    juce::String getParameterText (int) override { return {}; }
-    juce::String getParameterName (int) override { return {}; }
     OrvaneSynthesizer* getSynthesizer() override { return synthesizer; }
-    ParameterManagerBaseInterface* getParameterManager() override { return nullptr; }
-    float getParameterValue (int) override { return 0.0f; }
-    void refreshAll() override {}
-    void emptyHookB() override {}
-    void sendOscControlName (const juce::String&) override {}
-    void addOscTextListener (OSCTextListener*) override {}
-    void removeOscTextListener (OSCTextListener*) override {}
-    OscServerInterface* getOscServer() override { return nullptr; }
-    OscClient* getOscClient() override { return nullptr; }
-    ZEKGUIConnectionManager* getConnectionManager() override { return &connections; }
-    void beginParameterGesture (int) override {}
-    void endParameterGesture (int) override {}
-    void setInterfaceZoomFactor (float) override {}
-    float getInterfaceZoomFactor() override { return 1.0f; }
-
-    ZEKGUIConnectionManager connections;
 };
 
 struct ProductLook

@@ -2,6 +2,7 @@
 // software ARGB image; one repaint of the five widget-family panels; and the
 // sync knob's division lookup.
 
+#include "bench/gui/QuietEditor.h"
 #include "framework/ZEKGUIConnectionManager.h"
 #include "gui/framework/MeterComponent.h"
 #include "gui/framework/OrvaneKnob.h"
@@ -20,50 +21,6 @@
 
 namespace
 {
-// Answers every question with nothing: the widgets only paint here.
-class QuietEditor : public ZEKEditorInterface
-{
-public:
-    void setParameter (int, float) override {}
-    void parameterChanged (int, float, float) override {}
-    float getParameter (int) override { return 0.5f; }
-    void addParameterListener (int, ZEKGUIParameterListener*) override {}
-    void removeParameterListener (int, ZEKGUIParameterListener*) override {}
-    void addConnectionListener (ZEKGUIConnectionListener*) override {}
-    void addMessageListener (ZEKMessageListener*) override {}
-    void removeConnectionListener (ZEKGUIConnectionListener*) override {}
-    float queryProcessorValue() override { return 0.0f; }
-    ZEKPresetManagerInterface* getPresetManager() override { return nullptr; }
-    OrvanePresetManager* getPresetLibrary() override { return nullptr; }
-    void setMidiLearnMode (bool) override {}
-    bool isMidiLearnMode() override { return false; }
-    void setMidiChannel (int) override {}
-    void setMidiLearnTarget (MidiLearnToggleButton*, int) override {}
-    MidiMessageProcessorInterface* getMidiMessageProcessor() override { return nullptr; }
-    void* getAuxiliaryObject() override { return nullptr; }
-    juce::Component* getMainComponent() override { return nullptr; }
-    float getDefaultAlpha() override { return 0.5f; }
-    void emptyHookA() override {}
-    juce::String getParameterText (int) override { return {}; }
-    juce::String getParameterName (int) override { return {}; }
-    OrvaneSynthesizer* getSynthesizer() override { return nullptr; }
-    ParameterManagerBaseInterface* getParameterManager() override { return nullptr; }
-    float getParameterValue (int) override { return 0.0f; }
-    void refreshAll() override {}
-    void emptyHookB() override {}
-    void sendOscControlName (const juce::String&) override {}
-    void addOscTextListener (OSCTextListener*) override {}
-    void removeOscTextListener (OSCTextListener*) override {}
-    OscServerInterface* getOscServer() override { return nullptr; }
-    OscClient* getOscClient() override { return nullptr; }
-    ZEKGUIConnectionManager* getConnectionManager() override { return &connections; }
-    void beginParameterGesture (int) override {}
-    void endParameterGesture (int) override {}
-    void setInterfaceZoomFactor (float) override {}
-    float getInterfaceZoomFactor() override { return 1.0f; }
-
-    ZEKGUIConnectionManager connections;
-};
 
 // The product look-and-feel as the default for the widgets' fonts.
 struct ProductLook
