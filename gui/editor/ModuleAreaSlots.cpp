@@ -2,6 +2,7 @@
 
 #include "app/ZEKPresetManagerInterface.h"
 #include "engine/OrvaneSynthesizer.h"
+#include "gui/effects/OrvaneFilterSlot.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
 #include "gui/slots/ConnectionSource.h"
@@ -41,8 +42,8 @@ juce::Component* makeModuleSlot (const SlotPlacement& placement, ZEKEditorInterf
         case SlotKind::mixer: return new OrvaneMixerSlot (e, v);
         case SlotKind::vca: return new OrvaneVcaSlot (e, v);
         case SlotKind::modulation: return new OrvaneModulationSlot (e, v, placement.channel, placement.slotId);
-        case SlotKind::insertFx:
-        case SlotKind::filter: break;
+        case SlotKind::filter: return new OrvaneFilterSlot (e, v);
+        case SlotKind::insertFx: break;
     }
     // Their slot classes are not built yet.
     return new ModuleSlotPlaceholder (placement.name);

@@ -4,6 +4,7 @@
 #include "gui/editor/OrvaneMainPanel.h"
 #include "gui/editor/ModuleAreaSlots.h"
 #include "gui/editor/OrvaneTopPanel.h"
+#include "gui/effects/OrvaneFilterSlot.h"
 #include "gui/framework/OrvaneKnob.h"
 #include "gui/framework/OrvaneLabel.h"
 #include "gui/framework/OrvaneSlider.h"
@@ -91,6 +92,7 @@ TEST_F (ProductEditorFixture, ModuleAreaSlotsArePrimedFromTheLibrary)
     library().setSlotState (5, false);  // NOISE off
     library().setSlotKind (12, 1);      // MODULATION2 LFO
     library().setSlotState (14, false); // MODULATION4 off
+    library().setSlotKind (10, 1);      // FILTER dual
     reopenEditor();
     librarytest::deliverQueued();
 
@@ -104,7 +106,7 @@ TEST_F (ProductEditorFixture, ModuleAreaSlotsArePrimedFromTheLibrary)
         const auto& placement = moduleAreaPlacements[i];
         SCOPED_TRACE (placement.name);
         auto* component = top.getSlots()[i];
-        if (placement.kind == SlotKind::filter || placement.kind == SlotKind::insertFx)
+        if (placement.kind == SlotKind::insertFx)
         {
             EXPECT_NE (dynamic_cast<ModuleSlotPlaceholder*> (component), nullptr);
             continue;
@@ -120,6 +122,7 @@ TEST_F (ProductEditorFixture, ModuleAreaSlotsArePrimedFromTheLibrary)
             case SlotKind::mixer: EXPECT_NE (dynamic_cast<OrvaneMixerSlot*> (slot), nullptr); break;
             case SlotKind::vca: EXPECT_NE (dynamic_cast<OrvaneVcaSlot*> (slot), nullptr); break;
             case SlotKind::modulation: EXPECT_NE (dynamic_cast<OrvaneModulationSlot*> (slot), nullptr); break;
+            case SlotKind::filter: EXPECT_NE (dynamic_cast<OrvaneFilterSlot*> (slot), nullptr); break;
             default: break;
         }
 
