@@ -490,6 +490,32 @@ TEST_F (FilterPanels, ModuleMenuListsFilterThenDualFilterAndChoosingShowsTheDual
     EXPECT_EQ (single().getParentComponent(), nullptr);
 }
 
+// In learn mode every control of a host-visible parameter carries its
+// overlay over its whole area; the routing switch (595) is not learnable.
+TEST_F (FilterPanels, LearnModeCoversTheLearnableControlsOnly)
+{
+    build (Panel::dual);
+    editor().setMidiLearnMode (true);
+    deliver();
+    for (auto* knob : { single().frequencyKnob, single().resonanceKnob, dual().filter1FrequencyKnob,
+                        dual().filter1ResonanceKnob, dual().filter2FrequencyKnob, dual().filter2ResonanceKnob })
+    {
+        ASSERT_NE (knob->knob->learnButton, nullptr) << knob->knob->getName();
+        EXPECT_EQ (knob->knob->learnButton->getBounds(), knob->knob->getLocalBounds());
+    }
+    for (auto* selector : { single().typeSelector, dual().filter1TypeSelector, dual().filter2TypeSelector })
+    {
+        ASSERT_NE (selector->midiLearnOverlay, nullptr) << selector->parameterIndex;
+        EXPECT_EQ (selector->midiLearnOverlay->getBounds(), selector->getLocalBounds());
+    }
+    EXPECT_EQ (dual().routingToggle->midiLearnOverlay, nullptr);
+
+    editor().setMidiLearnMode (false);
+    deliver();
+    EXPECT_EQ (dual().filter2ResonanceKnob->knob->learnButton, nullptr);
+    EXPECT_EQ (dual().filter1TypeSelector->midiLearnOverlay, nullptr);
+}
+
 // --------------------------------------------------------------- the sound
 
 // Every drop zone of a panel, with a constant +1 dropped on it, changes
