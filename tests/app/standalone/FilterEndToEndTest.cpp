@@ -1,0 +1,75 @@
+// The FILTER slot as a user meets it in the application: a separate process
+// on the test's JACK dummy server, the filter's knob and type buttons worked
+// with the pointer through XTEST, the note recorded from its JACK ports.
+
+#include "tests/app/standalone/EndToEndFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace standalonetest;
+
+namespace
+{
+constexpr const char* applicationPath = ORVANE_APPLICATION_PATH;
+
+// Where the FILTER slot's controls are, in editor coordinates: the slot sits
+// at (329, 204) of the module area, which starts 38 pixels down.
+constexpr int slotX = 329, slotY = 38 + 204;
+// The "Freq" knob's centre (placed at (149, 144), 56 wide, its image at the top).
+constexpr int freqX = slotX + 149 + 28, freqY = slotY + 144 + 19;
+// The high-pass (12 dB) button: top row, third column of the selector at (30, 133).
+constexpr int highPassX = slotX + 30 + 69 + 16, highPassY = slotY + 133 + 1 + 7;
+
+class FilterEndToEnd : public EndToEndFixture
+{
+protected:
+    FilterEndToEnd() : EndToEndFixture ({ applicationPath }) {}
+
+    // The level of a held key in dBFS, from 150 ms after the press to the release.
+    double heldLevel (const Played& played)
+    {
+        const auto x = recording();
+        return dBFS (rms (x, played.keyDown + frames (0.15), played.keyUp));
+    }
+};
+} // namespace
+
+// The blank sound's filter is an open low-pass: closing it with the knob
+// takes the note down, the high-pass type at the same cutoff brings it back.
+TEST_F (FilterEndToEnd, ClosingTheCutoffDimsTheNoteAndHighPassBringsItBack)
+{
+    seedPreferences();
+    const auto window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    ASSERT_TRUE (recorder->start (port1, port2));
+    focus (window);
+    warmUp();
+
+    auto geometry = windowGeometry (window);
+    const int menuHeight = geometry["HEIGHT"] - 682;
+    ASSERT_GT (menuHeight, 0);
+    const auto moveTo = [&] (int x, int y) {
+        return xdotool ({ "mousemove", "--window", window, std::to_string (x), std::to_string (y + menuHeight) });
+    };
+
+    const auto first = play ({ "s" });
+    expectNote (first, 48);
+    const double open = heldLevel (first);
+    EXPECT_GT (open, -40.0) << "the note sounds through the open filter";
+
+    // Press on "Freq", move well down, release: the cutoff goes to its minimum.
+    ASSERT_EQ (moveTo (freqX, freqY), 0);
+    xdotool ({ "mousedown", "1" });
+    for (int i = 0; i < 10; ++i)
+        xdotool ({ "mousemove_relative", "--", "0", "40" });
+    xdotool ({ "mouseup", "1" });
+    sleepMs (300);
+    const double closed = heldLevel (play ({ "s" }));
+    EXPECT_LT (closed, open - 12.0) << "open " << open << " dBFS";
+
+    ASSERT_EQ (moveTo (highPassX, highPassY), 0);
+    xdotool ({ "click", "1" });
+    sleepMs (300);
+    const double highPass = heldLevel (play ({ "s" }));
+    EXPECT_NEAR (highPass, open, 6.0) << "closed " << closed << " dBFS";
+}
