@@ -2,6 +2,7 @@
 
 #include "app/ZEKPresetManagerInterface.h"
 #include "engine/OrvaneSynthesizer.h"
+#include "gui/effects/OrvaneInsertFxSlot.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
 #include "gui/slots/ConnectionSource.h"
@@ -41,7 +42,7 @@ juce::Component* makeModuleSlot (const SlotPlacement& placement, ZEKEditorInterf
         case SlotKind::mixer: return new OrvaneMixerSlot (e, v);
         case SlotKind::vca: return new OrvaneVcaSlot (e, v);
         case SlotKind::modulation: return new OrvaneModulationSlot (e, v, placement.channel, placement.slotId);
-        case SlotKind::insertFx:
+        case SlotKind::insertFx: return new OrvaneInsertFxSlot (e, v, placement.slotId, placement.channel);
         case SlotKind::filter: break;
     }
     // Their slot classes are not built yet.

@@ -4,6 +4,7 @@
 #include "gui/editor/OrvaneMainPanel.h"
 #include "gui/editor/ModuleAreaSlots.h"
 #include "gui/editor/OrvaneTopPanel.h"
+#include "gui/effects/OrvaneInsertFxSlot.h"
 #include "gui/framework/OrvaneKnob.h"
 #include "gui/framework/OrvaneLabel.h"
 #include "gui/framework/OrvaneSlider.h"
@@ -104,7 +105,7 @@ TEST_F (ProductEditorFixture, ModuleAreaSlotsArePrimedFromTheLibrary)
         const auto& placement = moduleAreaPlacements[i];
         SCOPED_TRACE (placement.name);
         auto* component = top.getSlots()[i];
-        if (placement.kind == SlotKind::filter || placement.kind == SlotKind::insertFx)
+        if (placement.kind == SlotKind::filter)
         {
             EXPECT_NE (dynamic_cast<ModuleSlotPlaceholder*> (component), nullptr);
             continue;
@@ -120,6 +121,11 @@ TEST_F (ProductEditorFixture, ModuleAreaSlotsArePrimedFromTheLibrary)
             case SlotKind::mixer: EXPECT_NE (dynamic_cast<OrvaneMixerSlot*> (slot), nullptr); break;
             case SlotKind::vca: EXPECT_NE (dynamic_cast<OrvaneVcaSlot*> (slot), nullptr); break;
             case SlotKind::modulation: EXPECT_NE (dynamic_cast<OrvaneModulationSlot*> (slot), nullptr); break;
+            case SlotKind::insertFx:
+                EXPECT_NE (dynamic_cast<OrvaneInsertFxSlot*> (slot), nullptr);
+                EXPECT_EQ (slot->panels.size(), OrvaneInsertFxSlot::numEffects);
+                EXPECT_EQ (slot->panels[0]->moduleId, OrvaneInsertFxSlot::firstModule (placement.channel));
+                break;
             default: break;
         }
 
