@@ -3,6 +3,7 @@
 #include "app/ZEKPresetManagerInterface.h"
 #include "engine/OrvaneSynthesizer.h"
 #include "gui/effects/OrvaneFilterSlot.h"
+#include "gui/effects/OrvaneInsertFxSlot.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
 #include "gui/slots/ConnectionSource.h"
@@ -43,9 +44,9 @@ juce::Component* makeModuleSlot (const SlotPlacement& placement, ZEKEditorInterf
         case SlotKind::vca: return new OrvaneVcaSlot (e, v);
         case SlotKind::modulation: return new OrvaneModulationSlot (e, v, placement.channel, placement.slotId);
         case SlotKind::filter: return new OrvaneFilterSlot (e, v);
-        case SlotKind::insertFx: break;
+        case SlotKind::insertFx: return new OrvaneInsertFxSlot (e, v, placement.slotId, placement.channel);
     }
-    // Their slot classes are not built yet.
+    // A kind the table does not know gets a labelled empty box, never a hole.
     return new ModuleSlotPlaceholder (placement.name);
 }
 

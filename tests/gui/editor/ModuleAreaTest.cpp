@@ -5,6 +5,7 @@
 #include "gui/editor/ModuleAreaSlots.h"
 #include "gui/editor/OrvaneTopPanel.h"
 #include "gui/effects/OrvaneFilterSlot.h"
+#include "gui/effects/OrvaneInsertFxSlot.h"
 #include "gui/framework/OrvaneKnob.h"
 #include "gui/framework/OrvaneLabel.h"
 #include "gui/framework/OrvaneSlider.h"
@@ -106,11 +107,6 @@ TEST_F (ProductEditorFixture, ModuleAreaSlotsArePrimedFromTheLibrary)
         const auto& placement = moduleAreaPlacements[i];
         SCOPED_TRACE (placement.name);
         auto* component = top.getSlots()[i];
-        if (placement.kind == SlotKind::insertFx)
-        {
-            EXPECT_NE (dynamic_cast<ModuleSlotPlaceholder*> (component), nullptr);
-            continue;
-        }
         auto* slot = dynamic_cast<ModuleSlot*> (component);
         ASSERT_NE (slot, nullptr);
         EXPECT_EQ (slot->slotId, placement.slotId);
@@ -123,6 +119,11 @@ TEST_F (ProductEditorFixture, ModuleAreaSlotsArePrimedFromTheLibrary)
             case SlotKind::vca: EXPECT_NE (dynamic_cast<OrvaneVcaSlot*> (slot), nullptr); break;
             case SlotKind::modulation: EXPECT_NE (dynamic_cast<OrvaneModulationSlot*> (slot), nullptr); break;
             case SlotKind::filter: EXPECT_NE (dynamic_cast<OrvaneFilterSlot*> (slot), nullptr); break;
+            case SlotKind::insertFx:
+                EXPECT_NE (dynamic_cast<OrvaneInsertFxSlot*> (slot), nullptr);
+                EXPECT_EQ (slot->panels.size(), OrvaneInsertFxSlot::numEffects);
+                EXPECT_EQ (slot->panels[0]->moduleId, OrvaneInsertFxSlot::firstModule (placement.channel));
+                break;
             default: break;
         }
 

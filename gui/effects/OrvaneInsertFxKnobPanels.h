@@ -1,0 +1,86 @@
+#pragma once
+
+// The five insert panels of two captioned modulatable knobs: fuzz,
+// overdrive, phaser filter, crusher and ring modulator.
+
+#include "gui/slots/OrvaneModuleComponent.h"
+
+class OrvaneInsertFxSlider;
+class OrvaneLabel;
+class OrvaneModKnob;
+
+namespace insertfx
+{
+// One panel's own part, as set 1 binds it.
+struct KnobPanelSpec
+{
+    const char* title;
+    int setOneModule;
+    int mixRow, outRow;
+    const char* caption1Name;
+    const char* caption1Text;
+    const char* knob1Name;
+    int knob1Row;
+    int knob1Zones;
+    const char* caption2Name;
+    const char* caption2Text;
+    const char* knob2Name;
+    int knob2Row;
+};
+
+// The shared body of the five panels: the frame, then both knobs.
+class TwoKnobPanel : public OrvaneModuleComponent
+{
+public:
+    TwoKnobPanel (ZEKEditorInterface* owner, int moduleId, const KnobPanelSpec& spec);
+    ~TwoKnobPanel() override;
+
+    void paint (juce::Graphics& g) override;
+    void setValuePopupParent (bool enabled, juce::Component* parent) override;
+
+    OrvaneModKnob* knob1 = nullptr;
+    OrvaneModKnob* knob2 = nullptr;
+    OrvaneLabel* mixLabel = nullptr;
+    OrvaneLabel* outLabel = nullptr;
+    OrvaneInsertFxSlider* mixSlider = nullptr;
+    OrvaneInsertFxSlider* outSlider = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TwoKnobPanel)
+};
+} // namespace insertfx
+
+class FuzzModule : public insertfx::TwoKnobPanel
+{
+public:
+    FuzzModule (ZEKEditorInterface* owner, int moduleId);
+    static const insertfx::KnobPanelSpec spec;
+};
+
+class OverdriveModule : public insertfx::TwoKnobPanel
+{
+public:
+    OverdriveModule (ZEKEditorInterface* owner, int moduleId);
+    static const insertfx::KnobPanelSpec spec;
+};
+
+// The phaser filter's stage count (133) has no control here.
+class PhaserFilterModule : public insertfx::TwoKnobPanel
+{
+public:
+    PhaserFilterModule (ZEKEditorInterface* owner, int moduleId);
+    static const insertfx::KnobPanelSpec spec;
+};
+
+class CrusherModule : public insertfx::TwoKnobPanel
+{
+public:
+    CrusherModule (ZEKEditorInterface* owner, int moduleId);
+    static const insertfx::KnobPanelSpec spec;
+};
+
+class RingmodModule : public insertfx::TwoKnobPanel
+{
+public:
+    RingmodModule (ZEKEditorInterface* owner, int moduleId);
+    static const insertfx::KnobPanelSpec spec;
+};
