@@ -10,6 +10,7 @@
 #include "gui/editor/OrvaneKeyboardPanel.h"
 #include "gui/editor/OrvaneMainPanel.h"
 #include "gui/editor/OrvaneVoiceProgramPanel.h"
+#include "gui/effects/OrvaneMasterFxPanel.h"
 #include "gui/framework/PanelSelector.h"
 #include "gui/framework/ZEKEditorInterface.h"
 
@@ -50,6 +51,12 @@ ZEKPanel* makeDrawerPage (DrawerPage page, ZEKEditorInterface& editor, OrvaneMai
             auto* settings = new OrvaneVoiceProgramPanel (&editor);
             settings->setValuePopupParent (true, &mainPanel);
             return settings;
+        }
+        case effectsPage:
+        {
+            auto* effects = new OrvaneMasterFxPanel (&editor);
+            effects->setValuePopupParent (true, &mainPanel);
+            return effects;
         }
         case controlPage:
             return new OrvaneControlPanel (&editor);

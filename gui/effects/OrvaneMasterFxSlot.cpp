@@ -1,0 +1,54 @@
+#include "gui/effects/OrvaneMasterFxSlot.h"
+
+#include "gui/effects/OrvaneMasterFxPanels.h"
+
+namespace
+{
+// The mix and out rows of set 1, in menu order.
+constexpr int mixRows[OrvaneMasterFxModule::effectsPerSet] = { 372, 381, 390, 397, 405, 413, 422, 425, 430 };
+constexpr int outRows[OrvaneMasterFxModule::effectsPerSet] = { 380, 387, 396, 404, 412, 421, 424, 429, 435 };
+
+OrvaneModuleComponent* makePanel (int k, ZEKEditorInterface* e, int moduleId, int mix, int out)
+{
+    switch (k)
+    {
+        case 0: return new PhaserModule (e, moduleId, mix, out);
+        case 1: return new ReverbModule (e, moduleId, mix, out);
+        case 2: return new EchoModule (e, moduleId, mix, out);
+        case 3: return new DoubleEchoModule (e, moduleId, mix, out);
+        case 4: return new PingPongEchoModule (e, moduleId, mix, out);
+        case 5: return new ChorusModule (e, moduleId, mix, out);
+        case 6: return new PannerModule (e, moduleId, mix, out);
+        case 7: return new BucketDelayModule (e, moduleId, mix, out);
+        default: return new TubeDistortionModule (e, moduleId, mix, out);
+    }
+}
+} // namespace
+
+// Not in the scrolling module area: no viewport listener.
+OrvaneMasterFxSlot::OrvaneMasterFxSlot (ZEKEditorInterface* e, int id, int set)
+    : ModuleSlot (e, nullptr, id, true, false)
+{
+    if (set < 0 || set > 2)
+        return;
+
+    const int firstModule = OrvaneMasterFxModule::firstModuleOfSet1 + OrvaneMasterFxModule::modulesPerSet * set;
+    const int rowOffset = OrvaneMasterFxModule::parametersPerSet * set;
+    for (int k = 0; k < OrvaneMasterFxModule::effectsPerSet; ++k)
+        addModule (makePanel (k, e, firstModule + k, mixRows[k] + rowOffset, outRows[k] + rowOffset));
+}
+
+OrvaneMasterFxSlot::~OrvaneMasterFxSlot() = default;
+
+void OrvaneMasterFxSlot::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (slotEnabled ? lineOnColour : lineOffColour));
+    const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    for (float x : { 266.0f, 308.75f })
+    {
+        juce::Path line;
+        line.startNewSubPath (x, 32.0f);
+        line.lineTo (x, 188.0f);
+        g.strokePath (line, stroke);
+    }
+}
