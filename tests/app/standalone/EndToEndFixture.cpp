@@ -102,6 +102,47 @@ void writePresetFile (const juce::File& file, const juce::String& uid, double at
     ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize())) << file.getFullPathName();
 }
 
+void writeBlankBasedPreset (const juce::File& file, const juce::String& uid,
+                            const std::function<void (juce::XmlElement&)>& edit)
+{
+    auto document = juce::parseXML (juce::File (ORVANE_BLANK_PRESET));
+    ASSERT_NE (document, nullptr) << ORVANE_BLANK_PRESET;
+    auto* info = document->getChildByName ("info");
+    ASSERT_NE (info, nullptr);
+    info->setAttribute ("name", file.getFileNameWithoutExtension());
+    info->setAttribute ("UID", uid);
+    edit (*document);
+
+    juce::MemoryBlock block;
+    writeXmlBlob (*document, block);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize())) << file.getFullPathName();
+}
+
+void setSlot (juce::XmlElement& document, const juce::String& name, const juce::String& kind, bool on)
+{
+    if (auto* configuration = document.getChildByName ("configuration"))
+        for (auto* slot : configuration->getChildWithTagNameIterator ("slot"))
+            if (slot->getStringAttribute ("name") == name)
+            {
+                slot->setAttribute ("kind", kind);
+                slot->setAttribute ("state", on ? 1 : 0);
+                return;
+            }
+    ADD_FAILURE() << "no slot " << name << " in the blank preset";
+}
+
+void setModuleValue (juce::XmlElement& document, const juce::String& name, int number, const juce::String& key, double value)
+{
+    for (auto* module : document.getChildWithTagNameIterator ("module"))
+        if (module->getStringAttribute ("name") == name && module->getIntAttribute ("number") == number)
+        {
+            module->setAttribute (key, value);
+            return;
+        }
+    ADD_FAILURE() << "no module " << name << " " << number << " in the blank preset";
+}
+
 //==============================================================================
 void EndToEndFixture::SetUp()
 {
@@ -300,6 +341,13 @@ void EndToEndFixture::waitForRecording (int64_t from, double seconds)
         sleepMs (10);
 }
 
+
+int64_t EndToEndFixture::recordFor (double seconds)
+{
+    const auto from = recorder->position();
+    waitForRecording (from, seconds);
+    return from;
+}
 
 std::vector<float> EndToEndFixture::recording() const
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,17 @@ const juce::XmlElement* firstEnvelope (const juce::XmlElement& preset);
 
 // A preset file holding its info and envelope 1's attack.
 void writePresetFile (const juce::File& file, const juce::String& uid, double attack);
+
+// The blank preset's document (resources/presets/BlankPreset.xml) with its
+// own name (the file's) and UID, changed by `edit`, written as a preset file.
+void writeBlankBasedPreset (const juce::File& file, const juce::String& uid,
+                            const std::function<void (juce::XmlElement&)>& edit);
+
+// Edits of such a document: a slot's kind and state, and one value of a
+// module (name and number as the preset names them).
+void setSlot (juce::XmlElement& document, const juce::String& name, const juce::String& kind, bool on);
+void setModuleValue (juce::XmlElement& document, const juce::String& name, int number, const juce::String& key,
+                     double value);
 
 // The program under test and what tells that it is up.
 struct WindowProgram
@@ -112,6 +124,9 @@ protected:
 
     // Waits until the recording reaches `seconds` past a position.
     void waitForRecording (int64_t from, double seconds);
+
+    // Waits until `seconds` more have been recorded; the position it started at.
+    int64_t recordFor (double seconds);
 
     int64_t frames (double seconds) const { return (int64_t) (seconds * rate); }
 

@@ -450,6 +450,44 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
         sleepMs (300);
     }
 
+    // A modulation drag while 's' is held: the bottom bar's "velocity"
+    // source onto the VCA "Level" knob's empty second zone (the blank
+    // preset's envelope holds the first). The drag image takes the focus
+    // inside the window, which releases no note, and a positive velocity
+    // only raises the level.
+    {
+        const juce::Point<int> velocity { 1048, 663 };   // bottom bar (0, 647): source at (1035, 3, 26, 26)
+        const juce::Point<int> levelZone { 506, 636 };   // VCA slot (329, 548): zone 1 at (171, 82, 12, 12)
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        const auto onset = waitForSound (down, 10.0);
+        ASSERT_GE (onset, 0) << "the held key did not sound";
+        waitForRecording (onset, 0.2);
+
+        ASSERT_EQ (moveTo (velocity.x, velocity.y), 0);
+        sleepMs (100);
+        xdotool ({ "mousedown", "1" });
+        for (int i = 1; i <= 10; ++i)
+        {
+            const auto p = velocity + (levelZone - velocity) * i / 10;
+            moveTo (p.x, p.y);
+            sleepMs (40);
+        }
+        sleepMs (300);
+        xdotool ({ "mouseup", "1" });
+        sleepMs (300);
+        waitForRecording (recorder->position(), 0.2);
+
+        const auto up = recorder->position();
+        xdotool ({ "keyup", "s" });
+        const auto x = recording();
+        const auto step = frames (0.05);
+        for (auto from = onset + frames (0.1); from + step <= up; from += step)
+            ASSERT_GT (dBFS (rms (x, from, from + step)), -40.0)
+                << "the note dropped " << (from - onset) * 1000.0 / rate << " ms after its onset, during the drag";
+        waitForRecording (up, releaseSeconds + 0.5);
+    }
+
     // The corner dragged right by 200: the window grows at the fixed ratio
     // and the file holds the new zoom.
     geometry = windowGeometry (window);
@@ -473,6 +511,25 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
 
     // Quit: the file lists the switch, then the two defaulted keys.
     EXPECT_EQ (quit (*applications.back()), 0);
+
+    // The dropped connection is part of the stored sound: velocity (output 3
+    // of the keyboard follow) in the level's second zone.
+    {
+        bool unsaved = false;
+        const auto preset = storedPreset (preferencesFile(), unsaved);
+        ASSERT_NE (preset, nullptr) << "no preset in the stored processor state";
+        int found = 0;
+        for (auto* connection : preset->getChildWithTagNameIterator ("connection"))
+        {
+            auto* source = connection->getChildByName ("source");
+            auto* dest = connection->getChildByName ("dest");
+            if (source != nullptr && dest != nullptr && source->getStringAttribute ("name") == "KeyboardFollow"
+                && source->getIntAttribute ("pin") == 3 && dest->getStringAttribute ("name") == "Vca"
+                && dest->getIntAttribute ("pin") == 1 && dest->getIntAttribute ("slot") == 1)
+                ++found;
+        }
+        EXPECT_EQ (found, 1) << "the velocity connection on the level is not in the stored preset";
+    }
     const auto values = settingsValues (settingsFile());
     ASSERT_EQ (values.size(), 3u);
     EXPECT_EQ (values[0].first, "opengl_disabled");
