@@ -280,7 +280,9 @@ String svgPathData (const Path& path)
 }
 
 // The word mark: "Orvane" in white and "2" in the accent yellow, as outlines
-// of the bold face, fitted into 160 x 30.
+// of the bold face, in a 160 x 30 document. The toolbar lays its "new" and
+// "save" buttons over the document's right part, so the mark keeps to the
+// left (logoMarkWidth) and to the 24 rows the toolbar shows (3 to 27).
 String makeLogo (const File& boldFontFile)
 {
     MemoryBlock fontData;
@@ -304,11 +306,11 @@ String makeLogo (const File& boldFontFile)
     digit.createPath (digitPath);
 
     auto bounds = wordPath.getBounds().getUnion (digitPath.getBounds());
-    const float scale = jmin (156.0f / bounds.getWidth(), 26.0f / bounds.getHeight());
+    constexpr float logoMarkWidth = 94.0f, logoMarkHeight = 22.0f, left = 1.0f;
+    const float scale = jmin (logoMarkWidth / bounds.getWidth(), logoMarkHeight / bounds.getHeight());
     const auto fit = AffineTransform::translation (-bounds.getX(), -bounds.getY())
                          .scaled (scale)
-                         .translated (0.5f * (160.0f - bounds.getWidth() * scale),
-                                      0.5f * (30.0f - bounds.getHeight() * scale));
+                         .translated (left, 0.5f * (30.0f - bounds.getHeight() * scale));
     wordPath.applyTransform (fit);
     digitPath.applyTransform (fit);
 

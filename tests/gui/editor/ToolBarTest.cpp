@@ -93,6 +93,36 @@ TEST_F (ToolBar, ChildrenSitWhereTheLayoutPutsThem)
     EXPECT_EQ (toolbar().getChannelBox().getNumItems(), 17);
 }
 
+// The logo's box runs under "new" and "save"; its drawing must stop short of
+// them, or it covers their words. Each snapshot is the component alone.
+TEST_F (ToolBar, TheLogoDrawsNothingUnderTheButtonsLaidOverItsBox)
+{
+    auto& logo = child ("logo");
+    const auto image = guitest::snapshot (logo);
+    int lastLitColumn = -1, litPixels = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+            {
+                lastLitColumn = std::max (lastLitColumn, x);
+                ++litPixels;
+            }
+    EXPECT_GT (litPixels, 200);   // the mark is there at all
+    for (const char* name : { "new", "save" })
+    {
+        const auto overlap = child (name).getBounds().getIntersection (logo.getBounds());
+        ASSERT_FALSE (overlap.isEmpty()) << name;
+        EXPECT_LT (lastLitColumn, overlap.getX() - logo.getX()) << name;
+    }
+
+    // And the mark's rows all lie inside the 24 rows shown.
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        EXPECT_EQ (image.getPixelAt (x, 0).getAlpha(), 0) << x;
+        EXPECT_EQ (image.getPixelAt (x, image.getHeight() - 1).getAlpha(), 0) << x;
+    }
+}
+
 TEST_F (ToolBar, NewGivesAnUntitledPresetThatSaveLeavesAlone)
 {
     EXPECT_EQ (shownName(), "Alpha");
