@@ -167,16 +167,18 @@ void Vca::sumInputs (ConnectionEntry* list, float* target)
     float pending = 0.0f;
     bool anyPending = false;
 
-    const int numConnections = list->connections.size();
+    // The flat list holds the connections in order with everything read here.
+    const FlatInput* connections = list->flat;
+    const int numConnections = list->numFlat;
     for (int c = 0; c < numConnections; ++c)
     {
-        const auto* connection = list->connections.getUnchecked (c);
-        if (*connection->sourceActive != 1)
+        const auto& connection = connections[c];
+        if (*connection.sourceActive != 1)
             continue;
 
-        const float amount = connection->amount.load (std::memory_order_relaxed);
-        const float* source = connection->sourceValue;
-        const int32_t sourceType = connection->source->moduleType;
+        const float amount = connection.amount->load (std::memory_order_relaxed);
+        const float* source = connection.source;
+        const int32_t sourceType = connection.sourceModuleType;
 
         if (sourceType == ModuleType::LoopingEnvelope || sourceType == ModuleType::AdsrEnvelope
             || sourceType == ModuleType::BounceEnvelope)
@@ -188,7 +190,7 @@ void Vca::sumInputs (ConnectionEntry* list, float* target)
         {
             target[0] += amount * source[0];
         }
-        else if (connection->source->audioRate != 0)
+        else if (connection.sourceAudioRate != 0)
         {
             for (int32_t i = 0; i < n; ++i)
                 target[i] += amount * source[i];

@@ -2,14 +2,7 @@
 
 #include <memory>
 
-OrvaneConnectionStore::~OrvaneConnectionStore()
-{
-    for (int64_t i = 0; i < numEntries; ++i)
-    {
-        delete table[i];
-        table[i] = nullptr;
-    }
-}
+OrvaneConnectionStore::~OrvaneConnectionStore() = default;
 
 void OrvaneConnectionStore::addEntry (ConnectionEntry* entry)
 {
@@ -23,8 +16,10 @@ void OrvaneConnectionStore::addEntry (ConnectionEntry* entry)
         return;
     }
 
-    entry->entryId = numEntries;
-    table[numEntries++] = entry;
+    auto& place = table[numEntries];
+    place = std::move (*entry);   // the flat list's storage moves along: `flat` stays valid
+    delete entry;
+    place.entryId = numEntries++;
 }
 
 ConnectionEntry* OrvaneConnectionStore::findEntry (const ConnectionEndpoint* key) const
@@ -34,7 +29,7 @@ ConnectionEntry* OrvaneConnectionStore::findEntry (const ConnectionEndpoint* key
 
     for (int64_t i = 0; i < numEntries; ++i)
     {
-        auto* entry = table[i];
+        auto* entry = &table[i];
         if (entry->destination.instanceKey == key->instanceKey && entry->destination.portIndex == key->portIndex)
             return entry;
     }
@@ -43,7 +38,7 @@ ConnectionEntry* OrvaneConnectionStore::findEntry (const ConnectionEndpoint* key
 
 ConnectionEntry* OrvaneConnectionStore::getEntry (int32_t i) const
 {
-    return (i >= 0 && i < numEntries) ? table[i] : nullptr;
+    return (i >= 0 && i < numEntries) ? &table[i] : nullptr;
 }
 
 int32_t OrvaneConnectionStore::getNumEntries() const

@@ -3,11 +3,13 @@
 #include "framework/ConnectionManager.h"
 
 #include <cstdint>
+#include <memory>
 
 // The connection store of the note and program voices: its entries live in
 // one fixed table made with the store, so no growable array is touched once
-// the voices are built. One entry per module input: 203 in a note voice, 96
-// in the program voice.
+// the voices are built, and side by side in entry order, so the render's
+// input sums read them as one run. One entry per module input: 203 in a note
+// voice, 96 in the program voice.
 class OrvaneConnectionStore final : public ConnectionStore
 {
 public:
@@ -18,8 +20,9 @@ public:
     // Deletes every entry of the table with its connections.
     ~OrvaneConnectionStore() override;
 
-    // Appends the entry to the table and numbers it. A null entry is ignored;
-    // an entry beyond the capacity is deleted (nothing can reach it).
+    // Moves the entry into the table, deletes the given object and numbers the
+    // table's copy. A null entry is ignored; an entry beyond the capacity is
+    // deleted (nothing can reach it).
     void addEntry (ConnectionEntry* entry) override;
 
     ConnectionEntry* findEntry (const ConnectionEndpoint* key) const override;
@@ -30,7 +33,7 @@ public:
     int32_t getNumEntries() const override;
 
 private:
-    ConnectionEntry* table[capacity] {};
+    std::unique_ptr<ConnectionEntry[]> table { new ConnectionEntry[capacity] };
     int64_t numEntries = 0;
 };
 

@@ -190,9 +190,14 @@ void OrvaneSynthesizer::reserveConnectionRoom()
         for (auto* voice : *list)
         {
             auto* store = voice->getConnectionManager()->getConnectionStore();
+            int room = 0;
             for (int32_t i = 0; i < store->getNumEntries(); ++i)
                 if (auto* entry = store->getEntry (i))
+                {
                     entry->reserve (entry->connections.size() + spareConnectionsPerEntry);
+                    room += entry->connections.size() + spareConnectionsPerEntry;
+                }
+            store->reservePackedInputs (room);
         }
 }
 

@@ -113,6 +113,8 @@ void OrvaneSynthesizerVoice::processModulesTogether (OrvaneSynthesizerVoice* con
                                                      const ModuleGroupProcess* groups)
 {
     count = count < moduleGroupSize ? count : moduleGroupSize;
+    for (int v = 0; v < count; ++v)
+        voices[v]->refreshActiveFlags();
 
     // The modules between two group renderers run voice by voice, so that a
     // block goes on to the next module of its voice while it is still in cache.
@@ -126,7 +128,7 @@ void OrvaneSynthesizerVoice::processModulesTogether (OrvaneSynthesizerVoice* con
         // A module that is off is skipped, as in processModules.
         for (int v = 0; v < count; ++v)
             for (int i = start; i < end; ++i)
-                if (auto* module = voices[v]->moduleArray[i]; module != nullptr && module->active != 0)
+                if (auto* module = voices[v]->moduleArray[i]; module != nullptr && voices[v]->activeFlags[i] != 0)
                     module->process();
 
         if (end < numModules)
@@ -134,7 +136,7 @@ void OrvaneSynthesizerVoice::processModulesTogether (OrvaneSynthesizerVoice* con
             ModuleBase* members[moduleGroupSize];
             int numMembers = 0;
             for (int v = 0; v < count; ++v)
-                if (auto* module = voices[v]->moduleArray[end]; module != nullptr && module->active != 0)
+                if (auto* module = voices[v]->moduleArray[end]; module != nullptr && voices[v]->activeFlags[end] != 0)
                     members[numMembers++] = module;
             if (numMembers > 0)
                 groups[end] (members, numMembers);

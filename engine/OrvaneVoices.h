@@ -24,6 +24,7 @@ class OrvaneSynthesizerVoice final : public SynthesizerVoice
 {
 public:
     static constexpr int numModules = 44;
+    static_assert (numModules <= maxModules, "every module needs a place in the switch table");
 
     OrvaneSynthesizerVoice();
     ~OrvaneSynthesizerVoice() override;
@@ -93,6 +94,7 @@ class OrvaneProgramVoice final : public EffectVoice
 {
 public:
     static constexpr int numModules = 14;
+    static_assert (numModules <= maxModules, "every module needs a place in the switch table");
 
     OrvaneProgramVoice();
     ~OrvaneProgramVoice() override;
@@ -137,6 +139,7 @@ class OrvaneEffectVoice final : public EffectVoice
 {
 public:
     static constexpr int numModules = 34;
+    static_assert (numModules <= maxModules, "every module needs a place in the switch table");
 
     OrvaneEffectVoice();
     ~OrvaneEffectVoice() override;

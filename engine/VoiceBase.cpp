@@ -17,9 +17,17 @@ VoiceBase::~VoiceBase()
 
 void VoiceBase::setModuleTable (ModuleBase** moduleArray, ModuleIdentifierBase** identifierArray, int count) noexcept
 {
+    // A table longer than the switch table cannot be mirrored; it is cut.
+    jassert (count <= maxModules);
     modules = moduleArray;
     identifiers = identifierArray;
-    numModules = count;
+    numModules = count < maxModules ? count : maxModules;
+}
+
+void VoiceBase::refreshActiveFlags() noexcept
+{
+    for (int i = 0; i < numModules; ++i)
+        activeFlags[i] = modules[i] != nullptr ? modules[i]->active : 0;
 }
 
 void VoiceBase::deleteModules() noexcept
@@ -53,6 +61,7 @@ bool VoiceBase::setModule (ModuleIdentifierBase* identifier, ModuleBase* module)
     module->moduleIdentifier = identifier;
     modules[index] = module;
     identifiers[index] = identifier;
+    activeFlags[index] = module->active;
     return true;
 }
 
@@ -135,7 +144,11 @@ float* VoiceBase::getSourceOutput (const ConnectionEndpoint* source)
 const int32_t* VoiceBase::getActiveFlag (int64_t instanceKey)
 {
     auto* module = getModule (instanceKey);
-    return module != nullptr ? &module->active : nullptr;
+    if (module == nullptr)
+        return nullptr;
+
+    activeFlags[instanceKey] = module->active;
+    return &activeFlags[instanceKey];
 }
 
 void VoiceBase::bindModuleInput (const ConnectionEndpoint* destination, ConnectionEntry* entry)
@@ -151,7 +164,10 @@ long VoiceBase::setModuleActive (const ModuleIdentifierBase* identifier, int sta
 {
     if (identifier != nullptr)
         if (auto* module = getModule (identifier->indexInProgram))
+        {
             module->setActive (state);
+            activeFlags[identifier->indexInProgram] = module->active;
+        }
     return 0;
 }
 
@@ -179,10 +195,11 @@ float* VoiceBase::getModuleOutput (const ModuleIdentifierBase* identifier, int o
 void VoiceBase::processModules()
 {
     // A module that is off costs one load and a branch; it keeps its last outputs.
+    refreshActiveFlags();
     for (int i = 0; i < numModules; ++i)
     {
         auto* module = modules[i];
-        if (module != nullptr && module->active != 0)
+        if (module != nullptr && activeFlags[i] != 0)
             module->process();
     }
 }

@@ -39,6 +39,7 @@ class VoiceBase : public ConnectionVoiceInterface
 {
 public:
     static constexpr int maxOutputPointers = 33;
+    static constexpr int maxModules = 64;   // room of the switch table below
 
     VoiceBase();
     ~VoiceBase() override;
@@ -59,6 +60,9 @@ public:
 
     // ConnectionVoiceInterface: null for a module index or port the voice does not hold.
     float* getSourceOutput (const ConnectionEndpoint* source) override;
+
+    // The module's place in the voice's switch table (see activeFlags), which
+    // the render refreshes before every block.
     const int32_t* getActiveFlag (int64_t instanceKey) override;
     void bindModuleInput (const ConnectionEndpoint* destination, ConnectionEntry* entry) override;
 
@@ -67,6 +71,10 @@ public:
 
     // Processes every switched-on module in table order.
     virtual void processModules();
+
+    // Copies every module's `active` into the voice's switch table. The render
+    // calls it before each block; the switches never change inside one.
+    void refreshActiveFlags() noexcept;
 
     virtual float* getModuleOutput (const ModuleIdentifierBase* identifier, int output);
     virtual long setOutputPointer (float* address, int index);
@@ -145,6 +153,11 @@ protected:
     const EngineLock* engineLock = nullptr;
     float* outputPointers[maxOutputPointers] {};
     int32_t blockLength = 64;
+
+    // A copy of each module's `active`, side by side: the input sums read a
+    // source's switch here (connections point into this table) instead of in
+    // the source module, where it costs a cache and TLB miss per connection.
+    alignas (64) int32_t activeFlags[maxModules] {};
 
 private:
     ModuleBase** modules = nullptr;

@@ -6,6 +6,8 @@
 #include "framework/EngineLock.h"
 #include "framework/ModuleIdentifier.h"
 
+#include <algorithm>
+
 //==============================================================================
 void ConnectionStore::addEntry (ConnectionEntry* entry)
 {
@@ -59,6 +61,41 @@ void ConnectionStore::setConnectionAmount (int64_t connectionId, float x)
             connection->amount.store (amount, std::memory_order_relaxed);
         }
     }
+}
+
+void ConnectionStore::packInputs()
+{
+    const int32_t numEntries = getNumEntries();
+
+    size_t total = 0;
+    for (int32_t i = 0; i < numEntries; ++i)
+        if (auto* entry = getEntry (i))
+            total += entry->flatInputs.size();
+
+    packedInputs.resize (total);
+
+    size_t next = 0;
+    for (int32_t i = 0; i < numEntries; ++i)
+    {
+        auto* entry = getEntry (i);
+        if (entry == nullptr)
+            continue;
+
+        const size_t count = entry->flatInputs.size();
+        std::copy (entry->flatInputs.begin(), entry->flatInputs.end(), packedInputs.begin() + static_cast<std::ptrdiff_t> (next));
+        entry->flat = packedInputs.data() + next;
+        entry->numFlat = static_cast<int32_t> (count);
+        next += count;
+    }
+}
+
+void ConnectionStore::reservePackedInputs (int count)
+{
+    if (count <= 0 || static_cast<size_t> (count) <= packedInputs.capacity())
+        return;
+
+    packedInputs.reserve (static_cast<size_t> (count));
+    packInputs();   // the table moved: point the entries at it again
 }
 
 //==============================================================================
@@ -165,6 +202,7 @@ int64_t ConnectionManagerBase::addConnection (const ModuleIdentifierBase* source
     const auto id = connection->connectionId;
     entry->connections.add (connection.release());
     entry->rebuildFlatInputs();
+    connectionStore->packInputs();
     entry->dirty = true;
 
     rebind();
@@ -200,6 +238,8 @@ void ConnectionManagerBase::removeConnection (int64_t connectionId)
         // module keeps reading the same entry, so no binding is needed here.
         entry->dirty = true;
     }
+
+    connectionStore->packInputs();
 }
 
 void ConnectionManagerBase::setConnectionAmount (int64_t connectionId, float x)

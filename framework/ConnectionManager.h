@@ -40,9 +40,18 @@ public:
     // nothing: the amount is an atomic the render reads.
     void setConnectionAmount (int64_t connectionId, float x);
 
+    // Copies the flat lists of every entry, in entry order, into one table and
+    // points the entries there, so that a voice's input sums read one run of
+    // memory instead of a list per input. The manager calls it after every
+    // edit of a list, under the engine lock (it allocates only beyond the
+    // room reserved with reservePackedInputs).
+    void packInputs();
+    void reservePackedInputs (int count);
+
     ConnectionManagerBase* manager = nullptr;
     juce::OwnedArray<ConnectionEntry> entries;
     int64_t nextEntryId = 0;
+    std::vector<FlatInput> packedInputs;
 
     ConnectionStore (const ConnectionStore&) = delete;
     ConnectionStore& operator= (const ConnectionStore&) = delete;

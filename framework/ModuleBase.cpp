@@ -32,11 +32,11 @@ void ModuleBase::setExternalInput (const float*, int32_t)
 void ModuleBase::sumInputs (ConnectionEntry* list, float* target)
 {
     // Most inputs have no connection: they cost one test.
-    if (list == nullptr || target == nullptr || list->flatInputs.empty())
+    if (list == nullptr || target == nullptr || list->numFlat <= 0)
         return;
 
-    const FlatInput* inputs = list->flatInputs.data();
-    const int numInputs = static_cast<int> (list->flatInputs.size());
+    const FlatInput* inputs = list->flat;
+    const int numInputs = list->numFlat;
 
     // A control-rate input takes the first value of every source.
     if (list->destination.audioRate == 0)
@@ -85,8 +85,17 @@ void ModuleBase::clearBlock (float* block)
     // 128 are never read at this length. The first is always cleared: a
     // module reads it as the block's control value even at length 0.
     const int length = blockLength < 1 ? 1 : (blockLength < maxBlockLength ? blockLength : maxBlockLength);
-    if (block != nullptr)
-        std::memset (block, 0, sizeof (float) * static_cast<size_t> (length));
+    if (block == nullptr)
+        return;
+
+    // Plain stores, eight floats at a time: an inlined memset of this size
+    // became `rep stos`, whose start-up costs more than the clearing.
+    int j = 0;
+    for (; j + 8 <= length; j += 8)
+        for (int k = 0; k < 8; ++k)
+            block[j + k] = 0.0f;
+    for (; j < length; ++j)
+        block[j] = 0.0f;
 }
 
 void ModuleBase::getActive (int32_t* out)

@@ -37,7 +37,7 @@ public:
     // Adds the connections of one input's list into the target that the module
     // prepared (a cleared block or 0.0). Runs on the audio thread for every
     // input of every active module: it allocates nothing, locks nothing and
-    // makes one pass over the entry's flat list (ConnectionEntry::flatInputs),
+    // makes one pass over the entry's flat list (ConnectionEntry::flat),
     // adding in the order the connections were made.
     virtual void sumInputs (ConnectionEntry* list, float* target);
 

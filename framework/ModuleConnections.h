@@ -36,14 +36,21 @@ struct ModuleConnection
 struct FlatInput
 {
     const float* source = nullptr;                    // the source port's storage
-    const int32_t* sourceActive = nullptr;            // the source module's `active`
+    const int32_t* sourceActive = nullptr;            // the source module's `active` (or the voice's copy of it)
     const std::atomic<float>* amount = nullptr;       // the connection's amount, still re-weighted lock-free
     int32_t sourceAudioRate = 0;
+    int32_t sourceModuleType = -1;
 };
 
 // One module input with the connections into it, in order of addition.
 struct ConnectionEntry
 {
+    // What the render reads, first: the connections flattened in order. They
+    // are the entry's own flatInputs, or its stretch of the store's packed
+    // table (ConnectionStore::packInputs) once the store has packed it.
+    const FlatInput* flat = nullptr;
+    int32_t numFlat = 0;
+
     juce::OwnedArray<ModuleConnection> connections;
     ConnectionEndpoint destination;
     bool dirty = true;        // the input must be bound again to its module
@@ -59,13 +66,19 @@ struct ConnectionEntry
         flatInputs.clear();
         for (const auto* c : connections)
             flatInputs.push_back ({ c->sourceValue, c->sourceActive, &c->amount,
-                                    c->source != nullptr ? c->source->audioRate : 0 });
+                                    c->source != nullptr ? c->source->audioRate : 0,
+                                    c->source != nullptr ? c->source->moduleType : -1 });
+        flat = flatInputs.data();
+        numFlat = static_cast<int32_t> (flatInputs.size());
     }
 
     // Room for `count` connections in both lists, so later edits do not allocate.
     void reserve (int count)
     {
+        const bool ownList = flat == flatInputs.data();
         connections.ensureStorageAllocated (count);
         flatInputs.reserve (static_cast<size_t> (count));
+        if (ownList)
+            flat = flatInputs.data();
     }
 };

@@ -1,3 +1,4 @@
+#include "framework/ConnectionManager.h"
 #include "framework/ModuleBase.h"
 #include "framework/ModuleConnections.h"
 
@@ -375,3 +376,124 @@ TEST (ModuleBase, GetActiveWritesTheState)
     EXPECT_EQ (out, 1);
     m.getActive (nullptr);
 }
+
+namespace
+{
+struct PackCase
+{
+    const char* name;
+    uint32_t seed;
+    int reservedRoom;   // 0: the packed table grows (and moves) as connections come
+};
+} // namespace
+
+class ModuleBasePackedSum : public ::testing::TestWithParam<PackCase> {};
+
+// A store of inputs (audio and control, of several block users) edited at
+// random as the manager edits it, each edit followed by rebuildFlatInputs and
+// packInputs: after every edit each entry reads its own stretch of the one
+// packed table, in entry order, and sums the bits of the old walk.
+TEST_P (ModuleBasePackedSum, EveryEntryReadsItsStretchOfThePackedTable)
+{
+    const auto& g = GetParam();
+    std::mt19937 random (g.seed);
+    std::uniform_real_distribution<float> value (-2.0f, 2.0f);
+
+    ConnectionStore store (nullptr);
+    constexpr int numEntries = 14;
+    for (int i = 0; i < numEntries; ++i)
+    {
+        auto* entry = new ConnectionEntry();
+        entry->destination.audioRate = i % 3 == 2 ? 0 : 1;
+        store.addEntry (entry);
+    }
+    if (g.reservedRoom > 0)
+        store.reservePackedInputs (g.reservedRoom);
+    const FlatInput* reservedTable = store.packedInputs.data();
+
+    std::vector<std::unique_ptr<Source>> sources;
+    for (int i = 0; i < 10; ++i)
+    {
+        auto source = std::make_unique<Source>();
+        source->block = ramp (value (random), value (random) * 0.01f);
+        source->audioRate = static_cast<int32_t> (random() % 2);
+        sources.push_back (std::move (source));
+    }
+
+    ProbeModule m;
+    m.blockLength = 64;
+    int total = 0;
+
+    for (int round = 0; round < 300; ++round)
+    {
+        auto* entry = store.getEntry (static_cast<int32_t> (random() % numEntries));
+        switch (random() % 5)
+        {
+            case 0:
+            case 1:
+            {
+                auto& source = *sources[random() % sources.size()];
+                auto* c = new ModuleConnection();
+                c->source = std::make_unique<ConnectionEndpoint>();
+                c->source->audioRate = source.audioRate;
+                c->destination = entry->destination;
+                c->sourceValue = source.block.data();
+                c->sourceActive = &source.active;
+                c->amount = value (random);
+                entry->connections.add (c);
+                entry->rebuildFlatInputs();
+                store.packInputs();
+                ++total;
+                break;
+            }
+            case 2:
+                if (! entry->connections.isEmpty())
+                {
+                    entry->connections.remove (static_cast<int> (random() % static_cast<uint32_t> (entry->connections.size())));
+                    entry->rebuildFlatInputs();
+                    store.packInputs();
+                    --total;
+                }
+                break;
+            case 3:
+                for (auto* c : entry->connections)
+                    c->amount.store (value (random));
+                break;
+            default:
+                for (auto& s : sources)
+                    s->active = static_cast<int32_t> (random() % 3 == 0 ? 0 : 1);
+                break;
+        }
+
+        ASSERT_EQ (store.packedInputs.size(), static_cast<size_t> (total)) << g.name << " round " << round;
+        if (g.reservedRoom > 0)
+        {
+            ASSERT_EQ (store.packedInputs.data(), reservedTable) << "the reserved table moved, round " << round;
+        }
+
+        const FlatInput* next = store.packedInputs.data();
+        for (int32_t i = 0; i < numEntries; ++i)
+        {
+            const auto* e = store.getEntry (i);
+            ASSERT_EQ (e->numFlat, e->connections.size()) << "entry " << i << " round " << round;
+            if (e->numFlat > 0)
+            {
+                ASSERT_EQ (e->flat, next) << "entry " << i << " round " << round;
+            }
+            next += e->numFlat;
+
+            std::array<float, 128> packed;
+            for (auto& x : packed)
+                x = value (random);
+            auto walked = packed;
+            m.sumInputs (const_cast<ConnectionEntry*> (e), packed.data());
+            sumByWalkingTheConnections (*e, m.blockLength, walked.data());
+            ASSERT_EQ (0, std::memcmp (packed.data(), walked.data(), sizeof (packed))) << "entry " << i << " round " << round;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Stores, ModuleBasePackedSum,
+                          ::testing::Values (PackCase { "growing_table", 11u, 0 },
+                                             PackCase { "reserved_table", 12u, 400 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
