@@ -72,6 +72,9 @@ target_compile_definitions(orvane_plugin_LV2 PRIVATE JucePlugin_LV2URI="${ORVANE
 # library puts it into each bundle whole (compiled once).
 add_library(orvane_plugin_entry OBJECT ${PROJECT_SOURCE_DIR}/app/plugin/OrvanePluginEntry.cpp)
 target_include_directories(orvane_plugin_entry PRIVATE ${PROJECT_SOURCE_DIR})
+# The product editor and the GUI libraries under it are linked into each
+# bundle through the entry (which installs the editor).
+target_link_libraries(orvane_plugin_entry PUBLIC orvane_gui_editor)
 target_compile_features(orvane_plugin_entry PRIVATE cxx_std_17)
 set_target_properties(orvane_plugin_entry PROPERTIES POSITION_INDEPENDENT_CODE ON)
 set_target_properties(orvane_plugin PROPERTIES ORVANE_JUCE_FLAVOUR plugin)
@@ -82,7 +85,10 @@ foreach(format VST3 LV2)
   # (the project's code, JUCE's shared code) stays inside the module: exported,
   # it could bind to another module's copy, and the compiler's unique symbols
   # among it would make the module impossible to unload.
-  target_link_options(orvane_plugin_${format} PRIVATE "-Wl,--exclude-libs,ALL")
+  target_link_options(orvane_plugin_${format} PRIVATE "-Wl,--exclude-libs,ALL"
+    "-Wl,--version-script=${PROJECT_SOURCE_DIR}/app/plugin/PluginExports.map")
+  set_property(TARGET orvane_plugin_${format} APPEND PROPERTY
+    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/app/plugin/PluginExports.map")
 endforeach()
 
 target_compile_definitions(orvane_plugin PUBLIC
@@ -123,10 +129,19 @@ target_link_libraries(orvane_plugin
     juce::juce_graphics
     juce::juce_gui_basics
     juce::juce_gui_extra
+    # The product editor draws through an OpenGL context.
+    juce::juce_opengl
     juce::juce_recommended_config_flags
   PUBLIC
     orvane_presets orvane_app orvane_engine orvane_catalogue orvane_dsp orvane_framework
     orvane_juce_plugin_deps)
+
+# JUCE's shared code comes again after the project's libraries on a plug-in's
+# link line: the linker takes from an archive only what is missing when it
+# reaches it, and the project's GUI needs modules (OpenGL) the wrapper never
+# asks for.
+target_link_libraries(orvane_juce_plugin_deps INTERFACE
+  "$<$<STREQUAL:$<TARGET_PROPERTY:ORVANE_JUCE_FLAVOUR>,plugin>:orvane_plugin>")
 
 # The bundles are build/plugins/VST3/Orvane2.vst3 and build/plugins/LV2/Orvane2.lv2;
 # the tests load them from there.

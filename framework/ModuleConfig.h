@@ -51,6 +51,22 @@ struct ModuleConfigExtras<17>
     juce::Array<WavetableEntry*> wavetables;
 };
 
+// Relaxed atomic access to a float shared with the audio thread.
+namespace moduleconfig
+{
+inline float loadRelaxed (const float& value) noexcept
+{
+    float result;
+    __atomic_load (&value, &result, __ATOMIC_RELAXED);
+    return result;
+}
+
+inline void storeRelaxed (float& value, float newValue) noexcept
+{
+    __atomic_store (&value, &newValue, __ATOMIC_RELAXED);
+}
+} // namespace moduleconfig
+
 // The family of configuration kinds, alike but for the value count N.
 template <int32_t Type, int32_t N>
 class ModuleConfigKind : public ModuleConfig, public ModuleConfigExtras<Type>
@@ -76,30 +92,35 @@ public:
 
     ModuleIdentifierBase* getIdentifier() const override { return moduleIdentifier; }
 
+    // The render reads these while the message thread (or a host's state
+    // restore on any thread) writes them: each value is a relaxed atomic.
     float getNormalisedValue (int32_t i) const override
     {
         ZEK_DEBUG_CHECK (i >= 0 && i < N);
-        return normalisedValues[i];
+        return moduleconfig::loadRelaxed (normalisedValues[i]);
     }
 
     float getValue (int32_t i) const override
     {
         ZEK_DEBUG_CHECK (i >= 0 && i < N);
-        return plainValues[i];
+        return moduleconfig::loadRelaxed (plainValues[i]);
     }
 
     void setValue (int32_t i, float plain) override
     {
         ZEK_DEBUG_CHECK (i >= 0 && i < N);
-        plainValues[i] = plain;
+        moduleconfig::storeRelaxed (plainValues[i], plain);
     }
 
     void setNormalisedValue (int32_t i, float normalised) override
     {
         ZEK_DEBUG_CHECK (i >= 0 && i < N);
-        normalisedValues[i] = normalised;
+        moduleconfig::storeRelaxed (normalisedValues[i], normalised);
     }
 
+    // Plain arrays, so getNormalisedValues can hand them out to the message
+    // thread's readers; every access from the accessors is atomic (as
+    // std::atomic_ref would make it).
     float plainValues[N] {};
     float normalisedValues[N] {};
     ModuleIdentifierBase* moduleIdentifier = nullptr;   // not owned

@@ -29,10 +29,16 @@ void appendParameterAttributes (juce::XmlElement& element, ModuleConfig& config,
         if (*name == 0)
             continue;
 
-        if (! std::isfinite (values[i]))
-            values[i] = 0.0f;
+        // Read and repaired through the atomic accessors: the render may be
+        // reading the same value.
+        float value = config.getNormalisedValue (i);
+        if (! std::isfinite (value))
+        {
+            value = 0.0f;
+            config.setNormalisedValue (i, value);
+        }
 
-        element.setAttribute (name, formatRealNumber ((double) values[i]));
+        element.setAttribute (name, formatRealNumber ((double) value));
     }
 }
 } // namespace presetdocument

@@ -1,3 +1,4 @@
+#include "gui/editor/ProductEditorInstaller.h"
 #include "presets/PresetLibraryInstaller.h"
 
 // The plug-ins' only source of their own. The host makes every processor
@@ -8,6 +9,7 @@ namespace
 {
 const bool productPartsInstalled = [] {
     installPresetLibrary();
+    installProductEditor();
     return true;
 }();
 } // namespace

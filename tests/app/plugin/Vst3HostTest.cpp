@@ -1057,8 +1057,10 @@ TEST_F (Vst3Host, AMappedControllerReachesTheHostWithGestures)
 struct EditorShot
 {
     int width = 0, height = 0;
-    int64_t background = 0;   // pixels of the editor's background colour
-    int64_t white = 0;        // pixels of its white title text
+    int64_t panel = 0;        // the product editor's panel grey
+    int64_t envelopeFill = 0; // the first envelope's green curve fill
+    int64_t logoYellow = 0;   // the yellow "2" of the logo, top left
+    int64_t standIn = 0;      // the stand-in editor's blue-grey background
 };
 
 EditorShot shootWindow (const std::string& title, const juce::File& png)
@@ -1068,11 +1070,15 @@ EditorShot shootWindow (const std::string& title, const juce::File& png)
     const auto capture = standalonetest::captureWindow (window);
     shot.width = capture.width;
     shot.height = capture.height;
-    for (auto p : capture.argb)
-    {
-        shot.background += (p & 0xFFFFFFu) == 0x202428u;
-        shot.white += (p & 0xFFFFFFu) == 0xFFFFFFu;
-    }
+    for (int y = 0; y < capture.height; ++y)
+        for (int x = 0; x < capture.width; ++x)
+        {
+            const auto p = capture.argb[(size_t) (y * capture.width + x)] & 0xFFFFFFu;
+            shot.panel += p == 0x1E1E1Eu;
+            shot.envelopeFill += p == 0x509113u;
+            shot.logoYellow += p == 0xFED114u && x < 200 && y < 40;
+            shot.standIn += p == 0x202428u;
+        }
     if (png != juce::File() && capture.width > 0)
     {
         juce::Image image (juce::Image::RGB, capture.width, capture.height, false);
@@ -1108,18 +1114,21 @@ TEST_F (Vst3Host, TheEditorOpensAndClosesInAHostWindow)
         window.setVisible (true);
 
         // The plug-in's view is sized and drawn through the host's run loop.
-        for (int i = 0; i < 100 && (editor->getWidth() < 1000 || shootWindow (title, {}).white == 0); ++i)
+        for (int i = 0; i < 100 && (editor->getWidth() < 1000 || shootWindow (title, {}).envelopeFill == 0); ++i)
             pumpMessages (20);
         EXPECT_EQ (editor->getWidth(), 1069) << "round " << round;
         EXPECT_EQ (editor->getHeight(), 682) << "round " << round;
 
+        // The product editor, not the stand-in: its panels fill most of the
+        // view, the blank sound's first envelope is drawn filled, the logo's
+        // "2" is there. (Measured: 509803 / 11577 / 134 pixels.)
         const auto shot = shootWindow (title, round == 0 ? png : juce::File());
         EXPECT_GE (shot.width, 1069);
         EXPECT_GE (shot.height, 682);
-        // Its plain background fills the view; the product name is written on it.
-        EXPECT_GT (shot.background, (int64_t) 1069 * 682 * 9 / 10) << "round " << round;
-        EXPECT_GT (shot.white, 100) << "round " << round;
-        EXPECT_LT (shot.white, (int64_t) 1069 * 682 / 20) << "round " << round;
+        EXPECT_GT (shot.panel, (int64_t) 1069 * 682 / 2) << "round " << round;
+        EXPECT_GT (shot.envelopeFill, 5000) << "round " << round;
+        EXPECT_GT (shot.logoYellow, 60) << "round " << round;
+        EXPECT_LT (shot.standIn, 100) << "round " << round;
 
         // Audio goes on while the editor is open.
         const auto r = render (*plugin, 12000, note (60, 100, 12000), fixedBlocks (256));

@@ -1,21 +1,30 @@
 // The VST3 module as a DAW loads and unloads it, without the JUCE host's
 // module cache in between: the shared object opened, its factory asked for
-// the processor and its controller, audio processed, everything released, the
-// module exited and closed. Twenty rounds must leave the process as it was:
-// the module really gone from memory, no thread of it running and, in the
-// sanitizer build, nothing it allocated left behind.
+// the processor and its controller, audio processed, the editor opened in a
+// window of the host and driven by the host's run loop, everything released,
+// the module exited and closed. Twenty rounds must leave the process as it
+// was: the module really gone from memory, no thread of it running, nothing
+// left in the host's run loop and, in the sanitizer build, nothing it
+// allocated left behind (its timers, look-and-feel, image caches and fonts).
 
 #include <gtest/gtest.h>
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
+#include <X11/Xlib.h>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <map>
 #include <fstream>
 #include <set>
 #include <string>
@@ -72,8 +81,147 @@ Interface* queryFrom (FUnknown* object)
     return static_cast<Interface*> (found);
 }
 
+// The host side of an editor on Linux: the frame the view lives in and the
+// run loop (file descriptors and timers) the plug-in's GUI is driven by, on
+// the host's GUI thread (this test's thread), as a DAW provides them.
+class HostFrame final : public IPlugFrame, public Linux::IRunLoop
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        {
+            *obj = static_cast<IPlugFrame*> (this);
+            return kResultOk;
+        }
+        if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
+        {
+            *obj = static_cast<Linux::IRunLoop*> (this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    // Lives on the test's stack for the whole round.
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* size) override
+    {
+        return view != nullptr && size != nullptr ? view->onSize (size) : kInvalidArgument;
+    }
+
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        handlers.emplace (fd, handler);
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
+    {
+        for (auto it = handlers.begin(); it != handlers.end();)
+            it = it->second == handler ? handlers.erase (it) : std::next (it);
+        return kResultOk;
+    }
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
+    {
+        timers[handler] = Timer { std::chrono::milliseconds (ms), Clock::now() + std::chrono::milliseconds (ms) };
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
+    {
+        timers.erase (handler);
+        return kResultOk;
+    }
+
+    // Runs the loop for a while: ready descriptors and due timers are called.
+    void run (int milliseconds)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds (milliseconds);
+        while (Clock::now() < end)
+        {
+            std::vector<pollfd> fds;
+            for (const auto& [fd, handler] : handlers)
+                fds.push_back ({ fd, POLLIN, 0 });
+            poll (fds.data(), fds.size(), 5);
+            for (const auto& p : fds)
+                if ((p.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+                    for (const auto& [fd, handler] : copyOf (handlers))
+                        if (fd == p.fd && stillRegistered (fd, handler))
+                            handler->onFDIsSet (fd);
+            for (auto& [handler, timer] : copyOf (timers))
+                if (timers.count (handler) != 0 && Clock::now() >= timer.due)
+                {
+                    timers[handler].due = Clock::now() + timer.interval;
+                    handler->onTimer();
+                }
+        }
+    }
+
+    size_t registrations() const { return handlers.size() + timers.size(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Timer
+    {
+        std::chrono::milliseconds interval;
+        Clock::time_point due;
+    };
+    template <typename Map>
+    static Map copyOf (const Map& map) { return map; }
+    bool stillRegistered (int fd, Linux::IEventHandler* handler) const
+    {
+        auto [first, last] = handlers.equal_range (fd);
+        return std::any_of (first, last, [handler] (const auto& entry) { return entry.second == handler; });
+    }
+
+    std::multimap<int, Linux::IEventHandler*> handlers;
+    std::map<Linux::ITimerHandler*, Timer> timers;
+};
+
+// The editor opened in a window of the host, kept open while the host's run
+// loop turns (long enough, when asked, for the editor's OpenGL context to
+// attach), closed and released. Returns the failed step, or an empty string.
+std::string openAndCloseTheEditor (Vst::IEditController& controller, bool longEnoughForOpenGL)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return "no display";
+    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1100, 700, 0, 0, 0);
+    XMapWindow (display, window);
+    XFlush (display);
+
+    std::string failed;
+    HostFrame frame;
+    if (auto* view = controller.createView (Vst::ViewType::kEditor))
+    {
+        view->setFrame (&frame);
+        if (view->attached (reinterpret_cast<void*> (window), kPlatformTypeX11EmbedWindowID) != kResultTrue)
+            failed = "attached";
+        frame.run (longEnoughForOpenGL ? 2000 : 300);
+
+        ViewRect size {};
+        if (failed.empty() && (view->getSize (&size) != kResultOk || size.getWidth() < 1000))
+            failed = "editor size";
+        if (view->removed() != kResultOk && failed.empty())
+            failed = "removed";
+        view->setFrame (nullptr);
+        view->release();
+        frame.run (100);
+        if (frame.registrations() != 0 && failed.empty())
+            failed = "the plug-in left " + std::to_string (frame.registrations()) + " handlers in the host's run loop";
+    }
+    else
+    {
+        failed = "createView";
+    }
+
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+    return failed;
+}
+
 // One round: returns an empty string when every step succeeded, else the step.
-std::string loadPlayAndUnload()
+std::string loadPlayAndUnload (bool openGLEditor = false)
 {
     void* handle = dlopen (modulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
@@ -129,8 +277,19 @@ std::string loadPlayAndUnload()
                     controller->initialize (nullptr);
                 }
             }
+            // The host connects the two halves (the editor reaches the
+            // processor through them) and parts them before releasing them.
+            auto* componentPoint = queryFrom<Vst::IConnectionPoint> (component);
+            auto* controllerPoint = queryFrom<Vst::IConnectionPoint> (controller);
+            if (componentPoint != nullptr && controllerPoint != nullptr)
+            {
+                componentPoint->connect (controllerPoint);
+                controllerPoint->connect (componentPoint);
+            }
             if (controller == nullptr)
                 failed = "controller";
+            else if (auto editorFailed = openAndCloseTheEditor (*controller, openGLEditor); ! editorFailed.empty())
+                failed = "editor: " + editorFailed;
 
             if (auto* processor = queryFrom<Vst::IAudioProcessor> (component))
             {
@@ -164,6 +323,16 @@ std::string loadPlayAndUnload()
                 failed = "IAudioProcessor";
             }
 
+            if (componentPoint != nullptr && controllerPoint != nullptr)
+            {
+                componentPoint->disconnect (controllerPoint);
+                controllerPoint->disconnect (componentPoint);
+            }
+            if (componentPoint != nullptr)
+                componentPoint->release();
+            if (controllerPoint != nullptr)
+                controllerPoint->release();
+
             if (controller != nullptr)
             {
                 controller->terminate();
@@ -192,15 +361,18 @@ TEST (Vst3Module, LoadingAndUnloadingItTwentyTimesLeavesNothingBehind)
     if (moduleIsMapped())
         GTEST_SKIP() << "the module is already held in this process";
 
-    // A first round lets the process start what it keeps for itself.
-    ASSERT_EQ (loadPlayAndUnload(), "");
+    // A first round lets the process start what it keeps for itself (the
+    // display's GL driver among it).
+    ASSERT_EQ (loadPlayAndUnload (true), "");
     ASSERT_FALSE (moduleIsMapped()) << "the module stays in memory after it was closed";
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
     const auto baseline = threadNames();
 
     for (int round = 0; round < 20; ++round)
     {
-        ASSERT_EQ (loadPlayAndUnload(), "") << "round " << round;
+        // Every round opens the editor; a few keep it open until it draws
+        // through OpenGL.
+        ASSERT_EQ (loadPlayAndUnload (round % 10 == 0), "") << "round " << round;
         EXPECT_FALSE (moduleIsMapped()) << "round " << round;
 
         std::multiset<std::string> now;
