@@ -160,11 +160,11 @@ void RingMod::process()
     const int32_t n = renderLength (blockLength);
 
     float in[maxBlockLength];
-    float pitchModulation = 0.0f, unused = 0.0f;
+    float pitchModulation = 0.0f, amountModulation = 0.0f;
     clearBlock (in);
     sumInputs (inputs[0], in);
     sumInputs (inputs[1], &pitchModulation);
-    sumInputs (inputs[2], &unused);
+    sumInputs (inputs[2], &amountModulation);
     scrubNonFinite (in, n);
 
     if (! std::isfinite (volume))
@@ -174,7 +174,10 @@ void RingMod::process()
 
     mix.update (readValue (config, ringInputMix));
     volume += levelGlide * (static_cast<double> (readValue (config, ringOutVol)) - volume);
-    const float a = readValue (config, ringAmount);
+    // Input 2 scales "Amount" the way the crusher's inputs scale theirs, so the
+    // panel's drop zone under "Amount" is heard; unconnected it changes nothing.
+    const float amount = readValue (config, ringAmount);
+    const float a = amountModulation == 0.0f ? amount : static_cast<float> (modulatedAmount (amount, amountModulation));
 
     // A frequency or step that is not finite counts as 0.
     const float f = readValue (config, sineFreq) * semitonesToRatio (scrubNonFinite (pitchModulation));

@@ -35,7 +35,7 @@ private:
 
 // The input times a sine whose frequency is modulated in semitones; "Amount"
 // blends from 1.2 x (none) to 0.5 x sine (full). Inputs: 0 audio, 1 frequency
-// modulation in semitones, 2 summed and unused.
+// modulation in semitones, 2 "Amount" x (1 + input), limited to 0..1.
 class RingMod final : public ModuleBase
 {
 public:

@@ -265,6 +265,35 @@ TEST (RingMod, AmountBlendsFromGainToRingModulation)
     }
 }
 
+// Input 2 scales "Amount" (x (1 + input), limited to 0..1); a non-finite
+// input counts as none.
+TEST (RingMod, InputTwoScalesTheAmount)
+{
+    const struct
+    {
+        float amount, modulation;
+        double dcLevel, sineLevel;
+    } cases[] = { { 0.5f, 1.0f, 0.0, 0.5 },
+                  { 0.5f, -1.0f, 1.2, 0.0 },
+                  { 0.5f, 0.5f, 0.2625, 0.39375 },
+                  { 0.8f, 4.0f, 0.0, 0.5 },
+                  { 0.5f, std::numeric_limits<float>::quiet_NaN(), 0.55, 0.275 } };
+    for (const auto& c : cases)
+    {
+        ModuleHarness h (ModuleType::RingMod, rate);
+        wetRing (441.0f, c.amount) (h);
+        h.activate();
+        h.connectAudio (0).hold (1.0f);
+        h.connectControl (2).hold (c.modulation);
+        h.runSeconds (0.5);
+        const auto& out = h.output (0);
+        const size_t from = 4410;
+        SCOPED_TRACE (testing::Message() << c.amount << " x (1 + " << c.modulation << ")");
+        EXPECT_NEAR (dc (out, from), c.dcLevel, 1e-3);
+        EXPECT_NEAR (responseToSine (out, 441.0, rate, 0.0, 1.0, from).gain, c.sineLevel, 1e-3);
+    }
+}
+
 TEST (RingMod, TwelveSemitonesDoubleTheFrequency)
 {
     double measured[2];
