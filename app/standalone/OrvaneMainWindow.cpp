@@ -2,6 +2,7 @@
 
 #include "app/OrvaneAudioProcessor.h"
 #include "app/ZEK_ModelManager.h"
+#include "app/standalone/DetectableKeyRepeat.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
 #include "app/standalone/ZEKAudioDeviceSelectorComponent.h"
 #include "engine/MidiMessageProcessorInterface.h"
@@ -55,6 +56,7 @@ OrvaneMainWindow::OrvaneMainWindow()
     octaveDownKey = juce::KeyPress ((int) ComputerKeyboard::octaveDownLetter, juce::ModifierKeys(), 0);
     octaveUpKey = juce::KeyPress ((int) ComputerKeyboard::octaveUpLetter, juce::ModifierKeys(), 0);
     setWantsKeyboardFocus (true);
+    keyrepeat::makeDetectable();
 
     // Commands. The window is the first target, so its menu items are enabled
     // and reach it whichever component has the focus; the application's

@@ -1,5 +1,6 @@
 #include "app/OrvaneAudioProcessor.h"
 #include "app/ZEK_ModelManager.h"
+#include "app/standalone/DetectableKeyRepeat.h"
 #include "app/standalone/OrvaneMainWindow.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
 #include "app/standalone/ZEKAudioDeviceSelectorComponent.h"
@@ -231,6 +232,14 @@ TEST_F (MainWindow, PreferencesLiveInTheConfigFolderOfHome)
     EXPECT_EQ (application->getApplicationName(), "Orvane2");
     EXPECT_EQ (application->getApplicationVersion(), "2.2.1");
     EXPECT_FALSE (application->moreThanOneInstanceAllowed());
+}
+
+// A held note key must not read as released and pressed again when X
+// repeats it.
+TEST_F (MainWindow, HeldKeysRepeatWithoutReleases)
+{
+    openWindow();
+    EXPECT_TRUE (keyrepeat::isDetectable());
 }
 
 TEST_F (MainWindow, OpensOnTheStoredDeviceWithTheEditorAsContent)
