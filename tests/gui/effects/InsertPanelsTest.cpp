@@ -166,9 +166,10 @@ protected:
                             : b.control == Control::box2 ? mouth.shapeBox2 : mouth.shapeBox3;
                 ASSERT_EQ (box->parameterIndex, row);
                 const float other = editor().getParameter (otherSetRowOf (b.row));
-                guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("oh"); } });
+                // The first pop-up of a sanitised run on a loaded machine takes seconds.
+                guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("oh"); } }, 15000);
                 mouse.click (*box);
-                for (int i = 0; i < 200 && ! script.finished(); ++i)
+                for (int i = 0; i < 1500 && ! script.finished(); ++i)
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
                 ASSERT_TRUE (script.finished());
                 deliver();
