@@ -166,12 +166,23 @@ protected:
                             : b.control == Control::box2 ? mouth.shapeBox2 : mouth.shapeBox3;
                 ASSERT_EQ (box->parameterIndex, row);
                 const float other = editor().getParameter (otherSetRowOf (b.row));
-                // The first pop-up of a sanitised run on a loaded machine takes seconds.
-                guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("oh"); } }, 15000);
-                mouse.click (*box);
-                for (int i = 0; i < 1500 && ! script.finished(); ++i)
-                    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-                ASSERT_TRUE (script.finished());
+                // Now and then the box's menu closes before it can be used (JUCE
+                // closes its menus when none of our windows seems focused, and
+                // another test program's window can hold the focus): a musician
+                // clicks again, and so does the test, at most three times. The
+                // first menu of a sanitised run takes seconds to come.
+                bool chosen = false;
+                for (int attempt = 0; attempt < 3 && ! chosen; ++attempt)
+                {
+                    guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("oh"); } }, 6000);
+                    mouse.click (*box);
+                    for (int i = 0; i < 650 && ! script.finished(); ++i)
+                        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+                    chosen = script.finished();
+                    juce::PopupMenu::dismissAllActiveMenus();
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+                }
+                ASSERT_TRUE (chosen);
                 deliver();
                 EXPECT_FLOAT_EQ (editor().getParameter (row), 0.5f);
                 EXPECT_EQ (box->getText(), "oh");
