@@ -166,11 +166,10 @@ protected:
                             : b.control == Control::box2 ? mouth.shapeBox2 : mouth.shapeBox3;
                 ASSERT_EQ (box->parameterIndex, row);
                 const float other = editor().getParameter (otherSetRowOf (b.row));
-                // Now and then the box's menu closes before it can be used (JUCE
-                // closes its menus when none of our windows seems focused, and
-                // another test program's window can hold the focus): a musician
-                // clicks again, and so does the test, at most three times. The
-                // first menu of a sanitised run takes seconds to come.
+                // Now and then (about one click in thirty) the box's menu is gone
+                // before the script can use it: a musician clicks again, and so
+                // does the test, at most three times. The first menu of a
+                // sanitised run takes seconds to come.
                 bool chosen = false;
                 for (int attempt = 0; attempt < 3 && ! chosen; ++attempt)
                 {
