@@ -438,7 +438,11 @@ TEST_F (FilterPanels, SwitchingOffDisablesTheBoundChildrenNotTheLabels)
                     EXPECT_EQ (button->moduleEnabled, expected);
             for (auto* c : panel->getChildren())
                 if (auto* l = dynamic_cast<OrvaneLabel*> (c))
+                {
                     EXPECT_TRUE (l->moduleEnabled) << l->getName();
+                    // ... but they fade with the slot.
+                    EXPECT_FLOAT_EQ (l->moduleAlpha, expected ? 1.0f : 0.0f) << l->getName();
+                }
         };
 
         mouse.click (*slot->header->enableButton);
