@@ -229,3 +229,61 @@ TEST_F (SlotsWindowEndToEnd, AnLfoDraggedOntoTheLevelIsHeardWhileTheKeyIsHeldAnd
     EXPECT_EQ (lfoConnection->slot, 1);
     EXPECT_NE (lfoConnection->amount, 0.0);
 }
+
+// The slot header under the real pointer: the inner pill lights while the
+// title or the power symbol is hovered, goes dark once the pointer leaves,
+// and never lights in a strip without a power symbol (the mixer's).
+TEST_F (SlotsWindowEndToEnd, TheRealPointerLightsTheHeaderPillOnlyInStripsWithAPowerSymbol)
+{
+    start ([] (juce::XmlElement&) {});
+    if (HasFatalFailure())
+        return;
+
+    const juce::Colour idle (0xFF1E1E1Eu), lit (0xFF505050u);
+    const auto pixel = [&] (const juce::String& header, int x, int y)
+    {
+        const auto strip = landmarks[header];
+        const auto capture = captureWindow (std::stoul (window));
+        const int px = strip.getX() + x, py = strip.getY() + y + menuHeight;
+        if (px < 0 || py < 0 || px >= capture.width || py >= capture.height)
+            return juce::Colour();
+        return juce::Colour ((juce::uint32) capture.argb[(size_t) (py * capture.width + px)]);
+    };
+    // The inner pill right of the arrow, as the strip draws it.
+    const auto inner = [&] (const juce::String& header) { return pixel (header, 160, 14); };
+    // Polled: the program repaints after the pointer's move reaches it.
+    const auto becomes = [&] (const juce::String& header, juce::Colour expected)
+    {
+        for (int waited = 0; waited < 5000; waited += 100)
+        {
+            if (inner (header) == expected)
+                return true;
+            sleepMs (100);
+        }
+        return false;
+    };
+
+    ASSERT_EQ (landmarks.count ("slot1.header"), 1u);
+    ASSERT_EQ (landmarks.count ("slot7.header"), 1u);
+    ASSERT_EQ (landmarks.count ("slot7.power"), 0u) << "the mixer's strip has no power symbol";
+    const juce::Point<int> empty { 900, 600 };   // the main panel's background
+
+    ASSERT_EQ (moveTo (empty), 0);
+    EXPECT_TRUE (becomes ("slot1.header", idle)) << inner ("slot1.header").toDisplayString (true);
+    EXPECT_EQ (pixel ("slot1.header", 40, 5), juce::Colours::black) << "outer pill top";
+    EXPECT_EQ (pixel ("slot1.header", 40, 23), juce::Colours::black) << "outer pill bottom";
+
+    ASSERT_EQ (moveTo (centreOf ("slot1.title")), 0);
+    EXPECT_TRUE (becomes ("slot1.header", lit)) << "title hovered: " << inner ("slot1.header").toDisplayString (true);
+
+    ASSERT_EQ (moveTo (centreOf ("slot1.power")), 0);
+    EXPECT_TRUE (becomes ("slot1.header", lit)) << "power hovered: " << inner ("slot1.header").toDisplayString (true);
+
+    ASSERT_EQ (moveTo (empty), 0);
+    EXPECT_TRUE (becomes ("slot1.header", idle)) << "left: " << inner ("slot1.header").toDisplayString (true);
+
+    ASSERT_EQ (moveTo (centreOf ("slot7.title")), 0);
+    sleepMs (500);
+    EXPECT_EQ (inner ("slot7.header"), idle) << "a strip without a power symbol lit";
+    EXPECT_EQ (inner ("slot1.header"), idle);
+}
