@@ -1,24 +1,22 @@
 // The slots window: the application's window, computer keyboard and real
 // preset library, with an editor that holds the modulation test panels (the
-// VCA's level knob, a row of source dots) and the OSC1, MODULATION1 and MIXER
-// slots inside the stand-in main panel. The end-to-end tests drive it with the real
-// pointer before these classes reach the product editor. Built with the
-// tests, never installed.
+// VCA's level knob, a row of source dots) and the OSC1, MODULATION1 and
+// MIXER slots inside the stand-in main panel. The end-to-end tests drive it
+// with the real pointer and keys. Built with the tests, never installed.
 
 #include "app/OrvaneAudioProcessor.h"
+#include "app/ZEKPresetManagerInterface.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
+#include "framework/ModuleIdentifier.h"
+#include "gui/slots/ModuleControlComponent.h"
+#include "gui/slots/ModuleEnableButton.h"
+#include "gui/slots/OrvaneMixerSlot.h"
+#include "gui/slots/OrvaneModulationSlot.h"
+#include "gui/slots/OrvaneOscillatorModule.h"
 #include "presets/PresetLibraryInstaller.h"
 #include "tests/gui/slots/window/SlotsWindowLayout.h"
 #include "tests/support/gui/SlotsTestPanels.h"
 #include "tests/support/gui/TestEditor.h"
-
-#include "app/ZEKPresetManagerInterface.h"
-#include "gui/slots/OrvaneMixerSlot.h"
-#include "gui/slots/OrvaneModulationSlot.h"
-#include "gui/slots/ModuleControlComponent.h"
-#include "gui/slots/ModuleEnableButton.h"
-#include "gui/slots/OrvaneOscillatorModule.h"
-#include "framework/ModuleIdentifier.h"
 
 #include <cstdio>
 
