@@ -182,7 +182,7 @@ TEST_F (SlotsWindowEndToEnd, AnLfoDraggedOntoTheLevelIsHeardWhileTheKeyIsHeldAnd
     xdotool ({ "mousedown", "1" });
     sleepMs (300);
     dragSteps (zone, away);
-    sleepMs (300);
+    sleepMs (1000);   // a loaded machine may follow the moves late
     const auto carriedFrom = recordFor (0.6);
     xdotool ({ "key", "Escape" });
     sleepMs (300);
@@ -203,10 +203,12 @@ TEST_F (SlotsWindowEndToEnd, AnLfoDraggedOntoTheLevelIsHeardWhileTheKeyIsHeldAnd
     std::printf ("level movement: resting %.3f, dropped %.3f, carried away %.3f, after Escape %.3f\n", resting,
                  dropped, carried, restored);
 
-    EXPECT_GT (resting, 0.3) << "the preview is not heard";
-    EXPECT_GT (dropped, 0.3) << "the dropped connection is not heard";
-    EXPECT_LT (carried, 0.1) << "the carried connection still sounds (or the level moves without it)";
-    EXPECT_GT (restored, 0.3) << "Escape did not bring the connection back";
+    // Full modulation moves the level by nearly 1; without it only the
+    // loaded machine's late slices move it (seen up to 0.3).
+    EXPECT_GT (resting, 0.6) << "the preview is not heard";
+    EXPECT_GT (dropped, 0.6) << "the dropped connection is not heard";
+    EXPECT_LT (carried, 0.4) << "the carried connection still sounds (or the level moves without it)";
+    EXPECT_GT (restored, 0.6) << "Escape did not bring the connection back";
 
     // The note sounded all along (its peaks, as the LFO may take the level
     // through zero): the drags stopped nothing.
