@@ -266,8 +266,9 @@ TEST_F (SlotPanelsEndToEnd, AChosenTableChangesTheHeldNoteAndADraggedAttackTheNe
     x = recording();
     const double slowRise = riseSeconds (x, slowOnset, attack + 0.5, rate);
     std::printf ("rise before the drag %.3f s, after %.3f s (attack %.3f s)\n", quickRise, slowRise, attack);
-    // The first note's rise is only reported: on this loaded machine its
-    // level sometimes settles late (seen up to 0.6 s) for reasons not found.
+    // The first note's rise is only reported: the display repeats a held key
+    // after 660 ms, and when JUCE misreads a repeat's release as a real one
+    // the note starts again over its own release (+6 dB for a moment).
     EXPECT_GT (slowRise, attack / 12.0) << "the dragged attack is not heard";
 
     // The stored sound holds the chosen table and the dragged attack.
