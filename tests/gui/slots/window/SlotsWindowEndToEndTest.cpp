@@ -91,7 +91,9 @@ protected:
 
     void readLandmarks()
     {
-        const auto log = root / "application-0.log";
+        // The log of the run that has the window (a first start may have met
+        // another instance and quit).
+        const auto log = root / ("application-" + juce::String (numStarted - 1) + ".log");
         for (int waited = 0; waited < 20000 && ! log.loadFileAsString().contains ("landmark "); waited += 100)
             sleepMs (100);
         juce::StringArray lines;
@@ -203,12 +205,14 @@ TEST_F (SlotsWindowEndToEnd, AnLfoDraggedOntoTheLevelIsHeardWhileTheKeyIsHeldAnd
     std::printf ("level movement: resting %.3f, dropped %.3f, carried away %.3f, after Escape %.3f\n", resting,
                  dropped, carried, restored);
 
-    // Full modulation moves the level by nearly 1; without it only the
-    // loaded machine's late slices move it (seen up to 0.3).
-    EXPECT_GT (resting, 0.6) << "the preview is not heard";
-    EXPECT_GT (dropped, 0.6) << "the dropped connection is not heard";
-    EXPECT_LT (carried, 0.4) << "the carried connection still sounds (or the level moves without it)";
-    EXPECT_GT (restored, 0.6) << "Escape did not bring the connection back";
+    // Full modulation takes the level through zero: a movement of nearly 1.
+    // Without it the level still moves on this display: a held key repeats
+    // after 660 ms and JUCE sometimes restarts the note over its own release
+    // (at most twice the level, so about 0.5; seen up to 0.43).
+    EXPECT_GT (resting, 0.9) << "the preview is not heard";
+    EXPECT_GT (dropped, 0.9) << "the dropped connection is not heard";
+    EXPECT_LT (carried, 0.7) << "the carried connection still sounds";
+    EXPECT_GT (restored, 0.9) << "Escape did not bring the connection back";
 
     // The note sounded all along (its peaks, as the LFO may take the level
     // through zero): the drags stopped nothing.
