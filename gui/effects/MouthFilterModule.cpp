@@ -10,6 +10,26 @@
 
 using insertfx::rowFor;
 
+namespace
+{
+// A vowel box is 40 px wide: the look-and-feel keeps 30 px of a combo box
+// for its arrow, which would leave the vowel no room. The vowel takes the
+// whole box, centred; the small arrow is drawn at the right edge over it.
+class VowelBox : public ZEKComboBox
+{
+public:
+    using ZEKComboBox::ZEKComboBox;
+
+    void resized() override
+    {
+        ZEKComboBox::resized();
+        for (auto* child : getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                label->setBounds (getLocalBounds());
+    }
+};
+} // namespace
+
 MouthFilterModule::MouthFilterModule (ZEKEditorInterface* e, int id)
     : OrvaneModuleComponent (e, "mouth filter", "mouth filter", id, true)
 {
@@ -27,7 +47,7 @@ MouthFilterModule::MouthFilterModule (ZEKEditorInterface* e, int id)
     ZEKComboBox** boxes[3] = { &shapeBox1, &shapeBox2, &shapeBox3 };
     for (int b = 0; b < 3; ++b)
     {
-        auto* box = new ZEKComboBox ("shape" + juce::String (b + 1), owner, rowFor (firstShapeRow + b, setOneModule, id));
+        auto* box = new VowelBox ("shape" + juce::String (b + 1), owner, rowFor (firstShapeRow + b, setOneModule, id));
         addAndMakeVisible (box);
         box->setBounds (boxX[b], 28, 40, 18);
         for (int i = 0; i < vowels.size(); ++i)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace standalonetest;
 
 namespace
@@ -25,11 +27,23 @@ class FilterEndToEnd : public EndToEndFixture
 protected:
     FilterEndToEnd() : EndToEndFixture ({ applicationPath }) {}
 
-    // The level of a held key in dBFS, from 150 ms after the press to the release.
+    // The level of a held key in dBFS, from 150 ms after the press to the
+    // release, without its DC: a closed low-pass still lets the sound's
+    // offset through, which no one hears.
     double heldLevel (const Played& played)
     {
         const auto x = recording();
-        return dBFS (rms (x, played.keyDown + frames (0.15), played.keyUp));
+        const auto from = played.keyDown + frames (0.15), to = played.keyUp;
+        if (to <= from || to > (int64_t) x.size())
+            return -400.0;
+        double mean = 0.0;
+        for (auto i = from; i < to; ++i)
+            mean += x[(size_t) i];
+        mean /= (double) (to - from);
+        double sum = 0.0;
+        for (auto i = from; i < to; ++i)
+            sum += (x[(size_t) i] - mean) * (x[(size_t) i] - mean);
+        return dBFS (std::sqrt (sum / (double) (to - from)));
     }
 };
 } // namespace

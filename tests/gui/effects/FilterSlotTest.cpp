@@ -98,6 +98,17 @@ protected:
         deliver();
     }
 
+    // Pumps until the slot's on/off fade has run to its end.
+    void waitForFade()
+    {
+        const auto until = juce::Time::getMillisecondCounter() + 5000;
+        do
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        while (slot->isTimerRunning() && juce::Time::getMillisecondCounter() < until);
+        EXPECT_FALSE (slot->isTimerRunning()) << "the fade did not end";
+        deliver();
+    }
+
     std::unique_ptr<guitest::StandInMainPanel> main;
     std::unique_ptr<OrvaneFilterSlot> slot;
     std::unique_ptr<guitest::SourcesPanel> sources;
@@ -254,6 +265,9 @@ TEST_P (FilterTypes, AClickWritesTheTypeOfTheButtonUnderThePointer)
     deliver();
     EXPECT_NEAR (editor().getParameter (row.parameter), row.written, 1.0e-6f);
     EXPECT_EQ (selector->getSelectedPosition(), (int) std::lround (row.written * 5.0f));
+    // The curve follows the echo of the write.
+    auto* display = row.panel == Panel::single ? single().responseDisplay : dual().responseDisplay;
+    EXPECT_EQ (display->type[row.selector], (int) std::lround (row.written * 5.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -424,18 +438,20 @@ TEST_F (FilterPanels, SwitchingOffDisablesTheBoundChildrenNotTheLabels)
                     EXPECT_EQ (button->moduleEnabled, expected);
             for (auto* c : panel->getChildren())
                 if (auto* l = dynamic_cast<OrvaneLabel*> (c))
+                {
                     EXPECT_TRUE (l->moduleEnabled) << l->getName();
+                    // ... but they fade with the slot.
+                    EXPECT_FLOAT_EQ (l->moduleAlpha, expected ? 1.0f : 0.0f) << l->getName();
+                }
         };
 
         mouse.click (*slot->header->enableButton);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        deliver();
+        waitForFade();
         EXPECT_FALSE (real.library().getSlotState (filterSlot));
         check (false);
 
         mouse.click (*slot->header->enableButton);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        deliver();
+        waitForFade();
         EXPECT_TRUE (real.library().getSlotState (filterSlot));
         check (true);
         TearDown();

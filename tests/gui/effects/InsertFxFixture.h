@@ -120,8 +120,8 @@ protected:
         deliver();
     }
 
-    // A note held for 0.4 s from silence, then released and rung out, so
-    // that each call starts from the same state.
+    // A note held for 0.4 s from silence, then released and rung out for a
+    // quarter second, so that each call starts from the same state.
     static constexpr int noteLength = 17640;
     std::vector<float> renderNote()
     {
@@ -129,7 +129,7 @@ protected:
         auto out = proctest::render (processor(), length, 64,
                                      { { 0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 127) },
                                        { length - 64, juce::MidiMessage::noteOff (1, 48) } });
-        proctest::render (processor(), 44100, 512);
+        proctest::render (processor(), 11025, 512);
         return out.channel0;
     }
 

@@ -21,6 +21,7 @@
 #include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/MenuWindowDriver.h"
 
+#include <ostream>
 #include <string>
 
 namespace
@@ -96,11 +97,14 @@ const std::vector<Binding>& setOneBindings()
     return rows;
 }
 
+// One panel of one set; its rows run on one processor.
 struct BindingCase
 {
     int which;
-    Binding binding;
+    int kind;
 };
+
+void PrintTo (const BindingCase& c, std::ostream* os) { *os << "INSERTFX" << c.which + 1 << " " << panelNames[c.kind]; }
 
 class InsertBindings : public InsertFxArea, public ::testing::WithParamInterface<BindingCase>
 {
@@ -109,11 +113,12 @@ protected:
     int otherSetRowOf (int setOneRow) const { return GetParam().which == 0 ? setOneRow + insertfx::setTwoRowOffset : setOneRow; }
 
     // Drags a bound slider or knob away from its value; the parameter then
-    // holds what the control shows.
-    void dragAndExpect (ZEKKnob& control, bool horizontal, int row)
+    // holds what the control shows, and the other set's row stays.
+    void dragAndExpect (ZEKKnob& control, bool horizontal, const Binding& b)
     {
+        const int row = rowOf (b.row);
         const float before = editor().getParameter (row);
-        const float other = editor().getParameter (otherSetRowOf (GetParam().binding.row));
+        const float other = editor().getParameter (otherSetRowOf (b.row));
         const auto centre = guitest::InputDriver::centreOf (control);
         const float away = before > 0.5f ? -1.0f : 1.0f;
         const auto to = horizontal ? centre + juce::Point<float> (40.0f * away, 0.0f)
@@ -123,98 +128,120 @@ protected:
         EXPECT_EQ (control.parameterIndex, row);
         EXPECT_NE (editor().getParameter (row), before);
         EXPECT_NEAR (editor().getParameter (row), (float) control.getValue(), 1.0e-4f);
-        EXPECT_EQ (editor().getParameter (otherSetRowOf (GetParam().binding.row)), other) << "the other set moved";
+        EXPECT_EQ (editor().getParameter (otherSetRowOf (b.row)), other) << "the other set moved";
+    }
+
+    void exercise (const Binding& b)
+    {
+        auto& p = panel();
+        const int row = rowOf (b.row);
+        switch (b.control)
+        {
+            case Control::mix:
+            case Control::out:
+            {
+                auto [mix, out] = frameSliders (p);
+                auto* frame = b.control == Control::mix ? mix : out;
+                ASSERT_NE (frame, nullptr);
+                dragAndExpect (*frame->heldSlider, false, b);
+                break;
+            }
+            case Control::knob1:
+            case Control::knob2:
+            {
+                auto& panelWithKnobs = dynamic_cast<insertfx::TwoKnobPanel&> (p);
+                auto* knob = b.control == Control::knob1 ? panelWithKnobs.knob1 : panelWithKnobs.knob2;
+                dragAndExpect (*knob->knob, false, b);
+                break;
+            }
+            case Control::fader:
+                dragAndExpect (*dynamic_cast<MouthFilterModule&> (p).shapeFader, true, b);
+                break;
+            case Control::box1:
+            case Control::box2:
+            case Control::box3:
+            {
+                auto& mouth = dynamic_cast<MouthFilterModule&> (p);
+                auto* box = b.control == Control::box1 ? mouth.shapeBox1
+                            : b.control == Control::box2 ? mouth.shapeBox2 : mouth.shapeBox3;
+                ASSERT_EQ (box->parameterIndex, row);
+                const float other = editor().getParameter (otherSetRowOf (b.row));
+                // Now and then (about one click in thirty) the box's menu is gone
+                // before the script can use it: a musician clicks again, and so
+                // does the test, at most three times. The first menu of a
+                // sanitised run takes seconds to come.
+                bool chosen = false;
+                for (int attempt = 0; attempt < 3 && ! chosen; ++attempt)
+                {
+                    guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("oh"); } }, 6000);
+                    mouse.click (*box);
+                    for (int i = 0; i < 650 && ! script.finished(); ++i)
+                        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+                    chosen = script.finished();
+                    juce::PopupMenu::dismissAllActiveMenus();
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+                }
+                ASSERT_TRUE (chosen);
+                deliver();
+                EXPECT_FLOAT_EQ (editor().getParameter (row), 0.5f);
+                EXPECT_EQ (box->getText(), "oh");
+                EXPECT_EQ (editor().getParameter (otherSetRowOf (b.row)), other);
+                break;
+            }
+            case Control::band1:
+            case Control::band2:
+            {
+                auto* display = eqDisplayOf (p);
+                ASSERT_NE (display, nullptr);
+                const int band = b.control == Control::band1 ? 0 : 1;
+                const int gainRow = rowOf (b.secondRow);
+                // Apart, so that band 2 does not cover band 1's handle.
+                editor().setParameter (display->frequencyIndex (0), 0.3f);
+                editor().setParameter (display->frequencyIndex (1), 0.8f);
+                deliver();
+                EXPECT_EQ (display->frequencyIndex (band), row);
+                EXPECT_EQ (display->gainIndex (band), gainRow);
+                const float f = editor().getParameter (row), g = editor().getParameter (gainRow);
+                const float other = editor().getParameter (otherSetRowOf (b.row));
+                const auto from = display->handlePosition (band).toFloat();
+                mouse.drag (*display, from, from + juce::Point<float> (18.0f, -10.0f), 6);
+                deliver();
+                EXPECT_GT (editor().getParameter (row), f);
+                EXPECT_GT (editor().getParameter (gainRow), g);
+                EXPECT_EQ (editor().getParameter (otherSetRowOf (b.row)), other) << "the other set moved";
+                break;
+            }
+        }
     }
 };
 
-TEST_P (InsertBindings, TheGestureWritesItsSetsParameter)
+TEST_P (InsertBindings, EveryGestureWritesItsSetsParameter)
 {
     const auto& c = GetParam();
-    build (c.which, c.binding.kind);
-    auto& p = panel();
-    const int row = rowOf (c.binding.row);
-
-    switch (c.binding.control)
-    {
-        case Control::mix:
-        case Control::out:
+    build (c.which, c.kind);
+    int rows = 0;
+    for (const auto& b : setOneBindings())
+        if (b.kind == c.kind)
         {
-            auto [mix, out] = frameSliders (p);
-            auto* frame = c.binding.control == Control::mix ? mix : out;
-            ASSERT_NE (frame, nullptr);
-            dragAndExpect (*frame->heldSlider, false, row);
-            break;
+            SCOPED_TRACE (nameOf (b.control));
+            exercise (b);
+            ++rows;
         }
-        case Control::knob1:
-        case Control::knob2:
-        {
-            auto& panelWithKnobs = dynamic_cast<insertfx::TwoKnobPanel&> (p);
-            auto* knob = c.binding.control == Control::knob1 ? panelWithKnobs.knob1 : panelWithKnobs.knob2;
-            dragAndExpect (*knob->knob, false, row);
-            break;
-        }
-        case Control::fader:
-            dragAndExpect (*dynamic_cast<MouthFilterModule&> (p).shapeFader, true, row);
-            break;
-        case Control::box1:
-        case Control::box2:
-        case Control::box3:
-        {
-            auto& mouth = dynamic_cast<MouthFilterModule&> (p);
-            auto* box = c.binding.control == Control::box1 ? mouth.shapeBox1
-                        : c.binding.control == Control::box2 ? mouth.shapeBox2 : mouth.shapeBox3;
-            ASSERT_EQ (box->parameterIndex, row);
-            const float other = editor().getParameter (otherSetRowOf (c.binding.row));
-            guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("oh"); } });
-            mouse.click (*box);
-            for (int i = 0; i < 200 && ! script.finished(); ++i)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            ASSERT_TRUE (script.finished());
-            deliver();
-            EXPECT_FLOAT_EQ (editor().getParameter (row), 0.5f);
-            EXPECT_EQ (box->getText(), "oh");
-            EXPECT_EQ (editor().getParameter (otherSetRowOf (c.binding.row)), other);
-            break;
-        }
-        case Control::band1:
-        case Control::band2:
-        {
-            auto* display = eqDisplayOf (p);
-            ASSERT_NE (display, nullptr);
-            const int band = c.binding.control == Control::band1 ? 0 : 1;
-            const int gainRow = rowOf (c.binding.secondRow);
-            // Apart, so that band 2 does not cover band 1's handle.
-            editor().setParameter (display->frequencyIndex (0), 0.3f);
-            editor().setParameter (display->frequencyIndex (1), 0.8f);
-            deliver();
-            EXPECT_EQ (display->frequencyIndex (band), row);
-            EXPECT_EQ (display->gainIndex (band), gainRow);
-            const float f = editor().getParameter (row), g = editor().getParameter (gainRow);
-            const float other = editor().getParameter (otherSetRowOf (c.binding.row));
-            const auto from = display->handlePosition (band).toFloat();
-            mouse.drag (*display, from, from + juce::Point<float> (18.0f, -10.0f), 6);
-            deliver();
-            EXPECT_GT (editor().getParameter (row), f);
-            EXPECT_GT (editor().getParameter (gainRow), g);
-            EXPECT_EQ (editor().getParameter (otherSetRowOf (c.binding.row)), other) << "the other set moved";
-            break;
-        }
-    }
+    EXPECT_GE (rows, 4);
 }
 
 std::vector<BindingCase> bindingCases()
 {
     std::vector<BindingCase> cases;
     for (int which : { 0, 1 })
-        for (const auto& b : setOneBindings())
-            cases.push_back ({ which, b });
+        for (int kind = 0; kind < 8; ++kind)
+            cases.push_back ({ which, kind });
     return cases;
 }
 
 std::string bindingName (const ::testing::TestParamInfo<BindingCase>& info)
 {
-    return std::string ("INSERTFX") + (info.param.which == 0 ? "1_" : "2_") + panelNames[info.param.binding.kind] + "_"
-           + nameOf (info.param.binding.control);
+    return std::string ("INSERTFX") + (info.param.which == 0 ? "1_" : "2_") + panelNames[info.param.kind];
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, InsertBindings, ::testing::ValuesIn (bindingCases()), bindingName);
@@ -559,5 +586,71 @@ TEST_F (InsertSlot, TheShapeFaderIsBipolarAndStepsInHundredths)
     mouse.doubleClick (*mouth.shapeFader);
     deliver();
     EXPECT_FLOAT_EQ (editor().getParameter (156), 0.5f);
+}
+} // namespace
+
+namespace
+{
+//==============================================================================
+// Learn mode lays an overlay over every control of the panel (all insert
+// parameters are host-visible), the equaliser displays one per band
+// parameter; switching it off takes them away.
+class InsertLearn : public InsertFxArea
+{
+protected:
+    static int overlaysIn (juce::Component& c)
+    {
+        int n = 0;
+        for (auto* child : c.getChildren())
+            if (child->getName() == "MidiLearnToggleButton")
+                ++n;
+        return n;
+    }
+};
+
+TEST_F (InsertLearn, EveryControlIsCoveredWhileLearnModeIsOn)
+{
+    build (1, 0);
+    for (auto* p : slot->panels)
+    {
+        SCOPED_TRACE (p->title);
+        editor().setMidiLearnMode (true);
+        deliver();
+        int covered = 0, controls = 0;
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
+            for (auto* child : c.getChildren())
+            {
+                if (dynamic_cast<ZEKKnob*> (child) != nullptr || dynamic_cast<ZEKComboBox*> (child) != nullptr)
+                {
+                    ++controls;
+                    covered += overlaysIn (*child);
+                    for (auto* o : child->getChildren())
+                    {
+                        if (o->getName() == "MidiLearnToggleButton")
+                        {
+                            EXPECT_EQ (o->getBounds(), child->getLocalBounds()) << child->getName();
+                        }
+                    }
+                }
+                walk (*child);
+            }
+        };
+        walk (*p);
+        EXPECT_EQ (covered, controls);
+        if (auto* display = eqDisplayOf (*p))
+        {
+            EXPECT_EQ (overlaysIn (*display), dynamic_cast<ParamEqModule*> (p) != nullptr ? 6 : 4);
+        }
+
+        editor().setMidiLearnMode (false);
+        deliver();
+        covered = 0;
+        walk (*p);
+        EXPECT_EQ (covered, 0);
+        if (auto* display = eqDisplayOf (*p))
+        {
+            EXPECT_EQ (overlaysIn (*display), 0);
+        }
+    }
 }
 } // namespace

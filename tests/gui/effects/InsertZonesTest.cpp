@@ -4,7 +4,7 @@
 
 #include "InsertFxFixture.h"
 
-#include <sstream>
+#include <ostream>
 #include <string>
 
 namespace
@@ -34,8 +34,8 @@ const std::vector<ZonePanel>& zonePanels()
     static const std::vector<ZonePanel> panels {
         { "mouth", 0, { { 2, 0, { 103, 83, 12, 12 } }, { 2, 1, { 122, 83, 12, 12 } }, { 2, 2, { 141, 83, 12, 12 } } },
           { { 103, 0.0f }, { 104, 0.5f }, { 105, 1.0f }, { 106, 0.25f } } },
-        { "fuzz", 1, { { 1, 0, {} }, { 2, 0, {} } } },
-        { "overdrive", 2, { { 1, 0, {} }, { 2, 0, {} } } },
+        { "fuzz", 1, { { 1, 0, {} }, { 2, 0, {} } }, {} },
+        { "overdrive", 2, { { 1, 0, {} }, { 2, 0, {} } }, {} },
         // F1 G1 Q1 F2 G2 Q2
         { "parametric", 3, { { 1, 0, { 31, 82, 11, 11 } }, { 5, 0, { 76, 82, 11, 11 } }, { 3, 0, { 121, 82, 11, 11 } },
                              { 2, 0, { 166, 82, 11, 11 } }, { 6, 0, { 211, 82, 11, 11 } }, { 4, 0, { 256, 82, 11, 11 } } },
@@ -56,6 +56,8 @@ struct ZoneCase
     int which;
     ZonePanel panel;
 };
+
+void PrintTo (const ZoneCase& c, std::ostream* os) { *os << "INSERTFX" << c.which + 1 << " " << c.panel.name; }
 
 class InsertZones : public InsertFxArea, public ::testing::WithParamInterface<ZoneCase>
 {

@@ -86,6 +86,36 @@ TEST_F (SlotsFocus, APressOnAConnectedZoneWithItsPopupOpenLeavesTheFocus)
     EXPECT_TRUE (windowHasFocus());
 }
 
+// A press on a connected zone runs the amount pop-up's loop, and moving on
+// starts the drag inside it. When that loop ends JUCE hands the focus back to
+// what held it at the start, but the drag image must keep it: a real Escape
+// then reaches it, and the carried connection goes back to its zone.
+TEST_F (SlotsFocus, ADragStartedFromTheAmountPopupKeepsTheFocusForEscape)
+{
+    const auto before = levelConnections();
+    ASSERT_EQ (before.size(), 1u) << "the blank preset's envelope in zone 0";
+
+    guitest::StepScript script;
+    script.then ([&] { mouse.dragTo (mainPanel(), emptySpot(), 4); });
+    mouse.move (zone (0), centre (zone (0)));
+    script.start();
+    mouse.down (zone (0), centre (zone (0)));
+    EXPECT_TRUE (script.finish());
+    ASSERT_TRUE (mainPanel().isDragAndDropActive());
+    EXPECT_TRUE (levelConnections().empty()) << "the connection is carried";
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_NE (focused, nullptr);
+    EXPECT_NE (focused, window.get()) << "the pop-up's loop gave the focus back to the window";
+    EXPECT_EQ (focused->getParentComponent(), &mainPanel()) << "not the drag image";
+    EXPECT_TRUE (mouse.keyPress (mainPanel(), juce::KeyPress (juce::KeyPress::escapeKey)));
+    mouse.up (mainPanel(), emptySpot());
+    EXPECT_TRUE (guitest::waitForDragEnd (mainPanel()));
+
+    EXPECT_EQ (levelConnections(), before) << "Escape did not bring the connection back";
+    EXPECT_TRUE (windowGetsFocusBack());
+}
+
 struct EndCase
 {
     const char* name;

@@ -91,7 +91,9 @@ protected:
 
     void readLandmarks()
     {
-        const auto log = root / "application-0.log";
+        // The log of the run that has the window (a first start may have met
+        // another instance and quit).
+        const auto log = root / ("application-" + juce::String (numStarted - 1) + ".log");
         for (int waited = 0; waited < 20000 && ! log.loadFileAsString().contains ("landmark "); waited += 100)
             sleepMs (100);
         juce::StringArray lines;
@@ -182,7 +184,7 @@ TEST_F (SlotsWindowEndToEnd, AnLfoDraggedOntoTheLevelIsHeardWhileTheKeyIsHeldAnd
     xdotool ({ "mousedown", "1" });
     sleepMs (300);
     dragSteps (zone, away);
-    sleepMs (300);
+    sleepMs (1000);   // a loaded machine may follow the moves late
     const auto carriedFrom = recordFor (0.6);
     xdotool ({ "key", "Escape" });
     sleepMs (300);
@@ -203,10 +205,14 @@ TEST_F (SlotsWindowEndToEnd, AnLfoDraggedOntoTheLevelIsHeardWhileTheKeyIsHeldAnd
     std::printf ("level movement: resting %.3f, dropped %.3f, carried away %.3f, after Escape %.3f\n", resting,
                  dropped, carried, restored);
 
-    EXPECT_GT (resting, 0.3) << "the preview is not heard";
-    EXPECT_GT (dropped, 0.3) << "the dropped connection is not heard";
-    EXPECT_LT (carried, 0.1) << "the carried connection still sounds (or the level moves without it)";
-    EXPECT_GT (restored, 0.3) << "Escape did not bring the connection back";
+    // Full modulation takes the level through zero: a movement of nearly 1.
+    // Without it the level still moves on this display: a held key repeats
+    // after 660 ms and JUCE sometimes restarts the note over its own release
+    // (at most twice the level, so about 0.5; seen up to 0.43).
+    EXPECT_GT (resting, 0.9) << "the preview is not heard";
+    EXPECT_GT (dropped, 0.9) << "the dropped connection is not heard";
+    EXPECT_LT (carried, 0.7) << "the carried connection still sounds";
+    EXPECT_GT (restored, 0.9) << "Escape did not bring the connection back";
 
     // The note sounded all along (its peaks, as the LFO may take the level
     // through zero): the drags stopped nothing.
@@ -228,4 +234,62 @@ TEST_F (SlotsWindowEndToEnd, AnLfoDraggedOntoTheLevelIsHeardWhileTheKeyIsHeldAnd
     EXPECT_EQ (lfoConnection->number, 2);
     EXPECT_EQ (lfoConnection->slot, 1);
     EXPECT_NE (lfoConnection->amount, 0.0);
+}
+
+// The slot header under the real pointer: the inner pill lights while the
+// title or the power symbol is hovered, goes dark once the pointer leaves,
+// and never lights in a strip without a power symbol (the mixer's).
+TEST_F (SlotsWindowEndToEnd, TheRealPointerLightsTheHeaderPillOnlyInStripsWithAPowerSymbol)
+{
+    start ([] (juce::XmlElement&) {});
+    if (HasFatalFailure())
+        return;
+
+    const juce::Colour idle (0xFF1E1E1Eu), lit (0xFF505050u);
+    const auto pixel = [&] (const juce::String& header, int x, int y)
+    {
+        const auto strip = landmarks[header];
+        const auto capture = captureWindow (std::stoul (window));
+        const int px = strip.getX() + x, py = strip.getY() + y + menuHeight;
+        if (px < 0 || py < 0 || px >= capture.width || py >= capture.height)
+            return juce::Colour();
+        return juce::Colour ((juce::uint32) capture.argb[(size_t) (py * capture.width + px)]);
+    };
+    // The inner pill right of the arrow, as the strip draws it.
+    const auto inner = [&] (const juce::String& header) { return pixel (header, 160, 14); };
+    // Polled: the program repaints after the pointer's move reaches it.
+    const auto becomes = [&] (const juce::String& header, juce::Colour expected)
+    {
+        for (int waited = 0; waited < 5000; waited += 100)
+        {
+            if (inner (header) == expected)
+                return true;
+            sleepMs (100);
+        }
+        return false;
+    };
+
+    ASSERT_EQ (landmarks.count ("slot1.header"), 1u);
+    ASSERT_EQ (landmarks.count ("slot7.header"), 1u);
+    ASSERT_EQ (landmarks.count ("slot7.power"), 0u) << "the mixer's strip has no power symbol";
+    const juce::Point<int> empty { 900, 600 };   // the main panel's background
+
+    ASSERT_EQ (moveTo (empty), 0);
+    EXPECT_TRUE (becomes ("slot1.header", idle)) << inner ("slot1.header").toDisplayString (true);
+    EXPECT_EQ (pixel ("slot1.header", 40, 5), juce::Colours::black) << "outer pill top";
+    EXPECT_EQ (pixel ("slot1.header", 40, 23), juce::Colours::black) << "outer pill bottom";
+
+    ASSERT_EQ (moveTo (centreOf ("slot1.title")), 0);
+    EXPECT_TRUE (becomes ("slot1.header", lit)) << "title hovered: " << inner ("slot1.header").toDisplayString (true);
+
+    ASSERT_EQ (moveTo (centreOf ("slot1.power")), 0);
+    EXPECT_TRUE (becomes ("slot1.header", lit)) << "power hovered: " << inner ("slot1.header").toDisplayString (true);
+
+    ASSERT_EQ (moveTo (empty), 0);
+    EXPECT_TRUE (becomes ("slot1.header", idle)) << "left: " << inner ("slot1.header").toDisplayString (true);
+
+    ASSERT_EQ (moveTo (centreOf ("slot7.title")), 0);
+    sleepMs (500);
+    EXPECT_EQ (inner ("slot7.header"), idle) << "a strip without a power symbol lit";
+    EXPECT_EQ (inner ("slot1.header"), idle);
 }

@@ -14,8 +14,10 @@ constexpr int lfoModule = 47;
 
 constexpr int oscillatorSlotId = 1;    // OSC1
 constexpr int modulationSlotId = 11;   // MODULATION1
+constexpr int mixerSlotId = 7;         // MIXER: a header without a power symbol
 const juce::Rectangle<int> oscillatorBounds { 400, 0, 320, 100 };
 const juce::Rectangle<int> modulationBounds { 400, 110, 380, 120 };
+const juce::Rectangle<int> mixerBounds { 400, 240, 351, 100 };
 
 // The program prints one line per landmark on standard output once its
 // editor is built, in editor coordinates:

@@ -1,23 +1,22 @@
 // The slots window: the application's window, computer keyboard and real
 // preset library, with an editor that holds the modulation test panels (the
-// VCA's level knob, a row of source dots) and the OSC1 and MODULATION1 slots
-// inside the stand-in main panel. The end-to-end tests drive it with the real
-// pointer before these classes reach the product editor. Built with the
-// tests, never installed.
+// VCA's level knob, a row of source dots) and the OSC1, MODULATION1 and
+// MIXER slots inside the stand-in main panel. The end-to-end tests drive it
+// with the real pointer and keys. Built with the tests, never installed.
 
 #include "app/OrvaneAudioProcessor.h"
+#include "app/ZEKPresetManagerInterface.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
+#include "framework/ModuleIdentifier.h"
+#include "gui/slots/ModuleControlComponent.h"
+#include "gui/slots/ModuleEnableButton.h"
+#include "gui/slots/OrvaneMixerSlot.h"
+#include "gui/slots/OrvaneModulationSlot.h"
+#include "gui/slots/OrvaneOscillatorModule.h"
 #include "presets/PresetLibraryInstaller.h"
 #include "tests/gui/slots/window/SlotsWindowLayout.h"
 #include "tests/support/gui/SlotsTestPanels.h"
 #include "tests/support/gui/TestEditor.h"
-
-#include "app/ZEKPresetManagerInterface.h"
-#include "gui/slots/OrvaneModulationSlot.h"
-#include "gui/slots/ModuleControlComponent.h"
-#include "gui/slots/ModuleEnableButton.h"
-#include "gui/slots/OrvaneOscillatorModule.h"
-#include "framework/ModuleIdentifier.h"
 
 #include <cstdio>
 
@@ -35,15 +34,18 @@ public:
 
         oscillator = std::make_unique<OrvaneOscillatorModule> (this, &main, 0, slotswindow::oscillatorSlotId);
         modulation = std::make_unique<OrvaneModulationSlot> (this, &main, 0, slotswindow::modulationSlotId);
+        mixer = std::make_unique<OrvaneMixerSlot> (this, &main);
         main.addAndMakeVisible (*oscillator);
         main.addAndMakeVisible (*modulation);
+        main.addAndMakeVisible (*mixer);
         oscillator->setBounds (slotswindow::oscillatorBounds);
         modulation->setBounds (slotswindow::modulationBounds);
+        mixer->setBounds (slotswindow::mixerBounds);
 
         // The slots show the kind and state the library holds, as the
         // product's module area primes them.
         auto* library = getPresetManager();
-        for (auto* slot : { static_cast<ModuleSlot*> (oscillator.get()), static_cast<ModuleSlot*> (modulation.get()) })
+        for (auto* slot : slots())
         {
             slot->slotAlpha = getDefaultAlpha();
             for (auto* panel : slot->panels)
@@ -65,6 +67,7 @@ public:
     ~SlotsWindowEditor() override
     {
         // The slots before the area's main panel they sit in.
+        mixer.reset();
         modulation.reset();
         oscillator.reset();
     }
@@ -72,6 +75,8 @@ public:
     void resized() override { area.main->setBounds (getLocalBounds()); }
 
 private:
+    std::vector<ModuleSlot*> slots() const { return { oscillator.get(), modulation.get(), mixer.get() }; }
+
     void printLandmark (const juce::String& name, juce::Component& component)
     {
         const auto r = getLocalArea (&component, component.getLocalBounds());
@@ -87,14 +92,14 @@ private:
             printLandmark ("source" + juce::String (dot->sourceModule != nullptr ? dot->sourceModule->moduleId : -1) + "."
                                + juce::String (dot->outputIndex),
                            *dot);
-        for (auto* slot : { static_cast<ModuleSlot*> (oscillator.get()), static_cast<ModuleSlot*> (modulation.get()) })
+        for (auto* slot : slots())
         {
             const juce::String name = "slot" + juce::String (slot->slotId);
             printLandmark (name, *slot);
             printLandmark (name + ".header", *slot->header);
             if (slot->header->titleButton != nullptr)
                 printLandmark (name + ".title", *slot->header->titleButton);
-            if (slot->header->enableButton != nullptr)
+            if (slot->header->enableButton != nullptr && slot->header->enableButton->getParentComponent() != nullptr)
                 printLandmark (name + ".power", *slot->header->enableButton);
         }
         std::fflush (stdout);
@@ -103,6 +108,7 @@ private:
     guitest::SlotsTestArea area;
     std::unique_ptr<OrvaneOscillatorModule> oscillator;
     std::unique_ptr<OrvaneModulationSlot> modulation;
+    std::unique_ptr<OrvaneMixerSlot> mixer;
 };
 
 juce::AudioProcessorEditor* makeSlotsWindowEditor (OrvaneAudioProcessor& processor)
