@@ -15,7 +15,6 @@ struct Zone
 {
     int input, slot;
     juce::Rectangle<int> bounds;  // empty: a knob's zone, placed by the knob
-    bool heard = true;
 };
 
 struct ZonePanel
@@ -46,7 +45,8 @@ const std::vector<ZonePanel>& zonePanels()
           { { 125, 0.7f }, { 126, 0.75f }, { 128, 0.25f } } },
         { "phaser", 5, { { 1, 0, {} }, { 1, 1, {} }, { 1, 2, {} }, { 2, 0, {} } }, { { 132, 0.4f } } },
         { "crusher", 6, { { 1, 0, {} }, { 2, 0, {} } }, { { 137, 0.3f } } },
-        { "ringmod", 7, { { 1, 0, {} }, { 1, 1, {} }, { 1, 2, {} }, { 2, 0, {}, false } }, { { 140, 0.8f } } },
+        // Amount in the middle, where the factor on input 2 moves it.
+        { "ringmod", 7, { { 1, 0, {} }, { 1, 1, {} }, { 1, 2, {} }, { 2, 0, {} } }, { { 140, 0.8f }, { 141, 0.4f } } },
     };
     return panels;
 }
@@ -105,13 +105,6 @@ TEST_P (InsertZones, EveryZoneConnectsItsInputAndChangesTheSound)
         EXPECT_EQ (made[0].slot, expected.slot);
         EXPECT_FLOAT_EQ (made[0].amount, 1.0f);
 
-        if (! expected.heard)
-        {
-            // The ring modulator sums its input 2 and applies it to nothing
-            // (dsp/CrusherRingMod.h); the zone connects, the sound cannot follow.
-            removeConnectionsFromSource();
-            continue;
-        }
         const auto modulated = renderNote();
         EXPECT_GT (distance (modulated, plain), std::max (0.002, 8.0 * noise))
             << "a constant +1 on the input is not heard (render-to-render " << noise << ")";
