@@ -1,6 +1,7 @@
 #include "dsp/AnalogOscillator.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/ModuleGroups.h"
 #include "dsp/OscillatorCommon.h"
 #include "dsp/ResidualTables.h"
 
@@ -52,6 +53,8 @@ struct AnalogOscillator::Block
     double incrementStep = 0.0;       // per sample, towards this block's increment
     bool syncEnabled = false;
     const float* syncIn = nullptr;
+    float wave = 0.0f;                      // the type as set: 1 sine, 2 sawtooth, 3 pulse, 5 triangle
+    float syncInStorage[maxBlockLength];    // the summed sync input that syncIn points at
 
     // The increment of sample i: from the previous block's value forward to
     // this block's, reached at the last sample.
@@ -86,23 +89,12 @@ void AnalogOscillator::EdgeWave::clear (double startPhase) noexcept
     std::memset (ring, 0, sizeof (ring));
 }
 
-float AnalogOscillator::EdgeWave::output (float naive, float k) noexcept
+void AnalogOscillator::EdgeWave::wrap() noexcept
 {
-    ring[ringIndex + naiveLead] += naive;
-    smoothed += (ring[ringIndex] - smoothed) * k;
-
-    if (ringIndex < ringWorkingSize - 1)
-    {
-        ++ringIndex;
-    }
-    else
-    {
-        constexpr int32_t lookAhead = ringSize - ringWorkingSize;
-        std::memmove (ring, ring + ringWorkingSize, sizeof (float) * lookAhead);
-        std::memset (ring + lookAhead, 0, sizeof (float) * (ringSize - lookAhead));
-        ringIndex = 0;
-    }
-    return smoothed;
+    constexpr int32_t lookAhead = ringSize - ringWorkingSize;
+    std::memmove (ring, ring + ringWorkingSize, sizeof (float) * lookAhead);
+    std::memset (ring + lookAhead, 0, sizeof (float) * (ringSize - lookAhead));
+    ringIndex = 0;
 }
 
 //==============================================================================
@@ -215,10 +207,17 @@ void AnalogOscillator::addBlamp (float* ring, int32_t index, double t, double in
 //==============================================================================
 void AnalogOscillator::process()
 {
+    Block b;
+    prepareBlock (b);
+    renderBlock (b);
+}
+
+void AnalogOscillator::prepareBlock (Block& b)
+{
     const int32_t n = renderLength (blockLength);
 
     float pitch[maxBlockLength];
-    float syncIn[maxBlockLength];
+    float* syncIn = b.syncInStorage;
     clearBlock (pitch);
     clearBlock (syncIn);
     clearBlock (syncOut);
@@ -251,15 +250,19 @@ void AnalogOscillator::process()
     widthA = static_cast<float> (widthA - (static_cast<double> (widthA) - widthTarget) * widthSmoothing);
     widthB = static_cast<float> (widthB - (static_cast<double> (widthB) - widthTarget) * widthSmoothing);
 
-    Block b;
     b.n = n;
     b.frequency = f;
     b.incrementPrevious = static_cast<double> (lastFrequency) * samplePeriod;
     b.incrementStep = n > 0 ? (static_cast<double> (f) * samplePeriod - b.incrementPrevious) / n : 0.0;
     b.syncEnabled = sync == 1.0f;
     b.syncIn = syncIn;
+    b.wave = wave;
+}
 
+void AnalogOscillator::renderBlock (const Block& b)
+{
     // The type is compared as a float: 1e9 or NaN never becomes an int.
+    const float wave = b.wave;
     if (wave == 1.0f)
         renderSine (b);
     else if (wave == 2.0f)
@@ -271,9 +274,42 @@ void AnalogOscillator::process()
     else
         clearBlock (audioOut);   // no waveform: silence, phases frozen
 
-    lastFrequency = f;
+    lastFrequency = b.frequency;
     widthAPrevious = widthA;
     widthBPrevious = widthB;
+}
+
+void AnalogOscillator::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    count = count < moduleGroupSize ? count : moduleGroupSize;
+
+    Block blocks[moduleGroupSize];
+    AnalogOscillator* saws[moduleGroupSize];
+    const Block* sawBlocks[moduleGroupSize];
+    int32_t numSaws = 0;
+    int32_t n = -1;
+
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto* oscillator = static_cast<AnalogOscillator*> (modules[k]);
+        auto& block = blocks[k];
+        oscillator->prepareBlock (block);
+        if (block.wave == 2.0f && (n < 0 || block.n == n))
+        {
+            n = block.n;
+            saws[numSaws] = oscillator;
+            sawBlocks[numSaws++] = &block;
+        }
+        else
+        {
+            oscillator->renderBlock (block);
+        }
+    }
+
+    if (numSaws == 1)
+        saws[0]->renderBlock (*sawBlocks[0]);
+    else if (numSaws > 1)
+        renderSawtoothsTogether (saws, sawBlocks, numSaws, n);
 }
 
 //==============================================================================
@@ -314,47 +350,77 @@ void AnalogOscillator::renderSine (const Block& b)
     sinePhase += static_cast<double> (w) * b.n;
 }
 
-void AnalogOscillator::renderSawtooth (const Block& b)
+void AnalogOscillator::startSawtooth() noexcept
 {
     EdgeWave& s = saw;
     if (! (std::isfinite (s.smoothed) && s.phase >= 0.0 && s.phase < 1.0))
         s.clear (0.5);
+}
 
-    for (int32_t i = 0; i < b.n; ++i)
+// Inlined into both sample loops: no call per sample.
+[[gnu::always_inline]] inline void AnalogOscillator::sawtoothSample (const Block& b, int32_t i) noexcept
+{
+    EdgeWave& s = saw;
+    const double inc = b.increment (i);
+    double q = s.phase + inc;
+    float received = 0.0f;
+    const double slaveTravel = b.syncDelay (i, received);
+    float sync = 0.0f;
+
+    if (slaveTravel >= 0.0)
     {
-        const double inc = b.increment (i);
-        double q = s.phase + inc;
-        float received = 0.0f;
-        const double slaveTravel = b.syncDelay (i, received);
-        float sync = 0.0f;
-
-        if (slaveTravel >= 0.0)
-        {
-            const double d = slaveTravel * inc;
-            q -= d;
-            if (q >= 1.0)
-            {
-                q -= 1.0;
-                addBlep (s.ring, s.ringIndex, q + d, inc, 1.0f);
-                q = fractionalPart (q);
-            }
-            // The jump from 0.5 - q back to 0.5.
-            addBlep (s.ring, s.ringIndex, d, inc, static_cast<float> (q));
-            sync = received;
-            q = fractionalPart (d);
-        }
-        else if (q >= 1.0)
+        const double d = slaveTravel * inc;
+        q -= d;
+        if (q >= 1.0)
         {
             q -= 1.0;
-            sync = static_cast<float> (q / inc + syncOffset);
-            addBlep (s.ring, s.ringIndex, q, inc, 1.0f);
-            if (q >= 1.0)
-                q = fractionalPart (q);
+            addBlep (s.ring, s.ringIndex, q + d, inc, 1.0f);
+            q = fractionalPart (q);
         }
+        // The jump from 0.5 - q back to 0.5.
+        addBlep (s.ring, s.ringIndex, d, inc, static_cast<float> (q));
+        sync = received;
+        q = fractionalPart (d);
+    }
+    else if (q >= 1.0)
+    {
+        q -= 1.0;
+        sync = static_cast<float> (q / inc + syncOffset);
+        addBlep (s.ring, s.ringIndex, q, inc, 1.0f);
+        if (q >= 1.0)
+            q = fractionalPart (q);
+    }
 
-        s.phase = q;
-        syncOut[i] = sync;
-        audioOut[i] = s.output (static_cast<float> (0.5 - q), sawSmoothing);
+    s.phase = q;
+    syncOut[i] = sync;
+    audioOut[i] = s.output (static_cast<float> (0.5 - q), sawSmoothing);
+}
+
+void AnalogOscillator::renderSawtooth (const Block& b)
+{
+    startSawtooth();
+    for (int32_t i = 0; i < b.n; ++i)
+        sawtoothSample (b, i);
+}
+
+void AnalogOscillator::renderSawtoothsTogether (AnalogOscillator* const* oscillators, const Block* const* blocks,
+                                                int32_t count, int32_t n) noexcept
+{
+    for (int32_t k = 0; k < count; ++k)
+        oscillators[k]->startSawtooth();
+
+    // Sample by sample across the voices: each voice's arithmetic is its own
+    // loop's, only the order of issue interleaves.
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t k = 0; k < count; ++k)
+            oscillators[k]->sawtoothSample (*blocks[k], i);
+
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& o = *oscillators[k];
+        o.lastFrequency = blocks[k]->frequency;
+        o.widthAPrevious = o.widthA;
+        o.widthBPrevious = o.widthB;
     }
 }
 

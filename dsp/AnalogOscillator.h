@@ -40,6 +40,12 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
+    // Renders the oscillators of several voices (see ModuleGroups.h): the
+    // sawtooths among them run their sample loops interleaved, so that the
+    // voices' smoothing chains overlap; every other one renders alone. Each
+    // gives the bits of its own process().
+    static void processGroup (ModuleBase* const* modules, int32_t count);
+
     // The DC blocker's coefficient follows a rate given here; a rate set
     // through setSampleRate reaches it at the next reset.
     void setSampleRateWithDcBlocker (float rate);
@@ -68,10 +74,32 @@ private:
         void clear (double startPhase) noexcept;
         // Adds the naive value four samples ahead, smooths the corrected
         // sample with coefficient k and advances the ring.
-        float output (float naive, float k) noexcept;
+        float output (float naive, float k) noexcept
+        {
+            ring[ringIndex + naiveLead] += naive;
+            smoothed += (ring[ringIndex] - smoothed) * k;
+
+            if (ringIndex < ringWorkingSize - 1)
+                ++ringIndex;
+            else
+                wrap();
+            return smoothed;
+        }
+
+        // Moves the look-ahead to the ring's start (once per 256 samples).
+        void wrap() noexcept;
     };
 
     struct Block;   // the per-block values every waveform reads
+
+    // process() in two halves: the inputs and per-block values, then the
+    // waveform and the state carried to the next block.
+    void prepareBlock (Block& b);
+    void renderBlock (const Block& b);
+    void startSawtooth() noexcept;
+    void sawtoothSample (const Block& b, int32_t i) noexcept;
+    static void renderSawtoothsTogether (AnalogOscillator* const* oscillators, const Block* const* blocks,
+                                         int32_t count, int32_t n) noexcept;
 
     void renderSine (const Block& b);
     void renderSawtooth (const Block& b);

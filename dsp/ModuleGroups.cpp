@@ -1,5 +1,6 @@
 #include "dsp/ModuleGroups.h"
 
+#include "dsp/AnalogOscillator.h"
 #include "dsp/Filters.h"
 #include "dsp/VPSOscillator.h"
 #include "dsp/WavetableOscillator.h"
@@ -18,5 +19,7 @@ ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
         return &WavetableOscillator::processGroup;
     if (dynamic_cast<const VPSOscillator*> (module) != nullptr)
         return &VPSOscillator::processGroup;
+    if (dynamic_cast<const AnalogOscillator*> (module) != nullptr)
+        return &AnalogOscillator::processGroup;
     return nullptr;
 }

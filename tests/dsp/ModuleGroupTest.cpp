@@ -136,15 +136,15 @@ TEST_P (ModuleGroupTest, EveryGroupSizeMatchesProcessingAlone)
 INSTANTIATE_TEST_SUITE_P (Filters, ModuleGroupTest, ::testing::ValuesIn (groupCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-TEST (ModuleGroups, OnlyTheFiltersAndLaneOscillatorsHaveAGroupRenderer)
+TEST (ModuleGroups, OnlyTheFiltersAndOscillatorsHaveAGroupRenderer)
 {
     for (int32_t type : { ModuleType::SingleFilter, ModuleType::DualFilter, ModuleType::MouthFilter, ModuleType::PhaserFilter,
-                          ModuleType::WavetableOscillator, ModuleType::VPSOscillator })
+                          ModuleType::WavetableOscillator, ModuleType::VPSOscillator, ModuleType::AnalogOscillator })
     {
         ModuleHarness h (type, rate);
         EXPECT_NE (findModuleGroupProcess (&h.module()), nullptr) << type;
     }
-    for (int32_t type : { ModuleType::AnalogOscillator, ModuleType::Vca, ModuleType::Mixer })
+    for (int32_t type : { ModuleType::Vca, ModuleType::Mixer })
     {
         ModuleHarness h (type, rate);
         EXPECT_EQ (findModuleGroupProcess (&h.module()), nullptr) << type;
