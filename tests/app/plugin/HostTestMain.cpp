@@ -63,12 +63,31 @@ private:
 };
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The plug-in's editor draws through OpenGL: the system's GL driver (Mesa) is
+// loaded when the first context is made and unloaded when the plug-in closes
+// its display, keeping caches it never frees. Kept loaded here for good, its
+// allocations stay attributable to it, so scripts/lsan.supp can leave them
+// out, as it does for the other system libraries.
+#include <dlfcn.h>
+
+void keepTheGLDriverLoaded()
+{
+    for (const char* library : { "libGLX_mesa.so.0", "libglapi.so.0", "libLLVM-15.so.1",
+                                 "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so" })
+        dlopen (library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+}
+#else
+void keepTheGLDriverLoaded() {}
+#endif
+
 int main (int argc, char** argv)
 {
     // Before any X call: the plug-in's JUCE opens its own display connection
     // and may use it from its own message thread, as in a DAW.
     XInitThreads();
     XSetErrorHandler (&reportXError);
+    keepTheGLDriverLoaded();
 
     const PrivateFolders folders;
     ::testing::InitGoogleTest (&argc, argv);
