@@ -9,6 +9,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 FILTER="${1:-VoiceWorkers|VoiceGroupPool|RealTime|Render|ThreadedStateRestore}"
 JOBS="${TSAN_JOBS:-$JOBS}"   # TSAN_JOBS=2 on a shared machine
+# Left out: the library's real-time test counts the audio thread's waits,
+# which TSan's own runtime adds.
+EXCLUDE="LibraryRealTime"
 
 SANDBOX="$(mktemp -d -t orvane-tsan.XXXXXX)"
 trap 'rm -rf "$SANDBOX"' EXIT
@@ -26,6 +29,6 @@ cmake --build "$ROOT/build-tsan" -j "$JOBS" --target engine_tests presets_tests
       TMPDIR="$SANDBOX/tmp" \
       TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp" \
       setarch "$(uname -m)" -R \
-      xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure --no-tests=error -j "$JOBS" -R "$FILTER" )
+      xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure --no-tests=error -j "$JOBS" -R "$FILTER" -E "$EXCLUDE" )
 
 echo "== ThreadSanitizer: no race reported"

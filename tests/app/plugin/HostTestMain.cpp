@@ -75,7 +75,7 @@ void keepTheGLDriverLoaded()
 {
     for (const char* library : { "libGLX_mesa.so.0", "libglapi.so.0", "libLLVM-15.so.1",
                                  "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so" })
-        dlopen (library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+        dlopen (library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
 #else
 void keepTheGLDriverLoaded() {}
