@@ -49,6 +49,19 @@ public:
         std::filesystem::create_directory (root + "/config");
         setenv ("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         setenv ("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+       #if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer build's plug-in editor draws without OpenGL: the GL
+        // driver (Mesa under Xvfb) keeps caches it never frees and is
+        // unloaded with them, out of reach of the leak check's suppressions.
+        // The normal build draws through OpenGL.
+        const auto product = root + "/data/ZEK/Orvane-2";
+        std::filesystem::create_directories (product);
+        if (auto* settings = std::fopen ((product + "/settings.xml").c_str(), "w"))
+        {
+            std::fputs ("<settings><VALUE name=\"opengl_disabled\" val=\"1\"/></settings>\n", settings);
+            std::fclose (settings);
+        }
+       #endif
     }
 
     ~PrivateFolders()
@@ -63,31 +76,12 @@ private:
 };
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// The plug-in's editor draws through OpenGL: the system's GL driver (Mesa) is
-// loaded when the first context is made and unloaded when the plug-in closes
-// its display, keeping caches it never frees. Kept loaded here for good, its
-// allocations stay attributable to it, so scripts/lsan.supp can leave them
-// out, as it does for the other system libraries.
-#include <dlfcn.h>
-
-void keepTheGLDriverLoaded()
-{
-    for (const char* library : { "libGLX_mesa.so.0", "libglapi.so.0", "libLLVM-15.so.1",
-                                 "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so" })
-        dlopen (library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-}
-#else
-void keepTheGLDriverLoaded() {}
-#endif
-
 int main (int argc, char** argv)
 {
     // Before any X call: the plug-in's JUCE opens its own display connection
     // and may use it from its own message thread, as in a DAW.
     XInitThreads();
     XSetErrorHandler (&reportXError);
-    keepTheGLDriverLoaded();
 
     const PrivateFolders folders;
     ::testing::InitGoogleTest (&argc, argv);
