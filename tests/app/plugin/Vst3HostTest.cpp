@@ -1184,16 +1184,17 @@ TEST_F (Vst3Host, ClosingOneOfTwoEditorsLeavesTheOtherDrawnAsBefore)
     windowB.setTopLeftPosition (20, 20);
     windowA.setVisible (true);
     windowB.setVisible (true);
-    for (int i = 0; i < 100 && shootWindow (titleB, {}).envelopeFill == 0; ++i)
+    for (int i = 0; i < 500 && shootWindow (titleB, {}).envelopeFill == 0; ++i)
         pumpMessages (20);
 
     // B redrawn whole: its window hidden and shown again, as a host does.
+    // (Up to 10 s: the sanitizer build draws slowly, without OpenGL.)
     const auto redrawB = [&] (const juce::File& shot)
     {
         windowB.setVisible (false);
         pumpMessages (100);
         windowB.setVisible (true);
-        for (int i = 0; i < 100 && shootWindow (titleB, {}).envelopeFill == 0; ++i)
+        for (int i = 0; i < 500 && shootWindow (titleB, {}).envelopeFill == 0; ++i)
             pumpMessages (20);
         pumpMessages (200);
         return shootWindow (titleB, shot);
