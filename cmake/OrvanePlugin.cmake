@@ -67,6 +67,33 @@ juce_add_plugin(orvane_plugin
 # URI juce_add_plugin wrote, so the plug-in would call itself "Orvane2".
 target_compile_definitions(orvane_plugin_LV2 PRIVATE JucePlugin_LV2URI="${ORVANE_LV2_URI}")
 
+# JUCE 7.0.5's VST3 wrapper, mended in one line. When an editor closes, the
+# wrapper forgets the host's run loop with std::multiset::erase (runLoop),
+# which erases every registration of it: with two editors open in a host that
+# gives them one run loop (most do), closing one leaves the other (and every
+# timer and message of the plug-in) with no one to run them, until an editor
+# opens or the last one closes. The copy erases one registration. Compiled
+# instead of JUCE's file in the VST3 bundle (in the LV2 bundle that file
+# compiles to nothing).
+set(orvane_vst3_wrapper "${orvane_juce_modules}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
+file(READ "${orvane_vst3_wrapper}" orvane_wrapper_text)
+set(orvane_wrapper_erase_all "refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });")
+set(orvane_wrapper_erase_one
+  "refreshAttachedEventLoop ([this, runLoop] { if (auto it = hostRunLoops.find (runLoop); it != hostRunLoops.end()) hostRunLoops.erase (it); });")
+string(FIND "${orvane_wrapper_text}" "${orvane_wrapper_erase_all}" orvane_wrapper_at)
+if(orvane_wrapper_at EQUAL -1)
+  message(FATAL_ERROR "JUCE's VST3 wrapper has changed: check whether the run-loop mend in cmake/OrvanePlugin.cmake is still needed")
+endif()
+string(REPLACE "${orvane_wrapper_erase_all}" "${orvane_wrapper_erase_one}" orvane_wrapper_text "${orvane_wrapper_text}")
+string(REPLACE "#include \"../utility/" "#include \"${orvane_juce_modules}/juce_audio_plugin_client/utility/"
+       orvane_wrapper_text "${orvane_wrapper_text}")
+set(orvane_wrapper_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_VST3_Wrapper.cpp")
+file(CONFIGURE OUTPUT "${orvane_wrapper_copy}" CONTENT "${orvane_wrapper_text}" @ONLY)
+set_source_files_properties("${orvane_juce_modules}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"
+  PROPERTIES HEADER_FILE_ONLY ON)
+target_sources(orvane_plugin_VST3 PRIVATE "${orvane_wrapper_copy}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${orvane_vst3_wrapper}")
+
 # The entry has no symbol anyone asks for: in the shared-code archive the
 # linker would drop it, and with it the product's preset library. An object
 # library puts it into each bundle whole (compiled once).

@@ -6,6 +6,7 @@
 
 #include "app/OrvaneAudioProcessor.h"
 #include "bench/plugin/LightPatchState.h"
+#include "bench/plugin/ThreadCpuClock.h"
 #include "framework/ZEKFolders.h"
 #include "presets/PresetLibraryInstaller.h"
 
@@ -29,7 +30,10 @@ void blockWith32HeldNotes (benchmark::State& state)
     installPresetLibrary (&libraryFolders());
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     processor->setRateAndBufferSizeDetails (48000.0, block);
+    benchclock::VoiceWorkers workers;
+    workers.beforePrepare();
     processor->prepareToPlay (48000.0, block);
+    workers.afterPrepare();
 
     juce::MemoryBlock fresh;
     processor->getStateInformation (fresh);
@@ -63,11 +67,20 @@ void blockWith32HeldNotes (benchmark::State& state)
     // The same in both benches when they play the same sound.
     state.counters["level"] = buffer.getRMSLevel (0, 0, block);
 
+    const auto threadCpuStart = benchclock::threadCpuNanoseconds();
+    const auto renderCpuStart = workers.renderCpuNanoseconds();
     for (auto _ : state)
     {
         processor->processBlock (buffer, none);
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[block - 1]);
     }
+    const auto renderCpu = workers.renderCpuNanoseconds() - renderCpuStart;
+    const auto threadCpu = benchclock::threadCpuNanoseconds() - threadCpuStart;
+    // Per block, in microseconds: the calling (audio) thread alone, and it
+    // with the voice workers.
+    const auto perBlock = [&state] (int64_t ns) { return static_cast<double> (ns) / 1000.0 / static_cast<double> (state.iterations()); };
+    state.counters["thread_cpu_us"] = perBlock (threadCpu);
+    state.counters["render_cpu_us"] = perBlock (renderCpu);
     state.SetItemsProcessed (state.iterations() * block);
     processor->releaseResources();
 }

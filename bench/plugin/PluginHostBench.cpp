@@ -3,6 +3,7 @@
 // scan the bundle, to instantiate and to unload an instance.
 
 #include "bench/plugin/LightPatchState.h"
+#include "bench/plugin/ThreadCpuClock.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,7 +24,8 @@ const juce::PluginDescription& description()
     return d;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate, int block)
+std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate, int block,
+                                                       benchclock::VoiceWorkers* workers = nullptr)
 {
     juce::VST3PluginFormat format;
     juce::String error;
@@ -31,7 +33,11 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate, int block)
     if (instance != nullptr)
     {
         instance->releaseResources();
+        if (workers != nullptr)
+            workers->beforePrepare();
         instance->prepareToPlay (rate, block);
+        if (workers != nullptr)
+            workers->afterPrepare();
     }
     return instance;
 }
@@ -66,7 +72,8 @@ bool restoreLightPatch (juce::AudioPluginInstance& plugin)
 void blockWith32HeldNotes (benchmark::State& state)
 {
     constexpr int block = 256;
-    auto plugin = instantiate (48000.0, block);
+    benchclock::VoiceWorkers workers;
+    auto plugin = instantiate (48000.0, block, &workers);
     if (plugin == nullptr)
     {
         state.SkipWithError ("the plug-in did not load");
@@ -98,11 +105,20 @@ void blockWith32HeldNotes (benchmark::State& state)
     // The same in both benches when they play the same sound.
     state.counters["level"] = buffer.getRMSLevel (0, 0, block);
 
+    const auto threadCpuStart = benchclock::threadCpuNanoseconds();
+    const auto renderCpuStart = workers.renderCpuNanoseconds();
     for (auto _ : state)
     {
         plugin->processBlock (buffer, none);
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[block - 1]);
     }
+    const auto renderCpu = workers.renderCpuNanoseconds() - renderCpuStart;
+    const auto threadCpu = benchclock::threadCpuNanoseconds() - threadCpuStart;
+    // Per block, in microseconds: the calling (audio) thread alone, and it
+    // with the voice workers.
+    const auto perBlock = [&state] (int64_t ns) { return static_cast<double> (ns) / 1000.0 / static_cast<double> (state.iterations()); };
+    state.counters["thread_cpu_us"] = perBlock (threadCpu);
+    state.counters["render_cpu_us"] = perBlock (renderCpu);
     state.SetItemsProcessed (state.iterations() * block);
 }
 // Process CPU time: the voice workers render part of the block.

@@ -10,6 +10,18 @@
 
 #include <cctype>
 
+namespace
+{
+// The look-and-feels of the editors alive, oldest first. A plug-in host
+// process may show several editors at once; the default is the newest
+// one's, and an editor that closes hands it to the newest one left.
+juce::Array<OrvaneLookAndFeel*>& livingLooks()
+{
+    static juce::Array<OrvaneLookAndFeel*> looks;
+    return looks;
+}
+} // namespace
+
 OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& processor)
     : ZEKAudioProcessorEditor (processor), product (processor)
 {
@@ -22,6 +34,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& pr
 
     // Installed before any panel is built, so every widget finds its fonts.
     lookAndFeel = std::make_unique<OrvaneLookAndFeel>();
+    livingLooks().add (lookAndFeel.get());
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
     mainPanel = new OrvaneMainPanel (this);
@@ -61,8 +74,10 @@ OrvaneAudioProcessorEditor::~OrvaneAudioProcessorEditor()
     setMainComponent (nullptr, false);
     mainPanel = nullptr;
 
-    // Windows that outlive the editor fall back to JUCE's own look.
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    // Another editor still open keeps the product's look (its own); windows
+    // that outlive the last editor fall back to JUCE's.
+    livingLooks().removeFirstMatchingValue (lookAndFeel.get());
+    juce::LookAndFeel::setDefaultLookAndFeel (livingLooks().isEmpty() ? nullptr : livingLooks().getLast());
     lookAndFeel.reset();
 }
 

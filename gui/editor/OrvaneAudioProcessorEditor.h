@@ -4,8 +4,8 @@
 // at any zoom from 0.6 to 4 through one transform, with a fixed aspect ratio
 // and a corner resizer whose drag stores the zoom in the interface settings.
 // OpenGL is attached 1500 ms after construction unless "opengl_disabled"
-// says otherwise. It owns the application's default look-and-feel while it
-// lives. Message thread only.
+// says otherwise. Its look-and-feel is the application's default while it is
+// the newest editor alive. Message thread only.
 
 #include "gui/framework/ZEKAudioProcessorEditor.h"
 

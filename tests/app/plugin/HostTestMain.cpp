@@ -49,6 +49,19 @@ public:
         std::filesystem::create_directory (root + "/config");
         setenv ("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         setenv ("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+       #if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer build's plug-in editor draws without OpenGL: the GL
+        // driver (Mesa under Xvfb) keeps caches it never frees and is
+        // unloaded with them, out of reach of the leak check's suppressions.
+        // The normal build draws through OpenGL.
+        const auto product = root + "/data/ZEK/Orvane-2";
+        std::filesystem::create_directories (product);
+        if (auto* settings = std::fopen ((product + "/settings.xml").c_str(), "w"))
+        {
+            std::fputs ("<settings><VALUE name=\"opengl_disabled\" val=\"1\"/></settings>\n", settings);
+            std::fclose (settings);
+        }
+       #endif
     }
 
     ~PrivateFolders()

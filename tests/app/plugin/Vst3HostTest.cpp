@@ -1061,6 +1061,7 @@ struct EditorShot
     int64_t envelopeFill = 0; // the first envelope's green curve fill
     int64_t logoYellow = 0;   // the yellow "2" of the logo, top left
     int64_t standIn = 0;      // the stand-in editor's blue-grey background
+    int64_t text = 0;         // light grey and white pixels: the labels' glyphs
 };
 
 EditorShot shootWindow (const std::string& title, const juce::File& png)
@@ -1078,6 +1079,7 @@ EditorShot shootWindow (const std::string& title, const juce::File& png)
             shot.envelopeFill += p == 0x509113u;
             shot.logoYellow += p == 0xFED114u && x < 200 && y < 40;
             shot.standIn += p == 0x202428u;
+            shot.text += ((p >> 16) & 0xFF) > 0xB0 && ((p >> 8) & 0xFF) > 0xB0 && (p & 0xFF) > 0xB0;
         }
     if (png != juce::File() && capture.width > 0)
     {
@@ -1152,6 +1154,74 @@ TEST_F (Vst3Host, TheEditorOpensAndClosesInAHostWindow)
     EXPECT_NE (standalonetest::findWindowByTitle (title, 2000), 0ul);
     window.setVisible (false);
     window.clearContentComponent();
+}
+
+// Two instances' editors open at once, as in a DAW with two tracks of it:
+// closing the first leaves the second drawn as before (its look-and-feel and
+// fonts are not the first one's to take away).
+TEST_F (Vst3Host, ClosingOneOfTwoEditorsLeavesTheOtherDrawnAsBefore)
+{
+    const std::string titleA = standalonetest::uniqueName ("Orvane2 A");
+    const std::string titleB = standalonetest::uniqueName ("Orvane2 B");
+    const juce::File png (juce::SystemStats::getEnvironmentVariable ("ORVANE_EDITOR_SHOT", {}));
+
+    juce::DocumentWindow windowA (titleA, juce::Colours::black, juce::DocumentWindow::closeButton);
+    juce::DocumentWindow windowB (titleB, juce::Colours::black, juce::DocumentWindow::closeButton);
+    windowA.setUsingNativeTitleBar (true);
+    windowB.setUsingNativeTitleBar (true);
+    auto pluginA = instantiate();
+    auto pluginB = instantiate();
+    ASSERT_NE (pluginA, nullptr);
+    ASSERT_NE (pluginB, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editorA (pluginA->createEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editorB (pluginB->createEditor());
+    ASSERT_NE (editorA, nullptr);
+    ASSERT_NE (editorB, nullptr);
+    windowA.setContentNonOwned (editorA.get(), true);
+    windowB.setContentNonOwned (editorB.get(), true);
+    windowA.setTopLeftPosition (10, 10);
+    windowB.setTopLeftPosition (20, 20);
+    windowA.setVisible (true);
+    windowB.setVisible (true);
+    for (int i = 0; i < 500 && shootWindow (titleB, {}).envelopeFill == 0; ++i)
+        pumpMessages (20);
+
+    // B redrawn whole: its window hidden and shown again, as a host does.
+    // (Up to 10 s: the sanitizer build draws slowly, without OpenGL.)
+    const auto redrawB = [&] (const juce::File& shot)
+    {
+        windowB.setVisible (false);
+        pumpMessages (100);
+        windowB.setVisible (true);
+        for (int i = 0; i < 500 && shootWindow (titleB, {}).envelopeFill == 0; ++i)
+            pumpMessages (20);
+        pumpMessages (200);
+        return shootWindow (titleB, shot);
+    };
+
+    // A's window out of the way (the screen is too small for both), A's
+    // editor still open.
+    windowA.setVisible (false);
+    const auto before = redrawB ({});
+    ASSERT_GT (before.envelopeFill, 5000);
+    ASSERT_GT (before.text, 1000);
+
+    windowA.clearContentComponent();
+    editorA.reset();
+    pumpMessages (100);
+
+    // Within 2 %: B may draw through OpenGL by now (a few pixels differ).
+    const auto after = redrawB (png);
+    EXPECT_NEAR (after.panel, before.panel, before.panel / 50);
+    EXPECT_NEAR (after.envelopeFill, before.envelopeFill, before.envelopeFill / 50);
+    EXPECT_NEAR (after.logoYellow, before.logoYellow, before.logoYellow / 50 + 2);
+    EXPECT_NEAR (after.text, before.text, before.text / 50);
+
+    windowB.setVisible (false);
+    windowB.clearContentComponent();
+    editorB.reset();
+    pumpMessages (100);
 }
 
 //==============================================================================

@@ -230,6 +230,25 @@ TEST_F (ProductEditorFixture, OwnsTheDefaultLookAndFeelAndClearsItWhenDeleted)
     }
 }
 
+// A plug-in host shows several editors at once: the first one closed hands
+// the default look-and-feel to the one still open instead of clearing it
+// (its menus and pop-ups would turn to JUCE's look), the last one clears it.
+TEST_F (ProductEditorFixture, AnEditorClosedWhileAnotherIsOpenLeavesItTheDefaultLook)
+{
+    start();
+    auto second = std::make_unique<OrvaneAudioProcessorEditor> (processor());
+    auto* secondLook = dynamic_cast<OrvaneLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    ASSERT_NE (secondLook, nullptr);
+
+    delete &editor();
+    productEditor = nullptr;
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), secondLook);
+
+    second.reset();
+    EXPECT_EQ (dynamic_cast<ZEKLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel (&guitest::installedLookAndFeel());
+}
+
 TEST_F (ProductEditorFixture, TakesNoKeyboardFocus)
 {
     start();
