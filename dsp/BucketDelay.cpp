@@ -1,5 +1,7 @@
 #include "dsp/Delays.h"
 
+#include "dsp/LaneMaths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -193,6 +195,8 @@ void BucketDelay::process()
     const float* sources[2] = { in.left, in.right };
     float* outputs[2] = { ports.left, ports.right };
 
+    // Each sample's tanh takes the previous output: one value at a time.
+    const auto tanhFloat = lanemaths::tanhFloatFunction();
     for (int32_t j = 0; j < n; ++j)
     {
         const double d = time.next (target);
@@ -206,7 +210,7 @@ void BucketDelay::process()
         {
             auto& state = channels[ch];
             const float x = sources[ch][j] + gain * state.lastOutput;
-            u[ch] = state.inputFilter.process (std::tanh (x));
+            u[ch] = state.inputFilter.process (tanhFloat (x));
             state.before = state.after;
         }
 

@@ -35,8 +35,12 @@ void Each (const double* x, double* y, size_t count)
 
 void TanhOf (const double* x, double* y, size_t count) { Each<Tanh> (x, y, count); }
 void SinOf (const double* x, double* y, size_t count) { Each<Sin> (x, y, count); }
+void ExpOf (const double* x, double* y, size_t count) { Each<Exp> (x, y, count); }
 ScalarFunction TanhFunction() { return scalarTanh; }
 ScalarFunction SinFunction() { return scalarSin; }
+ScalarFunction ExpFunction() { return scalarExp; }
+FloatFunction TanhFloatFunction() { return scalarTanhFloat; }
+FloatFunction SinFloatFunction() { return scalarSinFloat; }
 } // namespace HWY_NAMESPACE
 } // namespace lanemaths
 HWY_AFTER_NAMESPACE();
@@ -48,10 +52,18 @@ HWY_EXPORT (TanhOf);
 HWY_EXPORT (SinOf);
 HWY_EXPORT (TanhFunction);
 HWY_EXPORT (SinFunction);
+HWY_EXPORT (ExpOf);
+HWY_EXPORT (ExpFunction);
+HWY_EXPORT (TanhFloatFunction);
+HWY_EXPORT (SinFloatFunction);
 
 void tanhOf (const double* x, double* y, size_t count) noexcept { HWY_DYNAMIC_DISPATCH (TanhOf) (x, y, count); }
 void sinOf (const double* x, double* y, size_t count) noexcept { HWY_DYNAMIC_DISPATCH (SinOf) (x, y, count); }
 ScalarFunction tanhFunction() noexcept { return HWY_DYNAMIC_DISPATCH (TanhFunction)(); }
 ScalarFunction sinFunction() noexcept { return HWY_DYNAMIC_DISPATCH (SinFunction)(); }
+void expOf (const double* x, double* y, size_t count) noexcept { HWY_DYNAMIC_DISPATCH (ExpOf) (x, y, count); }
+ScalarFunction expFunction() noexcept { return HWY_DYNAMIC_DISPATCH (ExpFunction)(); }
+FloatFunction tanhFloatFunction() noexcept { return HWY_DYNAMIC_DISPATCH (TanhFloatFunction)(); }
+FloatFunction sinFloatFunction() noexcept { return HWY_DYNAMIC_DISPATCH (SinFloatFunction)(); }
 } // namespace lanemaths
 #endif
