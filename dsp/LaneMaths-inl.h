@@ -44,6 +44,9 @@ extern "C"
     __m128d Sleef_expd2_u10sse4 (__m128d);
     __m256d Sleef_expd4_u10avx2 (__m256d);
     __m512d Sleef_expd8_u10avx512f (__m512d);
+    __m128 Sleef_tanhf4_u10sse2 (__m128);
+    __m128 Sleef_tanhf4_u10sse4 (__m128);
+    __m128 Sleef_tanhf4_u10avx2128 (__m128);
 #endif
 }
 #endif

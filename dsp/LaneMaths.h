@@ -28,4 +28,9 @@ ScalarFunction expFunction() noexcept;
 using FloatFunction = float (*) (float);
 FloatFunction tanhFloatFunction() noexcept;
 FloatFunction sinFloatFunction() noexcept;
+
+// values[0] and values[1] replaced by their float tanh within 1 ulp, in one
+// call: for two channels that each need their previous sample.
+using FloatPairFunction = void (*) (float* values) noexcept;
+FloatPairFunction tanhFloatPairFunction() noexcept;
 } // namespace lanemaths

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -321,9 +322,13 @@ TEST_P (LaneMathsFloatTest, EdgesMatchTheScalarFunction)
             const float expected = f.scalar (v);
             const float y = one (v);
             if (std::isnan (expected))
+            {
                 EXPECT_TRUE (std::isnan (y)) << f.name << " (" << v << ") = " << y;
+            }
             else if (std::fabs (v) <= 1.0e-20f || (f.saturates && std::fabs (v) >= 10.0f))
+            {
                 EXPECT_TRUE (sameBitsF (y, expected)) << f.name << " (" << v << ") = " << y << ", scalar " << expected;
+            }
         }
         EXPECT_TRUE (std::isnan (one (std::numeric_limits<float>::quiet_NaN())));
         EXPECT_TRUE (std::isnan (one (-std::numeric_limits<float>::quiet_NaN())));
@@ -332,3 +337,46 @@ TEST_P (LaneMathsFloatTest, EdgesMatchTheScalarFunction)
 
 INSTANTIATE_TEST_SUITE_P (FloatFunctions, LaneMathsFloatTest, ::testing::ValuesIn (floatFunctions),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// The two-channel form of tanhf: both values within 1 ulp on every target,
+// whatever sits beside them, and the scalar edges (exact at zero and tiny
+// values, +-1 for large ones, NaN for NaN).
+TEST (LaneMathsFloatPair, TanhOfBothValuesIsWithinOneUlpWithTheScalarEdges)
+{
+    auto x = floatGrid (12.0f);
+    const float edges[] = { 0.0f, -0.0f, std::numeric_limits<float>::denorm_min(), -1.0e-20f, 10.0f, -40.0f, 1.0e30f, infF, -infF };
+    x.insert (x.end(), std::begin (edges), std::end (edges));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto target : simd::runnableTargets())
+    {
+        SCOPED_TRACE (simd::targetName (target));
+        simd::forceTarget (target);
+        const auto pair = lanemaths::tanhFloatPairFunction();
+        double worst = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            // Each value once on the left and once on the right.
+            float values[2] = { x[i], x[(i + 1) % x.size()] };
+            pair (values);
+            float swapped[2] = { x[(i + 1) % x.size()], x[i] };
+            pair (swapped);
+            for (const float y : { values[0], swapped[1] })
+                worst = std::max (worst, ulpErrorF (y, tanhl (static_cast<long double> (x[i]))));
+            if (std::fabs (x[i]) <= 1.0e-20f || std::fabs (x[i]) >= 10.0f)
+            {
+                EXPECT_TRUE (sameBitsF (values[0], std::tanh (x[i]))) << "tanhf (" << x[i] << ") = " << values[0];
+                EXPECT_TRUE (sameBitsF (swapped[1], std::tanh (x[i]))) << "tanhf (" << x[i] << ") = " << swapped[1];
+            }
+        }
+        EXPECT_LE (worst, 1.0);
+
+        float withNaN[2] = { nan, 0.5f };
+        pair (withNaN);
+        EXPECT_TRUE (std::isnan (withNaN[0]));
+        EXPECT_TRUE (sameBitsF (withNaN[1], lanemaths::tanhFloatFunction() (0.5f)) || ulpErrorF (withNaN[1], tanhl (0.5L)) <= 1.0);
+        float nanRight[2] = { -0.25f, -nan };
+        pair (nanRight);
+        EXPECT_TRUE (std::isnan (nanRight[1]));
+        EXPECT_LE (ulpErrorF (nanRight[0], tanhl (-0.25L)), 1.0);
+    }
+}
