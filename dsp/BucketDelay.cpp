@@ -1,5 +1,7 @@
 #include "dsp/Delays.h"
 
+#include "dsp/LaneMaths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -193,6 +195,9 @@ void BucketDelay::process()
     const float* sources[2] = { in.left, in.right };
     float* outputs[2] = { ports.left, ports.right };
 
+    // Each sample's tanh takes the previous output: the two channels' pair
+    // at a time.
+    const auto tanhPair = lanemaths::tanhFloatPairFunction();
     for (int32_t j = 0; j < n; ++j)
     {
         const double d = time.next (target);
@@ -203,10 +208,12 @@ void BucketDelay::process()
 
         float u[2];
         for (int32_t ch = 0; ch < 2; ++ch)
+            u[ch] = sources[ch][j] + gain * channels[ch].lastOutput;
+        tanhPair (u);
+        for (int32_t ch = 0; ch < 2; ++ch)
         {
             auto& state = channels[ch];
-            const float x = sources[ch][j] + gain * state.lastOutput;
-            u[ch] = state.inputFilter.process (std::tanh (x));
+            u[ch] = state.inputFilter.process (u[ch]);
             state.before = state.after;
         }
 

@@ -25,6 +25,12 @@ extern "C"
     double Sleef_sind1_u10purec (double);
     double Sleef_tanhd1_u10purecfma (double);
     double Sleef_sind1_u10purecfma (double);
+    double Sleef_expd1_u10purec (double);
+    double Sleef_expd1_u10purecfma (double);
+    float Sleef_tanhf1_u10purec (float);
+    float Sleef_tanhf1_u10purecfma (float);
+    float Sleef_sinf1_u10purec (float);
+    float Sleef_sinf1_u10purecfma (float);
 #if HWY_ARCH_X86
     __m128d Sleef_tanhd2_u10sse2 (__m128d);
     __m128d Sleef_tanhd2_u10sse4 (__m128d);
@@ -34,6 +40,13 @@ extern "C"
     __m128d Sleef_sind2_u10sse4 (__m128d);
     __m256d Sleef_sind4_u10avx2 (__m256d);
     __m512d Sleef_sind8_u10avx512f (__m512d);
+    __m128d Sleef_expd2_u10sse2 (__m128d);
+    __m128d Sleef_expd2_u10sse4 (__m128d);
+    __m256d Sleef_expd4_u10avx2 (__m256d);
+    __m512d Sleef_expd8_u10avx512f (__m512d);
+    __m128 Sleef_tanhf4_u10sse2 (__m128);
+    __m128 Sleef_tanhf4_u10sse4 (__m128);
+    __m128 Sleef_tanhf4_u10avx2128 (__m128);
 #endif
 }
 #endif
@@ -110,6 +123,7 @@ HWY_INLINE V EachLane (V x, double (*f) (double))
 // tanh and sin lane by lane with SLEEF's error bound of 1 ulp.
 HWY_INLINE V Tanh (V x) { return ORVANE_LANE_SLEEF (tanh, x); }
 HWY_INLINE V Sin (V x) { return ORVANE_LANE_SLEEF (sin, x); }
+HWY_INLINE V Exp (V x) { return ORVANE_LANE_SLEEF (exp, x); }
 #undef ORVANE_LANE_SLEEF
 
 // The one-value SLEEF function that gives the same bits as the vector one
@@ -119,9 +133,15 @@ HWY_INLINE V Sin (V x) { return ORVANE_LANE_SLEEF (sin, x); }
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
 inline constexpr double (*scalarTanh) (double) = &Sleef_tanhd1_u10purecfma;
 inline constexpr double (*scalarSin) (double) = &Sleef_sind1_u10purecfma;
+inline constexpr double (*scalarExp) (double) = &Sleef_expd1_u10purecfma;
+inline constexpr float (*scalarTanhFloat) (float) = &Sleef_tanhf1_u10purecfma;
+inline constexpr float (*scalarSinFloat) (float) = &Sleef_sinf1_u10purecfma;
 #else
 inline constexpr double (*scalarTanh) (double) = &Sleef_tanhd1_u10purec;
 inline constexpr double (*scalarSin) (double) = &Sleef_sind1_u10purec;
+inline constexpr double (*scalarExp) (double) = &Sleef_expd1_u10purec;
+inline constexpr float (*scalarTanhFloat) (float) = &Sleef_tanhf1_u10purec;
+inline constexpr float (*scalarSinFloat) (float) = &Sleef_sinf1_u10purec;
 #endif
 
 // toFiniteFloat, lane by lane, as a vector of floats.

@@ -17,4 +17,20 @@ void sinOf (const double* x, double* y, size_t count) noexcept;
 using ScalarFunction = double (*) (double);
 ScalarFunction tanhFunction() noexcept;
 ScalarFunction sinFunction() noexcept;
+
+// y[i] = exp (x[i]) for i < count, within 1 ulp (x and y may be the same
+// array), and its one-value form with the same bits.
+void expOf (const double* x, double* y, size_t count) noexcept;
+ScalarFunction expFunction() noexcept;
+
+// Float tanh and sin within 1 ulp, one value at a time, for loops where each
+// sample needs the one before; the build follows the target like the above.
+using FloatFunction = float (*) (float);
+FloatFunction tanhFloatFunction() noexcept;
+FloatFunction sinFloatFunction() noexcept;
+
+// values[0] and values[1] replaced by their float tanh within 1 ulp, in one
+// call: for two channels that each need their previous sample.
+using FloatPairFunction = void (*) (float* values) noexcept;
+FloatPairFunction tanhFloatPairFunction() noexcept;
 } // namespace lanemaths

@@ -1,5 +1,7 @@
 #include "dsp/NoiseFeedback.h"
 
+#include "dsp/LaneMaths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -161,6 +163,8 @@ void Feedback::process()
         return;
     }
 
+    // The output never feeds the line, so the block's tanh is one vector call.
+    double shaped[maxBlockLength];
     for (int32_t i = 0; i < n; ++i)
     {
         const auto position = static_cast<float> (static_cast<double> (writeIndex) - trail);
@@ -168,6 +172,9 @@ void Feedback::process()
         ring[writeIndex] = signal[i];
         if (++writeIndex >= ringLength)
             writeIndex = 0;
-        out[i] = static_cast<float> (std::tanh (gain * delayed));
+        shaped[i] = gain * delayed;
     }
+    lanemaths::tanhOf (shaped, shaped, static_cast<size_t> (n));
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = static_cast<float> (shaped[i]);
 }

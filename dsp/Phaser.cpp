@@ -1,5 +1,7 @@
 #include "dsp/ModulationEffects.h"
 
+#include "dsp/LaneMaths.h"
+
 #include <cmath>
 
 namespace
@@ -92,7 +94,7 @@ float Phaser::lfoValue (float rate) noexcept
         sinePhase = std::fmod (finiteOrZero (sinePhase), twoPi);
         if (sinePhase < 0.0f)
             sinePhase += twoPi;
-        const float value = 0.5f * std::sin (sinePhase + static_cast<float> (n - 1) * omega);
+        const float value = 0.5f * lanemaths::sinFloatFunction() (sinePhase + static_cast<float> (n - 1) * omega);
         sinePhase += static_cast<float> (n) * omega;
         return n > 0 ? value : 0.0f;
     }

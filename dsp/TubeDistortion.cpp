@@ -1,5 +1,7 @@
 #include "dsp/Distortions.h"
 
+#include "dsp/LaneMaths.h"
+
 #include <cmath>
 
 namespace
@@ -156,8 +158,8 @@ void TubeDistortion::process()
     const double k = crunch;
     const double q = workingPoint;
     // The curve's offset makes y = 0 at x = 0: the same expression as the
-    // first term there, so the two cancel exactly.
-    const double offset = q / (1.0 + std::exp (k * q));
+    // first term there, so the two cancel exactly (hence the same exp).
+    const double offset = q / (1.0 + lanemaths::expFunction() (k * q));
     const double dry = mixLevel.dry();
     const double wetLevel = static_cast<double> (mixLevel.wet()) * mixLevel.smoothedLevel();
 
@@ -173,11 +175,19 @@ void TubeDistortion::process()
 
         const float* source = sources[ch];
         float* out = outputs[ch];
+        // The curve needs no filter state: its exponentials are one vector call.
+        double e[maxBlockLength];
+        for (int32_t j = 0; j < n; ++j)
+        {
+            const double x = limit (static_cast<double> (source[j]) * gain, -clampLimit, clampLimit);
+            e[j] = -k * (x - q);
+        }
+        lanemaths::expOf (e, e, static_cast<size_t> (n));
         for (int32_t j = 0; j < n; ++j)
         {
             const double input = source[j];
             const double x = limit (input * gain, -clampLimit, clampLimit);
-            const double y = (x - q) / (1.0 + std::exp (-k * (x - q))) + offset;
+            const double y = (x - q) / (1.0 + e[j]) + offset;
             const double u = state.lowPass.run (y, lowPassCoefficients);
             const double v = state.highPass.run (u, highPassCoefficients);
             const double s = limit (static_cast<double> (softClip (static_cast<float> (v))), -clampLimit, clampLimit);
