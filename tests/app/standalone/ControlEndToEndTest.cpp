@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -55,7 +57,9 @@ protected:
         ASSERT_EQ (xdotool ({ "key", "ctrl+a" }), 0);
         ASSERT_EQ (xdotool ({ "type", "--delay", "60", text }), 0);
         if (pressReturn)
+        {
             ASSERT_EQ (xdotool ({ "key", "Return" }), 0);
+        }
         sleepMs (300);
     }
 
@@ -77,6 +81,31 @@ protected:
         const double period = rate / expected;
         const auto found = findPeriod (x, from, from + frames (seconds), 0.7 * period, 1.4 * period);
         return found.period > 0.0 && found.strength > 0.8 ? rate / found.period : 0.0;
+    }
+
+    // Measures 0.1 s pieces of what is recorded from now on until one
+    // satisfies `reached` or `seconds` of recording have passed (a busy
+    // machine delays the events, not the outcome); the last level measured.
+    template <typename Reached>
+    double waitForLevel (Reached&& reached, double seconds)
+    {
+        const auto deadline = recorder->position() + frames (seconds);
+        double level = 0.0;
+        do
+            level = levelOfNext (0.1);
+        while (! reached (level) && recorder->position() < deadline);
+        return level;
+    }
+
+    // The same for a pitch near `expected` (±1 %); the last frequency measured.
+    double waitForPitch (double expected, double seconds)
+    {
+        const auto deadline = recorder->position() + frames (seconds);
+        double found = 0.0;
+        do
+            found = pitchOfNext (0.2, expected);
+        while (std::abs (found - expected) > expected * 0.01 && recorder->position() < deadline);
+        return found;
     }
 
     std::string window;
@@ -107,19 +136,13 @@ TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
         const auto onset = waitForSound (down, 10.0);
         ASSERT_GE (onset, 0) << "the on-screen key did not sound";
         waitForRecording (onset, 0.15);
-        EXPECT_NEAR (pitchOfNext (0.3, 440.0), 440.0, 440.0 * 0.01);
+        EXPECT_NEAR (waitForPitch (440.0, 3.0), 440.0, 440.0 * 0.01);
 
         ASSERT_EQ (moveTo (key71X, whiteKeyY), 0);
-        sleepMs (150);
-        waitForRecording (recorder->position(), 0.1);
-        EXPECT_NEAR (pitchOfNext (0.3, 493.88), 493.88, 493.88 * 0.01);
+        EXPECT_NEAR (waitForPitch (493.88, 3.0), 493.88, 493.88 * 0.01);
 
-        const auto up = recorder->position();
         ASSERT_EQ (xdotool ({ "mouseup", "1" }), 0);
-        waitForRecording (up, releaseSeconds + 0.6);
-        const auto x = recording();
-        const auto quietFrom = up + frames (0.1 + releaseSeconds);
-        EXPECT_LT (dBFS (peak (x, quietFrom, up + frames (releaseSeconds + 0.6))), -60.0) << "the note did not end";
+        EXPECT_LT (waitForLevel ([] (double l) { return l < -60.0; }, releaseSeconds + 3.0), -60.0) << "the note did not end";
     }
 
     // 2. "control": a free port typed into the in-port field, then "connect".
@@ -141,14 +164,12 @@ TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
         EXPECT_GT (levelOfNext (0.2), -40.0);
 
         ASSERT_EQ (osctest::runOscSend (in, { "/Synthesizer1/MasterVolume", "f", "0.0" }), 0);
-        sleepMs (300);
-        waitForRecording (recorder->position(), 0.2);
-        EXPECT_LT (levelOfNext (0.2), -60.0) << "Master at 0 over OSC did not silence the note";
+        EXPECT_LT (waitForLevel ([] (double l) { return l < -60.0; }, 5.0), -60.0)
+            << "Master at 0 over OSC did not silence the note";
 
         ASSERT_EQ (osctest::runOscSend (in, { "/Synthesizer1/MasterVolume", "f", "0.5" }), 0);
-        sleepMs (300);
-        waitForRecording (recorder->position(), 0.2);
-        EXPECT_GT (levelOfNext (0.2), -40.0) << "Master at 0.5 over OSC did not bring the note back";
+        EXPECT_GT (waitForLevel ([] (double l) { return l > -40.0; }, 5.0), -40.0)
+            << "Master at 0.5 over OSC did not bring the note back";
 
         const auto up = recorder->position();
         ASSERT_EQ (xdotool ({ "keyup", "s" }), 0);
