@@ -127,6 +127,10 @@ public:
     const float* getDecimatedNoteMix() const noexcept { return decimatedMix; }
 
 private:
+    // Tests of the value displays put values no render makes (NaN, infinities)
+    // where the render publishes; the next slice overwrites them.
+    friend struct PublishedValuesProbe;
+
     // The source and output a connection into `destination` is wired from.
     void remapSource (ModuleIdentifierBase*& source, int& sourceOutput, const ModuleIdentifierBase* destination);
 

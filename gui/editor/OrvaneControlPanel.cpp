@@ -167,12 +167,31 @@ bool OrvaneControlPanel::loopsBackTo (const juce::String& host, int port, int se
 
 void OrvaneControlPanel::buttonClicked (juce::Button* button)
 {
+    // The buttons take no focus, so a field edited just before would keep
+    // the computer keys; a click on them ends the edit.
+    returnKeysToWindow();
     if (button == copyButton)
         juce::SystemClipboard::copyTextToClipboard (addressLabel->getText());
     else if (button == connectButton)
         connect();
     else if (button == disconnectButton)
         disconnect();
+}
+
+void OrvaneControlPanel::returnKeysToWindow()
+{
+    for (auto* f : { outHostField, outPortField, inPortField })
+        if (f->hasKeyboardFocus (false))
+        {
+            // The window plays the computer keys; without one that takes the
+            // focus (a plug-in's host), nothing holds it.
+            auto* top = getTopLevelComponent();
+            if (top != nullptr && top != this && top->getWantsKeyboardFocus())
+                top->grabKeyboardFocus();
+            else
+                f->giveAwayKeyboardFocus();
+            return;
+        }
 }
 
 void OrvaneControlPanel::connect()
@@ -247,6 +266,9 @@ void OrvaneControlPanel::textEditorReturnKeyPressed (juce::TextEditor& field)
 {
     if (&field == outHostField || &field == outPortField)
         commitOutDestination();
+    // Return ends the edit: the computer keys play notes again (losing the
+    // focus commits an out field once more, which changes nothing).
+    returnKeysToWindow();
 }
 
 void OrvaneControlPanel::textEditorFocusLost (juce::TextEditor& field)

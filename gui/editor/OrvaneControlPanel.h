@@ -70,6 +70,8 @@ private:
     void connect();
     void disconnect();
     void commitOutDestination();
+    // A field holding the focus gives it back to the window (or drops it).
+    void returnKeysToWindow();
     void showInfo (const juce::String& text);
 
     // Whether sending to host:port would reach our own server listening on serverPort.

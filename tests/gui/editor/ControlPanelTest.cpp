@@ -416,3 +416,70 @@ TEST_F (ControlPageTest, TheDividers)
     EXPECT_TRUE (guitest::pixelIs (image, 827, 100, juce::Colour (0xFF242424)));
 }
 } // namespace
+
+namespace
+{
+// The page in a window that takes the focus, as the application's main
+// window does (it plays the computer keys).
+struct KeyWindow : guitest::HostPanel
+{
+    KeyWindow() : guitest::HostPanel (1069, 250) { setWantsKeyboardFocus (true); }
+};
+
+// A field being edited holds the computer keys; a click on a button of the
+// page or Return ends the edit and gives them back to the window.
+TEST_F (ControlPageTest, ButtonsAndReturnGiveTheKeysBackToTheWindow)
+{
+    auto window = std::make_unique<KeyWindow>();
+    // The window's desktop host goes before the window does.
+    struct HostsFirst
+    {
+        std::vector<std::unique_ptr<guitest::DesktopHost>>& hosts;
+        ~HostsFirst() { hosts.clear(); }
+    } hostsFirst { hosts };
+    page = std::make_unique<OrvaneControlPanel> (&editor());
+    page->setBounds (7, 20, 1055, 202);
+    window->addAndMakeVisible (*page);
+    show (window);
+
+    struct Step
+    {
+        const char* what;
+        juce::TextEditor* field;
+        juce::Component* button;   // null: Return in the field
+    };
+    for (const auto& s : { Step { "in port, connect", page->getInPortField(), page->getConnectButton() },
+                           Step { "in port, disconnect", page->getInPortField(), page->getDisconnectButton() },
+                           Step { "out host, copy", page->getOutHostField(), page->getCopyButton() },
+                           Step { "out port, Return", page->getOutPortField(), nullptr },
+                           Step { "in port, Return", page->getInPortField(), nullptr } })
+    {
+        SCOPED_TRACE (s.what);
+        window->grabKeyboardFocus();
+        mouse.click (*s.field);
+        deliver();
+        ASSERT_TRUE (s.field->hasKeyboardFocus (false));
+        if (s.button != nullptr)
+            mouse.click (*s.button);
+        else
+            EXPECT_TRUE (mouse.keyPress (*s.field, juce::KeyPress (juce::KeyPress::returnKey)));
+        deliver();
+        EXPECT_FALSE (s.field->hasKeyboardFocus (false));
+        EXPECT_TRUE (window->hasKeyboardFocus (false));
+    }
+
+    // The edits themselves still count: the typed in port is what "connect" opens.
+    const int free = osctest::findFreeUdpPort();
+    ASSERT_GT (free, 0);
+    mouse.click (*page->getInPortField());
+    page->getInPortField()->selectAll();
+    page->getInPortField()->insertTextAtCaret (juce::String (free));
+    deliver();
+    mouse.click (*page->getConnectButton());
+    deliver();
+    EXPECT_TRUE (window->hasKeyboardFocus (false));
+    EXPECT_TRUE (server().isRunning());
+    EXPECT_EQ (buttonText(), "connected to " + juce::String (free));
+    page.reset();
+}
+} // namespace

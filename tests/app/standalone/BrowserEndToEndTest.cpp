@@ -1,0 +1,198 @@
+// The preset browser as a user meets it in the running application: the
+// preset pop-up's search typed through the X server, a click that loads the
+// preset found (its slow attack is heard), a bank deleted from the "patches"
+// page, and the loaded preset kept in the preferences at the end.
+
+#include "tests/app/standalone/EndToEndFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace standalonetest;
+
+namespace
+{
+constexpr const char* applicationPath = ORVANE_APPLICATION_PATH;
+
+// The pop-up's background and the line between its tag cloud and its list.
+constexpr uint32_t calloutBackground = 0x1F1F1F;
+
+class BrowserEndToEnd : public EndToEndFixture
+{
+protected:
+    BrowserEndToEnd() : EndToEndFixture ({ applicationPath }) {}
+
+    // Editor coordinates to the window's (the menu bar lies above the editor).
+    int moveTo (int x, int y)
+    {
+        return xdotool ({ "mousemove", "--window", window, std::to_string (x), std::to_string (y + menuHeight) });
+    }
+
+    void clickAt (int x, int y)
+    {
+        ASSERT_EQ (moveTo (x, y), 0);
+        sleepMs (100);
+        ASSERT_EQ (xdotool ({ "click", "1" }), 0);
+        sleepMs (300);
+    }
+
+    // The level of a held 's' 100 ms after its note starts (the first sample
+    // above -80 dBFS, so a key that reaches the engine late on a busy
+    // machine is not mistaken for a slow attack): dBFS, or +inf when no
+    // note started at all.
+    double levelAfter100Ms()
+    {
+        const auto played = play ({ "s" });
+        const auto x = recording();
+        const auto start = firstAbove (x, played.keyDown, played.keyUp, 1.0e-4f);
+        if (start < 0)
+            return HUGE_VAL;
+        return dBFS (rms (x, start + frames (0.09), start + frames (0.11)));
+    }
+
+    std::string window;
+    int menuHeight = 0;
+};
+
+// The line between the pop-up's tag cloud and its preset list: the lowest
+// thin line across the pop-up's whole width (the cloud's containers have
+// lines of their own above it, a selected row is a wide band); -1 if none.
+int separatorRow (const WindowCapture& popup)
+{
+    const auto at = [&] (int x, int y) { return popup.argb[(std::size_t) (y * popup.width + x)] & 0xFFFFFF; };
+    const auto near = [] (uint32_t a, uint32_t b, int tolerance) {
+        for (int shift : { 0, 8, 16 })
+            if (std::abs ((int) ((a >> shift) & 0xFF) - (int) ((b >> shift) & 0xFF)) > tolerance)
+                return false;
+        return true;
+    };
+    const auto isBackground = [&] (int y) { return near (at (popup.width / 2, y), calloutBackground, 3); };
+    const auto crossesTheWidth = [&] (int y) {
+        const auto c = at (popup.width / 2, y);
+        if (near (c, calloutBackground, 3))
+            return false;
+        int same = 0, counted = 0;
+        for (int x = 20; x < popup.width - 20; ++x, ++counted)
+            same += near (at (x, y), c, 2) ? 1 : 0;
+        return same * 100 >= counted * 98;
+    };
+    int found = -1;
+    for (int y = 40; y < popup.height - 20; ++y)
+        if (crossesTheWidth (y) && isBackground (y - 3) && isBackground (y + 3))
+            found = y;
+    return found;
+}
+} // namespace
+
+TEST_F (BrowserEndToEnd, TypingInThePopUpFindsAPresetAClickLoadsItAndABankIsDeleted)
+{
+    // Three banks, six presets; "Alpha" comes first by name and is the one
+    // the application starts with. Only "Bass One" has a slow attack.
+    const auto presets = root / "data/ZEK/Orvane-2/Presets";
+    struct Seed { const char* bank; const char* name; double attack; };
+    int n = 0;
+    for (const auto& s : { Seed { "Keys", "Alpha", 0.0 }, Seed { "Keys", "Arp", 0.0 }, Seed { "Low", "Bass One", 0.9 },
+                           Seed { "Low", "Chime", 0.0 }, Seed { "Pads", "Pad Warm", 0.0 }, Seed { "Pads", "Zither", 0.0 } })
+    {
+        const auto uid = juce::String::toHexString (++n).paddedLeft ('0', 32);
+        // Whole documents: a preset of the envelope alone would lose the blank's connections.
+        writeBlankBasedPreset (presets.getChildFile (s.bank).getChildFile (juce::String (s.name) + ".op2"), uid,
+                               [&] (juce::XmlElement& document) {
+                                   for (auto* module : document.getChildWithTagNameIterator ("module"))
+                                       if (module->getStringAttribute ("name") == "AdsrEnvelope"
+                                           && module->getStringAttribute ("type") == "Voice"
+                                           && module->getIntAttribute ("number") == 1)
+                                           module->setAttribute ("Attack", s.attack);
+                               });
+    }
+    seedPreferences();
+    window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    ASSERT_TRUE (recorder->start (port1, port2));
+    auto geometry = windowGeometry (window);
+    menuHeight = geometry["HEIGHT"] - 682;
+    ASSERT_GT (menuHeight, 0);
+    focus (window);
+    warmUp();
+
+    const double quick = levelAfter100Ms();
+    ASSERT_LT (quick, 0.0) << "'s' did not sound with the first preset";
+    EXPECT_GT (quick, -40.0);
+
+    // The preset name opens the pop-up, a window of its own beside the editor's.
+    clickAt (504, 23);
+    std::string popup;
+    for (int waited = 0; popup.empty() && waited < 10000; waited += 100)
+    {
+        for (const auto& w : findWindows ("^menu$"))
+            popup = w;
+        if (popup.empty())
+            sleepMs (100);
+    }
+    ASSERT_FALSE (popup.empty()) << "the preset pop-up did not open";
+    sleepMs (300);
+    auto where = windowGeometry (popup);
+    ASSERT_GE (where["WIDTH"], 351);
+    ASSERT_GE (where["HEIGHT"], 510);
+
+    // Into its search field (10, 10, 331, 24 in the pop-up), typed through the X server.
+    ASSERT_EQ (xdotool ({ "mousemove", "--window", popup, "120", "22" }), 0);
+    sleepMs (100);
+    ASSERT_EQ (xdotool ({ "click", "1" }), 0);
+    sleepMs (300);
+    ASSERT_EQ (xdotool ({ "type", "--delay", "80", "bass" }), 0);
+    sleepMs (600);
+
+    // The list below the separator now holds "Bass One" alone: its first row.
+    const auto capture = captureWindow (std::stoul (popup));
+    ASSERT_GT (capture.width, 0) << "the pop-up closed while typing";
+    const int separator = separatorRow (capture);
+    ASSERT_GT (separator, 40) << "no separator line in the pop-up";
+    ASSERT_EQ (xdotool ({ "mousemove", "--window", popup, "100", std::to_string (separator + 12) }), 0);
+    sleepMs (100);
+    ASSERT_EQ (xdotool ({ "click", "1" }), 0);
+    sleepMs (500);
+
+    // A press outside closes it (on the toolbar's empty middle).
+    clickAt (290, 20);
+    for (int waited = 0; ! findWindows ("^menu$").empty() && waited < 10000; waited += 100)
+        sleepMs (100);
+    EXPECT_TRUE (findWindows ("^menu$").empty()) << "the pop-up is still open";
+
+    // The slow attack of "Bass One" is heard: typing filtered, the click loaded.
+    const double slow = levelAfter100Ms();
+    std::printf ("100 ms into the note: %.1f dBFS with the first preset, %.1f dBFS after the click\n", quick, slow);
+    EXPECT_LT (slow, quick - 20.0) << "first preset " << quick << " dBFS, now " << slow << " dBFS";
+
+    // "patches": select "Pads" (banks by name: Keys, Low, Pads and maybe User; rows of
+    // 20 from the bank list's top at 455), then "delete bank" and "OK".
+    clickAt (50, 662);
+    sleepMs (300);
+    clickAt (100, 455 + 2 * 20 + 10);
+    clickAt (58, 635);
+    clickAt (462, 369);
+    for (int waited = 0; presets.getChildFile ("Pads").exists() && waited < 10000; waited += 100)
+        sleepMs (100);
+    EXPECT_FALSE (presets.getChildFile ("Pads").exists());
+    for (const char* bank : { "Keys", "Low" })
+        EXPECT_TRUE (presets.getChildFile (bank).isDirectory()) << bank;
+    EXPECT_TRUE (presets.getChildFile ("Low/Bass One.op2").existsAsFile());
+
+    // Stopped from outside: the stored state holds "Bass One".
+    ASSERT_EQ (quit (*applications.back()), 0);
+    bool unsaved = true;
+    const auto stored = storedPreset (preferencesFile(), unsaved);
+    ASSERT_NE (stored, nullptr);
+    auto* info = stored->getChildByName ("info");
+    ASSERT_NE (info, nullptr);
+    EXPECT_EQ (info->getStringAttribute ("name"), "Bass One");
+    const auto* envelope = firstEnvelope (*stored);
+    ASSERT_NE (envelope, nullptr);
+    EXPECT_NEAR (envelope->getDoubleAttribute ("Attack", -1.0), 0.9, 1.0e-6);
+}
