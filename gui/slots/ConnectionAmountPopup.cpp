@@ -3,6 +3,7 @@
 #include "gui/framework/ZEKComponent.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/slots/AmountSlider.h"
+#include "gui/slots/ConnectionDragContainer.h"
 #include "gui/slots/ConnectionTarget.h"
 
 ConnectionAmountPopup::ConnectionAmountPopup (ConnectionTarget* t, bool showBubble, juce::Component* parent)
@@ -82,5 +83,13 @@ void ConnectionTarget::showAmountSlider()
     // Modal without taking the focus: the held notes go on sounding. The
     // loop ends when the pop-up is deleted; this zone may be gone by then.
     popup->enterModalState (false);
+    juce::Component::SafePointer<ConnectionTarget> self (this);
     popup->runModalLoop();
+
+    // The loop hands the focus back to what held it when the loop began. A
+    // press that moved on started a drag inside the loop, and its image took
+    // the focus to catch Escape: it gets it back.
+    if (self != nullptr)
+        if (auto* container = dynamic_cast<ConnectionDragContainer*> (juce::DragAndDropContainer::findParentDragContainerFor (self)))
+            container->focusDragImage();
 }

@@ -19,6 +19,26 @@ void undoStalePreviews (juce::Component& parent, const juce::DragAndDropTarget::
 }
 } // namespace
 
+void ConnectionDragContainer::focusDragImage()
+{
+    if (! isDragAndDropActive())
+        return;
+
+    // JUCE's image: a focusable child kept on top that lets clicks through.
+    for (auto* child : getChildren())
+    {
+        bool clicks = true, childClicks = true;
+        child->getInterceptsMouseClicks (clicks, childClicks);
+        if (child->getWantsKeyboardFocus() && ! clicks && child->isAlwaysOnTop()
+            && dynamic_cast<juce::DragAndDropTarget*> (child) == nullptr)
+        {
+            if (child->isVisible() && ! child->hasKeyboardFocus (false))
+                child->grabKeyboardFocus();
+            return;
+        }
+    }
+}
+
 void ConnectionDragContainer::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails& details)
 {
     undoStalePreviews (*this, details);

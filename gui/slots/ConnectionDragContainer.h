@@ -6,6 +6,11 @@
 // panel of the tests. It finishes what JUCE leaves undone when a drag ends.
 class ConnectionDragContainer : public juce::Component, public juce::DragAndDropContainer
 {
+public:
+    // During a drag, gives the keyboard focus to JUCE's drag image when it
+    // shows and has lost it (it needs it for Escape to cancel the drag).
+    void focusDragImage();
+
 protected:
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails& details) override;
 

@@ -2,21 +2,14 @@
 // dummy server and X display, played through XTEST key events, recorded
 // from its JACK ports, moved, reset through its menu and stopped with SIGINT.
 
-#include "catalogue/OrvaneParameterInfo.h"
-#include "framework/ModuleNames.h"
-#include "framework/ParameterCurve.h"
-#include "framework/ParameterLayout.h"
 #include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
-#include "tests/app/standalone/StandalonePeers.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/standalone/EndToEndFixture.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,415 +23,11 @@ using namespace standalonetest;
 namespace
 {
 constexpr const char* applicationPath = ORVANE_APPLICATION_PATH;
-constexpr const char* port1 = "Orvane2:out_1";
-constexpr const char* port2 = "Orvane2:out_2";
 
-// The blank sound's normalised "Release" of envelope 1.
-constexpr float blankRelease = 0.343f;
-
-void sleepMs (int ms)
-{
-    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
-}
-
-// Envelope 1's release time in seconds for the blank sound, from the catalogue.
-double blankReleaseSeconds()
-{
-    const int index = getGlobalParameterIndex (ProgramType::Voice, ModuleType::AdsrEnvelope, 1, "Release");
-    if (index < 0)
-        return -1.0;
-
-    OrvaneParameterInfo table;
-    ParameterInfo info;
-    table.getParameterInfo (index, &info);
-    return mapParameterCurve (info, blankRelease);
-}
-
-double noteFrequency (int note)
-{
-    return 261.62 * std::pow (2.0, (note - 60) / 12.0);
-}
-
-// True while another process holds the application's machine-wide
-// single-instance lock (JUCE keeps it in /var/tmp, else /tmp).
-bool singleInstanceLockIsHeld()
-{
-    const juce::File folder (juce::File ("/var/tmp").isDirectory() ? "/var/tmp" : "/tmp");
-    const auto path = folder.getChildFile ("juceAppLock_Orvane2").getFullPathName();
-    const int fd = open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool held = fcntl (fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    close (fd);
-    return held;
-}
-
-// Waits while another process holds the lock; false when it is still held
-// at the deadline.
-bool waitUntilNoOtherInstance (int timeoutMs)
-{
-    for (int waited = 0; singleInstanceLockIsHeld(); waited += 200)
-    {
-        if (waited >= timeoutMs)
-            return false;
-        sleepMs (200);
-    }
-    return true;
-}
-
-int xdotool (std::vector<std::string> arguments, int timeoutMs = 20000)
-{
-    arguments.insert (arguments.begin(), "xdotool");
-    return runCommand (arguments, timeoutMs).exitCode;
-}
-
-std::map<std::string, int> windowGeometry (const std::string& window)
-{
-    std::map<std::string, int> values;
-    const auto result = runCommand ({ "xdotool", "getwindowgeometry", "--shell", window });
-    std::istringstream lines (result.output);
-    std::string line;
-    while (std::getline (lines, line))
-    {
-        const auto equals = line.find ('=');
-        if (equals != std::string::npos)
-            values[line.substr (0, equals)] = std::atoi (line.c_str() + equals + 1);
-    }
-    return values;
-}
-
-// The keys of the preferences file as stored: the "val" attribute, or the
-// element JUCE keeps an XML value as.
-struct StoredValue
-{
-    juce::String text;
-    std::unique_ptr<juce::XmlElement> element;
-};
-
-std::map<juce::String, StoredValue> readPreferences (const juce::File& file)
-{
-    std::map<juce::String, StoredValue> values;
-    if (auto root = juce::parseXML (file))
-    {
-        for (auto* value : root->getChildWithTagNameIterator ("VALUE"))
-        {
-            StoredValue stored;
-            stored.text = value->getStringAttribute ("val");
-            if (auto* child = value->getFirstChildElement())
-                stored.element = std::make_unique<juce::XmlElement> (*child);
-            values[value->getStringAttribute ("name")] = std::move (stored);
-        }
-    }
-    return values;
-}
-
-class EndToEnd : public ::testing::Test
+class EndToEnd : public EndToEndFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            << "the end-to-end tests need an X display (scripts/test.sh runs them under xvfb-run)";
-        ASSERT_EQ (runCommand ({ "xdotool", "version" }).exitCode, 0) << "xdotool is missing (scripts/deps.sh)";
-        ASSERT_TRUE (juce::File (applicationPath).existsAsFile()) << applicationPath;
-
-        releaseSeconds = blankReleaseSeconds();
-        ASSERT_GT (releaseSeconds, 0.0);
-        ASSERT_LT (releaseSeconds, 5.0);
-
-        // Another run of the application on this machine would make ours the
-        // second instance.
-        ASSERT_TRUE (waitUntilNoOtherInstance (120000)) << "another Orvane2 is running on this machine";
-
-        for (const char* name : { "home", "data", "config" })
-            (root / name).createDirectory();
-        ::setenv ("HOME", (root / "home").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_DATA_HOME", (root / "data").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_CONFIG_HOME", (root / "config").getFullPathName().toRawUTF8(), 1);
-
-        server = std::make_unique<JackDummyServer> (uniqueName ("orvane-e2e"),
-                                                    (root / "jackd.log").getFullPathName().toStdString());
-        ASSERT_TRUE (server->isRunning()) << "jackd did not start";
-
-        recorder = std::make_unique<JackRecorder> ("orvane_recorder", 90.0);
-        ASSERT_TRUE (recorder->isOpen());
-        rate = recorder->getSampleRate();
-        ASSERT_EQ (rate, 48000.0);
-
-        // Held keys must not repeat.
-        runCommand ({ "xset", "r", "off" });
-
-        // No OpenGL on the test display.
-        settingsFile().getParentDirectory().createDirectory();
-        ASSERT_TRUE (settingsFile().replaceWithText (
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings>\n  <VALUE name=\"opengl_disabled\" val=\"1\"/>\n</settings>\n"));
-    }
-
-    juce::File settingsFile() const { return root / "data/ZEK/Orvane-2/settings.xml"; }
-
-    void TearDown() override
-    {
-        for (auto& process : applications)
-            if (process->isRunning())
-            {
-                process->sendSignal (SIGINT);
-                if (process->waitForExit (10000) == -1)
-                    process->stop();
-            }
-        applications.clear();
-
-        runCommand ({ "xset", "r", "on" });
-        recorder.reset();
-        server.reset();
-
-        if (HasFailure())
-            for (const auto& log : juce::RangedDirectoryIterator (root.getFile(), false, "*.log"))
-                std::printf ("---- %s\n%s\n", log.getFile().getFileName().toRawUTF8(),
-                             log.getFile().loadFileAsString().getLastCharacters (4000).toRawUTF8());
-    }
-
-    juce::File preferencesFile() const { return root / "home/.config/Orvane2/Orvane2.settings"; }
-
-    // The JACK device "system" at 48 kHz and 256 frames.
-    void seedPreferences()
-    {
-        juce::XmlElement setup ("DEVICESETUP");
-        setup.setAttribute ("deviceType", "JACK");
-        setup.setAttribute ("audioOutputDeviceName", "system");
-        setup.setAttribute ("audioInputDeviceName", "");
-        setup.setAttribute ("audioDeviceRate", 48000.0);
-        setup.setAttribute ("audioDeviceBufferSize", 256);
-
-        juce::XmlElement properties ("PROPERTIES");
-        auto* value = properties.createNewChildElement ("VALUE");
-        value->setAttribute ("name", "audioDeviceState");
-        value->setAttribute ("val", setup.toString (juce::XmlElement::TextFormat().singleLine()));
-
-        preferencesFile().getParentDirectory().createDirectory();
-        ASSERT_TRUE (properties.writeTo (preferencesFile()));
-    }
-
-    Process& startApplication()
-    {
-        const auto log = root / ("application-" + juce::String (numStarted++) + ".log");
-        applications.push_back (std::make_unique<Process> (std::vector<std::string> { applicationPath },
-                                                           log.getFullPathName().toStdString()));
-        return *applications.back();
-    }
-
-    // The ids of the application's visible windows on this display.
-    static std::vector<std::string> findWindows (const std::string& namePattern)
-    {
-        std::vector<std::string> windows;
-        std::istringstream lines (runCommand ({ "xdotool", "search", "--onlyvisible", "--name", namePattern }).output);
-        for (std::string line; std::getline (lines, line);)
-            if (! line.empty())
-                windows.push_back (line);
-        return windows;
-    }
-
-    // Starts the application and waits for its window and its JACK ports;
-    // the window id, or empty.
-    std::string startAndWait()
-    {
-        const auto started = std::chrono::steady_clock::now();
-        const auto elapsedMs = [&]
-        {
-            return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - started).count();
-        };
-
-        for (;;)
-        {
-            auto& process = startApplication();
-            if (! process.isStarted())
-                return {};
-
-            std::string window;
-            while (window.empty() && process.isRunning() && elapsedMs() < 60000)
-            {
-                const auto windows = findWindows ("^Orvane2$");
-                if (! windows.empty())
-                    window = windows.front();
-                else
-                    sleepMs (100);
-            }
-
-            if (! window.empty())
-            {
-                // Mapped before it may have its final size: wait for the editor's.
-                for (int waited = 0; windowGeometry (window)["HEIGHT"] < 682 && waited < 30000; waited += 100)
-                    sleepMs (100);
-                return recorder->waitForPorts (port1, port2, 30000) ? window : std::string();
-            }
-
-            // An application of another test run on this machine took the
-            // machine-wide single-instance lock after SetUp looked: ours quit
-            // at once as the second instance. Start again once it has gone.
-            if (process.isRunning() || process.waitForExit (0) != 0)
-                return {};
-            applications.pop_back();
-            if (! waitUntilNoOtherInstance (120000) || elapsedMs() > 240000)
-                return {};
-        }
-    }
-
-    void focus (const std::string& window)
-    {
-        ASSERT_EQ (xdotool ({ "windowfocus", "--sync", window }), 0);
-        sleepMs (100);
-    }
-
-    int quit (Process& process)
-    {
-        process.sendSignal (SIGINT);
-        return process.waitForExit (30000);
-    }
-
-    // The first sound from a position on, waited for up to `seconds` of
-    // wall-clock time; -1 when none came.
-    int64_t waitForSound (int64_t from, double seconds)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds ((int) (seconds * 1000.0));
-        for (;;)
-        {
-            const auto onset = recorder->firstAbove (from, 0.003f);
-            if (onset >= 0 || std::chrono::steady_clock::now() > deadline)
-                return onset;
-            sleepMs (20);
-        }
-    }
-
-    // The application finishes its start-up on the message thread after its
-    // window shows (the first sound's queued messages, the editor's first
-    // paint). A key that sounds shows it is done, so the keys that are
-    // measured meet an application that is idle.
-    void warmUp()
-    {
-        const auto down = recorder->position();
-        xdotool ({ "keydown", "s" });
-        const auto onset = waitForSound (down, 30.0);
-        xdotool ({ "keyup", "s" });
-        ASSERT_GE (onset, 0) << "the application does not sound";
-        waitForRecording (recorder->position(), releaseSeconds + 0.5);
-    }
-
-    // Positions in the recording, read just before the key events are sent.
-    struct Played
-    {
-        int64_t keyDown, keyUp;
-    };
-
-    // Presses the keys in order (xdotool names, e.g. { "shift", "s" }), holds
-    // them 400 ms, releases them in reverse order and waits out the release.
-    Played play (const std::vector<std::string>& keys)
-    {
-        Played played;
-        played.keyDown = recorder->position();
-        for (const auto& key : keys)
-            xdotool ({ "keydown", key });
-
-        // 400 ms of sound: on a busy machine the dummy driver's cycles come
-        // late and the recording covers less than the time that has passed.
-        sleepMs (400);
-        waitForRecording (played.keyDown, 0.4);
-
-        played.keyUp = recorder->position();
-        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-            xdotool ({ "keyup", *it });
-
-        waitForRecording (played.keyUp, releaseSeconds + 0.5);
-        return played;
-    }
-
-    void tap (const std::string& key)
-    {
-        xdotool ({ "keydown", key });
-        sleepMs (60);
-        xdotool ({ "keyup", key });
-        sleepMs (150);
-    }
-
-    // Waits until the recording reaches `seconds` past a position.
-    void waitForRecording (int64_t from, double seconds)
-    {
-        for (int waited = 0; recorder->numRecorded() < from + frames (seconds) && waited < 60000; waited += 10)
-            sleepMs (10);
-    }
-
-    int64_t frames (double seconds) const { return (int64_t) (seconds * rate); }
-
-    // Both output channels as one signal (the louder sample of each frame).
-    std::vector<float> recording() const
-    {
-        auto left = recorder->channel (0);
-        const auto right = recorder->channel (1);
-        for (std::size_t i = 0; i < left.size(); ++i)
-            if (std::abs (right[i]) > std::abs (left[i]))
-                left[i] = right[i];
-        return left;
-    }
-
-    // The checks of one sounding key: silence before it, an onset within
-    // 100 ms, the pitch of the note, a level above -40 dBFS while held, and
-    // a falling level that is below -60 dBFS once the release time has passed.
-    void expectNote (const Played& played, int note)
-    {
-        SCOPED_TRACE ("note " + std::to_string (note) + ", JACK xruns so far: " + std::to_string (recorder->numXruns()));
-        const auto x = recording();
-        const auto down = played.keyDown;
-        const auto up = played.keyUp;
-        ASSERT_GT (down, frames (0.1));
-
-        EXPECT_LT (dBFS (peak (x, down - frames (0.1), down)), -60.0) << "not silent before the key";
-
-        const auto onset = firstAbove (x, down, up, 0.003f);
-        ASSERT_GE (onset, 0) << "no sound while the key was held";
-        std::printf ("note %d: onset %.1f ms after the key\n", note, (double) (onset - down) * 1000.0 / rate);
-        EXPECT_LE (onset - down, frames (0.1)) << "onset " << (onset - down) * 1000.0 / rate << " ms after the key";
-
-        const auto from = onset + frames (0.05);
-        const double expected = noteFrequency (note);
-        const double period = rate / expected;
-        const auto found = findPeriod (x, from, up, 0.7 * period, 1.4 * period);
-        EXPECT_GT (found.strength, 0.9);
-        ASSERT_GT (found.period, 0.0);
-        EXPECT_NEAR (rate / found.period, expected, expected * 0.01);
-
-        const double held = rms (x, from, up);
-        EXPECT_GT (dBFS (held), -40.0);
-
-        // The key-up reaches the engine up to 100 ms after it is sent.
-        const auto releaseStart = up + frames (0.1);
-        const auto release = frames (releaseSeconds);
-        double previous = held;
-        for (int k = 0; k < 3; ++k)
-        {
-            const double level = rms (x, releaseStart + k * release / 3, releaseStart + (k + 1) * release / 3);
-            EXPECT_TRUE (level < previous || level == 0.0) << "third " << k << " of the release: " << level;
-            previous = level;
-        }
-        EXPECT_LT (dBFS (peak (x, releaseStart + release, up + frames (releaseSeconds + 0.5))), -60.0);
-    }
-
-    void expectSilence (const Played& played)
-    {
-        const auto x = recording();
-        const auto down = played.keyDown;
-        const auto end = played.keyUp + frames (releaseSeconds + 0.5);
-        EXPECT_LT (dBFS (peak (x, down, end)), -60.0);
-    }
-
-    testsupport::TempFolder root;
-    std::unique_ptr<JackDummyServer> server;
-    std::unique_ptr<JackRecorder> recorder;
-    std::vector<std::unique_ptr<Process>> applications;
-    int numStarted = 0;
-    double releaseSeconds = 0.0;
-    double rate = 0.0;
+    EndToEnd() : EndToEndFixture ({ applicationPath }) {}
 };
 } // namespace
 
@@ -613,61 +202,6 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndRes
     EXPECT_EQ (values.at ("windowX").text.getIntValue(), centredX);
     EXPECT_EQ (values.at ("windowY").text.getIntValue(), centredY);
 }
-
-namespace
-{
-// The "Orvane_Preset" child of the processor state the application stored
-// in its preferences at shutdown, with the state's unsaved flag; null when
-// there is none.
-std::unique_ptr<juce::XmlElement> storedPreset (const juce::File& preferences, bool& unsaved)
-{
-    const auto values = readPreferences (preferences);
-    if (! values.count ("filterState"))
-        return nullptr;
-
-    juce::MemoryBlock block;
-    if (! block.fromBase64Encoding (values.at ("filterState").text))
-        return nullptr;
-    const auto state = readXmlBlob (block.getData(), (int) block.getSize());
-    if (state == nullptr || state->getTagName() != "stateinfo")
-        return nullptr;
-
-    unsaved = state->getIntAttribute ("currentprogramunsaved", -1) == 1;
-    if (auto* preset = state->getChildByName ("Orvane_Preset"))
-        return std::make_unique<juce::XmlElement> (*preset);
-    return nullptr;
-}
-
-const juce::XmlElement* firstEnvelope (const juce::XmlElement& preset)
-{
-    for (auto* module : preset.getChildWithTagNameIterator ("module"))
-        if (module->getStringAttribute ("name") == "AdsrEnvelope" && module->getStringAttribute ("type") == "Voice"
-            && module->getIntAttribute ("number") == 1)
-            return module;
-    return nullptr;
-}
-
-// A preset file holding its info and envelope 1's attack.
-void writePresetFile (const juce::File& file, const juce::String& uid, double attack)
-{
-    juce::XmlElement document ("Orvane_Preset");
-    auto* info = document.createNewChildElement ("info");
-    info->setAttribute ("name", file.getFileNameWithoutExtension());
-    info->setAttribute ("UID", uid);
-    info->setAttribute ("version", "2.0");
-    auto* module = document.createNewChildElement ("module");
-    module->setAttribute ("name", "AdsrEnvelope");
-    module->setAttribute ("type", "Voice");
-    module->setAttribute ("number", 1);
-    module->setAttribute ("usesubpreset", 0);
-    module->setAttribute ("Attack", attack);
-
-    juce::MemoryBlock block;
-    writeXmlBlob (document, block);
-    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize())) << file.getFullPathName();
-}
-} // namespace
 
 // A new user's first start, then a start with three presets in the library:
 // what the application had as its preset shows in the processor state it
@@ -916,6 +450,44 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
         sleepMs (300);
     }
 
+    // A modulation drag while 's' is held: the bottom bar's "velocity"
+    // source onto the VCA "Level" knob's empty second zone (the blank
+    // preset's envelope holds the first). The drag image takes the focus
+    // inside the window, which releases no note, and a positive velocity
+    // only raises the level.
+    {
+        const juce::Point<int> velocity { 1048, 663 };   // bottom bar (0, 647): source at (1035, 3, 26, 26)
+        const juce::Point<int> levelZone { 506, 636 };   // VCA slot (329, 548): zone 1 at (171, 82, 12, 12)
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        const auto onset = waitForSound (down, 10.0);
+        ASSERT_GE (onset, 0) << "the held key did not sound";
+        waitForRecording (onset, 0.2);
+
+        ASSERT_EQ (moveTo (velocity.x, velocity.y), 0);
+        sleepMs (100);
+        xdotool ({ "mousedown", "1" });
+        for (int i = 1; i <= 10; ++i)
+        {
+            const auto p = velocity + (levelZone - velocity) * i / 10;
+            moveTo (p.x, p.y);
+            sleepMs (40);
+        }
+        sleepMs (300);
+        xdotool ({ "mouseup", "1" });
+        sleepMs (300);
+        waitForRecording (recorder->position(), 0.2);
+
+        const auto up = recorder->position();
+        xdotool ({ "keyup", "s" });
+        const auto x = recording();
+        const auto step = frames (0.05);
+        for (auto from = onset + frames (0.1); from + step <= up; from += step)
+            ASSERT_GT (dBFS (rms (x, from, from + step)), -40.0)
+                << "the note dropped " << (from - onset) * 1000.0 / rate << " ms after its onset, during the drag";
+        waitForRecording (up, releaseSeconds + 0.5);
+    }
+
     // The corner dragged right by 200: the window grows at the fixed ratio
     // and the file holds the new zoom.
     geometry = windowGeometry (window);
@@ -939,6 +511,25 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
 
     // Quit: the file lists the switch, then the two defaulted keys.
     EXPECT_EQ (quit (*applications.back()), 0);
+
+    // The dropped connection is part of the stored sound: velocity (output 3
+    // of the keyboard follow) in the level's second zone.
+    {
+        bool unsaved = false;
+        const auto preset = storedPreset (preferencesFile(), unsaved);
+        ASSERT_NE (preset, nullptr) << "no preset in the stored processor state";
+        int found = 0;
+        for (auto* connection : preset->getChildWithTagNameIterator ("connection"))
+        {
+            auto* source = connection->getChildByName ("source");
+            auto* dest = connection->getChildByName ("dest");
+            if (source != nullptr && dest != nullptr && source->getStringAttribute ("name") == "KeyboardFollow"
+                && source->getIntAttribute ("pin") == 3 && dest->getStringAttribute ("name") == "Vca"
+                && dest->getIntAttribute ("pin") == 1 && dest->getIntAttribute ("slot") == 1)
+                ++found;
+        }
+        EXPECT_EQ (found, 1) << "the velocity connection on the level is not in the stored preset";
+    }
     const auto values = settingsValues (settingsFile());
     ASSERT_EQ (values.size(), 3u);
     EXPECT_EQ (values[0].first, "opengl_disabled");

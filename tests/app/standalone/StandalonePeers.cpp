@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -602,6 +604,66 @@ WindowCapture captureWindow (unsigned long window)
         }
     XDestroyImage (image);
     return capture;
+}
+
+//==============================================================================
+int xdotool (std::vector<std::string> arguments, int timeoutMs)
+{
+    arguments.insert (arguments.begin(), "xdotool");
+    return runCommand (arguments, timeoutMs).exitCode;
+}
+
+std::map<std::string, int> windowGeometry (const std::string& window)
+{
+    std::map<std::string, int> values;
+    const auto result = runCommand ({ "xdotool", "getwindowgeometry", "--shell", window });
+    std::istringstream lines (result.output);
+    std::string line;
+    while (std::getline (lines, line))
+    {
+        const auto equals = line.find ('=');
+        if (equals != std::string::npos)
+            values[line.substr (0, equals)] = std::atoi (line.c_str() + equals + 1);
+    }
+    return values;
+}
+
+std::vector<std::string> findWindows (const std::string& namePattern)
+{
+    std::vector<std::string> windows;
+    std::istringstream lines (runCommand ({ "xdotool", "search", "--onlyvisible", "--name", namePattern }).output);
+    for (std::string line; std::getline (lines, line);)
+        if (! line.empty())
+            windows.push_back (line);
+    return windows;
+}
+
+bool singleInstanceLockIsHeld (const std::string& applicationName)
+{
+    struct stat info {};
+    const std::string folder = stat ("/var/tmp", &info) == 0 && S_ISDIR (info.st_mode) ? "/var/tmp" : "/tmp";
+    const auto path = folder + "/juceAppLock_" + applicationName;
+    const int fd = open (path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = fcntl (fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close (fd);
+    return held;
+}
+
+bool waitUntilNoOtherInstance (int timeoutMs, const std::string& applicationName)
+{
+    for (int waited = 0; singleInstanceLockIsHeld (applicationName); waited += 200)
+    {
+        if (waited >= timeoutMs)
+            return false;
+        sleepMs (200);
+    }
+    return true;
 }
 
 } // namespace standalonetest

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,5 +191,24 @@ unsigned long findWindowByTitle (const std::string& title, int timeoutMs);
 
 // The window's current contents; empty when it cannot be read.
 WindowCapture captureWindow (unsigned long window);
+
+//==============================================================================
+// xdotool on the display in $DISPLAY (XTEST keys and pointer): its exit code.
+int xdotool (std::vector<std::string> arguments, int timeoutMs = 20000);
+
+// A window's X, Y, WIDTH and HEIGHT as xdotool reports them (X and Y of the
+// frame on the screen); empty when the window is gone.
+std::map<std::string, int> windowGeometry (const std::string& window);
+
+// The ids of the visible windows whose name matches the pattern.
+std::vector<std::string> findWindows (const std::string& namePattern);
+
+// True while another process holds the application's machine-wide
+// single-instance lock (JUCE keeps it in /var/tmp, else /tmp).
+bool singleInstanceLockIsHeld (const std::string& applicationName = "Orvane2");
+
+// Waits while another process holds the lock; false when it is still held
+// at the deadline.
+bool waitUntilNoOtherInstance (int timeoutMs, const std::string& applicationName = "Orvane2");
 
 } // namespace standalonetest

@@ -1,0 +1,408 @@
+#include "tests/app/standalone/EndToEndFixture.h"
+
+#include "catalogue/OrvaneParameterInfo.h"
+#include "framework/ModuleNames.h"
+#include "framework/ParameterCurve.h"
+#include "framework/ParameterLayout.h"
+#include "framework/XmlBlob.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace standalonetest
+{
+void sleepMs (int ms)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+}
+
+double blankReleaseSeconds()
+{
+    const int index = getGlobalParameterIndex (ProgramType::Voice, ModuleType::AdsrEnvelope, 1, "Release");
+    if (index < 0)
+        return -1.0;
+
+    OrvaneParameterInfo table;
+    ParameterInfo info;
+    table.getParameterInfo (index, &info);
+    return mapParameterCurve (info, blankRelease);
+}
+
+double noteFrequency (int note)
+{
+    return 261.62 * std::pow (2.0, (note - 60) / 12.0);
+}
+
+std::map<juce::String, StoredValue> readPreferences (const juce::File& file)
+{
+    std::map<juce::String, StoredValue> values;
+    if (auto root = juce::parseXML (file))
+    {
+        for (auto* value : root->getChildWithTagNameIterator ("VALUE"))
+        {
+            StoredValue stored;
+            stored.text = value->getStringAttribute ("val");
+            if (auto* child = value->getFirstChildElement())
+                stored.element = std::make_unique<juce::XmlElement> (*child);
+            values[value->getStringAttribute ("name")] = std::move (stored);
+        }
+    }
+    return values;
+}
+
+std::unique_ptr<juce::XmlElement> storedPreset (const juce::File& preferences, bool& unsaved)
+{
+    const auto values = readPreferences (preferences);
+    if (! values.count ("filterState"))
+        return nullptr;
+
+    juce::MemoryBlock block;
+    if (! block.fromBase64Encoding (values.at ("filterState").text))
+        return nullptr;
+    const auto state = readXmlBlob (block.getData(), (int) block.getSize());
+    if (state == nullptr || state->getTagName() != "stateinfo")
+        return nullptr;
+
+    unsaved = state->getIntAttribute ("currentprogramunsaved", -1) == 1;
+    if (auto* preset = state->getChildByName ("Orvane_Preset"))
+        return std::make_unique<juce::XmlElement> (*preset);
+    return nullptr;
+}
+
+const juce::XmlElement* firstEnvelope (const juce::XmlElement& preset)
+{
+    for (auto* module : preset.getChildWithTagNameIterator ("module"))
+        if (module->getStringAttribute ("name") == "AdsrEnvelope" && module->getStringAttribute ("type") == "Voice"
+            && module->getIntAttribute ("number") == 1)
+            return module;
+    return nullptr;
+}
+
+void writePresetFile (const juce::File& file, const juce::String& uid, double attack)
+{
+    juce::XmlElement document ("Orvane_Preset");
+    auto* info = document.createNewChildElement ("info");
+    info->setAttribute ("name", file.getFileNameWithoutExtension());
+    info->setAttribute ("UID", uid);
+    info->setAttribute ("version", "2.0");
+    auto* module = document.createNewChildElement ("module");
+    module->setAttribute ("name", "AdsrEnvelope");
+    module->setAttribute ("type", "Voice");
+    module->setAttribute ("number", 1);
+    module->setAttribute ("usesubpreset", 0);
+    module->setAttribute ("Attack", attack);
+
+    juce::MemoryBlock block;
+    writeXmlBlob (document, block);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize())) << file.getFullPathName();
+}
+
+void writeBlankBasedPreset (const juce::File& file, const juce::String& uid,
+                            const std::function<void (juce::XmlElement&)>& edit)
+{
+    auto document = juce::parseXML (juce::File (ORVANE_BLANK_PRESET));
+    ASSERT_NE (document, nullptr) << ORVANE_BLANK_PRESET;
+    auto* info = document->getChildByName ("info");
+    ASSERT_NE (info, nullptr);
+    info->setAttribute ("name", file.getFileNameWithoutExtension());
+    info->setAttribute ("UID", uid);
+    edit (*document);
+
+    juce::MemoryBlock block;
+    writeXmlBlob (*document, block);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize())) << file.getFullPathName();
+}
+
+void setSlot (juce::XmlElement& document, const juce::String& name, const juce::String& kind, bool on)
+{
+    if (auto* configuration = document.getChildByName ("configuration"))
+        for (auto* slot : configuration->getChildWithTagNameIterator ("slot"))
+            if (slot->getStringAttribute ("name") == name)
+            {
+                slot->setAttribute ("kind", kind);
+                slot->setAttribute ("state", on ? 1 : 0);
+                return;
+            }
+    ADD_FAILURE() << "no slot " << name << " in the blank preset";
+}
+
+void setModuleValue (juce::XmlElement& document, const juce::String& name, int number, const juce::String& key, double value)
+{
+    for (auto* module : document.getChildWithTagNameIterator ("module"))
+        if (module->getStringAttribute ("name") == name && module->getIntAttribute ("number") == number)
+        {
+            module->setAttribute (key, value);
+            return;
+        }
+    ADD_FAILURE() << "no module " << name << " " << number << " in the blank preset";
+}
+
+//==============================================================================
+void EndToEndFixture::SetUp()
+{
+    ASSERT_FALSE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        << "the end-to-end tests need an X display (scripts/test.sh runs them under xvfb-run)";
+    ASSERT_EQ (runCommand ({ "xdotool", "version" }).exitCode, 0) << "xdotool is missing (scripts/deps.sh)";
+    ASSERT_TRUE (juce::File (program.path).existsAsFile()) << program.path;
+
+    releaseSeconds = blankReleaseSeconds();
+    ASSERT_GT (releaseSeconds, 0.0);
+    ASSERT_LT (releaseSeconds, 5.0);
+
+    // Another run of the application on this machine would make ours the
+    // second instance.
+    ASSERT_TRUE (waitUntilNoOtherInstance (120000)) << "another Orvane2 is running on this machine";
+
+    for (const char* name : { "home", "data", "config" })
+        (root / name).createDirectory();
+    ::setenv ("HOME", (root / "home").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_DATA_HOME", (root / "data").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", (root / "config").getFullPathName().toRawUTF8(), 1);
+
+    server = std::make_unique<JackDummyServer> (uniqueName ("orvane-e2e"),
+                                                (root / "jackd.log").getFullPathName().toStdString());
+    ASSERT_TRUE (server->isRunning()) << "jackd did not start";
+
+    recorder = std::make_unique<JackRecorder> ("orvane_recorder", 90.0);
+    ASSERT_TRUE (recorder->isOpen());
+    rate = recorder->getSampleRate();
+    ASSERT_EQ (rate, 48000.0);
+
+    // Held keys must not repeat.
+    runCommand ({ "xset", "r", "off" });
+
+    // No OpenGL on the test display.
+    settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (settingsFile().replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings>\n  <VALUE name=\"opengl_disabled\" val=\"1\"/>\n</settings>\n"));
+}
+
+void EndToEndFixture::TearDown()
+{
+    for (auto& process : applications)
+        if (process->isRunning())
+        {
+            process->sendSignal (SIGINT);
+            if (process->waitForExit (10000) == -1)
+                process->stop();
+        }
+    applications.clear();
+
+    runCommand ({ "xset", "r", "on" });
+    recorder.reset();
+    server.reset();
+
+    if (HasFailure())
+        for (const auto& log : juce::RangedDirectoryIterator (root.getFile(), false, "*.log"))
+            std::printf ("---- %s\n%s\n", log.getFile().getFileName().toRawUTF8(),
+                         log.getFile().loadFileAsString().getLastCharacters (4000).toRawUTF8());
+}
+
+void EndToEndFixture::seedPreferences()
+{
+    juce::XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", "JACK");
+    setup.setAttribute ("audioOutputDeviceName", "system");
+    setup.setAttribute ("audioInputDeviceName", "");
+    setup.setAttribute ("audioDeviceRate", 48000.0);
+    setup.setAttribute ("audioDeviceBufferSize", 256);
+
+    juce::XmlElement properties ("PROPERTIES");
+    auto* value = properties.createNewChildElement ("VALUE");
+    value->setAttribute ("name", "audioDeviceState");
+    value->setAttribute ("val", setup.toString (juce::XmlElement::TextFormat().singleLine()));
+
+    preferencesFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (properties.writeTo (preferencesFile()));
+}
+
+Process& EndToEndFixture::startApplication()
+{
+    const auto log = root / ("application-" + juce::String (numStarted++) + ".log");
+    applications.push_back (std::make_unique<Process> (std::vector<std::string> { program.path },
+                                                       log.getFullPathName().toStdString()));
+    return *applications.back();
+}
+
+std::string EndToEndFixture::startAndWait()
+{
+    const auto started = std::chrono::steady_clock::now();
+    const auto elapsedMs = [&]
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - started).count();
+    };
+
+    for (;;)
+    {
+        auto& process = startApplication();
+        if (! process.isStarted())
+            return {};
+
+        std::string window;
+        while (window.empty() && process.isRunning() && elapsedMs() < 60000)
+        {
+            const auto windows = findWindows ("^Orvane2$");
+            if (! windows.empty())
+                window = windows.front();
+            else
+                sleepMs (100);
+        }
+
+        if (! window.empty())
+        {
+            // Mapped before it may have its final size: wait for the editor's.
+            for (int waited = 0; windowGeometry (window)["HEIGHT"] < program.minimumWindowHeight && waited < 30000; waited += 100)
+                sleepMs (100);
+            return recorder->waitForPorts (port1, port2, 30000) ? window : std::string();
+        }
+
+        // An application of another test run on this machine took the
+        // machine-wide single-instance lock after SetUp looked: ours quit
+        // at once as the second instance. Start again once it has gone.
+        if (process.isRunning() || process.waitForExit (0) != 0)
+            return {};
+        applications.pop_back();
+        if (! waitUntilNoOtherInstance (120000) || elapsedMs() > 240000)
+            return {};
+    }
+}
+
+void EndToEndFixture::focus (const std::string& window)
+{
+    ASSERT_EQ (xdotool ({ "windowfocus", "--sync", window }), 0);
+    sleepMs (100);
+}
+
+int EndToEndFixture::quit (Process& process)
+{
+    process.sendSignal (SIGINT);
+    return process.waitForExit (30000);
+}
+
+int64_t EndToEndFixture::waitForSound (int64_t from, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds ((int) (seconds * 1000.0));
+    for (;;)
+    {
+        const auto onset = recorder->firstAbove (from, 0.003f);
+        if (onset >= 0 || std::chrono::steady_clock::now() > deadline)
+            return onset;
+        sleepMs (20);
+    }
+}
+
+void EndToEndFixture::warmUp()
+{
+    const auto down = recorder->position();
+    xdotool ({ "keydown", "s" });
+    const auto onset = waitForSound (down, 30.0);
+    xdotool ({ "keyup", "s" });
+    ASSERT_GE (onset, 0) << "the application does not sound";
+    waitForRecording (recorder->position(), releaseSeconds + 0.5);
+}
+
+EndToEndFixture::Played EndToEndFixture::play (const std::vector<std::string>& keys)
+{
+    Played played;
+    played.keyDown = recorder->position();
+    for (const auto& key : keys)
+        xdotool ({ "keydown", key });
+
+    // 400 ms of sound: on a busy machine the dummy driver's cycles come
+    // late and the recording covers less than the time that has passed.
+    sleepMs (400);
+    waitForRecording (played.keyDown, 0.4);
+
+    played.keyUp = recorder->position();
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        xdotool ({ "keyup", *it });
+
+    waitForRecording (played.keyUp, releaseSeconds + 0.5);
+    return played;
+}
+
+void EndToEndFixture::tap (const std::string& key)
+{
+    xdotool ({ "keydown", key });
+    sleepMs (60);
+    xdotool ({ "keyup", key });
+    sleepMs (150);
+}
+
+void EndToEndFixture::waitForRecording (int64_t from, double seconds)
+{
+    for (int waited = 0; recorder->numRecorded() < from + frames (seconds) && waited < 60000; waited += 10)
+        sleepMs (10);
+}
+
+
+int64_t EndToEndFixture::recordFor (double seconds)
+{
+    const auto from = recorder->position();
+    waitForRecording (from, seconds);
+    return from;
+}
+
+std::vector<float> EndToEndFixture::recording() const
+{
+    auto left = recorder->channel (0);
+    const auto right = recorder->channel (1);
+    for (std::size_t i = 0; i < left.size(); ++i)
+        if (std::abs (right[i]) > std::abs (left[i]))
+            left[i] = right[i];
+    return left;
+}
+
+void EndToEndFixture::expectNote (const Played& played, int note)
+{
+    SCOPED_TRACE ("note " + std::to_string (note) + ", JACK xruns so far: " + std::to_string (recorder->numXruns()));
+    const auto x = recording();
+    const auto down = played.keyDown;
+    const auto up = played.keyUp;
+    ASSERT_GT (down, frames (0.1));
+
+    EXPECT_LT (dBFS (peak (x, down - frames (0.1), down)), -60.0) << "not silent before the key";
+
+    const auto onset = firstAbove (x, down, up, 0.003f);
+    ASSERT_GE (onset, 0) << "no sound while the key was held";
+    std::printf ("note %d: onset %.1f ms after the key\n", note, (double) (onset - down) * 1000.0 / rate);
+    EXPECT_LE (onset - down, frames (0.1)) << "onset " << (onset - down) * 1000.0 / rate << " ms after the key";
+
+    const auto from = onset + frames (0.05);
+    const double expected = noteFrequency (note);
+    const double period = rate / expected;
+    const auto found = findPeriod (x, from, up, 0.7 * period, 1.4 * period);
+    EXPECT_GT (found.strength, 0.9);
+    ASSERT_GT (found.period, 0.0);
+    EXPECT_NEAR (rate / found.period, expected, expected * 0.01);
+
+    const double held = rms (x, from, up);
+    EXPECT_GT (dBFS (held), -40.0);
+
+    // The key-up reaches the engine up to 100 ms after it is sent.
+    const auto releaseStart = up + frames (0.1);
+    const auto release = frames (releaseSeconds);
+    double previous = held;
+    for (int k = 0; k < 3; ++k)
+    {
+        const double level = rms (x, releaseStart + k * release / 3, releaseStart + (k + 1) * release / 3);
+        EXPECT_TRUE (level < previous || level == 0.0) << "third " << k << " of the release: " << level;
+        previous = level;
+    }
+    EXPECT_LT (dBFS (peak (x, releaseStart + release, up + frames (releaseSeconds + 0.5))), -60.0);
+}
+
+void EndToEndFixture::expectSilence (const Played& played)
+{
+    const auto x = recording();
+    const auto down = played.keyDown;
+    const auto end = played.keyUp + frames (releaseSeconds + 0.5);
+    EXPECT_LT (dBFS (peak (x, down, end)), -60.0);
+}
+} // namespace standalonetest

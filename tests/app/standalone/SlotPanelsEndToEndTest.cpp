@@ -1,0 +1,248 @@
+// The oscillator and modulation panels in the application's module area, as
+// a user meets them: a table chosen from OSC1's chooser while a key is held,
+// and MODULATION1's attack handle dragged, heard in the JACK recording.
+
+#include "catalogue/OrvaneParameterInfo.h"
+#include "framework/ModuleNames.h"
+#include "framework/ParameterCurve.h"
+#include "framework/ParameterLayout.h"
+#include "tests/app/standalone/EndToEndFixture.h"
+#include "tools/FactoryWavetables.h"
+
+#include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace standalonetest;
+
+namespace
+{
+// Where the module area puts what the test touches, in editor coordinates
+// (the module area's view at its top starts at y 38).
+constexpr int osc1X = 7, osc1Y = 38;                 // OSC1's slot
+constexpr int modulation1X = 682, modulation1Y = 38; // MODULATION1's slot
+// The wavetable panel's display at (8, 27, 114, 70), its first name button
+// at (0, 0, 75, 16) of it.
+const juce::Rectangle<int> nameButton1 { osc1X + 8, osc1Y + 27, 75, 16 };
+// The chooser opens in the main panel at the display's right, y 60: a
+// 100 px preview, then the grid of 60 x 30 cells, ten per row.
+constexpr int chooserX = 8 + 114, chooserY = 60, chooserWidth = 600, chooserHeight = 431;
+juce::Point<int> chooserCell (int i) { return { chooserX + 60 * (i % 10) + 30, chooserY + 101 + 30 * (i / 10) + 15 }; }
+// The envelope display at (13, 32) of the panel; the attack handle at
+// (11 + 70 * attack, 12) of the display.
+const juce::Point<int> attackHandle { modulation1X + 13 + 11, modulation1Y + 32 + 12 };
+
+// The envelope's attack time in seconds for a normalised value.
+double attackSeconds (float normalised)
+{
+    const int index = getGlobalParameterIndex (ProgramType::Voice, ModuleType::AdsrEnvelope, 1, "Attack");
+    if (index < 0)
+        return -1.0;
+    OrvaneParameterInfo table;
+    ParameterInfo info;
+    table.getParameterInfo (index, &info);
+    return mapParameterCurve (info, normalised);
+}
+
+// The first harmonics' amplitudes of x[from, to) (Goertzel at k * f0),
+// normalised to sum 1: the timbre, whatever the level.
+std::vector<double> harmonicProfile (const std::vector<float>& x, int64_t from, int64_t to, double f0, double rate)
+{
+    std::vector<double> profile;
+    double sum = 0.0;
+    for (int k = 1; k <= 16; ++k)
+    {
+        const double w = 2.0 * juce::MathConstants<double>::pi * k * f0 / rate;
+        double re = 0.0, im = 0.0;
+        for (auto n = from; n < to; ++n)
+        {
+            re += x[(size_t) n] * std::cos (w * (double) n);
+            im -= x[(size_t) n] * std::sin (w * (double) n);
+        }
+        profile.push_back (std::hypot (re, im));
+        sum += profile.back();
+    }
+    for (auto& a : profile)
+        a = sum > 0.0 ? a / sum : 0.0;
+    return profile;
+}
+
+double profileDistance (const std::vector<double>& a, const std::vector<double>& b)
+{
+    double d = 0.0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        d += std::abs (a[i] - b[i]);
+    return d;
+}
+
+// The time from `onset` to the loudest 10 ms within `seconds` after it.
+double riseSeconds (const std::vector<float>& x, int64_t onset, double seconds, double rate)
+{
+    const auto window = (int64_t) (0.01 * rate);
+    int64_t loudest = onset;
+    double level = -1.0;
+    for (auto t = onset; t + window <= onset + (int64_t) (seconds * rate) && t + window <= (int64_t) x.size(); t += window)
+        if (const double r = rms (x, t, t + window); r > level)
+        {
+            level = r;
+            loudest = t;
+        }
+    return (double) (loudest - onset) / rate;
+}
+
+class SlotPanelsEndToEnd : public EndToEndFixture
+{
+protected:
+    SlotPanelsEndToEnd() : EndToEndFixture ({ ORVANE_APPLICATION_PATH }) {}
+
+    int moveTo (juce::Point<int> p)
+    {
+        return xdotool ({ "mousemove", "--window", window, std::to_string (p.x), std::to_string (p.y + menuHeight) });
+    }
+
+    // The editor's pixels now (below the menu bar).
+    juce::Image capture()
+    {
+        const auto c = captureWindow (std::stoul (window));
+        const int height = c.height - menuHeight;
+        if (c.width <= 0 || height <= 0)
+            return {};
+        juce::Image image (juce::Image::RGB, c.width, height, false);
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                pixels.setPixelColour (x, y, juce::Colour ((juce::uint32) c.argb[(size_t) ((y + menuHeight) * c.width + x)]));
+        return image;
+    }
+
+    // How many pixels of an area differ by more than 16 in a channel.
+    static int differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                if (std::abs (p.getRed() - q.getRed()) > 16 || std::abs (p.getGreen() - q.getGreen()) > 16
+                    || std::abs (p.getBlue() - q.getBlue()) > 16)
+                    ++count;
+            }
+        return count;
+    }
+
+    std::string window;
+    int menuHeight = 0;
+};
+} // namespace
+
+// OSC1 in its wavetable kind: with 's' held, the first name button opens the
+// chooser, a cell is clicked and a press outside closes it; the button shows
+// the new table, the timbre changes and the note never stops. Then
+// MODULATION1's attack handle dragged right: the next key rises slowly.
+TEST_F (SlotPanelsEndToEnd, AChosenTableChangesTheHeldNoteAndADraggedAttackTheNextOne)
+{
+    juce::String error;
+    ASSERT_TRUE (factorywavetables::writeSet (root / "data/ZEK/Orvane-2/Wavetables", error)) << error;
+    writeBlankBasedPreset (root / "data/ZEK/Orvane-2/Presets/User/Wavetable.op2", "9a0b1c2d3e4f50617283940a1b2c3d4e",
+                           [] (juce::XmlElement& preset) { setSlot (preset, "OSC1", "WavetableOscillator", true); });
+    seedPreferences();
+    window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    menuHeight = windowGeometry (window)["HEIGHT"] - 682;
+    ASSERT_GT (menuHeight, 0);
+    ASSERT_TRUE (recorder->start (port1, port2));
+    focus (window);
+    warmUp();
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    sleepMs (300);
+    const auto before = capture();
+    ASSERT_TRUE (before.isValid());
+
+    // 1. 's' held.
+    const auto down = recorder->position();
+    xdotool ({ "keydown", "s" });
+    const auto onset = waitForSound (down, 10.0);
+    ASSERT_GE (onset, 0) << "the held key did not sound";
+    waitForRecording (onset, 1.0);
+    const auto firstTableFrom = recordFor (0.5);
+
+    // 2. The first name button opens the chooser.
+    ASSERT_EQ (moveTo (nameButton1.getCentre()), 0);
+    xdotool ({ "click", "1" });
+    const juce::Rectangle<int> chooserArea { chooserX, chooserY, chooserWidth, chooserHeight };
+    bool opened = false;
+    for (int waited = 0; ! opened && waited < 10000; waited += 200)
+    {
+        sleepMs (200);
+        opened = differing (before, capture(), chooserArea.withTrimmedLeft (20)) > chooserWidth * chooserHeight / 4;
+    }
+    ASSERT_TRUE (opened) << "the chooser did not open";
+
+    // 3. A cell clicked, then a press outside the chooser (the right margin).
+    ASSERT_EQ (moveTo (chooserCell (12)), 0);
+    sleepMs (200);
+    xdotool ({ "click", "1" });
+    sleepMs (300);
+    ASSERT_EQ (moveTo ({ 1065, 300 }), 0);
+    xdotool ({ "click", "1" });
+    bool closed = false;
+    juce::Image after;
+    for (int waited = 0; ! closed && waited < 10000; waited += 200)
+    {
+        sleepMs (200);
+        ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+        after = capture();
+        // Away from OSC1's display, the editor is as before.
+        closed = differing (before, after, chooserArea.withTrimmedLeft (220)) < chooserWidth * chooserHeight / 100;
+    }
+    ASSERT_TRUE (closed) << "the chooser stayed open";
+    EXPECT_GT (differing (before, after, nameButton1), 20) << "the name button still shows the first table";
+    const auto secondTableFrom = recordFor (0.5);
+
+    const auto up = recorder->position();
+    xdotool ({ "keyup", "s" });
+    waitForRecording (up, releaseSeconds + 0.5);
+
+    auto x = recording();
+    const double f0 = noteFrequency (48);
+    const double timbreChange = profileDistance (harmonicProfile (x, firstTableFrom, firstTableFrom + frames (0.5), f0, rate),
+                                                 harmonicProfile (x, secondTableFrom, secondTableFrom + frames (0.5), f0, rate));
+    std::printf ("timbre change (harmonic profile distance): %.3f\n", timbreChange);
+    EXPECT_GT (timbreChange, 0.1) << "the chosen table is not heard";
+    for (auto t = onset + frames (0.1); t + frames (0.25) <= up; t += frames (0.25))
+        ASSERT_GT (dBFS (peak (x, t, t + frames (0.25))), -40.0)
+            << "the note dropped at " << (t - onset) / rate << " s (the chooser released it?)";
+    const double quickRise = riseSeconds (x, onset, 0.8, rate);
+
+    // 4. The attack handle dragged right by 49 px: attack 0.7.
+    const double attack = attackSeconds (0.7f);
+    ASSERT_GT (attack, 0.1);
+    ASSERT_EQ (moveTo (attackHandle), 0);
+    sleepMs (100);
+    xdotool ({ "mousedown", "1" });
+    for (int i = 1; i <= 7; ++i)
+    {
+        moveTo (attackHandle + juce::Point<int> (7 * i, 0));
+        sleepMs (40);
+    }
+    xdotool ({ "mouseup", "1" });
+    sleepMs (300);
+
+    const auto slowDown = recorder->position();
+    xdotool ({ "keydown", "s" });
+    const auto slowOnset = waitForSound (slowDown, 10.0);
+    waitForRecording (std::max (slowOnset, slowDown), attack + 0.8);
+    const auto slowUp = recorder->position();
+    xdotool ({ "keyup", "s" });
+    ASSERT_GE (slowOnset, 0) << "the key after the drag did not sound";
+    waitForRecording (slowUp, releaseSeconds + 0.5);
+
+    x = recording();
+    const double slowRise = riseSeconds (x, slowOnset, attack + 0.5, rate);
+    std::printf ("rise before the drag %.3f s, after %.3f s (attack %.3f s)\n", quickRise, slowRise, attack);
+    EXPECT_LT (quickRise, 0.2);
+    EXPECT_GT (slowRise, 0.5 * attack) << "the dragged attack is not heard";
+}
