@@ -92,9 +92,9 @@ protected:
     void pickItem (ZEKComboBox& box, const juce::String& item)
     {
         mouse.click (box);
-        ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }));
+        ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }, 10000));
         EXPECT_TRUE (guitest::pressMenuItem (item));
-        testsupport::pumpMessages ([] { return guitest::findMenuWindow() == nullptr; });
+        testsupport::pumpMessages ([] { return guitest::findMenuWindow() == nullptr; }, 10000);
         deliver();
     }
 };

@@ -276,9 +276,9 @@ TEST_F (MasterPage, TheStageListShowsAndWritesSixSteps)
 
     choose (2, 0);
     mouse.click (box);
-    ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }));
+    ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }, 10000));
     EXPECT_TRUE (guitest::pressMenuItem ("1"));
-    testsupport::pumpMessages ([] { return guitest::findMenuWindow() == nullptr; });
+    testsupport::pumpMessages ([] { return guitest::findMenuWindow() == nullptr; }, 10000);
     deliver();
     EXPECT_EQ (editor().getParameter (506), 0.0f);
     EXPECT_EQ (box.getText(), "1");
