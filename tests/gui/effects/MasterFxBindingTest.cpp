@@ -99,7 +99,8 @@ protected:
     }
 };
 
-TEST_P (MasterPanels, ChildrenStandAtTheirBoundsInTableOrderAndFade)
+// One fixture for both halves: building the real processor is the costly part.
+TEST_P (MasterPanels, ChildrenStandAtTheirBoundsAndEveryControlWritesItsOwnRowByGesture)
 {
     auto& panel = choose (set(), GetParam().effect);
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 351, 201));
@@ -261,11 +262,8 @@ TEST_P (MasterPanels, ChildrenStandAtTheirBoundsInTableOrderAndFade)
     ASSERT_EQ ((size_t) fades.size(), children.size());
     for (size_t i = 0; i < children.size(); ++i)
         EXPECT_EQ (fades[(int) i], dynamic_cast<ZEKComponent*> (children[i])) << "fade entry " << i;
-}
 
-TEST_P (MasterPanels, EveryControlWritesItsOwnParameterByGesture)
-{
-    auto& panel = choose (set(), GetParam().effect);
+    // Every control, driven by a real gesture, writes its own row and no other.
     auto* base = dynamic_cast<OrvaneMasterFxModule*> (&panel);
     ASSERT_NE (base, nullptr);
     dragKnob (*base->mixSlider->heldSlider);
