@@ -88,11 +88,18 @@ protected:
 
     int rowOf (const ZEKKnob& knob) const { return knob.parameterIndex - 64 * set(); }
 
-    // Opens the list with a click and picks the item.
+    // Opens the list with a click and picks the item. On a loaded sanitizer
+    // run a click now and then opens nothing; a second one is made then.
     void pickItem (ZEKComboBox& box, const juce::String& item)
     {
+        const auto opened = [] { return guitest::findMenuWindow() != nullptr; };
         mouse.click (box);
-        ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }, 10000));
+        if (! testsupport::pumpMessages (opened, 5000))
+        {
+            box.hidePopup();
+            mouse.click (box);
+        }
+        ASSERT_TRUE (testsupport::pumpMessages (opened, 10000));
         EXPECT_TRUE (guitest::pressMenuItem (item));
         testsupport::pumpMessages ([] { return guitest::findMenuWindow() == nullptr; }, 10000);
         deliver();

@@ -275,8 +275,14 @@ TEST_F (MasterPage, TheStageListShowsAndWritesSixSteps)
     EXPECT_EQ (box.getText(), "6");
 
     choose (2, 0);
+    const auto opened = [] { return guitest::findMenuWindow() != nullptr; };
     mouse.click (box);
-    ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }, 10000));
+    if (! testsupport::pumpMessages (opened, 5000))
+    {
+        box.hidePopup();
+        mouse.click (box);   // a loaded sanitizer run now and then opens nothing on the first
+    }
+    ASSERT_TRUE (testsupport::pumpMessages (opened, 10000));
     EXPECT_TRUE (guitest::pressMenuItem ("1"));
     testsupport::pumpMessages ([] { return guitest::findMenuWindow() == nullptr; }, 10000);
     deliver();
