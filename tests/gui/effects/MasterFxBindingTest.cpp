@@ -88,20 +88,16 @@ protected:
 
     int rowOf (const ZEKKnob& knob) const { return knob.parameterIndex - 64 * set(); }
 
-    // Opens the list with a click and picks the item. On a loaded sanitizer
-    // run a click now and then opens nothing; a second one is made then.
+    // Opens the list with a press and picks the item while it is open; the
+    // release comes after, away from the box (a release on it would open the
+    // list again).
     void pickItem (ZEKComboBox& box, const juce::String& item)
     {
-        const auto opened = [] { return guitest::findMenuWindow() != nullptr; };
-        mouse.click (box);
-        if (! testsupport::pumpMessages (opened, 5000))
-        {
-            box.hidePopup();
-            mouse.click (box);
-        }
-        ASSERT_TRUE (testsupport::pumpMessages (opened, 10000));
+        mouse.down (box, guitest::InputDriver::centreOf (box));
+        ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }, 10000));
         EXPECT_TRUE (guitest::pressMenuItem (item));
         testsupport::pumpMessages ([] { return guitest::findMenuWindow() == nullptr; }, 10000);
+        mouse.up (box, { -40.0f, -40.0f });
         deliver();
     }
 };

@@ -275,16 +275,12 @@ TEST_F (MasterPage, TheStageListShowsAndWritesSixSteps)
     EXPECT_EQ (box.getText(), "6");
 
     choose (2, 0);
-    const auto opened = [] { return guitest::findMenuWindow() != nullptr; };
-    mouse.click (box);
-    if (! testsupport::pumpMessages (opened, 5000))
-    {
-        box.hidePopup();
-        mouse.click (box);   // a loaded sanitizer run now and then opens nothing on the first
-    }
-    ASSERT_TRUE (testsupport::pumpMessages (opened, 10000));
+    // Pressed, the item picked while the list is open, released away from the box.
+    mouse.down (box, guitest::InputDriver::centreOf (box));
+    ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }, 10000));
     EXPECT_TRUE (guitest::pressMenuItem ("1"));
     testsupport::pumpMessages ([] { return guitest::findMenuWindow() == nullptr; }, 10000);
+    mouse.up (box, { -40.0f, -40.0f });
     deliver();
     EXPECT_EQ (editor().getParameter (506), 0.0f);
     EXPECT_EQ (box.getText(), "1");
