@@ -38,8 +38,23 @@ OrvaneMasterFxPanel::~OrvaneMasterFxPanel()
 void OrvaneMasterFxPanel::paint (juce::Graphics& g)
 {
     const int h = getHeight();
-    g.setColour (ZEKPalette::colour (ZEKPalette::panelBackground));
-    g.fillRoundedRectangle (0.0f, 0.0f, 1054.0f, (float) h, 10.0f);
+
+    // The rounded background is drawn once per size into an image: a path
+    // this large, clipped to the several rectangles of a partial repaint,
+    // makes JUCE's edge table copy between overlapping ranges.
+    if (background.getWidth() != getWidth() || background.getHeight() != h)
+    {
+        background = {};
+        if (getWidth() > 0 && h > 0)
+        {
+            background = juce::Image (juce::Image::ARGB, getWidth(), h, true, juce::SoftwareImageType());
+            juce::Graphics bg (background);
+            bg.setColour (ZEKPalette::colour (ZEKPalette::panelBackground));
+            bg.fillRoundedRectangle (0.0f, 0.0f, 1054.0f, (float) h, 10.0f);
+        }
+    }
+    if (background.isValid())
+        g.drawImageAt (background, 0, 0);
 
     if (h >= 11)
     {

@@ -35,5 +35,8 @@ public:
     ZEKEditorInterface* owner = nullptr;  // not owned
     std::array<OrvaneMasterFxSlot*, 3> slots {};   // children, owned
 
+private:
+    juce::Image background;  // the rounded fill at the current size
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneMasterFxPanel)
 };

@@ -13,6 +13,22 @@
 
 namespace
 {
+// The stage list is narrower than the text area the look-and-feel leaves
+// beside the arrow; the number takes the room left of the arrow instead.
+class StageSelectorBox final : public ZEKComboBox
+{
+public:
+    using ZEKComboBox::ZEKComboBox;
+
+    void resized() override
+    {
+        ZEKComboBox::resized();
+        for (auto* child : getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                label->setBounds (0, 0, juce::jmax (0, getWidth() - 12), getHeight());
+    }
+};
+
 // Adds the controls of one panel in table order: each made a visible child,
 // placed, and appended to the fade list. Rows are given for set 1 and moved
 // into the panel's set here.
@@ -102,7 +118,7 @@ struct Builder
 
     ZEKComboBox* stageSelector (int set1Parameter)
     {
-        auto* box = new ZEKComboBox ("Num Stage", panel.owner, row (set1Parameter));
+        auto* box = new StageSelectorBox ("Num Stage", panel.owner, row (set1Parameter));
         for (int i = 1; i <= 6; ++i)
             box->addItem (juce::String (i), i);
         // The items came after the binding: show the stored value now.

@@ -42,13 +42,10 @@ OrvaneMasterFxSlot::~OrvaneMasterFxSlot() = default;
 
 void OrvaneMasterFxSlot::paint (juce::Graphics& g)
 {
+    // Two vertical lines 2 wide with square ends, from y 32 to 188, centred
+    // on x 266 and 308.75: filled as rectangles, which is what such a stroke
+    // covers, without the path machinery.
     g.setColour (juce::Colour (slotEnabled ? lineOnColour : lineOffColour));
-    const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     for (float x : { 266.0f, 308.75f })
-    {
-        juce::Path line;
-        line.startNewSubPath (x, 32.0f);
-        line.lineTo (x, 188.0f);
-        g.strokePath (line, stroke);
-    }
+        g.fillRect (juce::Rectangle<float> (x - 1.0f, 32.0f, 2.0f, 156.0f));
 }

@@ -7,9 +7,12 @@
 #include "gui/editor/OrvaneMainPanel.h"
 #include "gui/editor/OrvaneToolBar.h"
 #include "gui/editor/OrvaneTopPanel.h"
+#include "gui/effects/OrvaneMasterFxPanel.h"
+#include "gui/effects/OrvaneMasterFxSlot.h"
 #include "gui/framework/OrvaneLabel.h"
 #include "gui/framework/PanelSelector.h"
 #include "gui/framework/ZEKBottomTabButton.h"
+#include "gui/framework/ZEKKnob.h"
 #include "tests/gui/editor/ProductEditorFixture.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/ImageProbes.h"
@@ -371,6 +374,24 @@ TEST_F (MainPanel, GoldenAtZoomOneWithTheDrawerClosed)
 {
     const auto image = editorImage (editor());
     expectMatchesGolden (image, "editor_zoom1_closed", toleranceFor (image));
+}
+
+TEST_F (MainPanel, TheEffectsPageHoldsTheThreeMasterSlotsWithBubblesInTheMainPanel)
+{
+    auto* page = dynamic_cast<OrvaneMasterFxPanel*> (mainPanel().getDrawer().panels[3]);
+    ASSERT_NE (page, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* slot = page->getSlot (i);
+        ASSERT_NE (slot, nullptr);
+        EXPECT_EQ (slot->slotId, 17 + i);
+        EXPECT_EQ (slot->getBounds(), juce::Rectangle<int> (351 * i, 0, 351, 201));
+        ASSERT_NE (slot->getShownPanel(), nullptr);
+        for (auto* panel : slot->getPanels())
+            for (auto* child : panel->getChildren())
+                if (auto* knob = dynamic_cast<ZEKKnob*> (child))
+                    EXPECT_EQ (knob->valuePopupParent, &mainPanel()) << panel->title;
+    }
 }
 
 TEST_F (MainPanel, GoldenAtZoomOneWithTheEffectsPageOpen)

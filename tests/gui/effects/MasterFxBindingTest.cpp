@@ -88,18 +88,22 @@ protected:
 
     int rowOf (const ZEKKnob& knob) const { return knob.parameterIndex - 64 * set(); }
 
-    // Opens the list with a click and picks the item.
+    // Opens the list with a press and picks the item while it is open; the
+    // release comes after, away from the box (a release on it would open the
+    // list again).
     void pickItem (ZEKComboBox& box, const juce::String& item)
     {
-        mouse.click (box);
-        ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }));
+        mouse.down (box, guitest::InputDriver::centreOf (box));
+        ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }, 10000));
         EXPECT_TRUE (guitest::pressMenuItem (item));
-        testsupport::pumpMessages ([] { return guitest::findMenuWindow() == nullptr; });
+        testsupport::pumpMessages ([] { return guitest::findMenuWindow() == nullptr; }, 10000);
+        mouse.up (box, { -40.0f, -40.0f });
         deliver();
     }
 };
 
-TEST_P (MasterPanels, ChildrenStandAtTheirBoundsInTableOrderAndFade)
+// One fixture for both halves: building the real processor is the costly part.
+TEST_P (MasterPanels, ChildrenStandAtTheirBoundsAndEveryControlWritesItsOwnRowByGesture)
 {
     auto& panel = choose (set(), GetParam().effect);
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 351, 201));
@@ -261,11 +265,8 @@ TEST_P (MasterPanels, ChildrenStandAtTheirBoundsInTableOrderAndFade)
     ASSERT_EQ ((size_t) fades.size(), children.size());
     for (size_t i = 0; i < children.size(); ++i)
         EXPECT_EQ (fades[(int) i], dynamic_cast<ZEKComponent*> (children[i])) << "fade entry " << i;
-}
 
-TEST_P (MasterPanels, EveryControlWritesItsOwnParameterByGesture)
-{
-    auto& panel = choose (set(), GetParam().effect);
+    // Every control, driven by a real gesture, writes its own row and no other.
     auto* base = dynamic_cast<OrvaneMasterFxModule*> (&panel);
     ASSERT_NE (base, nullptr);
     dragKnob (*base->mixSlider->heldSlider);

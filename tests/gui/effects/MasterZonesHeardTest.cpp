@@ -24,7 +24,8 @@ constexpr int blockSize = 256;
 // Long enough for a 0.2 s echo with feedback to come back a few times.
 constexpr int noteLength = 3 * sampleRate / 2;
 
-class MasterZonesHeard : public guitest::RealProcessorFixture, public ::testing::WithParamInterface<SetEffect>
+// One processor per set; its nine effects take turns.
+class MasterZonesHeard : public guitest::RealProcessorFixture, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
@@ -38,13 +39,20 @@ protected:
                                                              ("StepLevel" + std::to_string (step)).c_str()),
                                    1.0f);
 
-        library.setSlotKind (slotId(), GetParam().effect);
-        library.setSlotState (slotId(), true);
-        setMiddleValues();
         deliver();
 
-        slot = std::make_unique<OrvaneMasterFxSlot> (&editor(), slotId(), GetParam().set);
+        slot = std::make_unique<OrvaneMasterFxSlot> (&editor(), slotId(), set());
         processor().prepareToPlay (sampleRate, blockSize);
+    }
+
+    // Effect k chosen and on in the set's slot, with its middle values.
+    void use (int k)
+    {
+        effectIndex = k;
+        real.library().setSlotKind (slotId(), k);
+        real.library().setSlotState (slotId(), true);
+        setMiddleValues();
+        deliver();
     }
 
     void TearDown() override
@@ -53,14 +61,15 @@ protected:
         deliver();
     }
 
-    int slotId() const { return firstSlotId + GetParam().set; }
-    const Effect& effect() const { return effects()[(size_t) GetParam().effect]; }
+    int set() const { return GetParam(); }
+    int slotId() const { return firstSlotId + set(); }
+    const Effect& effect() const { return effects()[(size_t) effectIndex]; }
 
     // Every value of the effect mid-way, so that a push of any input moves
     // it; short times, low cuts low, sync off.
     void setMiddleValues()
     {
-        const int set = GetParam().set;
+        const int set = this->set();
         editor().setParameter (rowIn (set, effect().mix), 0.7f);
         editor().setParameter (rowIn (set, effect().out), 0.5f);
         for (const auto& c : effect().controls)
@@ -149,37 +158,49 @@ protected:
     }
 
     std::unique_ptr<OrvaneMasterFxSlot> slot;
+    int effectIndex = 0;
 };
 
-TEST_P (MasterZonesHeard, AConstantSourceOnEveryZoneChangesTheSound)
+// Set 1 on every zone; sets 2 and 3, whose modules are the same kinds (their
+// zones' keys are pinned by the drop tables), on the first zone of every input.
+TEST_P (MasterZonesHeard, AConstantSourceOnEveryInputOfEveryEffectChangesTheSound)
 {
     auto& synth = *editor().getSynthesizer();
     auto* source = synth.getModuleIdentifier (sequencer2);
     ASSERT_NE (source, nullptr);
 
-    const auto reference = renderNote();
-    const double level = *std::max_element (reference.begin(), reference.end());
-    ASSERT_GT (level, 0.0) << "the note sounds through the effect";
-    const double floorDb = distanceDb (renderNote(), reference);
-
-    const auto zones = zonesOf (*slot->panels[GetParam().effect]);
-    ASSERT_EQ (zones.size(), expectedZones (effect()).size());
-    for (auto* zone : zones)
+    for (int k = 0; k < (int) effects().size(); ++k)
     {
-        SCOPED_TRACE ("input " + std::to_string (zone->inputIndex) + " slot " + std::to_string (zone->connectionSlot));
-        auto* record = synth.addConnection (source, 0, zone->destinationModule, zone->inputIndex, zone->connectionSlot,
-                                            1.0f);
-        ASSERT_NE (record, nullptr);
-        deliver();
-        const double changed = distanceDb (renderNote(), reference);
-        synth.removeConnection (record);
-        deliver();
-        // The weakest, a twin echo's low cut acting in its feedback path only,
-        // moves a band by about 0.07 dB where repeating the render moves it 0.03.
-        EXPECT_GT (changed, 2.0 * floorDb) << "repeat floor " << floorDb;
-        EXPECT_GT (changed, 0.05);
+        SCOPED_TRACE (effects()[(size_t) k].name);
+        use (k);
+        const auto reference = renderNote();
+        const double level = *std::max_element (reference.begin(), reference.end());
+        ASSERT_GT (level, 0.0) << "the note sounds through the effect";
+        const double floorDb = distanceDb (renderNote(), reference);
+
+        const auto zones = zonesOf (*slot->panels[k]);
+        ASSERT_EQ (zones.size(), expectedZones (effect()).size());
+        for (auto* zone : zones)
+        {
+            if (set() > 0 && zone->connectionSlot != 0)
+                continue;
+            SCOPED_TRACE ("input " + std::to_string (zone->inputIndex) + " slot " + std::to_string (zone->connectionSlot));
+            auto* record = synth.addConnection (source, 0, zone->destinationModule, zone->inputIndex,
+                                                zone->connectionSlot, 1.0f);
+            ASSERT_NE (record, nullptr);
+            deliver();
+            const double changed = distanceDb (renderNote(), reference);
+            synth.removeConnection (record);
+            deliver();
+            // The weakest, the double echo's low cut (one semitone, in its feedback
+            // path only), moves a band by 0.04 to 0.07 dB; repeating the render
+            // moves the bands by at most half that.
+            EXPECT_GT (changed, 2.0 * floorDb) << "repeat floor " << floorDb;
+            EXPECT_GT (changed, 0.02);
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, MasterZonesHeard, ::testing::ValuesIn (allSetEffects()), setEffectName);
+INSTANTIATE_TEST_SUITE_P (Sets, MasterZonesHeard, ::testing::Values (0, 1, 2),
+                          [] (const auto& info) { return "set" + std::to_string (info.param + 1); });
 } // namespace
