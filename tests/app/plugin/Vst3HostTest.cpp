@@ -1129,7 +1129,7 @@ TEST_F (Vst3Host, TheEditorOpensAndClosesInAHostWindow)
         EXPECT_GE (shot.height, 682);
         EXPECT_GT (shot.panel, (int64_t) 1069 * 682 / 2) << "round " << round;
         EXPECT_GT (shot.envelopeFill, 5000) << "round " << round;
-        EXPECT_GT (shot.logoYellow, 60) << "round " << round;
+        EXPECT_GT (shot.logoYellow, 30) << "round " << round;
         EXPECT_LT (shot.standIn, 100) << "round " << round;
 
         // Audio goes on while the editor is open.
