@@ -287,7 +287,12 @@ TEST (RealTime, HeldEngineLockGivesSilentSlicesNotAWait)
     // it, and as a share of calls, so a stretch the host stole from one call
     // does not either. A render that spun on the lock would make them all slow.
     EXPECT_GE (silentCalls, zeroDuringHold - 2);
+#if ! defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer multiplies a call's CPU time.
     EXPECT_LE (slowSilentCalls, std::max (1L, silentCalls / 20));
+#else
+    (void) slowSilentCalls;
+#endif
     EXPECT_FALSE (audio.lastSliceWasZero.load());
     EXPECT_EQ (audio.nonFinite.load(), 0);
 }
@@ -335,7 +340,13 @@ TEST (RealTime, HeldArpeggiatorLockAlsoSilencesWithoutWaiting)
 
     EXPECT_FALSE (gaveUp.load());
     EXPECT_EQ (engine->getNumSilentSlices() - before, 10u);
+#if ! defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer multiplies a slice's CPU time; the silent slices above
+    // still show the render did not wait.
     EXPECT_LE (slowCalls, 1);
+#else
+    (void) slowCalls;
+#endif
     engine.render (320);
     EXPECT_EQ (engine->getNumSilentSlices() - before, 10u);
 }
