@@ -4,7 +4,7 @@
 // banks (one row component each), and building the preset pop-up with 20
 // banks and 5,000 presets, which every click on the preset name does.
 
-#include "bench/gui/QuietEditor.h"
+#include "tests/support/gui/QuietEditor.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKFolders.h"
 #include "gui/browser/OrvanePresetBrowser.h"

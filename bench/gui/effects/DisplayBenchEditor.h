@@ -3,7 +3,7 @@
 // An editor interface that answers with fixed values and records nothing,
 // and the product look-and-feel for fonts: what the display benchmarks need.
 
-#include "bench/gui/QuietEditor.h"
+#include "tests/support/gui/QuietEditor.h"
 #include "gui/framework/OrvaneLookAndFeel.h"
 #include "gui/framework/ZEKEditorInterface.h"
 

@@ -2,7 +2,7 @@
 // software ARGB image; one repaint of the five widget-family panels; and the
 // sync knob's division lookup.
 
-#include "bench/gui/QuietEditor.h"
+#include "tests/support/gui/QuietEditor.h"
 #include "framework/ZEKGUIConnectionManager.h"
 #include "gui/framework/MeterComponent.h"
 #include "gui/framework/OrvaneKnob.h"

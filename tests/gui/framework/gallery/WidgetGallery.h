@@ -4,8 +4,7 @@
 // quiet editor whose parameter values come from a table. Used by the golden
 // tests and shown by the gallery program with --widgets. Test-only.
 
-#include "gui/framework/ZEKEditorInterface.h"
-#include "framework/ZEKGUIConnectionManager.h"
+#include "tests/support/gui/QuietEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,51 +16,12 @@
 namespace gallery
 {
 // Answers reads from `values` and ignores every write: the panels only show.
-class GalleryEditor : public ZEKEditorInterface
+class GalleryEditor : public QuietEditor
 {
 public:
     std::map<int, float> values;
 
-    void setParameter (int, float) override {}
-    void parameterChanged (int, float, float) override {}
     float getParameter (int index) override { const auto it = values.find (index); return it != values.end() ? it->second : 0.0f; }
-    void addParameterListener (int, ZEKGUIParameterListener*) override {}
-    void removeParameterListener (int, ZEKGUIParameterListener*) override {}
-    void addConnectionListener (ZEKGUIConnectionListener*) override {}
-    void addMessageListener (ZEKMessageListener*) override {}
-    void removeConnectionListener (ZEKGUIConnectionListener*) override {}
-    float queryProcessorValue() override { return 0.0f; }
-    ZEKPresetManagerInterface* getPresetManager() override { return nullptr; }
-    OrvanePresetManager* getPresetLibrary() override { return nullptr; }
-    void setMidiLearnMode (bool) override {}
-    bool isMidiLearnMode() override { return false; }
-    void setMidiChannel (int) override {}
-    void setMidiLearnTarget (MidiLearnToggleButton*, int) override {}
-    MidiMessageProcessorInterface* getMidiMessageProcessor() override { return nullptr; }
-    void* getAuxiliaryObject() override { return nullptr; }
-    juce::Component* getMainComponent() override { return nullptr; }
-    float getDefaultAlpha() override { return 0.5f; }
-    void emptyHookA() override {}
-    juce::String getParameterText (int) override { return {}; }
-    juce::String getParameterName (int) override { return {}; }
-    OrvaneSynthesizer* getSynthesizer() override { return nullptr; }
-    ParameterManagerBaseInterface* getParameterManager() override { return nullptr; }
-    float getParameterValue (int) override { return 0.0f; }
-    void refreshAll() override {}
-    void emptyHookB() override {}
-    void sendOscControlName (const juce::String&) override {}
-    void addOscTextListener (OSCTextListener*) override {}
-    void removeOscTextListener (OSCTextListener*) override {}
-    OscServerInterface* getOscServer() override { return nullptr; }
-    OscClient* getOscClient() override { return nullptr; }
-    ZEKGUIConnectionManager* getConnectionManager() override { return &connections; }
-    void beginParameterGesture (int) override {}
-    void endParameterGesture (int) override {}
-    void setInterfaceZoomFactor (float) override {}
-    float getInterfaceZoomFactor() override { return 1.0f; }
-
-private:
-    ZEKGUIConnectionManager connections;
 };
 
 // A dark panel that owns its samples.

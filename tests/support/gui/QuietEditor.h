@@ -1,8 +1,8 @@
 #pragma once
 
 // An editor interface that answers every question with nothing, for the GUI
-// benchmarks: they measure the widgets, not what stands behind them. A
-// benchmark overrides only what its widgets need.
+// benchmarks and the widget gallery: they show or measure the widgets, not
+// what stands behind them. A user overrides only what its widgets need.
 
 #include "framework/ZEKGUIConnectionManager.h"
 #include "gui/framework/ZEKEditorInterface.h"
