@@ -12,6 +12,7 @@
 #include "gui/framework/ZEK2dButton.h"
 #include "gui/framework/ZEKComboBox.h"
 #include "tests/gui/editor/PagesTestSupport.h"
+#include "tests/support/MessageManagerFixture.h"
 #include "tests/support/OscPeers.h"
 #include "tests/support/gui/ImageProbes.h"
 
@@ -442,6 +443,14 @@ TEST_F (ControlPageTest, ButtonsAndReturnGiveTheKeysBackToTheWindow)
     window->addAndMakeVisible (*page);
     show (window);
 
+    // A fresh window gets the display's focus a little later; a component of
+    // an unfocused window cannot take the keys at all.
+    window->toFront (true);
+    window->grabKeyboardFocus();
+    testsupport::pumpMessages ([&] { return window->hasKeyboardFocus (false); }, 3000);
+    if (! window->hasKeyboardFocus (false))
+        GTEST_SKIP() << "the display gives the test window no focus";
+
     struct Step
     {
         const char* what;
@@ -456,8 +465,10 @@ TEST_F (ControlPageTest, ButtonsAndReturnGiveTheKeysBackToTheWindow)
     {
         SCOPED_TRACE (s.what);
         window->grabKeyboardFocus();
+        testsupport::pumpMessages ([&] { return window->hasKeyboardFocus (false); }, 3000);
         mouse.click (*s.field);
         deliver();
+        testsupport::pumpMessages ([&] { return s.field->hasKeyboardFocus (false); }, 3000);
         ASSERT_TRUE (s.field->hasKeyboardFocus (false));
         if (s.button != nullptr)
             mouse.click (*s.button);
