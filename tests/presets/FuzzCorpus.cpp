@@ -68,22 +68,20 @@ std::vector<Hostile> hostileDocuments()
         cases.push_back ({ "amount", preset (link (envelope, vca, amount)), true });
     cases.push_back ({ "source without dest", preset ("<connection amount=\"1\">" + envelope + "</connection>"), true });
 
-    // Room reserved up front: appending to a juce::String grows it by exactly
-    // what is added, so these loops would copy the whole text every time.
-    juce::String copies;
-    copies.preallocateBytes (5000 * (size_t) link (envelope, vca).getNumBytesAsUTF8() + 1);
+    // Built in a stream, which grows geometrically: appending to a juce::String
+    // copies the whole text every time.
+    juce::MemoryOutputStream copies;
     for (int i = 0; i < 5000; ++i)
         copies << link (envelope, vca);
-    cases.push_back ({ "5000 copies into one drop zone", preset (copies), true });
+    cases.push_back ({ "5000 copies into one drop zone", preset (copies.toString()), true });
 
     cases.push_back ({ "missing snapshot", preset (moduleWith ("AdsrEnvelope", "Voice", "1", "usesubpreset=\"1\" subpresetname=\"Nowhere\"")), true });
     cases.push_back ({ "snapshot without name", preset (moduleWith ("WavetableLfo", "ProgramVoice", "2", "usesubpreset=\"1\"")), true });
 
-    juce::String many;
-    many.preallocateBytes (10000 * (size_t) 100);
+    juce::MemoryOutputStream many;
     for (int i = 0; i < 10000; ++i)
         many << moduleWith ("AdsrEnvelope", "Voice", juce::String (i % 7).toRawUTF8(), "Attack=\"" + juce::String (i % 3 - 0.5) + "\"");
-    cases.push_back ({ "10000 modules", preset (many), true });
+    cases.push_back ({ "10000 modules", preset (many.toString()), true });
     return cases;
 }
 
