@@ -6,8 +6,8 @@
 #include "framework/ModuleParameterNames.h"
 #include "framework/ParameterCurve.h"
 #include "framework/ParameterLayout.h"
+#include "tests/support/FactoryWavetableCopy.h"
 #include "tests/support/TempFolder.h"
-#include "tools/FactoryWavetables.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ juce::File factoryWavetableFolder()
     static const bool written = []
     {
         juce::String error;
-        const bool ok = factorywavetables::writeSet (folder.getFile(), error);
+        const bool ok = testsupport::writeFactoryWavetables (folder.getFile(), error);
         EXPECT_TRUE (ok) << error;
         return ok;
     }();

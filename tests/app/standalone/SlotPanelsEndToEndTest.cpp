@@ -7,7 +7,7 @@
 #include "framework/ParameterCurve.h"
 #include "framework/ParameterLayout.h"
 #include "tests/app/standalone/EndToEndFixture.h"
-#include "tools/FactoryWavetables.h"
+#include "tests/support/FactoryWavetableCopy.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -164,7 +164,7 @@ protected:
 TEST_F (SlotPanelsEndToEnd, AChosenTableChangesTheHeldNoteAndADraggedAttackTheNextOne)
 {
     juce::String error;
-    ASSERT_TRUE (factorywavetables::writeSet (root / "data/ZEK/Orvane-2/Wavetables", error)) << error;
+    ASSERT_TRUE (testsupport::writeFactoryWavetables (root / "data/ZEK/Orvane-2/Wavetables", error)) << error;
     writeBlankBasedPreset (root / "data/ZEK/Orvane-2/Presets/User/Wavetable.op2", "9a0b1c2d3e4f50617283940a1b2c3d4e",
                            [] (juce::XmlElement& preset) { setSlot (preset, "OSC1", "WavetableOscillator", true); });
     seedPreferences();

@@ -2,8 +2,8 @@
 
 #include "framework/ZEKFolders.h"
 #include "gui/framework/OrvaneLookAndFeel.h"
+#include "tests/support/FactoryWavetableCopy.h"
 #include "tests/support/TempFolder.h"
-#include "tools/FactoryWavetables.h"
 
 #include <X11/Xlib.h>
 
@@ -95,6 +95,6 @@ void ensureFactoryWavetables()
 
     juce::String error;
     const auto folder = ZEKFolders::getInstance()->wavetablesFolder;
-    EXPECT_TRUE (factorywavetables::writeSet (folder, error)) << error;
+    EXPECT_TRUE (testsupport::writeFactoryWavetables (folder, error)) << error;
 }
 } // namespace guitest
