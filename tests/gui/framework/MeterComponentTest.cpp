@@ -96,13 +96,7 @@ TEST (MeterComponent, RepaintsOnlyWhenTheLevelChanges)
     meter.stopTimer();
     meter.setSize (40, 12);
     guitest::DesktopHost host (meter);
-    // The window's first paints come when the server exposes it, later
-    // under load: wait until 200 ms pass without one.
-    for (int seen = -1, i = 0; i < 20 && meter.paints != seen; ++i)
-    {
-        seen = meter.paints;
-        testsupport::pumpFor (200);
-    }
+    guitest::waitForExposePaints (meter.paints);
     const int start = meter.paints;
 
     meter.setLevel (0.0f);

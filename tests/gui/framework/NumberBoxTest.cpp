@@ -66,8 +66,7 @@ TEST_F (WidgetFixture, TempoBoxShowsWholeBeatsAndRepaintsOnlyOnAChange)
     EXPECT_EQ (ZEKBPMEditor::textFor (std::numeric_limits<float>::quiet_NaN()), "0");
 
     show (box);
-    // The window's first paints come when the server exposes it.
-    testsupport::pumpFor (300);
+    guitest::waitForExposePaints (box.paints);
     const int before = box.paints;
     editor.values[tempoIndex] = 99.99f;
     box.refreshParameters();

@@ -31,4 +31,13 @@ juce::ComponentPeer& DesktopHost::getPeer() const
     jassert (peer != nullptr);
     return *peer;
 }
+
+void waitForExposePaints (const int& paintCounter)
+{
+    for (int seen = -1, i = 0; i < 20 && paintCounter != seen; ++i)
+    {
+        seen = paintCounter;
+        testsupport::pumpFor (200);
+    }
+}
 } // namespace guitest

@@ -43,4 +43,9 @@ public:
     void paint (juce::Graphics& g) override { g.fillAll (background); }
     juce::Colour background { 0xFF000000 };
 };
+
+// Waits until a newly shown window's expose paints stop: 200 ms without a
+// change of the counter (at most 4 s). The server sends them when it maps
+// the window, later under load.
+void waitForExposePaints (const int& paintCounter);
 } // namespace guitest
