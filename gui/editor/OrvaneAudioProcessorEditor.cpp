@@ -5,10 +5,12 @@
 #include "framework/RealNumberText.h"
 #include "framework/ZEKGUIConnectionListener.h"
 #include "framework/ZEKGUIConnectionManager.h"
+#include "gui/editor/OpenGLAvailability.h"
 #include "gui/editor/OrvaneMainPanel.h"
 #include "gui/framework/OrvaneLookAndFeel.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace
 {
@@ -30,7 +32,13 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& pr
     setMouseClickGrabsKeyboardFocus (false);
     setOpaque (true);
 
-    attachOpenGL = [this] { openGLContext.attachTo (*this); };
+    attachOpenGL = [this]
+    {
+        if (openglavailability::displayCanRender())
+            openGLContext.attachTo (*this);
+        else
+            std::fprintf (stderr, "Orvane2: the display offers no OpenGL configuration; the editor draws without OpenGL\n");
+    };
 
     // Installed before any panel is built, so every widget finds its fonts.
     lookAndFeel = std::make_unique<OrvaneLookAndFeel>();

@@ -6,6 +6,7 @@
 #include "app/ZEK_ModelManager.h"
 #include "framework/AtomicFile.h"
 #include "framework/RealNumberText.h"
+#include "gui/editor/OpenGLAvailability.h"
 #include "gui/editor/OrvaneMainPanel.h"
 #include "gui/framework/OrvaneLookAndFeel.h"
 #include "tests/gui/editor/ProductEditorFixture.h"
@@ -15,6 +16,8 @@
 #include "tests/support/gui/InputDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using editortest::ProductEditorFixture;
 using editortest::Values;
@@ -206,6 +209,38 @@ TEST_F (ProductEditorFixture, ClosingBeforeTheDelayAttachesNothing)
     deleteEditor();
     testsupport::pumpFor (1700);
     EXPECT_EQ (attaches, 0);
+}
+
+// On a display that offers no OpenGL configuration (no GLX at all, as on the
+// GLX-less display the second registration of this test starts) the editor
+// draws without OpenGL; JUCE would otherwise crash on its render thread.
+// Where there is one, the context is attached as before.
+TEST_F (ProductEditorFixture, OpenGLIsAttachedOnlyWhereTheDisplayOffersAConfiguration)
+{
+    start ({ { "opengl_disabled", "0" } });
+    show();
+    const bool withoutGlx = std::getenv ("ORVANE_DISPLAY_WITHOUT_GLX") != nullptr;
+    const bool canRender = openglavailability::displayCanRender();
+    if (withoutGlx)
+    {
+        ASSERT_FALSE (canRender) << "this display was started without GLX";
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver's own allocations cannot be told from leaks.
+    if (canRender)
+        GTEST_SKIP() << "OpenGL attached only in the normal build";
+#endif
+
+    testsupport::StderrCapture errors;
+    editor().timerCallback();
+    // Long enough for the render thread to start and draw a few frames.
+    testsupport::pumpFor (800);
+    EXPECT_EQ (editor().isOpenGLAttached(), canRender);
+    EXPECT_EQ (errors.text().find ("draws without OpenGL") != std::string::npos, ! canRender) << errors.text();
+
+    // Either way the editor draws its panel.
+    const auto image = editor().createComponentSnapshot (editor().getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2).getAlpha(), 255);
 }
 
 TEST_F (ProductEditorFixture, OwnsTheDefaultLookAndFeelAndClearsItWhenDeleted)
