@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -361,13 +362,31 @@ bool JackRecorder::waitForPorts (const std::string& port1, const std::string& po
     return false;
 }
 
+namespace
+{
+// A client's ports appear before it is activated, and the server refuses to
+// connect an inactive client's ports: under load that gap is long enough to
+// be hit, so a refused connection is asked for again for a while.
+bool connectWhenActive (jack_client_t* client, const std::string& from, const char* to)
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        const int result = jack_connect (client, from.c_str(), to);
+        if (result == 0 || result == EEXIST)
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    }
+    return false;
+}
+} // namespace
+
 bool JackRecorder::start (const std::string& port1, const std::string& port2)
 {
     if (client == nullptr)
         return false;
 
-    if (jack_connect (client, port1.c_str(), jack_port_name (inputs[0])) != 0
-        || jack_connect (client, port2.c_str(), jack_port_name (inputs[1])) != 0)
+    if (! connectWhenActive (client, port1, jack_port_name (inputs[0]))
+        || ! connectWhenActive (client, port2, jack_port_name (inputs[1])))
         return false;
 
     recording.store (true);
