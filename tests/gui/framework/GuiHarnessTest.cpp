@@ -173,7 +173,9 @@ TEST (GuiHarness, AGoldenMismatchFailsAndLeavesTheActualAndADifferenceImage)
     const juce::String name = "harness_self_check";
     const auto goldenFile = guitest::goldenFolder().getChildFile (name + ".png");
     if (juce::SystemStats::getEnvironmentVariable ("ORVANE_UPDATE_GOLDENS", {}) != "1")
+    {
         ASSERT_TRUE (goldenFile.existsAsFile()) << "tests/gui/golden/" << name << ".png";
+    }
 
     // The golden: 8 x 6 of 0xFF336699.
     const auto same = filled (juce::Colour (0xFF336699));
