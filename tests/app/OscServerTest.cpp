@@ -403,7 +403,9 @@ TEST_F (OscServerFixture, HundredStartStopCyclesLeakNoThreadAndNoSocket)
 
     EXPECT_EQ (osctest::countOwnUdpSockets(), socketsBefore);
     EXPECT_EQ (osctest::countOwnDescriptors(), descriptorsBefore);
-    EXPECT_EQ (osctest::countOwnThreadsNamed (systemThreadName), threadsBefore);
+    // The last stopped thread leaves the task list a moment after its join.
+    EXPECT_TRUE (testsupport::pumpMessages ([&] {
+        return osctest::countOwnThreadsNamed (systemThreadName) == threadsBefore; }));
 
     ASSERT_EQ (server.start (juce::String (port)), ZEKResult::oscServerStarted);
     ASSERT_EQ (osctest::runOscSend (port, { glideTime, "f", "0.5" }), 0);
