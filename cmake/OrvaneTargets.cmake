@@ -12,6 +12,13 @@ function(orvane_target_options target)
       # line tables keeps useful stacks and halves the tree's build time.
       -O1 -g1)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined,float-cast-overflow)
+    # The checks' static data holds some 800 000 pointers a position-
+    # independent program relocates at every start: 40 % of the page faults
+    # of a test process that does nothing.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE -no-pie)
+    endif()
   endif()
   if(ORVANE_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
@@ -47,6 +54,13 @@ endfunction()
 function(orvane_add_test name)
   cmake_parse_arguments(ARG "" "SERIAL" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Compiled in batches: a test source's own code is a fraction of what its
+  # headers cost. Each source keeps its helpers in a namespace named after
+  # the file, so that batched sources never see each other's names.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A batched source counts as a header to GCC, which then warns of every
+  # test class whose fixture sits in the file's anonymous namespace.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvane_test_support GTest::gtest GTest::gmock)
   orvane_target_options(${name})
   orvane_use_test_pch(${name})
@@ -82,16 +96,33 @@ function(orvane_use_gui_pch target)
       <juce_data_structures/juce_data_structures.h>
       <juce_gui_basics/juce_gui_basics.h>)
   else()
-    # Set directly: a test program may already reuse the test header.
-    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM orvane_gui_framework)
-    add_dependencies(${target} orvane_gui_framework)
-    # A header precompiled with -fPIC is refused by a -fPIE compile;
-    # executables take -fPIC too (fine for a position-independent program).
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-      target_compile_options(${target} PRIVATE -fPIC)
-    endif()
+    orvane_reuse_pic_pch(${target} orvane_gui_framework)
+  endif()
+endfunction()
+
+# The GUI test programs and their harness take the GUI header with GoogleTest
+# and JUCE's audio headers (tests/CMakeLists.txt makes it): every GUI test
+# source includes those too, and parsing them was a third of its compile.
+function(orvane_use_gui_test_pch target)
+  if(TARGET orvane_gui_test_pch)
+    orvane_reuse_pic_pch(${target} orvane_gui_test_pch)
+  else()
+    orvane_use_gui_pch(${target})
+  endif()
+endfunction()
+
+# orvane_reuse_pic_pch(<target> <from>): <target> reuses the header <from>
+# precompiled with -fPIC.
+function(orvane_reuse_pic_pch target from)
+  # Set directly: a test program may already reuse the test header.
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${from})
+  add_dependencies(${target} ${from})
+  # A header precompiled with -fPIC is refused by a -fPIE compile;
+  # executables take -fPIC too (fine for a position-independent program).
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE -fPIC)
   endif()
 endfunction()
 

@@ -11,6 +11,8 @@
 
 #include <map>
 
+namespace osc_client_test
+{
 namespace
 {
 const juce::String glideIdentifier ("KeyboardFollow1/Glide1_Time");
@@ -272,3 +274,4 @@ TEST_F (OscClientFixture, RefusesToSendToItsOwnServer)
     EXPECT_EQ (client.getSentCount(), 1);
 }
 } // namespace
+} // namespace osc_client_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace osc_end_to_end_test
+{
 namespace
 {
 // The road a remote surface takes: oscsend -> server -> processor (double)
@@ -60,3 +62,4 @@ TEST (OscEndToEnd, OscsendDrivesAParameterAndOscdumpHearsTheChange)
     manager.removeMessageThreadListener (&client);
 }
 } // namespace
+} // namespace osc_end_to_end_test

@@ -9,6 +9,8 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 
+namespace osc_local_address_test
+{
 namespace
 {
 in_addr addressOf (const char* text)
@@ -41,3 +43,4 @@ TEST (OscLocalAddress, LoopbackWildcardAndOwnInterfacesAreLocal)
     EXPECT_TRUE (OscClient::isLocalAddress (resolved));
 }
 } // namespace
+} // namespace osc_local_address_test

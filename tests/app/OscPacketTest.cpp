@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace osc_packet_test
+{
 namespace
 {
 using Bytes = std::vector<uint8_t>;
@@ -208,3 +210,4 @@ TEST (OscMessage, ByteIdenticalToLiblosOscsend)
     }
 }
 } // namespace
+} // namespace osc_packet_test

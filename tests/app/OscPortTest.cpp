@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace osc_port_test
+{
 namespace
 {
 TEST (OscPortText, OnlyDecimalPortsOneTo65535)
@@ -25,3 +27,4 @@ TEST (OscPortText, OnlyDecimalPortsOneTo65535)
     EXPECT_EQ (OSC::parsePortText (juce::String (juce::CharPointer_UTF8 ("\xd9\xa5"))), 0);
 }
 } // namespace
+} // namespace osc_port_test

@@ -17,6 +17,8 @@
 #include <limits>
 #include <thread>
 
+namespace osc_server_test
+{
 namespace
 {
 using testsupport::RecordingListener;
@@ -717,3 +719,4 @@ TEST_F (OscServerFixture, WellFormedPacketsOfEveryKindPassTheCheck)
     EXPECT_EQ (listener.count(), 1u);
     EXPECT_EQ (server.getDropCount(), 0);
 }
+} // namespace osc_server_test

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace processor_audio_test
+{
 using namespace proctest;
 
 namespace
@@ -457,3 +459,4 @@ TEST_F (ProcessorAudio, ANoteAtTheFirstSampleOfAFreshProcessorSounds)
             << (standalone ? "standalone" : "hosted");
     }
 }
+} // namespace processor_audio_test

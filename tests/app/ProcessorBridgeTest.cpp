@@ -15,6 +15,8 @@
 
 #include <thread>
 
+namespace processor_bridge_test
+{
 using namespace proctest;
 using Kind = HostRecorder::Event::Kind;
 
@@ -295,3 +297,4 @@ TEST_F (ProcessorBridge, OscValuesOutsideTheRangeStopAtTheServer)
     server->stop();
     processor->removeListener (&host);
 }
+} // namespace processor_bridge_test

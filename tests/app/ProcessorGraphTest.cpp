@@ -19,6 +19,8 @@
 #include <atomic>
 #include <thread>
 
+namespace processor_graph_test
+{
 using namespace proctest;
 
 namespace
@@ -434,3 +436,4 @@ TEST_F (ProcessorGraph, DeletingThroughABaseRunsTheWholeTeardown)
     EXPECT_EQ (steps.size(), 11u);
     EXPECT_TRUE (settingsFile().existsAsFile());
 }
+} // namespace processor_graph_test

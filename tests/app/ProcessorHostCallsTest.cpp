@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace processor_host_calls_test
+{
 using namespace proctest;
 
 namespace
@@ -234,3 +236,4 @@ TEST_F (ProcessorHostCalls, VendorPrintingRequestsWriteOneLineToStandardOutput)
         EXPECT_EQ (printed, row.printed);
     }
 }
+} // namespace processor_host_calls_test

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <thread>
 
+namespace processor_real_time_test
+{
 using namespace proctest;
 
 namespace
@@ -215,3 +217,4 @@ TEST_F (ProcessorRealTime, TheCarryBufferKeepsNoteOffsWhenItFills)
 
     processor->getMidiProcessorObject()->removeDirectListener (&recorder);
 }
+} // namespace processor_real_time_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace processor_state_test
+{
 using namespace proctest;
 
 namespace
@@ -363,3 +365,4 @@ TEST (ProcessorStateStandIn, TheStandInWritesABlankPresetAndRestoresItsSound)
     EXPECT_EQ (processor->getParameter (3), 0.0f);
     EXPECT_EQ (library->getNumSoundsApplied(), 3);
 }
+} // namespace processor_state_test

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace settings_file_test
+{
 namespace
 {
 std::string bytesOf (const juce::File& file)
@@ -175,3 +177,4 @@ TEST (SettingsFile, AFullDiskKeepsTheOldFile)
     EXPECT_EQ (root.getFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
     settings.settings.clear();
 }
+} // namespace settings_file_test

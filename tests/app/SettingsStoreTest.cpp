@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace settings_store_test
+{
 namespace
 {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -98,14 +100,18 @@ TEST_P (SettingsStoreFile, LoadsTheKeysInOrderAndTheNextSaveWritesThem)
     testsupport::TempFolder root;
     const auto file = root / "settings.xml";
     if (row.hasFile)
+    {
         ASSERT_TRUE (file.replaceWithText (row.text));
+    }
 
     testsupport::StderrCapture errors;
     ZEK_ModelManager store (root.getFile());
     const auto said = errors.text();
     EXPECT_EQ (countLines (said), row.stderrLines) << said;
     if (row.stderrLines > 0)
+    {
         EXPECT_NE (said.find (file.getFullPathName().toStdString()), std::string::npos) << said;
+    }
 
     EXPECT_EQ (pairsOf (store.settings), row.expected);
     // Nothing is written before the first save.
@@ -179,3 +185,4 @@ TEST (SettingsStore, ZoomRuleAndItsEditorSizes)
     store.settings.removeValue (ZEK_ModelManager::zoomKey);
     EXPECT_EQ (store.getZoomFactor(), 1.0f);
 }
+} // namespace settings_store_test

@@ -13,6 +13,8 @@
 #include <set>
 #include <utility>
 
+namespace shared_mapping_file_test
+{
 using namespace proctest;
 
 namespace
@@ -79,3 +81,4 @@ TEST_F (SharedMappingFile, TheNextInstanceToStartGetsTheLastWritersWholeSet)
     b.reset();
     EXPECT_EQ (pairsOf (CCMappingFile::readFile (file)), (Pairs { { 20, attack }, { 22, release } }));
 }
+} // namespace shared_mapping_file_test

@@ -10,6 +10,8 @@
 
 #include <set>
 
+namespace parameter_store_mapping_test
+{
 namespace
 {
 // The store filled from the real table, the way the processor builds it.
@@ -185,3 +187,4 @@ TEST_F (StoreFromTable, RowsCopiedIntoTheTestDoublesMatchTheTable)
     }
 }
 } // namespace
+} // namespace parameter_store_mapping_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace parameter_table_test
+{
 namespace
 {
 // Shows blanks so that "Level" and " Level" read apart in a failure message.
@@ -466,3 +468,4 @@ TEST_F (ParameterTable, UsableThroughTheInterface)
     EXPECT_EQ (r.identifier, "GlobalConfigurationUnSaved1/TestTone440On");
 }
 } // namespace
+} // namespace parameter_table_test

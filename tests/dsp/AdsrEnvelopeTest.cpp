@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace adsr_envelope_test
+{
 using namespace dspkit;
 
 namespace
@@ -381,3 +383,4 @@ TEST (AdsrEnvelope, TimeModulationAtOrBelowMinusOneStaysBounded)
         }
     }
 }
+} // namespace adsr_envelope_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace analog_oscillator_group_test
+{
 using namespace dspkit;
 
 namespace
@@ -164,3 +166,4 @@ TEST (AnalogOscillatorGroup, AGroupOfEightAllocatesNothing)
     }
     EXPECT_EQ (allocations.count(), 0u);
 }
+} // namespace analog_oscillator_group_test

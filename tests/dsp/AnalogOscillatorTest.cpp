@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace analog_oscillator_test
+{
 using namespace dspkit;
 using namespace sourcetest;
 
@@ -425,3 +427,4 @@ TEST (AnalogOscillator, ResidualsNeverWritePastTheRing)
     for (int i = 0; i < AnalogOscillator::ringSize; ++i)
         ASSERT_TRUE (std::isfinite (guarded[i])) << i;
 }
+} // namespace analog_oscillator_test

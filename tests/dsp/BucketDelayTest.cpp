@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace bucket_delay_test
+{
 using namespace dspkit;
 
 namespace
@@ -218,3 +220,4 @@ TEST (BucketDelay, ChannelsStayIndependent)
     EXPECT_GT (rms (h->output (0)), 0.01);
     EXPECT_EQ (peak (h->output (1)), 0.0);
 }
+} // namespace bucket_delay_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace chorus_test
+{
 using namespace dspkit;
 
 namespace
@@ -245,3 +247,4 @@ TEST (Chorus, FeedbackIsLimitedTo0Point98)
     EXPECT_EQ (comb->output (0)[2 * wholeDelaySamples], -0.5f);
     EXPECT_EQ (comb->output (0)[3 * wholeDelaySamples], 0.25f);
 }
+} // namespace chorus_test

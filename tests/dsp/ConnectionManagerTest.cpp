@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace connection_manager_test
+{
 using testsupport::FakeVoice;
 
 namespace
@@ -283,3 +285,4 @@ TEST_F (ConnectionFixture, SumsThroughRealConnections)
     EXPECT_FLOAT_EQ (again[20], 0.2f);
     EXPECT_FLOAT_EQ (again[0], 0.0f);
 }
+} // namespace connection_manager_test

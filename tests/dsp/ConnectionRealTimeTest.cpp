@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace connection_real_time_test
+{
 using testsupport::FakeVoice;
 
 namespace
@@ -248,3 +250,4 @@ TEST (ConnectionRealTime, PortQueryOutsideTheCountTripsTheCheck)
     EXPECT_EQ (failedChecks.load(), 1);
    #endif
 }
+} // namespace connection_real_time_test

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+namespace dsp_helpers_test
+{
 namespace
 {
 constexpr float inf = std::numeric_limits<float>::infinity();
@@ -534,3 +536,4 @@ TEST (DspTables, LfoShapeReadInterpolatesAndWraps)
     EXPECT_EQ (readLfoShape (qnan, 40.0f), LfoShapeTable.values[0][40]);
     EXPECT_EQ (readLfoShape (9.9f, 40.0f), sine[40]);
 }
+} // namespace dsp_helpers_test

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+namespace dsp_kit_test
+{
 using namespace dspkit;
 
 namespace
@@ -310,3 +312,4 @@ TEST (DspKitAllocations, CountsOnlyInsideProcess)
     leaky.run (10);
     EXPECT_EQ (leaky.allocationsInProcess(), 10u);
 }
+} // namespace dsp_kit_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace echo_test
+{
 using namespace dspkit;
 
 namespace
@@ -344,3 +346,4 @@ TEST (EchoFamily, SwitchingOnAgainStartsFromSilence)
         EXPECT_LT (peak (h->output (1)), 1e-12) << type;
     }
 }
+} // namespace echo_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace equaliser_test
+{
 using namespace dspkit;
 using namespace voicefx;
 
@@ -244,3 +246,4 @@ TEST (ShelvingEq, ModulationDrivesCornersAndGainsToTheirLimits)
     EXPECT_NEAR (eq->getGain (1), 20.0f, 0.02);
     EXPECT_TRUE (allFinite (h.output (0)));
 }
+} // namespace equaliser_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace formant_phaser_test
+{
 using namespace dspkit;
 using namespace voicefx;
 
@@ -343,3 +345,4 @@ TEST (PhaserFilter, NotchCountAndInputTwoChangeNothing)
     h.run (50);
     EXPECT_EQ (maxDifference (h.output (0), plain), 0.0);
 }
+} // namespace formant_phaser_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace insert_effects_test
+{
 using namespace dspkit;
 using namespace voicefx;
 
@@ -334,3 +336,4 @@ TEST (RingMod, HugeFrequenciesStayFiniteAndCheap)
         EXPECT_TRUE (std::isfinite (h.as<RingMod>()->getPhase())) << c.frequency << " " << c.semitones;
     }
 }
+} // namespace insert_effects_test

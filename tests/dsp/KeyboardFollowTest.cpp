@@ -13,6 +13,8 @@
 #include <limits>
 #include <random>
 
+namespace keyboard_follow_test
+{
 using namespace dspkit;
 
 namespace
@@ -338,3 +340,4 @@ TEST (KeyboardFollow, SnapOnConfigurationAndSwitchOn)
         EXPECT_EQ (f.out (o), 0.0f) << o;
     EXPECT_FLOAT_EQ (f.out (4), 0.01f);
 }
+} // namespace keyboard_follow_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ladder_filter_test
+{
 using namespace dspkit;
 using namespace voicefx;
 
@@ -403,3 +405,4 @@ TEST (DualFilter, ResonanceAboveTheLimitActsAsTheLimit)
     const auto at42 = render (ModuleType::DualFilter, rate, input, dual (900.0f, 4.2f, 3.0f, 0.0f));
     EXPECT_EQ (maxDifference (at41, at42), 0.0);
 }
+} // namespace ladder_filter_test

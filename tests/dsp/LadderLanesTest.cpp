@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace ladder_lanes_test
+{
 using namespace dspkit;
 
 namespace
@@ -502,3 +504,4 @@ TEST (LadderLanes, AGroupOfEightAllocatesNothing)
         EXPECT_EQ (allocations.count(), 0u) << c.name;
     }
 }
+} // namespace ladder_lanes_test

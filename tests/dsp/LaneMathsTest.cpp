@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace lane_maths_test
+{
 namespace
 {
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -380,3 +382,4 @@ TEST (LaneMathsFloatPair, TanhOfBothValuesIsWithinOneUlpWithTheScalarEdges)
         EXPECT_LE (ulpErrorF (nanRight[0], tanhl (-0.25L)), 1.0);
     }
 }
+} // namespace lane_maths_test

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <string>
 
+namespace master_effects_test
+{
 using namespace dspkit;
 
 namespace
@@ -183,3 +185,4 @@ TEST_P (MasterEffect, SwitchedOffAndOnItStartsFromSilence)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllKinds, MasterEffect, ::testing::ValuesIn (memories), kindName);
+} // namespace master_effects_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace modulators_test
+{
 using namespace dspkit;
 
 namespace
@@ -204,3 +206,4 @@ TEST (Modulators, InactiveSourcesContributeNothing)
             EXPECT_EQ (with.output (o), without.output (o)) << kind.name << " output " << o;
     }
 }
+} // namespace modulators_test

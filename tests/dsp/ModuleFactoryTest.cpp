@@ -18,6 +18,8 @@
 #include <set>
 #include <memory>
 
+namespace module_factory_test
+{
 namespace
 {
 using ModulePtr = std::unique_ptr<ModuleBase>;
@@ -214,3 +216,4 @@ TEST (StandInModule, BindingConfigActivityAndSilence)
     for (int j = 0; j < 128; ++j)
         ASSERT_EQ (out[j], 0.0f);
 }
+} // namespace module_factory_test

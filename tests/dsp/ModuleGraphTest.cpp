@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace module_graph_test
+{
 TEST (ModuleGraph, NumbersModulesOverTheGraphAndWithinEachType)
 {
     ModuleCreationCounter counter;
@@ -62,3 +64,4 @@ TEST (ModuleGraph, GraphWithoutCounterUsesItsOwn)
     EXPECT_EQ (graph.getModule (2), nullptr);
     EXPECT_EQ (graph.getIdentifier (-1), nullptr);
 }
+} // namespace module_graph_test

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <vector>
 
+namespace module_group_test
+{
 using namespace dspkit;
 
 namespace
@@ -151,3 +153,4 @@ TEST (ModuleGroups, OnlyTheFiltersAndOscillatorsHaveAGroupRenderer)
     }
     EXPECT_EQ (findModuleGroupProcess (nullptr), nullptr);
 }
+} // namespace module_group_test

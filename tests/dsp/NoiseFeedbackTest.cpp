@@ -11,6 +11,8 @@
 #include <cmath>
 #include <complex>
 
+namespace noise_feedback_test
+{
 using namespace dspkit;
 using namespace sourcetest;
 
@@ -264,3 +266,4 @@ TEST (Feedback, ExtremePitchKeepsTheReadInsideTheRingAndBehindTheWrite)
         EXPECT_NEAR (centroid (h->output (0), 900) - 1000.0, c.trail, 0.05) << c.tune << " " << c.pitch;
     }
 }
+} // namespace noise_feedback_test

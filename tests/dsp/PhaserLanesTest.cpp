@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace phaser_lanes_test
+{
 using namespace dspkit;
 
 namespace
@@ -253,3 +255,4 @@ TEST_F (PhaserLanesTest, AGroupOfEightAllocatesNothing)
     }
     EXPECT_EQ (allocations.count(), 0u);
 }
+} // namespace phaser_lanes_test

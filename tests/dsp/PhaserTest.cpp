@@ -11,6 +11,8 @@
 #include <complex>
 #include <limits>
 
+namespace phaser_test
+{
 using namespace dspkit;
 
 namespace
@@ -242,3 +244,4 @@ TEST (Phaser, AnyRateAndTempoStaysFinite)
                 EXPECT_LT (peak (h->output (0)), 10.0);
             }
 }
+} // namespace phaser_test

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace port_count_test
+{
 namespace
 {
 struct PortCounts
@@ -88,3 +90,4 @@ TEST (PortCounts, IdentifiersAndModulesAgreeWithTheTable)
         module->setInput (-1, nullptr);
     }
 }
+} // namespace port_count_test

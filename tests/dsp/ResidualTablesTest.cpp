@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace residual_tables_test
+{
 TEST (ResidualTables, StepResidualHasItsStepFourSamplesIn)
 {
     ASSERT_EQ (blepResidualSize, 72 * 64);
@@ -78,3 +80,4 @@ TEST (ResidualTables, RampResidualPeaksAtTheStepAndReturnsToZero)
         sum += BlepResidualTable[i].value;
     }
 }
+} // namespace residual_tables_test

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace reverb_test
+{
 using namespace dspkit;
 
 namespace
@@ -218,3 +220,4 @@ TEST (Reverb, SwitchingOnStartsSilentAndFadesTheWetPathIn)
     EXPECT_EQ (firstNonZero (left, 1), firstTap);
     EXPECT_LT (std::abs (left[static_cast<size_t> (firstTap)]), 0.1);
 }
+} // namespace reverb_test

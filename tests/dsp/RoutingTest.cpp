@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+namespace routing_test
+{
 using namespace dspkit;
 
 namespace
@@ -697,3 +699,4 @@ TEST_P (RoutingModules, NoAllocationInProcess)
     h.run (10000);
     EXPECT_EQ (h.allocationsInProcess(), 0u) << kind.name;
 }
+} // namespace routing_test

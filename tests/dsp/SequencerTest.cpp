@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace sequencer_test
+{
 using namespace dspkit;
 
 namespace
@@ -411,3 +413,4 @@ TEST (Sequencer, SwitchingClearsTheOutputsAndKeepsThePosition)
     EXPECT_EQ (s.out (1), 0.0f);
     EXPECT_EQ (s.module().getStep(), step);
 }
+} // namespace sequencer_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string>
 
+namespace source_pitch_test
+{
 using namespace dspkit;
 using namespace sourcetest;
 
@@ -132,3 +134,4 @@ TEST (SourcePitch, DetuneAndMasterTuneScaleTheFrequency)
                 << o.name << " detune " << c.globalDetune << " tune " << c.masterTune;
         }
 }
+} // namespace source_pitch_test

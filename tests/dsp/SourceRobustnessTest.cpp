@@ -11,6 +11,8 @@
 #include <cmath>
 #include <string>
 
+namespace source_robustness_test
+{
 using namespace dspkit;
 using namespace sourcetest;
 
@@ -144,3 +146,4 @@ TEST (SourceModules, ProcessAllocatesNothing)
         }
     }
 }
+} // namespace source_robustness_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace tube_distortion_test
+{
 using namespace dspkit;
 
 namespace
@@ -137,3 +139,4 @@ TEST (TubeDistortion, AHighCutBelowTheLowCutLeavesOnlyTheOverlap)
     EXPECT_LT (gainAt (20000.0, 2000.0f, 200.0f), -30.0);
     EXPECT_NEAR (gainAt (1000.0, 6.0f, 18000.0f), toDb (1.01), 0.05);
 }
+} // namespace tube_distortion_test

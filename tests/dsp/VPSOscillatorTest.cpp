@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace vps_oscillator_test
+{
 using namespace dspkit;
 using namespace sourcetest;
 
@@ -190,3 +192,4 @@ TEST (VPSOscillator, FrequencyAtOrBelowZeroRecoversWithinASecond)
         EXPECT_GT (h->as<VPSOscillator>()->getLatchedPeriod(), 0.0f);
     }
 }
+} // namespace vps_oscillator_test

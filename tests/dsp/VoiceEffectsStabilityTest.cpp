@@ -16,6 +16,8 @@
 #include <string>
 #include <tuple>
 
+namespace voice_effects_stability_test
+{
 using namespace dspkit;
 using namespace voicefx;
 
@@ -240,3 +242,4 @@ TEST (VoiceEffectsStability, NoAllocationInProcess)
         EXPECT_EQ (h.allocationsInProcess(), 0u) << k.name;
     }
 }
+} // namespace voice_effects_stability_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace vps_lanes_test
+{
 using namespace dspkit;
 
 namespace
@@ -293,3 +295,4 @@ TEST_F (VpsLanesTest, AGroupOfEightAllocatesNothing)
     }
     EXPECT_EQ (allocations.count(), 0u);
 }
+} // namespace vps_lanes_test

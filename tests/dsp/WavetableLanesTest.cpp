@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace wavetable_lanes_test
+{
 using namespace dspkit;
 using namespace sourcetest;
 
@@ -337,3 +339,4 @@ TEST (WavetableLanes, AGroupOfEightAllocatesNothing)
         group (modules.data(), voices);
     EXPECT_EQ (allocations.count(), 0u);
 }
+} // namespace wavetable_lanes_test

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+namespace wavetable_lfo_test
+{
 using namespace dspkit;
 
 namespace
@@ -459,3 +461,4 @@ TEST (WavetableLfo, SwitchingOnResets)
     EXPECT_EQ (lfo.phase(), 0.0f);
     EXPECT_EQ (lfo.module().getFade(), 0.0f);
 }
+} // namespace wavetable_lfo_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace wavetable_oscillator_test
+{
 using namespace dspkit;
 using namespace sourcetest;
 
@@ -259,3 +261,4 @@ TEST (WavetableOscillator, FrequencyIsLimitedToItsTopThresholdAndZero)
     EXPECT_EQ (low->as<WavetableOscillator>()->getPhase(), phase);
     EXPECT_TRUE (allFinite (low->output (0)));
 }
+} // namespace wavetable_oscillator_test

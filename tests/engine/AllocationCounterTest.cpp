@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
+namespace allocation_counter_test
+{
 namespace
 {
 // Keeps the compiler from pairing and removing an allocation and its release.
@@ -78,3 +80,4 @@ TEST (AllocationCounter, CountsOnlyOnArmedThreads)
     release (std::malloc (32));
     EXPECT_EQ (count.count(), afterOther);
 }
+} // namespace allocation_counter_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace arpeggiator_test
+{
 using enginetest::Engine;
 
 namespace
@@ -654,3 +656,4 @@ TEST (Arpeggiator, AChordWithinOneSliceStartsFromItsFirstStepAndOctave)
     EXPECT_EQ (ons, 5u);   // the restart's note is not announced
     f.arp.removeListener (&announcements);
 }
+} // namespace arpeggiator_test

@@ -18,6 +18,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace cc_mapping_test
+{
 using namespace miditest;
 
 namespace
@@ -903,3 +905,4 @@ TEST (CCMappingFile, FailedWriteKeepsTheOldFileAndSaysWhyOnce)
                    f.rootFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"));
     }
 }
+} // namespace cc_mapping_test

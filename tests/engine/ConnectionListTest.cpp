@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace connection_list_test
+{
 using enginetest::Engine;
 
 namespace
@@ -303,3 +305,4 @@ TEST (ConnectionList, AmountChangesReachEveryVoiceWithoutTheRecord)
     }
     EXPECT_EQ (record->amount, 1.0f);   // the record keeps what the caller wrote
 }
+} // namespace connection_list_test

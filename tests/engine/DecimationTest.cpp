@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+namespace decimation_test
+{
 using enginetest::Engine;
 
 // A note voice plays a sine written sample by sample into the block its
@@ -115,3 +117,4 @@ TEST (Decimation, FadeDuringALoudNoteNeverStepsHarderThanTheNote)
     EXPECT_LT (enginetest::rms (during.left, 32, 96), 0.15 * ownLevel);
     EXPECT_NEAR (enginetest::rms (during.left, 8000), ownLevel, 0.01);
 }
+} // namespace decimation_test

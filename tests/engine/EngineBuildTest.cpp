@@ -12,6 +12,8 @@
 
 #include <set>
 
+namespace engine_build_test
+{
 using enginetest::Engine;
 
 namespace
@@ -306,3 +308,4 @@ TEST (EngineBuild, DefaultWiringIntoChosenInputs)
         for (auto* c : store->getEntry (i)->connections)
             EXPECT_FALSE (c->source->instanceKey == 18 && c->source->portIndex == 1);
 }
+} // namespace engine_build_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace engine_settings_test
+{
 using enginetest::Engine;
 
 namespace
@@ -320,3 +322,4 @@ TEST (EngineSettings, PolyphonyReadOut)
     engine.setting (ZEKSynthesizer::voicePolyphony, 12.7f);
     EXPECT_EQ (engine->getPolyphony(), 12);
 }
+} // namespace engine_settings_test

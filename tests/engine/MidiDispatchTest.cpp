@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace midi_dispatch_test
+{
 using namespace miditest;
 
 namespace
@@ -270,3 +272,4 @@ TEST (MidiDispatch, ChannelChoiceIsStoredAndNotConsulted)
     for (int c = 0; c < 16; ++c)
         EXPECT_EQ (messages[static_cast<std::size_t> (c)].intParam1, c + 1);
 }
+} // namespace midi_dispatch_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+namespace midi_engine_test
+{
 using enginetest::Engine;
 using namespace miditest;
 
@@ -366,3 +368,4 @@ TEST (MidiRealTime, MappingEditsAndLockedNotesMeetTheAudioThreadWithoutLosingANo
     EXPECT_EQ (m.midi->getGlobalMappings().size(), 1u);
     std::cout << "slices that kept their events for the next: " << failedSlices.load() << " of " << slicesDone.load() << "\n";
 }
+} // namespace midi_engine_test

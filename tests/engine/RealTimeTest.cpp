@@ -16,6 +16,8 @@
 
 #include <time.h>
 
+namespace real_time_test
+{
 using enginetest::Engine;
 using Clock = std::chrono::steady_clock;
 
@@ -475,3 +477,4 @@ TEST (RealTime, PollingAndAmountChangesNeverSilenceTheAudio)
     EXPECT_EQ (engine->getNumSilentSlices(), 0u);
     EXPECT_TRUE (std::isfinite (sink));
 }
+} // namespace real_time_test

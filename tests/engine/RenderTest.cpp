@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace render_test
+{
 using enginetest::Engine;
 
 // These tests drive the render through the voices' output pointer tables: a
@@ -380,3 +382,4 @@ TEST (Render, FadeRampsThePendingSamplesAndRisesAgain)
         EXPECT_GT (out.left.back(), 0.99f);
     }
 }
+} // namespace render_test

@@ -13,6 +13,8 @@
 #include <ostream>
 #include <string>
 
+namespace switch_table_test
+{
 using namespace enginetest;
 
 namespace
@@ -90,3 +92,4 @@ INSTANTIATE_TEST_SUITE_P (
         SwitchRoute { "the_module_field_alone",
                       [] (Engine& e, int v, bool on) { e.module (analogOscillator1, v)->active = on ? 1 : 0; } }),
     [] (const auto& info) { return std::string (info.param.name); });
+} // namespace switch_table_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace voice_manager_test
+{
 using enginetest::Engine;
 
 namespace
@@ -482,3 +484,4 @@ TEST_F (VoiceManagerCalls, NotesReachTheVoicesThroughTheArpeggiator)
     const std::vector<std::string> expected = { "p start 64", "v0 start 64", "v0 stop", "p stop" };
     EXPECT_EQ (log, expected);
 }
+} // namespace voice_manager_test

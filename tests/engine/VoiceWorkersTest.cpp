@@ -16,6 +16,8 @@
 
 #include <sys/resource.h>
 
+namespace voice_workers_test
+{
 using enginetest::Engine;
 
 namespace
@@ -367,3 +369,4 @@ TEST (VoiceWorkers, StoppingAndStartingWhileTheAudioRunsEndsCleanly)
     EXPECT_GT (soundingAfter, 64);
     EXPECT_GT (groupsByWorkers, 0u);
 }
+} // namespace voice_workers_test

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace wavetable_loader_test
+{
 namespace
 {
 // The bytes of a table whose sample s (over all levels) is f (s).
@@ -326,3 +328,4 @@ TEST (WavetableFiles, NamesThatAreNotUtf8AreSkipped)
     EXPECT_EQ (countLines (text), 1) << text;
     EXPECT_NE (text.find ("file name is not UTF-8"), std::string::npos) << text;
 }
+} // namespace wavetable_loader_test

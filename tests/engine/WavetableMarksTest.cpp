@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace wavetable_marks_test
+{
 TEST (WavetableMarks, EightSetsOneForEachOscillatorAndTableSlotNullOutside)
 {
     OrvaneSynthesizer synth;
@@ -39,3 +41,4 @@ TEST (SynthesizerRate, TheReadableRateFollowsEveryAcceptedChangeOnly)
     synth.setSampleRate (176400.0);
     EXPECT_DOUBLE_EQ (synth.getSampleRate(), 176400.0);
 }
+} // namespace wavetable_marks_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace wiring_test
+{
 using enginetest::Engine;
 
 // The default wiring, checked by what comes out of the modules and the engine.
@@ -244,3 +246,4 @@ TEST (Wiring, EverySequencerAndLfoGetsTheProgramVoicesGate)
         EXPECT_NE (withoutNote.module (sequencer)->getOutput (0)[0], 1.0f) << "sequencer " << n + 1;
     }
 }
+} // namespace wiring_test

@@ -11,6 +11,8 @@
 #include <sys/time.h>
 #include <vector>
 
+namespace atomic_file_test
+{
 namespace
 {
 using atomicfile::WriteStep;
@@ -182,3 +184,4 @@ TEST (AtomicFile, StaleTemporaryFilesOfOurPatternsAreRemoved)
     EXPECT_EQ (namesIn (folder.getFile()), expected);
     EXPECT_EQ (atomicfile::removeStaleTemporaries (folder / "missing"), 0);
 }
+} // namespace atomic_file_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace connection_amount_test
+{
 namespace
 {
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
@@ -105,3 +107,4 @@ TEST (ConnectionAmountTables, ScaleAndKindTables)
         EXPECT_EQ (ConnectionAmountTables::curveKind[0][d], 0);
     }
 }
+} // namespace connection_amount_test

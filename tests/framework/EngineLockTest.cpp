@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+namespace engine_lock_test
+{
 TEST (EngineLock, RecursiveAndKnowsItsOwner)
 {
     EngineLock lock;
@@ -46,3 +48,4 @@ TEST (EngineLock, RenderThreadMissesTheSliceInsteadOfWaiting)
     EXPECT_EQ (result.load(), 1);
     EXPECT_FALSE (lock.isHeldByCurrentThread());
 }
+} // namespace engine_lock_test

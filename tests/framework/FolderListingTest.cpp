@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace folder_listing_test
+{
 namespace
 {
 std::string repeat (const std::string& s, int times)
@@ -143,3 +145,4 @@ INSTANTIATE_TEST_SUITE_P (FolderListing, FolderListingUtf8, ::testing::ValuesIn 
     { "invalid lead byte", "\xf8\x88\x80\x80\x80", false },
     { "zero byte", std::string ("a\0b", 3), false },
 }));
+} // namespace folder_listing_test

@@ -8,6 +8,8 @@
 #include <optional>
 #include <sys/stat.h>
 
+namespace folders_test
+{
 using testsupport::TempFolder;
 
 namespace
@@ -201,3 +203,4 @@ TEST (Folders, InstanceIsFixedByTheFirstCall)
     EXPECT_FALSE (temp.getFile().getChildFile ("ZEK/Something-Else").exists());
     ZEKFolders::productFolderName = "Orvane-2";
 }
+} // namespace folders_test

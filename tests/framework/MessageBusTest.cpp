@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+namespace message_bus_test
+{
 using testsupport::RecordingListener;
 
 namespace
@@ -609,3 +611,4 @@ TEST (BusRealtime, MarkersNest)
     }
     EXPECT_FALSE (ZEKAudioThreadMarker::isCurrentThreadMarked());
 }
+} // namespace message_bus_test

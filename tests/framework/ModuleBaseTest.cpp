@@ -15,6 +15,8 @@
 #include <tuple>
 #include <vector>
 
+namespace module_base_test
+{
 namespace
 {
 // The least module: the base's defaults and nothing of its own.
@@ -497,3 +499,4 @@ INSTANTIATE_TEST_SUITE_P (Stores, ModuleBasePackedSum,
                           ::testing::Values (PackCase { "growing_table", 11u, 0 },
                                              PackCase { "reserved_table", 12u, 400 }),
                           [] (const auto& info) { return std::string (info.param.name); });
+} // namespace module_base_test

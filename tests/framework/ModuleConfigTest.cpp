@@ -14,6 +14,9 @@ struct WavetableEntry
     int number = 0;
 };
 
+namespace module_config_test
+{
+
 namespace
 {
 using ConfigPtr = std::unique_ptr<ModuleConfig>;
@@ -191,3 +194,4 @@ TEST (ModuleConfig, DeletingAWavetableConfigurationLeavesIdentifierAndEntries)
     identifier->moduleId = 7;
     EXPECT_EQ (first.number + second.number, 3);
 }
+} // namespace module_config_test

@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+namespace module_identifier_test
+{
 namespace
 {
 using IdentifierPtr = std::unique_ptr<ModuleIdentifierBase>;
@@ -256,3 +258,4 @@ TEST (ModuleIdentifier, TwoIdentifiersOfAKindAreIndependent)
     for (int i = 0; i < a->numInputs; ++i)
         EXPECT_EQ (a->getInputType (i), b->getInputType (i));
 }
+} // namespace module_identifier_test

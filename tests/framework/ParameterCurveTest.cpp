@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+namespace parameter_curve_test
+{
 namespace
 {
 bool sameBits (float a, float b)
@@ -214,3 +216,4 @@ TEST (Curves, RecordFormReadsTheRecordsConstants)
     info.numSteps = 4.0f;
     EXPECT_EQ (mapParameterCurve (info, 1.0f), 5.0f);
 }
+} // namespace parameter_curve_test

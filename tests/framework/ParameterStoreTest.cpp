@@ -11,6 +11,8 @@
 #include <limits>
 #include <thread>
 
+namespace parameter_store_test
+{
 using namespace testsupport;
 
 namespace
@@ -400,3 +402,4 @@ TEST_F (Store, SynchronousSetFromAnotherThreadRunsNoInterfaceListenerThere)
     }
     manager.setSynchronous (false);
 }
+} // namespace parameter_store_test

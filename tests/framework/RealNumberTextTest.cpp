@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace real_number_text_test
+{
 TEST (RealNumberText, FixedDecimalsWithTrailingZerosCutToOne)
 {
     const struct
@@ -74,8 +76,11 @@ TEST (RealNumberText, GeneralFormKeepsThePointUnderADecimalCommaLocale)
         }
 
     if (found)
+    {
         EXPECT_EQ (formatRealNumberGeneral (1.5), "1.5");
+    }
     std::setlocale (LC_NUMERIC, previous.c_str());
     if (! found)
         GTEST_SKIP() << "no locale with a decimal comma on this machine";
 }
+} // namespace real_number_text_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace registry_test
+{
 namespace
 {
 // ---------------------------------------------------------------- type names
@@ -589,3 +591,4 @@ TEST (GlobalParameterIndex, ResolvingAllAddressesAllocatesNothing)
         EXPECT_EQ (results[i], int (i));
 }
 } // namespace
+} // namespace registry_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace smoke_test
+{
 TEST (Smoke, MessageManagerRunsOnTestThread)
 {
     EXPECT_TRUE (testsupport::isMessageThread());
@@ -19,3 +21,4 @@ TEST (Smoke, AllocationCounterCounts)
     delete keep;
     EXPECT_EQ (counter.count(), 1u);
 }
+} // namespace smoke_test

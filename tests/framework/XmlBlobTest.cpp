@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace xml_blob_test
+{
 namespace
 {
 using Bytes = std::vector<uint8_t>;
@@ -304,3 +306,4 @@ TEST (XmlBlob, RemovingTextNodesKeepsEveryElementAndAttribute)
     EXPECT_TRUE (back->isEquivalentTo (&expected, false)) << back->toString();
     EXPECT_EQ (bytes, written (expected));
 }
+} // namespace xml_blob_test

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace zekgui_connection_manager_test
+{
 using testsupport::ConnectionNewsSender;
 using testsupport::ConnectionSourceDouble;
 using testsupport::DropTargetDouble;
@@ -193,3 +195,4 @@ TEST_F (RelayFixture, ManagerNotListeningIsSkippedByTheBus)
     sender.sendAdded (&record);
     EXPECT_EQ (match.addedCalls, 1);
 }
+} // namespace zekgui_connection_manager_test

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace zek_parameter_change_broadcaster_test
+{
 using testsupport::RecordingParameterListener;
 using Call = RecordingParameterListener::Call;
 
@@ -207,3 +209,4 @@ TEST_F (BroadcasterFixture, MappingNewsReachTheControlsOfTheIndex)
     EXPECT_EQ (log[2].listener, &a);
     EXPECT_EQ (log[3].listener, &b);
 }
+} // namespace zek_parameter_change_broadcaster_test

@@ -9,6 +9,8 @@
 
 #include <map>
 
+namespace blank_preset_test
+{
 using namespace presettest;
 
 namespace
@@ -216,3 +218,4 @@ TEST (BlankPreset, CapturedAgainItAppliesWithoutDrops)
     EXPECT_EQ (result.clamped, 0);
     EXPECT_TRUE (capture (library) == before) << describeDifference (capture (library), before);
 }
+} // namespace blank_preset_test

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+namespace library_bank_test
+{
 using namespace librarytest;
 
 namespace
@@ -412,3 +414,4 @@ TEST (LibraryRecords, MarkCurrentPresetModified)
     OrvanePresetManager empty (&processor, &folders);
     empty.markCurrentPresetModified();   // nothing to mark
 }
+} // namespace library_bank_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace library_filter_test
+{
 using namespace librarytest;
 
 namespace
@@ -272,3 +274,4 @@ TEST (LibraryNavigation, TwinsSharingAUidCanBeSteppedThrough)
     library->loadPresetByUid (uidFor ("shared"));
     EXPECT_EQ (library->getCurrentFilteredIndex(), 0);
 }
+} // namespace library_filter_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace library_load_test
+{
 using namespace librarytest;
 
 namespace
@@ -430,3 +432,4 @@ TEST (LibraryBracket, EachOperationKeepsItsOrderAndClosesEveryPath)
     manager.removeListener (&reloader);
     manager.removeListener (&codes);
 }
+} // namespace library_load_test

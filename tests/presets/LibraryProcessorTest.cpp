@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace library_processor_test
+{
 using namespace librarytest;
 
 namespace
@@ -613,3 +615,4 @@ TEST (LibraryTeardown, NothingQueuedReachesADeletedLibrary)
     deliverQueued();
     SUCCEED();
 }
+} // namespace library_processor_test

@@ -12,6 +12,8 @@
 #include <thread>
 #include <time.h>
 
+namespace library_real_time_test
+{
 using namespace librarytest;
 
 namespace
@@ -125,3 +127,4 @@ TEST (LibraryRealTime, FiftyLoadsWhileTheAudioRuns)
     EXPECT_LT (meanMicroseconds, 5333);
     EXPECT_EQ (library.getCurrentPreset()->name, "A");
 }
+} // namespace library_real_time_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace library_save_test
+{
 using namespace librarytest;
 
 namespace
@@ -376,3 +378,4 @@ TEST (LibraryTags, OnlyTheCharacteristicsAreRewritten)
     const FailingWrites failing;
     EXPECT_FALSE (library->writePresetTags (0));
 }
+} // namespace library_save_test

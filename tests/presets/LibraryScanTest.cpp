@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+namespace library_scan_test
+{
 using namespace librarytest;
 
 namespace
@@ -355,3 +357,4 @@ TEST (LibraryScan, AMissingPresetsFolderGivesAnEmptyLibrary)
     EXPECT_TRUE (manager.getPresets().isEmpty());
     EXPECT_TRUE (manager.getBankNames().isEmpty());
 }
+} // namespace library_scan_test

@@ -8,6 +8,8 @@
 
 #include <set>
 
+namespace parameter_applier_test
+{
 using namespace presettest;
 
 namespace
@@ -252,3 +254,4 @@ TEST_F (ParameterApplier, TheFirstOfTwoEqualAttributesCountsAndOthersAreIgnored)
     EXPECT_EQ (sets[0], std::make_pair (3, 0.125f));
     EXPECT_EQ (sets[4], std::make_pair (7, 0.375f));
 }
+} // namespace parameter_applier_test

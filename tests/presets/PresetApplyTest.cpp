@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace preset_apply_test
+{
 using namespace presettest;
 
 namespace
@@ -303,3 +305,4 @@ TEST_F (PresetApply, AnotherRootChangesNothing)
     EXPECT_TRUE (library->applyPresetXml (*lower).applied);
     EXPECT_EQ (library->getSlotKind (1), 2);
 }
+} // namespace preset_apply_test

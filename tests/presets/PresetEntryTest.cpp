@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace preset_entry_test
+{
 namespace
 {
 ZEKPresetEntry makeRecord()
@@ -134,3 +136,4 @@ TEST (PresetManagerListeners, AListenerMayLeaveWhileBeingTold)
     EXPECT_EQ (leaving.calls, 1);
     EXPECT_EQ (after.calls.back(), std::make_pair (8, 4));
 }
+} // namespace preset_entry_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace preset_files_test
+{
 using presetfiles::WriteStep;
 
 namespace
@@ -123,3 +125,4 @@ TEST (AtomicWriter, RealFailuresReturnFalseAndChangeNothing)
 
     EXPECT_EQ (filesIn (folder.getFile()), 2);
 }
+} // namespace preset_files_test

@@ -10,6 +10,8 @@
 #include <set>
 #include <tuple>
 
+namespace preset_fuzz_test
+{
 using namespace presettest;
 
 namespace
@@ -211,3 +213,4 @@ TEST_F (PresetFuzz, HostileDocumentsAreCountedAndLeaveASaneEngine)
 
     expectRecapturable ("after the hostile documents");
 }
+} // namespace preset_fuzz_test

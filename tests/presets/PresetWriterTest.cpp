@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace preset_writer_test
+{
 using namespace presettest;
 
 namespace
@@ -352,3 +354,4 @@ TEST_F (PresetWriter, NamesThatLeaveTheFolderAreRefused)
     }
     EXPECT_EQ (fresh.root.getFile().findChildFiles (juce::File::findFiles, true, "*").size(), 0);
 }
+} // namespace preset_writer_test

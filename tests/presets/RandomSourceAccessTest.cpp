@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace random_source_access_test
+{
 namespace
 {
 class FixedSource final : public RandomSource
@@ -39,3 +41,4 @@ TEST (RandomSourceAccess, TheSourceSetOrTheProgramWideGenerator)
     EXPECT_EQ (&library->getRandomSource(), &programWide);
 }
 } // namespace
+} // namespace random_source_access_test

@@ -9,6 +9,8 @@
 #include <deque>
 #include <set>
 
+namespace randomiser_test
+{
 using namespace librarytest;
 
 namespace
@@ -350,3 +352,4 @@ TEST (Randomiser, TheSystemGeneratorIsTheDefault)
         EXPECT_LE (f.value (29, p), 0.7f + 1.0e-6f);
     }
 }
+} // namespace randomiser_test

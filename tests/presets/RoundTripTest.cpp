@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace round_trip_test
+{
 using namespace presettest;
 
 namespace
@@ -87,3 +89,4 @@ TEST (RoundTrip, SoundToFileToEngineGivesTheSameSoundAndTheSameBytes)
     // Written again, byte for byte the same file.
     EXPECT_EQ (blobOf (b, record), stored);
 }
+} // namespace round_trip_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slot_model_test
+{
 using namespace presettest;
 
 namespace
@@ -288,3 +290,4 @@ TEST (SlotModels, ListenersRegisterOnceAndLeave)
     EXPECT_EQ (a.calls.size(), 1u);
     EXPECT_EQ (b.calls.size(), 2u);
 }
+} // namespace slot_model_test

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace snapshot_test
+{
 using namespace presettest;
 
 namespace
@@ -219,3 +221,4 @@ TEST (SnapshotScan, AMissingFolderGivesEmptyLists)
     for (int type = 0; type < OrvanePresetManager::numSnapshotLists; ++type)
         EXPECT_TRUE (manager.getSnapshotList (type).isEmpty());
 }
+} // namespace snapshot_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <thread>
 
+namespace threaded_state_restore_test
+{
 using namespace librarytest;
 
 namespace
@@ -96,3 +98,4 @@ TEST (ThreadedStateRestore, StatesRestoredOnAnotherThreadWhileTheAudioRuns)
     EXPECT_EQ (processor->getParameter (attackParameter), attackA);
     EXPECT_EQ (stateOf (*processor), stateA);
 }
+} // namespace threaded_state_restore_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <complex>
 
+namespace factory_wavetables_test
+{
 using namespace factorywavetables;
 
 namespace
@@ -252,3 +254,4 @@ TEST (FactoryWavetables, SawTableAliasesLittle)
         EXPECT_LE (aliasRatioDb (h->output (0), rate, sourcetest::frequencyOf (fm), 8192), limit) << frequency;
     }
 }
+} // namespace factory_wavetables_test

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace bank_list_test
+{
 namespace
 {
 using namespace browsertest;
@@ -327,3 +329,4 @@ TEST_F (FolderDrop, NothingOutsideThePresetsFolderChanges)
     EXPECT_TRUE (presetsFolder().getChildFile ("Outer/One.op2").existsAsFile());
 }
 } // namespace
+} // namespace bank_list_test

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace dialog_test
+{
 namespace
 {
 using namespace browsertest;
@@ -500,3 +502,4 @@ TEST_F (SubPreset, LayoutWithoutAnyPaint)
     EXPECT_EQ (d.messageLabel.getName(), "info");
 }
 } // namespace
+} // namespace dialog_test

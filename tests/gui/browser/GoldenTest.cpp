@@ -2,6 +2,8 @@
 
 #include "gui/browser/OrvanePresetBrowserCallout.h"
 
+namespace golden_test
+{
 namespace
 {
 using namespace browsertest;
@@ -54,3 +56,4 @@ TEST_F (Goldens, PresetPopUp)
     expectMatchesGolden (guitest::snapshot (callout), "browser_preset_popup");
 }
 } // namespace
+} // namespace golden_test

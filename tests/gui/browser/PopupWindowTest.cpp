@@ -2,6 +2,8 @@
 
 #include "gui/browser/PresetBrowserPopup.h"
 
+namespace popup_window_test
+{
 namespace
 {
 using namespace browsertest;
@@ -129,3 +131,4 @@ TEST_F (PresetPopupWindow, AsADesktopWindowRealTypingReachesTheSearchField)
     EXPECT_EQ (lib().getSearchText(), "ba");
 }
 } // namespace
+} // namespace popup_window_test

@@ -2,6 +2,8 @@
 
 #include "presets/ZEKPresetManagerBase.h"
 
+namespace preset_browser_page_test
+{
 namespace
 {
 using namespace browsertest;
@@ -202,3 +204,4 @@ TEST_F (BrowserPage, TypingInTheSearchFieldFiltersAtOnce)
     EXPECT_EQ (page().getPresetList().getModel()->getNumRows(), 1);
 }
 } // namespace
+} // namespace preset_browser_page_test

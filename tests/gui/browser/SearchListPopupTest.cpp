@@ -7,6 +7,8 @@
 
 #include <set>
 
+namespace search_list_popup_test
+{
 namespace
 {
 using namespace browsertest;
@@ -406,3 +408,4 @@ TEST_F (PopUp, ClickingTagsSwitchesFilters)
     EXPECT_TRUE (lib().getTagFilters().isEmpty());
 }
 } // namespace
+} // namespace search_list_popup_test

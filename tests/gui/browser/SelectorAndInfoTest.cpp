@@ -2,6 +2,8 @@
 
 #include "presets/ZEKPresetManagerBase.h"
 
+namespace selector_and_info_test
+{
 namespace
 {
 using namespace browsertest;
@@ -264,3 +266,4 @@ TEST_F (InfoPanel, FieldsRefuseTextBeyondTheirLimits)
     EXPECT_EQ (info().noteField.getText().length(), 100);
 }
 } // namespace
+} // namespace selector_and_info_test

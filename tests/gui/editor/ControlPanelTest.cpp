@@ -23,6 +23,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace control_panel_test
+{
 namespace
 {
 constexpr int masterVolume = 566;
@@ -494,3 +496,4 @@ TEST_F (ControlPageTest, ButtonsAndReturnGiveTheKeysBackToTheWindow)
     page.reset();
 }
 } // namespace
+} // namespace control_panel_test

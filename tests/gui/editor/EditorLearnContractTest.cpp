@@ -45,6 +45,8 @@
 #include <set>
 #include <vector>
 
+namespace editor_learn_contract_test
+{
 using editortest::ProductEditorFixture;
 
 namespace
@@ -412,3 +414,4 @@ TEST_F (EditorLearnContract, ArmedMasterLearnsAControllerThatMovesItAndTheTableF
     EXPECT_FALSE (rateAgain->getToggleState());
 }
 } // namespace
+} // namespace editor_learn_contract_test

@@ -29,6 +29,8 @@
 
 #include <functional>
 
+namespace editor_wiring_test
+{
 using editortest::ProductEditorFixture;
 
 namespace
@@ -216,3 +218,4 @@ TEST_F (EditorWiring, KeyboardFollowHandlesAreConnectionSourcesOfModuleOne)
     // They leave the manager's list as the editor goes (its manager goes with it).
     deleteEditor();
 }
+} // namespace editor_wiring_test

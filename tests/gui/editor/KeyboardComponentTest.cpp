@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace keyboard_component_test
+{
 namespace
 {
 using pagetest::noteOff;
@@ -266,3 +268,4 @@ TEST_F (KeyboardTest, AfterAClickTheWindowStillGetsKeyStateChanges)
     EXPECT_EQ (w.keyStateChanges, 2);
 }
 } // namespace
+} // namespace keyboard_component_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace keyboard_panel_test
+{
 namespace
 {
 constexpr int arpOn = 642;
@@ -371,3 +373,4 @@ TEST_F (KeyboardPageTest, EndPointsStayPinnedAndValuesOutsideTheRangeAreIgnored)
     }
 }
 } // namespace
+} // namespace keyboard_panel_test

@@ -16,6 +16,8 @@
 #include <map>
 #include <set>
 
+namespace learn_through_pages_test
+{
 namespace
 {
 constexpr int arpRate = 568;
@@ -136,3 +138,4 @@ TEST_F (LearnThroughPages, ArmLearnShowRemove)
     EXPECT_EQ (rate->getRemoveButton(), nullptr);
 }
 } // namespace
+} // namespace learn_through_pages_test

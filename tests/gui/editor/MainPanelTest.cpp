@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace main_panel_test
+{
 using editortest::ProductEditorFixture;
 
 namespace
@@ -390,7 +392,9 @@ TEST_F (MainPanel, TheEffectsPageHoldsTheThreeMasterSlotsWithBubblesInTheMainPan
         for (auto* panel : slot->getPanels())
             for (auto* child : panel->getChildren())
                 if (auto* knob = dynamic_cast<ZEKKnob*> (child))
+                {
                     EXPECT_EQ (knob->valuePopupParent, &mainPanel()) << panel->title;
+                }
     }
 }
 
@@ -440,3 +444,4 @@ TEST_F (MainPanel, TheDrawersTopStripLetsClicksThroughToTheModuleArea)
     auto* page = panel.getDrawer().panels[4];
     EXPECT_TRUE (onPage == page || page->isParentOf (onPage));
 }
+} // namespace main_panel_test

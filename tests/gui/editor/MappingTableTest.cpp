@@ -15,6 +15,8 @@
 #include <atomic>
 #include <thread>
 
+namespace mapping_table_test
+{
 namespace
 {
 class MappingTableTest : public pagetest::PagesFixture
@@ -266,3 +268,4 @@ TEST_F (MappingTableTest, TheAudioThreadLearningWhileTheTableRefreshes)
     EXPECT_LE (t.getNumRows(), 1);
 }
 } // namespace
+} // namespace mapping_table_test

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace module_area_test
+{
 using editortest::ProductEditorFixture;
 
 TEST_F (ProductEditorFixture, ModuleAreaSlotsSitInThreeColumns)
@@ -77,7 +79,9 @@ TEST_F (ProductEditorFixture, ModuleAreaBackgroundShowsOnlyAroundTheSlots)
         for (auto area : { sides.withWidth (1), sides.withLeft (sides.getRight() - 1) })
             EXPECT_EQ (guitest::countPixels (image, area, background, 1), 0) << slot->getName();
         if (dynamic_cast<ModuleSlot*> (slot) != nullptr)
+        {
             EXPECT_TRUE (guitest::pixelIs (image, bounds.getX(), bounds.getY(), background, 1)) << slot->getName();
+        }
     }
 }
 
@@ -168,7 +172,9 @@ TEST_F (ProductEditorFixture, ModuleAreaPanelsShowTheirBubblesInsideIt)
     for (auto* panel : vca.panels)
         for (auto* child : panel->getChildren())
             if (auto* knob = dynamic_cast<OrvaneModKnob*> (child))
+            {
                 EXPECT_EQ (knob->knob->valuePopupParent, &top);
+            }
 }
 
 // Switching OSC3 off in the module area fades the mixer's "osc 3" knob and
@@ -200,3 +206,4 @@ TEST_F (ProductEditorFixture, ModuleAreaMixerStripFollowsOsc3)
     EXPECT_FLOAT_EQ (knob.moduleAlpha, 1.0f);
     EXPECT_FLOAT_EQ (label.moduleAlpha, 1.0f);
 }
+} // namespace module_area_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace page_snapshot_test
+{
 namespace
 {
 class PageSnapshots : public pagetest::PagesFixture {};
@@ -44,3 +46,4 @@ TEST_F (PageSnapshots, WriteForReview)
     hosts.clear();
 }
 } // namespace
+} // namespace page_snapshot_test

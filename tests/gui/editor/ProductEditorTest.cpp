@@ -19,6 +19,8 @@
 
 #include <cstdlib>
 
+namespace product_editor_test
+{
 using editortest::ProductEditorFixture;
 using editortest::Values;
 using editortest::valuesInFile;
@@ -309,3 +311,4 @@ TEST_F (ProductEditorFixture, TheDrawerPageIsKeptInTheProcessor)
     EXPECT_EQ (processor().getSavedEditorIndex(), 3);
     EXPECT_EQ (reopenEditor().getSavedEditorIndex(), 3);
 }
+} // namespace product_editor_test

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tool_bar_test
+{
 using editortest::ProductEditorFixture;
 
 namespace
@@ -260,3 +262,4 @@ TEST_F (ToolBar, SaysSoWhileTheWindowReportsNoAudioOutput)
     toolbar().timerCallback();
     EXPECT_FALSE (notice.isVisible());
 }
+} // namespace tool_bar_test

@@ -19,6 +19,8 @@
 
 #include <set>
 
+namespace voice_program_panel_test
+{
 namespace
 {
 constexpr int polyphony = 632;
@@ -251,3 +253,4 @@ TEST_F (VoicePageTest, DoubleClicksResetDetuneToZeroAndMasterTuneToTheMiddle)
     EXPECT_FLOAT_EQ (stored (565), 0.5f);
 }
 } // namespace
+} // namespace voice_program_panel_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace display_golden_test
+{
 namespace
 {
 class DisplayGolden : public ::testing::Test
@@ -70,3 +72,4 @@ TEST_F (DisplayGolden, FilterAndEqualiserDisplays)
     panel.removeAllChildren();
 }
 } // namespace
+} // namespace display_golden_test

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <memory>
 
+namespace eq_display_test
+{
 namespace
 {
 constexpr int peqF1 = 117, peqQ1 = 118, peqG1 = 119, peqF2 = 120, peqQ2 = 121, peqG2 = 122;
@@ -447,3 +449,4 @@ TEST_F (EqFixture, OverlaysSitInLearnOrderWithTheirLabels)
 }
 
 } // namespace
+} // namespace eq_display_test

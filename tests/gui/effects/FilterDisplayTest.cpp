@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+namespace filter_display_test
+{
 namespace
 {
 class FilterFixture : public ::testing::Test
@@ -290,3 +292,4 @@ TEST (FilterTypeGlyphs, SixWhiteLinesOnTransparentSteeperFor24dB)
     EXPECT_EQ (lp12.getPixelAt (25, 8).getAlpha(), 0);
 }
 } // namespace
+} // namespace filter_display_test

@@ -32,6 +32,8 @@
 #include <functional>
 #include <memory>
 
+namespace filter_slot_test
+{
 namespace
 {
 enum class Panel { single, dual };
@@ -378,7 +380,9 @@ TEST_F (FilterPanels, DualChildrenInOrderAtTheirBounds)
                                                 p.filter2FrequencyKnob };
     for (int i = 0; i < 12; ++i)
         if (order[(size_t) i] != nullptr)
+        {
             EXPECT_EQ (p.getChildComponent (i), order[(size_t) i]) << "child " << i;
+        }
 
     EXPECT_EQ (p.responseDisplay->getBounds(), juce::Rectangle<int> (13, 32, 327, 95));
     EXPECT_EQ (p.responseDisplay->mode, 1);
@@ -661,3 +665,4 @@ TEST_F (FilterPanels, GoldenSingleAndDual)
     expectMatchesGolden (guitest::snapshot (*slot), "filter_dual", guitest::GoldenTolerance { 3, 12 });
 }
 } // namespace
+} // namespace filter_slot_test

@@ -5,6 +5,8 @@
 
 #include "tests/support/gui/ImageProbes.h"
 
+namespace insert_golden_test
+{
 namespace
 {
 using namespace insertfxtest;
@@ -41,3 +43,4 @@ TEST_F (InsertGolden, MouthFilterOn)
     expectMatchesGolden (image, "insertfx1_mouth_filter", guitest::GoldenTolerance { 3, 40 });
 }
 } // namespace
+} // namespace insert_golden_test

@@ -24,6 +24,8 @@
 #include <ostream>
 #include <string>
 
+namespace insert_panels_test
+{
 namespace
 {
 using namespace insertfxtest;
@@ -654,3 +656,4 @@ TEST_F (InsertLearn, EveryControlIsCoveredWhileLearnModeIsOn)
     }
 }
 } // namespace
+} // namespace insert_panels_test

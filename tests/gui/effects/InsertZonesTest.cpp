@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+namespace insert_zones_test
+{
 namespace
 {
 using namespace insertfxtest;
@@ -128,3 +130,4 @@ std::string zoneCaseName (const ::testing::TestParamInfo<ZoneCase>& info)
 
 INSTANTIATE_TEST_SUITE_P (Table, InsertZones, ::testing::ValuesIn (zoneCases()), zoneCaseName);
 } // namespace
+} // namespace insert_zones_test

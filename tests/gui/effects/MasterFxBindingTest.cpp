@@ -20,6 +20,8 @@
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/MenuWindowDriver.h"
 
+namespace master_fx_binding_test
+{
 namespace
 {
 using namespace masterfx;
@@ -326,3 +328,4 @@ TEST_P (MasterPanels, EveryDropZoneConnectsItsInputAndSlot)
 
 INSTANTIATE_TEST_SUITE_P (Table, MasterPanels, ::testing::ValuesIn (allSetEffects()), setEffectName);
 } // namespace
+} // namespace master_fx_binding_test

@@ -18,6 +18,8 @@
 #include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/MenuWindowDriver.h"
 
+namespace master_fx_page_test
+{
 namespace
 {
 using namespace masterfx;
@@ -348,3 +350,4 @@ TEST_F (MasterPage, GoldenOfThePageWithEchoReverbOffAndPhaser)
     expectMatchesGolden (guitest::snapshot (*page), "master_effects_page", { 3, 200 });
 }
 } // namespace
+} // namespace master_fx_page_test

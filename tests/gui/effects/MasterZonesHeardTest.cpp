@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace master_zones_heard_test
+{
 namespace
 {
 using namespace masterfx;
@@ -204,3 +206,4 @@ TEST_P (MasterZonesHeard, AConstantSourceOnEveryInputOfEveryEffectChangesTheSoun
 INSTANTIATE_TEST_SUITE_P (Sets, MasterZonesHeard, ::testing::Values (0, 1, 2),
                           [] (const auto& info) { return "set" + std::to_string (info.param + 1); });
 } // namespace
+} // namespace master_zones_heard_test

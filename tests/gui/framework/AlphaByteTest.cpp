@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace alpha_byte_test
+{
 namespace
 {
 struct AlphaCase
@@ -48,3 +50,4 @@ TEST (AlphaByte, FadeAlphasComputedInDoubleThenFloat)
         EXPECT_EQ (alphaByte ((float) (c.moduleAlpha * 0.6 + 0.1)), c.expected) << c.moduleAlpha;
 }
 }
+} // namespace alpha_byte_test

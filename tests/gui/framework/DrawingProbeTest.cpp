@@ -11,6 +11,8 @@
 #include <climits>
 #include <functional>
 
+namespace drawing_probe_test
+{
 using namespace juce;
 
 namespace
@@ -491,3 +493,4 @@ TEST (WindowButtons, DiscsAndHoverMarks)
     EXPECT_TRUE (sameImage (paint (maximise, false, true), paint (maximise, false, false)));
     EXPECT_TRUE (sameImage (paint (maximise, true, false), paint (maximise, false, false)));
 }
+} // namespace drawing_probe_test

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace editor_base_test
+{
 namespace
 {
 using testsupport::RecordingParameterListener;
@@ -485,3 +487,4 @@ TEST_F (EditorBase, ConnectionNewsOfTheRealSynthesizerReachTheDropTargetsBeforeT
     EXPECT_EQ (e.getConnectionManager()->connectionListeners.size(), 0);
 }
 } // namespace
+} // namespace editor_base_test

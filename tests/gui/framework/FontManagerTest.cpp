@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace font_manager_test
+{
 using namespace juce;
 
 namespace
@@ -155,3 +157,4 @@ TEST (FontManager, EveryLookAndFeelWithFontsOwnsItsOwnManager)
                c.getFontManager()->getPopupMenuFont().getTypefacePtr());
     EXPECT_EQ (PresetBrowserLnF().getFontManager(), nullptr);
 }
+} // namespace font_manager_test

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+namespace gallery_test
+{
 using namespace juce;
 
 namespace
@@ -230,3 +232,4 @@ TEST (Goldens, AlertWindows)
         expectMatchesGolden (guitest::snapshot (*alert), c.name, goldenTolerance);
     }
 }
+} // namespace gallery_test

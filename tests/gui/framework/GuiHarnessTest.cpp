@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace gui_harness_test
+{
 namespace
 {
 TEST (GuiHarness, TheProductLookAndFeelIsTheDefaultAndTheDataFolderIsTheProcesssOwn)
@@ -207,3 +209,4 @@ TEST (GuiHarness, AGoldenMismatchFailsAndLeavesTheActualAndADifferenceImage)
     guitest::goldenFailureFolder().getChildFile ("no_such_golden.actual.png").deleteFile();
 }
 } // namespace
+} // namespace gui_harness_test

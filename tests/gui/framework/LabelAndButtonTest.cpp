@@ -21,6 +21,8 @@
 #include "gui/framework/ZEKYesNoButton.h"
 #include "tests/gui/framework/WidgetTestSupport.h"
 
+namespace label_and_button_test
+{
 namespace
 {
 using namespace widgettest;
@@ -423,3 +425,4 @@ TEST (BrowserButtons, RingAndPlusOrMinusAndTheDeletePresetLooksLikeDelete)
             ASSERT_EQ (d.getPixelAt (x, y).getARGB(), p.getPixelAt (x, y).getARGB());
 }
 } // namespace
+} // namespace label_and_button_test

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace look_and_feel_test
+{
 using namespace juce;
 
 namespace
@@ -167,3 +169,4 @@ TEST (LookAndFeel, RoundedCornerPathPointOrder)
     EXPECT_FALSE (rounded.contains (0.3f, 0.3f));  // top-left curved
     EXPECT_TRUE (rounded.contains (19.7f, 0.3f));  // top-right square
 }
+} // namespace look_and_feel_test

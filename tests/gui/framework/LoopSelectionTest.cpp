@@ -1,6 +1,8 @@
 #include "gui/framework/ZEKLoopSelection.h"
 #include "tests/gui/framework/WidgetTestSupport.h"
 
+namespace loop_selection_test
+{
 namespace
 {
 using namespace widgettest;
@@ -117,3 +119,4 @@ TEST_F (LoopTest, TheBarIsGreyWithItsModuleOff)
     EXPECT_TRUE (guitest::pixelIs (image, 70, 5, juce::Colour (0xFF303030)));
 }
 } // namespace
+} // namespace loop_selection_test

@@ -1,6 +1,8 @@
 #include "gui/framework/MeterComponent.h"
 #include "tests/gui/framework/WidgetTestSupport.h"
 
+namespace meter_component_test
+{
 namespace
 {
 // Drives the meter's timer by hand.
@@ -111,3 +113,4 @@ TEST (MeterComponent, RepaintsOnlyWhenTheLevelChanges)
     EXPECT_GT (meter.paints, start);
 }
 } // namespace
+} // namespace meter_component_test

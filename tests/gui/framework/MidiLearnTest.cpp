@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace midi_learn_test
+{
 namespace
 {
 // A single learnable control as the widget families implement the contract:
@@ -404,3 +406,4 @@ TEST (MidiLearnOverlay, TheFourLooksMatchTheReviewedImage)
     expectMatchesGolden (guitest::snapshot (panel), "midi_learn_overlays");
 }
 } // namespace
+} // namespace midi_learn_test

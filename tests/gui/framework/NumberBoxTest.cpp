@@ -2,6 +2,8 @@
 #include "gui/framework/ZEKSliderLabel.h"
 #include "tests/gui/framework/WidgetTestSupport.h"
 
+namespace number_box_test
+{
 namespace
 {
 using namespace widgettest;
@@ -207,3 +209,4 @@ TEST_F (SliderLabelTest, TheLimitStartsAtTheRangeMaximum)
     EXPECT_EQ (editor.parameterListeners.getNumListeners(), 1);
 }
 } // namespace
+} // namespace number_box_test

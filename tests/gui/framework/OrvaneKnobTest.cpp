@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace orvane_knob_test
+{
 namespace
 {
 using namespace widgettest;
@@ -175,3 +177,4 @@ TEST_F (SyncKnobTest, AChangeDuringThePressRenewsTheBubbleFromTheMessage)
     mouse.up (*knob, { 18, 18 });
 }
 } // namespace
+} // namespace orvane_knob_test

@@ -4,6 +4,8 @@
 #include "gui/framework/OrvaneSyncSlider.h"
 #include "tests/gui/framework/WidgetTestSupport.h"
 
+namespace orvane_slider_test
+{
 namespace
 {
 using namespace widgettest;
@@ -143,3 +145,4 @@ TYPED_TEST (FxFrame, HoldsAVerticalAccentSliderAndPassesTheFadeThroughItsOwnLock
     EXPECT_EQ (held.moduleAlpha, 0.3f);
 }
 } // namespace
+} // namespace orvane_slider_test

@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace palette_test
+{
 namespace
 {
 // The whole palette in order, written out independently of the header.
@@ -120,3 +122,4 @@ TEST (ModuleColourIndexTable, EveryModuleHasASlotInRange)
     for (int m : { 0, 43, 44, 57, 58, 69, 80, 91, 92, 94, 95 })
         EXPECT_EQ (ModuleColourIndex[(size_t) m], 0) << m;
 }
+} // namespace palette_test

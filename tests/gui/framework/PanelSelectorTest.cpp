@@ -1,6 +1,8 @@
 #include "gui/framework/PanelSelector.h"
 #include "tests/gui/framework/WidgetTestSupport.h"
 
+namespace panel_selector_test
+{
 namespace
 {
 struct Selector : ::testing::Test
@@ -72,3 +74,4 @@ TEST_F (Selector, AnIndexBeyondThePagesShowsNoneAndIsRemembered)
     EXPECT_EQ (pages[2]->getParentComponent(), &selector);
 }
 } // namespace
+} // namespace panel_selector_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <set>
 
+namespace resources_test
+{
 using namespace juce;
 
 namespace
@@ -284,3 +286,4 @@ TEST (Resources, GeneratorRunsGiveIdenticalBytes)
         EXPECT_TRUE (first == MemoryBlock (f.embedded, (size_t) f.size)); // and equal to what was embedded
     }
 }
+} // namespace resources_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace widget_gallery_test
+{
 namespace
 {
 constexpr guitest::GoldenTolerance tolerance { 3, 12 };
@@ -30,3 +32,4 @@ TEST (WidgetGalleryContent, StacksTheFivePanels)
     EXPECT_GT (content.getHeight(), 400);
 }
 } // namespace
+} // namespace widget_gallery_test

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace widgets_on_real_processor_test
+{
 namespace
 {
 constexpr int attack = 3;
@@ -163,3 +165,4 @@ TEST_F (WidgetsOnRealProcessor, TheLoopBracketMovesTheSequencersLoop)
     EXPECT_EQ (bracket.startStep, 7);
 }
 } // namespace
+} // namespace widgets_on_real_processor_test

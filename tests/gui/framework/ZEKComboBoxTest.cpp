@@ -2,6 +2,8 @@
 #include "gui/framework/ZEKFontManager.h"
 #include "tests/gui/framework/WidgetTestSupport.h"
 
+namespace zek_combo_box_test
+{
 namespace
 {
 using namespace widgettest;
@@ -168,3 +170,4 @@ TEST_F (ComboTest, TheLearnOverlayFollowsTheControllerAndOnlyVisibleParameters)
     EXPECT_EQ (hidden.learnButton, nullptr);
 }
 } // namespace
+} // namespace zek_combo_box_test

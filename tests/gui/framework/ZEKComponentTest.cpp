@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace zek_component_test
+{
 namespace
 {
 struct FadingWidget : juce::Component, ZEKComponent
@@ -37,3 +39,4 @@ TEST (ZEKComponent, TheLockFreezesBothValuesUntilItIsReleased)
     EXPECT_FALSE (w.moduleEnabled);
 }
 } // namespace
+} // namespace zek_component_test

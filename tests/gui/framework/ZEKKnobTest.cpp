@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace zek_knob_test
+{
 namespace
 {
 using namespace widgettest;
@@ -280,3 +282,4 @@ TEST_F (KnobTest, OutsideValuesAreCleanedBeforeTheyReachTheSlider)
     EXPECT_TRUE (editor.calls.empty());
 }
 } // namespace
+} // namespace zek_knob_test

@@ -3,6 +3,8 @@
 #include "gui/framework/ZEKToggleButton.h"
 #include "tests/gui/framework/WidgetTestSupport.h"
 
+namespace zek_toggle_button_test
+{
 namespace
 {
 using namespace widgettest;
@@ -144,3 +146,4 @@ TEST_F (ToggleTest, TheDualSwitchPassesTheFadeToBothAndEachKeepsItsParameter)
     EXPECT_TRUE (dual.lowerToggle->getToggleState());
 }
 } // namespace
+} // namespace zek_toggle_button_test

@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace amount_popup_test
+{
 namespace
 {
 class AmountPopup : public SlotsFixture
@@ -449,3 +451,4 @@ const SliderPaintCase sliderRows[] = {
 INSTANTIATE_TEST_SUITE_P (Amounts, SliderPaint, ::testing::ValuesIn (sliderRows),
                           [] (const ::testing::TestParamInfo<SliderPaintCase>& info) { return std::string (info.param.name); });
 } // namespace
+} // namespace amount_popup_test

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace display_golden_test
+{
 namespace
 {
 TEST (DisplayGolden, WaveDisplaysAndChooser)
@@ -65,3 +67,4 @@ TEST (DisplayGolden, WaveDisplaysAndChooser)
     main.removeAllChildren();
 }
 } // namespace
+} // namespace display_golden_test

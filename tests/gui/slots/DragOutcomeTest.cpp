@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace drag_outcome_test
+{
 using guitest::ConnectionKey;
 
 namespace
@@ -263,3 +265,4 @@ TEST_F (DragBadInput, ANullCarriedSourceOrAVanishedOneIsNotEntered)
     EXPECT_FALSE (zone (1).dragOver);
 }
 } // namespace
+} // namespace drag_outcome_test

@@ -20,6 +20,8 @@
 #include <limits>
 #include <memory>
 
+namespace envelope_slot_test
+{
 namespace
 {
 // An envelope editor on a recording editor interface, values set directly.
@@ -294,4 +296,4 @@ TEST_F (EnvelopePanel, ThePressedHandleShowsItsNameAndValueInTheBubble)
     EXPECT_EQ (curve().valuePopup, nullptr);
 }
 } // namespace
-
+} // namespace envelope_slot_test

@@ -17,6 +17,8 @@
 #include <limits>
 #include <memory>
 
+namespace lfo_slot_test
+{
 namespace
 {
 constexpr int keyFollow = 1;
@@ -135,3 +137,4 @@ TEST_F (LfoPanel, TimerRunsOnlyWhileOn)
     EXPECT_FALSE (lfo().isTimerRunning());
 }
 } // namespace
+} // namespace lfo_slot_test

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace mixer_slot_test
+{
 namespace
 {
 using slottest::RecordingMainPanel;
@@ -136,3 +138,4 @@ TEST_F (MixerFollow, TheMixerLeavesTheLibraryWhenDeleted)
     SUCCEED();
 }
 } // namespace
+} // namespace mixer_slot_test

@@ -8,6 +8,8 @@
 
 #include "engine/OrvaneSynthesizer.h"
 
+namespace mod_knob_test
+{
 namespace
 {
 struct PlaceCase
@@ -99,3 +101,4 @@ TEST_F (ModKnobFade, TheSyncFormIsStyleThreeAndItsZonesRegister)
     EXPECT_EQ (editor().getConnectionManager()->connectionListeners.size(), before);
 }
 } // namespace
+} // namespace mod_knob_test

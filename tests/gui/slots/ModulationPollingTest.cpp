@@ -16,6 +16,8 @@
 #include <memory>
 #include <thread>
 
+namespace modulation_polling_test
+{
 namespace
 {
 class ModulationPolling : public guitest::RealProcessorFixture
@@ -82,3 +84,4 @@ TEST_F (ModulationPolling, PanelsPollingBesideTheRenderCostNoSlice)
     deliver();
 }
 } // namespace
+} // namespace modulation_polling_test

@@ -10,6 +10,8 @@
 
 namespace slottest
 {
+namespace module_panel_test
+{
 namespace
 {
 using Lines = std::vector<std::string>;
@@ -446,4 +448,5 @@ TEST (PanelOnStandIn, TheButtonStaysEmptyAndOpensNothing)
     }
 }
 } // namespace
+} // namespace module_panel_test
 } // namespace slottest

@@ -7,6 +7,8 @@
 
 namespace slottest
 {
+namespace module_slot_test
+{
 namespace
 {
 using Floats = std::vector<float>;
@@ -342,4 +344,5 @@ TEST_F (SlotBehaviour, LeavingTheSlotClosesEveryAmountPopup)
     editor().removeConnectionListener (&b);
 }
 } // namespace
+} // namespace module_slot_test
 } // namespace slottest

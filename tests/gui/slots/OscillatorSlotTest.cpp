@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace oscillator_slot_test
+{
 namespace
 {
 constexpr int lfo1 = 46;
@@ -281,3 +283,4 @@ TEST_F (OscillatorSlot, ValueTexts)
     EXPECT_DOUBLE_EQ (fine->getInterval(), 0.001);
 }
 } // namespace
+} // namespace oscillator_slot_test

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace panel_displays_placed_test
+{
 namespace
 {
 // With ORVANE_PANEL_SNAPSHOTS set to a folder, the panels are written there to be looked at.
@@ -177,3 +179,4 @@ TEST_P (PlacedDisplays, LfoWaveSelectorFollowsTheSourceFadesFirstAndTakesTheBubb
 INSTANTIATE_TEST_SUITE_P (Oscillators, PlacedDisplays, ::testing::Values (0, 1, 2, 3),
                           [] (const auto& info) { return "k" + std::to_string (info.param); });
 } // namespace
+} // namespace panel_displays_placed_test

@@ -8,6 +8,8 @@
 #include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/RealProcessorFixture.h"
 
+namespace panels_golden_test
+{
 namespace
 {
 class PanelsGolden : public guitest::RealProcessorFixture
@@ -45,3 +47,4 @@ TEST_F (PanelsGolden, EnvelopeInMod1AndSequencerInMod5)
     expectMatchesGolden (guitest::snapshot (main), "modulation_envelope_sequencer", guitest::GoldenTolerance { 3, 12 });
 }
 } // namespace
+} // namespace panels_golden_test

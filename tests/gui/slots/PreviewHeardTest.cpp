@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace preview_heard_test
+{
 namespace
 {
 constexpr int lfo2 = 47;
@@ -74,3 +76,4 @@ TEST_F (PreviewHeard, TheRestingPreviewModulatesLeavingRemovesItAndADropKeepsIt)
     EXPECT_EQ (levelConnections().size(), 2u);
 }
 } // namespace
+} // namespace preview_heard_test

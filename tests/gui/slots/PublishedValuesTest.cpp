@@ -23,6 +23,8 @@
 #include <set>
 #include <vector>
 
+namespace published_values_test
+{
 namespace
 {
 constexpr int envelopeKind = 0, lfoKind = 1, sequencerKind = 2;
@@ -180,3 +182,4 @@ TEST_F (PublishedValues, TheLfoMarkerMovesWhileANoteRenders)
     }
 }
 } // namespace
+} // namespace published_values_test

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace sequencer_slot_test
+{
 namespace
 {
 constexpr int firstStep = 262, note = 617, loopStart = 259, loopEnd = 260;
@@ -109,7 +111,9 @@ TEST_F (StepEditor, RandomInNoteModeGivesTwelfths)
             EXPECT_GE (p, 0.0f);
             EXPECT_LE (p, noteMode ? 1.0f : 0.99999f);
             if (noteMode)
+            {
                 EXPECT_NEAR (p * 12.0f, std::round (p * 12.0f), 1.0e-4f) << i;
+            }
         }
     }
 }
@@ -253,4 +257,4 @@ TEST_F (SequencerPanel, SixteenLearnOverlaysWithSmallNumbers)
         EXPECT_EQ (overlay, nullptr);
 }
 } // namespace
-
+} // namespace sequencer_slot_test

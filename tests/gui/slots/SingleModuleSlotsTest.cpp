@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+namespace single_module_slots_test
+{
 namespace
 {
 using guitest::ConnectionKey;
@@ -270,3 +272,4 @@ TEST_F (SingleSlotPanels, ValuePopupParentReachesKnobsAndZones)
     EXPECT_FALSE (modKnobsOf (panel())[0]->knob->showValuePopup);
 }
 } // namespace
+} // namespace single_module_slots_test

@@ -7,6 +7,8 @@
 
 namespace slottest
 {
+namespace slot_golden_test
+{
 namespace
 {
 using SlotGolden = SlotFixture;
@@ -46,4 +48,5 @@ TEST_F (SlotGolden, SlotsOnOffSingleAndLit)
     expectMatchesGolden (guitest::snapshot (board), "slot_headers", guitest::GoldenTolerance { 3, 12 });
 }
 } // namespace
+} // namespace slot_golden_test
 } // namespace slottest

@@ -7,6 +7,8 @@
 
 namespace slottest
 {
+namespace slot_header_test
+{
 namespace
 {
 // -------------------------------------------------------------- paint
@@ -278,4 +280,5 @@ TEST (SimpleStrip, StartsWithItsOwnTitle)
     EXPECT_EQ (strip.slot, nullptr);
 }
 } // namespace
+} // namespace slot_header_test
 } // namespace slottest

@@ -8,6 +8,8 @@
 #include "gui/slots/ConnectionAmountPopup.h"
 #include "tests/support/MessageManagerFixture.h"
 
+namespace slots_focus_test
+{
 namespace
 {
 // The application's window: takes the focus itself, holds the main panel.
@@ -161,3 +163,4 @@ const EndCase ends[] = {
 INSTANTIATE_TEST_SUITE_P (Ends, SlotsFocusAfterDrag, ::testing::ValuesIn (ends),
                           [] (const ::testing::TestParamInfo<EndCase>& info) { return std::string (info.param.name); });
 } // namespace
+} // namespace slots_focus_test

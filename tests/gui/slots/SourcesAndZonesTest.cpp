@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace sources_and_zones_test
+{
 namespace
 {
 juce::Colour palette (int i) { return ZEKPalette::colour (i); }
@@ -289,3 +291,4 @@ const ReleaseCase releases[] = {
 INSTANTIATE_TEST_SUITE_P (Points, CarriedRelease, ::testing::ValuesIn (releases),
                           [] (const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string (info.param.name); });
 } // namespace
+} // namespace sources_and_zones_test

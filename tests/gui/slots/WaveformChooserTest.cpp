@@ -17,6 +17,8 @@
 #include <cmath>
 #include <memory>
 
+namespace waveform_chooser_test
+{
 namespace
 {
 constexpr int table1 = 28, table2 = 29, faderRow = 30; // OSC1
@@ -306,3 +308,4 @@ TEST_F (ChooserOnProcessor, MarksLiveWithTheSynthesizerNotTheEditor)
     }
 }
 } // namespace
+} // namespace waveform_chooser_test

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+namespace waveform_lfo_test
+{
 namespace
 {
 // LFO 1 (k = 0).
@@ -207,3 +209,4 @@ TEST_F (LfoDisplay, DestroyingItWithTheGridOpenTakesTheGridAlong)
     EXPECT_EQ (main.getNumChildComponents(), 0);
 }
 } // namespace
+} // namespace waveform_lfo_test

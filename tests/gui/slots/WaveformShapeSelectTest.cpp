@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace waveform_shape_select_test
+{
 namespace
 {
 class ShapeSelect : public ::testing::Test
@@ -130,3 +132,4 @@ TEST (WaveShapeGlyphs, FourWhiteLinesOnTransparentAndTheSineGoesDownFirst)
     EXPECT_EQ (sine.getPixelAt (10, 4).getAlpha(), 0);
 }
 } // namespace
+} // namespace waveform_shape_select_test
