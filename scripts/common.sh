@@ -11,6 +11,9 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # The GUI code shares a precompiled header, whose users ccache caches only
 # with the pch_defines and include_file_* sloppiness.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,pch_defines,include_file_mtime,include_file_ctime}"
+# Without this ccache hashes the 200-300 MB precompiled header afresh for
+# every source that uses it: a hit took 3 s and a miss twice the compile.
+export CCACHE_INODECACHE=true
 
 # configure_and_build <build dir> [cmake options...]
 configure_and_build() {

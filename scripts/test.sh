@@ -10,11 +10,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 SANDBOX="$(mktemp -d -t orvane-home.XXXXXX)"
 trap 'rm -rf "$SANDBOX"' EXIT
 
+# Most tests build a whole engine, and the page faults of its buffers' first
+# touch were a third of the normal run's CPU time: malloc's memory on
+# transparent huge pages takes a fifth of the faults (the sanitizer's
+# allocator ignores the setting).
 run_tests() {
   local dir="$1"
   ( cd "$ROOT/$dir" &&
     env HOME="$SANDBOX/home" XDG_DATA_HOME="$SANDBOX/data" XDG_CONFIG_HOME="$SANDBOX/config" \
-        TMPDIR="$SANDBOX/tmp" \
+        TMPDIR="$SANDBOX/tmp" GLIBC_TUNABLES="glibc.malloc.hugetlb=1" \
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
         LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
