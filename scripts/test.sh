@@ -11,8 +11,9 @@ SANDBOX="$(mktemp -d -t orvane-home.XXXXXX)"
 trap 'rm -rf "$SANDBOX"' EXIT
 
 # Most tests build a whole engine, and the page faults of its buffers' first
-# touch were a third of the normal run's CPU time: malloc's memory on
-# transparent huge pages takes a fifth of the faults (the sanitizer's
+# touch were a third of the normal run's CPU time. With malloc's memory on
+# transparent huge pages a test that builds engines takes a half to a fifth
+# of the faults, and the run a quarter less CPU time (the sanitizer's
 # allocator ignores the setting).
 run_tests() {
   local dir="$1"
