@@ -104,11 +104,7 @@ endfunction()
 # and JUCE's audio headers (tests/CMakeLists.txt makes it): every GUI test
 # source includes those too, and parsing them was a third of its compile.
 function(orvane_use_gui_test_pch target)
-  if(TARGET orvane_gui_test_pch)
-    orvane_reuse_pic_pch(${target} orvane_gui_test_pch)
-  else()
-    orvane_use_gui_pch(${target})
-  endif()
+  orvane_reuse_pic_pch(${target} orvane_gui_test_pch)
 endfunction()
 
 # orvane_reuse_pic_pch(<target> <from>): <target> reuses the header <from>
