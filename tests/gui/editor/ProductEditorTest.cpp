@@ -222,16 +222,17 @@ TEST_F (ProductEditorFixture, OpenGLIsAttachedOnlyWhereTheDisplayOffersAConfigur
     start ({ { "opengl_disabled", "0" } });
     show();
     const bool withoutGlx = std::getenv ("ORVANE_DISPLAY_WITHOUT_GLX") != nullptr;
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver's own allocations cannot be told from leaks, and asking a
+    // display with GLX for a configuration loads the driver.
+    if (! withoutGlx)
+        GTEST_SKIP() << "OpenGL asked of a display with GLX only in the normal build";
+#endif
     const bool canRender = openglavailability::displayCanRender();
     if (withoutGlx)
     {
         ASSERT_FALSE (canRender) << "this display was started without GLX";
     }
-#if defined(__SANITIZE_ADDRESS__)
-    // The GL driver's own allocations cannot be told from leaks.
-    if (canRender)
-        GTEST_SKIP() << "OpenGL attached only in the normal build";
-#endif
 
     testsupport::StderrCapture errors;
     editor().timerCallback();
