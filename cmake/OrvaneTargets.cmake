@@ -48,6 +48,42 @@ function(orvane_add_library name)
   orvane_target_options(${name})
 endfunction()
 
+# orvane_discover_suites(<target> [PREFIX p] [EXCLUDE filter] [PROPERTIES ...]):
+# one ctest test per GoogleTest suite of the program, listed when ctest starts
+# (like gtest_discover_tests in PRE_TEST mode). A suite's tests share one
+# process: a test process of the sanitizer tree spends 0.1-0.7 s starting
+# and setting up before its first test, more than most tests take. EXCLUDE
+# names a gtest filter whose tests are left out (registered elsewhere).
+set(ORVANE_SUITE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/OrvaneSuiteTests.cmake")
+function(orvane_discover_suites target)
+  cmake_parse_arguments(ARG "" "PREFIX;EXCLUDE" "PROPERTIES" ${ARGN})
+  get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+  set(tests_file "${base}_tests.cmake")
+  set(exe "$<TARGET_FILE:${target}>")
+  string(CONCAT content
+    "if(EXISTS [==[${exe}]==])\n"
+    "  if(NOT EXISTS [==[${tests_file}]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${exe}]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    include([==[${ORVANE_SUITE_SCRIPT}]==])\n"
+    "    orvane_write_suite_tests(\n"
+    "      EXECUTABLE [==[${exe}]==]\n"
+    "      EMULATOR [==[${emulator}]==]\n"
+    "      WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
+    "      PREFIX [==[${ARG_PREFIX}]==]\n"
+    "      EXCLUDE [==[${ARG_EXCLUDE}]==]\n"
+    "      CTEST_FILE [==[${tests_file}]==]\n"
+    "      PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
+    "  endif()\n"
+    "  include([==[${tests_file}]==])\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()
+
 # orvane_add_test(<name> SOURCES ... DEPS ...): one GoogleTest executable per folder.
 # SERIAL names a gtest filter whose tests run alone: tests that rely on the
 # display's one pointer or on which window holds the focus.
@@ -64,14 +100,10 @@ function(orvane_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvane_test_support GTest::gtest GTest::gmock)
   orvane_target_options(${name})
   orvane_use_test_pch(${name})
+  orvane_discover_suites(${name} EXCLUDE "${ARG_SERIAL}" PROPERTIES TIMEOUT 600)
   if(ARG_SERIAL)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         TEST_FILTER "-${ARG_SERIAL}" PROPERTIES TIMEOUT 600)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          TEST_FILTER "${ARG_SERIAL}" PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 600)
   endif()
 endfunction()
 

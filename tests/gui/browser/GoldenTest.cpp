@@ -9,7 +9,7 @@ namespace
 using namespace browsertest;
 
 // Three banks and six presets, one of them current and tagged.
-struct Goldens : PageFixture
+struct BrowserGoldens : PageFixture
 {
     void SetUp() override
     {
@@ -29,14 +29,14 @@ struct Goldens : PageFixture
     }
 };
 
-TEST_F (Goldens, PatchesPage)
+TEST_F (BrowserGoldens, PatchesPage)
 {
     input.click (*page().getBankList().getViewport().getRow (1), { 40.0f, 10.0f });
     deliver();
     expectMatchesGolden (guitest::snapshot (page()), "browser_patches_page");
 }
 
-TEST_F (Goldens, SaveAsDialogOverTheEditor)
+TEST_F (BrowserGoldens, SaveAsDialogOverTheEditor)
 {
     auto* dialog = new SaveAsDialog (&lib());
     host->show (dialog);
@@ -46,7 +46,7 @@ TEST_F (Goldens, SaveAsDialogOverTheEditor)
     expectMatchesGolden (guitest::snapshot (*host), "browser_save_as_dialog");
 }
 
-TEST_F (Goldens, PresetPopUp)
+TEST_F (BrowserGoldens, PresetPopUp)
 {
     OrvanePresetBrowserCallout callout (&editor);
     callout.setSize (351, 510);

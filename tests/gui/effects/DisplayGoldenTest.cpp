@@ -18,10 +18,10 @@ namespace display_golden_test
 {
 namespace
 {
-class DisplayGolden : public ::testing::Test
+class EffectDisplayGolden : public ::testing::Test
 {
 protected:
-    DisplayGolden()
+    EffectDisplayGolden()
     {
         for (int i = 110; i < 180; ++i)
             OrvaneParameterInfo().getParameterInfo (i, &store.infos[i]);
@@ -37,7 +37,7 @@ protected:
     guitest::HostPanel panel { 360, 330 };
 };
 
-TEST_F (DisplayGolden, FilterAndEqualiserDisplays)
+TEST_F (EffectDisplayGolden, FilterAndEqualiserDisplays)
 {
     editor.values = { { 143, 0.62f }, { 144, 0.55f }, { 145, 0.0f },
                       { 146, 0.45f }, { 147, 0.3f }, { 148, 0.8f }, { 149, 0.75f }, { 150, 0.7f }, { 151, 0.4f },

@@ -93,7 +93,7 @@ constexpr int indexA = 3;
 constexpr int indexB = 10;
 constexpr int hiddenIndex = 600;   // not host-visible
 
-class MidiLearn : public guitest::RealProcessorFixture
+class MidiLearnOverlays : public guitest::RealProcessorFixture
 {
 protected:
     void SetUp() override
@@ -132,7 +132,7 @@ protected:
     guitest::InputDriver input;
 };
 
-TEST_F (MidiLearn, ModeOnClearsTheTargetAndCoversOnlyHostVisibleControls)
+TEST_F (MidiLearnOverlays, ModeOnClearsTheTargetAndCoversOnlyHostVisibleControls)
 {
     midi().setLearnTarget (indexB);
     editor().setMidiLearnMode (true);
@@ -153,7 +153,7 @@ TEST_F (MidiLearn, ModeOnClearsTheTargetAndCoversOnlyHostVisibleControls)
     EXPECT_EQ (a->overlay->getRemoveButton(), nullptr);
 }
 
-TEST_F (MidiLearn, ArmingASecondOverlayDisarmsTheFirstAndClickingTheArmedOneAgainDoesNothing)
+TEST_F (MidiLearnOverlays, ArmingASecondOverlayDisarmsTheFirstAndClickingTheArmedOneAgainDoesNothing)
 {
     editor().setMidiLearnMode (true);
 
@@ -179,7 +179,7 @@ TEST_F (MidiLearn, ArmingASecondOverlayDisarmsTheFirstAndClickingTheArmedOneAgai
     EXPECT_TRUE (b->overlay->isTimerRunning());
 }
 
-TEST_F (MidiLearn, APlayedControllerShowsOnTheOverlayAndItsXRemovesTheMappingWhenTheNewsComesBack)
+TEST_F (MidiLearnOverlays, APlayedControllerShowsOnTheOverlayAndItsXRemovesTheMappingWhenTheNewsComesBack)
 {
     editor().setMidiLearnMode (true);
     input.click (*a->overlay);
@@ -222,7 +222,7 @@ TEST_F (MidiLearn, APlayedControllerShowsOnTheOverlayAndItsXRemovesTheMappingWhe
     EXPECT_EQ (a->overlay->getRemoveButton(), nullptr);
 }
 
-TEST_F (MidiLearn, TheXOfAParameterWithoutAMappingSendsNothingAndChangesNothing)
+TEST_F (MidiLearnOverlays, TheXOfAParameterWithoutAMappingSendsNothingAndChangesNothing)
 {
     editor().setMidiLearnMode (true);
     a->overlay->setCC (33, true);   // shown, but the MIDI processor has no such mapping
@@ -236,7 +236,7 @@ TEST_F (MidiLearn, TheXOfAParameterWithoutAMappingSendsNothingAndChangesNothing)
     EXPECT_EQ (midi().getLearnTarget(), -1);
 }
 
-TEST_F (MidiLearn, ModeOffDeletesTheOverlaysAndForgetsTheArmedOneAndModeOnAgainShowsTheRememberedController)
+TEST_F (MidiLearnOverlays, ModeOffDeletesTheOverlaysAndForgetsTheArmedOneAndModeOnAgainShowsTheRememberedController)
 {
     editor().setMidiLearnMode (true);
     input.click (*a->overlay);
@@ -258,7 +258,7 @@ TEST_F (MidiLearn, ModeOffDeletesTheOverlaysAndForgetsTheArmedOneAndModeOnAgainS
     EXPECT_EQ (midi().getLearnTarget(), -1) << "no target until an overlay is clicked";
 }
 
-TEST_F (MidiLearn, DeletingAControlWhoseOverlayIsArmedThenArmingAnotherIsSafe)
+TEST_F (MidiLearnOverlays, DeletingAControlWhoseOverlayIsArmedThenArmingAnotherIsSafe)
 {
     editor().setMidiLearnMode (true);
     input.click (*a->overlay);

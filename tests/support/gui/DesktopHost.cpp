@@ -1,12 +1,14 @@
 #include "tests/support/gui/DesktopHost.h"
 
+#include "tests/support/gui/InputDriver.h"
+
 #include "tests/support/MessageManagerFixture.h"
 
 namespace guitest
 {
 void parkPointer()
 {
-    juce::Desktop::setMousePosition ({ 1599, 1199 });
+    juce::Desktop::setMousePosition (parkedPointer);
 }
 
 DesktopHost::DesktopHost (juce::Component& c, juce::Point<int> topLeft) : content (&c)
@@ -14,6 +16,8 @@ DesktopHost::DesktopHost (juce::Component& c, juce::Point<int> topLeft) : conten
     parkPointer();
     c.setTopLeftPosition (topLeft);
     c.addToDesktop (0);
+    if (auto* peer = c.getPeer())
+        InputDriver::park (*peer);
     c.setVisible (true);
     testsupport::drainMessages();
 }

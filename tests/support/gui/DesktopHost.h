@@ -9,7 +9,10 @@
 // from every host window; input reaches a window only through the driver.
 namespace guitest
 {
-// Moves the X pointer to the bottom-right corner of the screen.
+// The bottom-right corner of the screen, where the pointer waits.
+inline const juce::Point<int> parkedPointer { 1599, 1199 };
+
+// Moves the X pointer to the parked corner.
 void parkPointer();
 
 // Puts a component on the desktop as its own window, its top-left corner at

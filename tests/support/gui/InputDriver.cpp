@@ -1,5 +1,7 @@
 #include "tests/support/gui/InputDriver.h"
 
+#include "tests/support/gui/DesktopHost.h"
+
 #include "tests/support/MessageManagerFixture.h"
 
 namespace guitest
@@ -48,6 +50,15 @@ void InputDriver::send (juce::Component& target, juce::Point<float> position, ju
     lastTarget = safeTarget;
     lastPosition = position;
     testsupport::drainMessages();
+}
+
+void InputDriver::park (juce::ComponentPeer& peer)
+{
+    juce::ModifierKeys::currentModifiers = {};
+    const auto corner = peer.globalToLocal (parkedPointer.toFloat());
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, corner, {},
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           nextTime());
 }
 
 void InputDriver::releaseAtLastPoint()

@@ -80,6 +80,12 @@ public:
         return { c.getWidth() * 0.5f, c.getHeight() * 0.5f };
     }
 
+    // The process's mouse source moves, with no button or key held, to the
+    // parked corner through the peer's window. A suite's tests share one
+    // process, and JUCE keeps the last position it was given: a window
+    // opened where an earlier test left it would come up hovered.
+    static void park (juce::ComponentPeer& peer);
+
 private:
     void send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys buttons);
     static juce::int64 nextTime();
