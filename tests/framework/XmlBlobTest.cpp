@@ -122,12 +122,15 @@ TEST (XmlBlob, RootWithoutChildrenRoundTrips)
 }
 
 //==============================================================================
+// The large texts are made when their case runs: made with the list, they
+// cost every process of this program a third of a second before its tests.
 struct ReadCase
 {
     const char* name;
     Bytes bytes;
     bool parses;
     const char* rootTag = nullptr;
+    Bytes (*make)() = nullptr;
 };
 
 void PrintTo (const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -137,7 +140,7 @@ class XmlBlobRead : public ::testing::TestWithParam<ReadCase> {};
 TEST_P (XmlBlobRead, AcceptsOrRefuses)
 {
     const auto& c = GetParam();
-    auto e = read (c.bytes);
+    auto e = read (c.make != nullptr ? c.make() : c.bytes);
     if (! c.parses)
     {
         EXPECT_EQ (e, nullptr);
@@ -205,16 +208,16 @@ INSTANTIATE_TEST_SUITE_P (XmlBlob, XmlBlobRead, ::testing::ValuesIn (std::vector
     { "64 levels", blobOf (repeat ("<a>", 64) + repeat ("</a>", 64)), true, "a" },
     { "65 levels", blobOf (repeat ("<a>", 65) + repeat ("</a>", 65)), false },
     { "64 levels ending in an empty element", blobOf (repeat ("<a>", 63) + "<b/>" + repeat ("</a>", 63)), true, "a" },
-    { "a wide document is not deep", blobOf ("<a>" + repeat ("<b x=\"1\"><c/></b>", 5000) + "</a>"), true, "a" },
+    { "a wide document is not deep", {}, true, "a", [] { return blobOf ("<a>" + repeat ("<b x=\"1\"><c/></b>", 5000) + "</a>"); } },
     // Texts that would crash the parser by recursion, some dressed to fool a
     // scanner that ignores quotes, comments or CDATA.
-    { "200k open tags", blobOf (repeat ("<a>", 200000)), false },
-    { "deep with closing tags in attributes", blobOf (repeat ("<a x=\"</a></a>\">", 100000)), false },
-    { "deep with empty-tag marks in attributes", blobOf (repeat ("<a x=\"/>/>\">", 100000)), false },
-    { "deep with closing tags in comments", blobOf (repeat ("<a><!--</a></a>-->", 100000)), false },
-    { "deep with closing tags in cdata", blobOf (repeat ("<a><![CDATA[</a></a>]]>", 100000)), false },
-    { "deep with an entity swallowing closing tags", blobOf (repeat ("<a>&x</a></a>;", 100000)), false },
-    { "deep with a quote hiding elements", blobOf (repeat ("<a x=\"&z\" />;\">", 100000)), false },
+    { "200k open tags", {}, false, nullptr, [] { return blobOf (repeat ("<a>", 200000)); } },
+    { "deep with closing tags in attributes", {}, false, nullptr, [] { return blobOf (repeat ("<a x=\"</a></a>\">", 100000)); } },
+    { "deep with empty-tag marks in attributes", {}, false, nullptr, [] { return blobOf (repeat ("<a x=\"/>/>\">", 100000)); } },
+    { "deep with closing tags in comments", {}, false, nullptr, [] { return blobOf (repeat ("<a><!--</a></a>-->", 100000)); } },
+    { "deep with closing tags in cdata", {}, false, nullptr, [] { return blobOf (repeat ("<a><![CDATA[</a></a>]]>", 100000)); } },
+    { "deep with an entity swallowing closing tags", {}, false, nullptr, [] { return blobOf (repeat ("<a>&x</a></a>;", 100000)); } },
+    { "deep with a quote hiding elements", {}, false, nullptr, [] { return blobOf (repeat ("<a x=\"&z\" />;\">", 100000)); } },
 }));
 
 //==============================================================================
