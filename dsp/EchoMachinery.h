@@ -30,7 +30,8 @@ public:
         lines[1] = storage.get() + length;
     }
 
-    // Zeroes both lines and puts the write index at `start`.
+    // Zeroes both lines (unless nothing was written since they last were) and
+    // puts the write index at `start`.
     void clear (int32_t start) noexcept;
 
     // A delay in samples as the echoes use it: at most the line length, at
@@ -57,6 +58,7 @@ public:
         value = value > valueLimit ? valueLimit : value;
         value = value < -valueLimit ? -valueLimit : value;
         lines[line][writeIndex] = value;
+        written = true;
     }
 
     void advance() noexcept
@@ -71,6 +73,9 @@ private:
     std::unique_ptr<double[]> storage;
     double* lines[2] {};
     int32_t writeIndex = 0;
+    // Whether a value went in since the lines were last zeroed: switching an
+    // echo on or off clears 4.6 MB, which lines still all zero can skip.
+    bool written = false;
 };
 
 // The feedback filter of one line: a low-pass section at the high cut, then a

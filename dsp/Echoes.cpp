@@ -4,7 +4,9 @@
 
 void EchoLines::clear (int32_t start) noexcept
 {
-    std::fill (storage.get(), storage.get() + 2 * static_cast<size_t> (length), 0.0);
+    if (written)
+        std::fill (storage.get(), storage.get() + 2 * static_cast<size_t> (length), 0.0);
+    written = false;
     writeIndex = start;
 }
 

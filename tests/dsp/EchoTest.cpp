@@ -337,13 +337,20 @@ TEST (EchoFamily, SwitchingOnAgainStartsFromSilence)
     for (int32_t type : { ModuleType::Echo, ModuleType::DoubleEcho, ModuleType::PingPongEcho })
     {
         auto h = mfx::make (type, rate, type == ModuleType::Echo ? echoWet (0.1f, 0.8f) : twinWet (0.1f, 0.1f, 0.8f));
-        mfx::play (*h, whiteNoise (4800, 5), whiteNoise (4800, 6), 4800);
-        h->activate (0);
-        h->activate (1);
-        h->clearCaptured();
-        h->run (400);
-        EXPECT_LT (peak (h->output (0)), 1e-12) << type;
-        EXPECT_LT (peak (h->output (1)), 1e-12) << type;
+        // Twice: lines left silent are not zeroed again, and ones played
+        // since must still be.
+        for (int round = 0; round < 2; ++round)
+        {
+            h->clearCaptured();
+            mfx::play (*h, whiteNoise (4800, 5 + round), whiteNoise (4800, 6 + round), 9600);
+            ASSERT_GT (peak (h->output (0)), 0.01) << type;
+            h->activate (0);
+            h->activate (1);
+            h->clearCaptured();
+            h->run (400);
+            EXPECT_LT (peak (h->output (0)), 1e-12) << type << " round " << round;
+            EXPECT_LT (peak (h->output (1)), 1e-12) << type << " round " << round;
+        }
     }
 }
 } // namespace echo_test
