@@ -84,19 +84,27 @@ function(orvane_discover_suites target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
 
+# orvane_batch_test_sources(<target>): how a test program's own sources compile.
+function(orvane_batch_test_sources target)
+  # In batches: a test source's own code is a fraction of what its headers
+  # cost. Each source keeps its helpers in a namespace named after the file,
+  # so that batched sources never see each other's names.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A batched source counts as a header to GCC, which then warns of every
+  # test class whose fixture sits in the file's anonymous namespace.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # At -O1, which compiles them a fifth faster than -O2: their own code is
+  # checks and set-up, and the product's code they drive keeps its level.
+  target_compile_options(${target} PRIVATE -O1)
+endfunction()
+
 # orvane_add_test(<name> SOURCES ... DEPS ...): one GoogleTest executable per folder.
 # SERIAL names a gtest filter whose tests run alone: tests that rely on the
 # display's one pointer or on which window holds the focus.
 function(orvane_add_test name)
   cmake_parse_arguments(ARG "" "SERIAL" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  # Compiled in batches: a test source's own code is a fraction of what its
-  # headers cost. Each source keeps its helpers in a namespace named after
-  # the file, so that batched sources never see each other's names.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  # A batched source counts as a header to GCC, which then warns of every
-  # test class whose fixture sits in the file's anonymous namespace.
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  orvane_batch_test_sources(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvane_test_support GTest::gtest GTest::gmock)
   orvane_target_options(${name})
   orvane_use_test_pch(${name})
