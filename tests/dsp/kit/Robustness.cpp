@@ -4,6 +4,7 @@
 #include "tests/dsp/kit/Signals.h"
 
 #include <cmath>
+#include <numeric>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -62,20 +63,25 @@ public:
         const int64_t b = harness.blocksProcessed();
         const int64_t first = harness.samplesProcessed();
         const int32_t n = harness.module().blockLength;
+        // Only the block's samples are computed (the clean sine is most of
+        // what a long run costs); the rest of the buffer is zero.
         for (int32_t i = 0; i < static_cast<int32_t> (inputs.size()); ++i)
         {
             auto& s = *inputs[static_cast<size_t> (i)];
+            if (! s.isAudioRate())
+            {
+                s.control = i == d.hostileInput ? hostileValue (d.kind, b)
+                                                : (d.silent ? 0.0f : cleanControl (i, b));
+                continue;
+            }
             for (int32_t j = 0; j < ModuleBase::maxBlockLength; ++j)
             {
                 float v = 0.0f;
-                if (i == d.hostileInput)
-                    v = hostileValue (d.kind, s.isAudioRate() ? first + j : b);
-                else if (! d.silent)
-                    v = s.isAudioRate() ? cleanAudio (i, first + j) : (j == 0 ? cleanControl (i, b) : 0.0f);
-                if (s.isAudioRate())
-                    s.audio[static_cast<size_t> (j)] = j < n ? v : 0.0f;
-                else if (j == 0)
-                    s.control = v;
+                if (j < n && i == d.hostileInput)
+                    v = hostileValue (d.kind, first + j);
+                else if (j < n && ! d.silent)
+                    v = cleanAudio (i, first + j);
+                s.audio[static_cast<size_t> (j)] = v;
             }
         }
         if (options.beforeBlock)
@@ -123,9 +129,38 @@ public:
     {
         if (options.cleanAudio)
             return options.cleanAudio (input, sample);
-        return static_cast<float> (0.5 * std::sin (6.283185307179586 * 220.0 * static_cast<double> (sample)
-                                                   / harness.module().effectiveSampleRate));
+        const double rate = harness.module().effectiveSampleRate;
+        if (rate != sineRate)
+            makeSinePeriod (rate);
+        if (! sinePeriod.empty())
+            return sinePeriod[static_cast<size_t> (sample % static_cast<int64_t> (sinePeriod.size()))];
+        return cleanSine (static_cast<double> (sample), rate);
     }
+
+    static float cleanSine (double sample, double rate)
+    {
+        return static_cast<float> (0.5 * std::sin (6.283185307179586 * cleanFrequency * sample / rate));
+    }
+
+    // At a whole-number rate the clean sine repeats every rate / gcd (rate,
+    // 220) samples: one period is computed, as the sine of every sample was
+    // most of what a long run cost.
+    void makeSinePeriod (double rate) const
+    {
+        sineRate = rate;
+        sinePeriod.clear();
+        if (! (rate > 0.0 && rate <= 1.0e6 && rate == std::floor (rate)))
+            return;
+        const auto whole = static_cast<int64_t> (rate);
+        const auto period = whole / std::gcd (whole, static_cast<int64_t> (cleanFrequency));
+        sinePeriod.resize (static_cast<size_t> (period));
+        for (int64_t k = 0; k < period; ++k)
+            sinePeriod[static_cast<size_t> (k)] = cleanSine (static_cast<double> (k), rate);
+    }
+
+    static constexpr double cleanFrequency = 220.0;
+    mutable double sineRate = 0.0;
+    mutable std::vector<float> sinePeriod;
 
     float cleanControl (int32_t input, int64_t block) const
     {
@@ -194,10 +229,11 @@ RobustnessReport runRobustness (int32_t moduleType, const std::vector<Robustness
                 d.hostileInput = input;
                 d.kind = kind;
                 const std::string phase = std::string (nameOf (kind)) + " into input " + std::to_string (input);
+                const std::string after = "clean after " + phase;
                 for (int32_t b = 0; b < options.hostileBlocks; ++b)
                     step (d, phase);
                 for (int32_t b = 0; b < options.cleanBlocksBetween; ++b)
-                    step (clean, "clean after " + phase);
+                    step (clean, after);
             }
         }
 
