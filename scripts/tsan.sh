@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-FILTER="${1:-VoiceWorkers|VoiceGroupPool|RealTime|Render|ThreadedStateRestore}"
+FILTER="${1:-VoiceWorkers|VoiceGroupPool|RealTime|Render|ThreadedStateRestore|MidiIntoTheEngine}"
 JOBS="${TSAN_JOBS:-$JOBS}"   # TSAN_JOBS=2 on a shared machine
 # Left out: the library's real-time test counts the audio thread's waits,
 # which TSan's own runtime adds.
