@@ -93,9 +93,15 @@ function(orvane_batch_test_sources target)
   # A batched source counts as a header to GCC, which then warns of every
   # test class whose fixture sits in the file's anonymous namespace.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  # At -O1, which compiles them a fifth faster than -O2: their own code is
-  # checks and set-up, and the product's code they drive keeps its level.
-  target_compile_options(${target} PRIVATE -O1)
+endfunction()
+
+# orvane_test_code_options(<target>): test code compiles unoptimised, which
+# halves its compile time: its own code is checks and set-up, and the
+# product's code it drives keeps its level. Every user of a test header and
+# the header itself must agree, since GCC refuses a header precompiled with
+# optimisation in an unoptimised compile and the other way round.
+function(orvane_test_code_options target)
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 # orvane_add_test(<name> SOURCES ... DEPS ...): one GoogleTest executable per folder.
@@ -145,6 +151,7 @@ endfunction()
 # source includes those too, and parsing them was a third of its compile.
 function(orvane_use_gui_test_pch target)
   orvane_reuse_pic_pch(${target} orvane_gui_test_pch)
+  orvane_test_code_options(${target})
 endfunction()
 
 # orvane_reuse_pic_pch(<target> <from>): <target> reuses the header <from>
@@ -170,5 +177,6 @@ function(orvane_use_test_pch target)
   if(TARGET orvane_test_pch)
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM orvane_test_pch)
     add_dependencies(${target} orvane_test_pch)
+    orvane_test_code_options(${target})
   endif()
 endfunction()
