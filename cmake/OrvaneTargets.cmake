@@ -172,11 +172,9 @@ endfunction()
 # The test programs share one precompiled header of GoogleTest and JUCE's
 # audio headers (tests/CMakeLists.txt makes it): those headers are four
 # fifths of what a test source costs to compile. A GUI test program takes the
-# GUI header instead (orvane_use_gui_pch after this).
+# GUI test header instead (orvane_use_gui_test_pch after this).
 function(orvane_use_test_pch target)
-  if(TARGET orvane_test_pch)
-    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM orvane_test_pch)
-    add_dependencies(${target} orvane_test_pch)
-    orvane_test_code_options(${target})
-  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM orvane_test_pch)
+  add_dependencies(${target} orvane_test_pch)
+  orvane_test_code_options(${target})
 endfunction()

@@ -219,8 +219,6 @@ TEST_F (ProductEditorFixture, ClosingBeforeTheDelayAttachesNothing)
 // Where there is one, the context is attached as before.
 TEST_F (ProductEditorFixture, OpenGLIsAttachedOnlyWhereTheDisplayOffersAConfiguration)
 {
-    start ({ { "opengl_disabled", "0" } });
-    show();
     const bool withoutGlx = std::getenv ("ORVANE_DISPLAY_WITHOUT_GLX") != nullptr;
 #if defined(__SANITIZE_ADDRESS__)
     // The GL driver's own allocations cannot be told from leaks, and asking a
@@ -228,6 +226,8 @@ TEST_F (ProductEditorFixture, OpenGLIsAttachedOnlyWhereTheDisplayOffersAConfigur
     if (! withoutGlx)
         GTEST_SKIP() << "OpenGL asked of a display with GLX only in the normal build";
 #endif
+    start ({ { "opengl_disabled", "0" } });
+    show();
     const bool canRender = openglavailability::displayCanRender();
     if (withoutGlx)
     {
