@@ -1,6 +1,7 @@
 # Shared by run.sh and test.sh: configure and build one tree.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# ORVANE_JOBS caps the parallel jobs, e.g. when several builds share a machine.
+JOBS="${ORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # ccache: let the normal and the sanitizer tree, and fresh clones, share objects.
 export CCACHE_BASEDIR="$ROOT"
