@@ -19,6 +19,10 @@
 // SLEEF's 1-ulp functions for each instruction set. Its header declares the
 // wider ones only when the whole file is compiled for that set; the kernels
 // are compiled per function for several sets, so they are declared here.
+// Each wider one carries its instruction set, as its definition in SLEEF
+// does: clang refuses a call passing a 256- or 512-bit vector to a function
+// declared without it.
+#define ORVANE_SLEEF_TARGET(features) __attribute__ ((target (features)))
 extern "C"
 {
     double Sleef_tanhd1_u10purec (double);
@@ -34,21 +38,22 @@ extern "C"
 #if HWY_ARCH_X86
     __m128d Sleef_tanhd2_u10sse2 (__m128d);
     __m128d Sleef_tanhd2_u10sse4 (__m128d);
-    __m256d Sleef_tanhd4_u10avx2 (__m256d);
-    __m512d Sleef_tanhd8_u10avx512f (__m512d);
+    ORVANE_SLEEF_TARGET ("avx2,fma") __m256d Sleef_tanhd4_u10avx2 (__m256d);
+    ORVANE_SLEEF_TARGET ("avx512f") __m512d Sleef_tanhd8_u10avx512f (__m512d);
     __m128d Sleef_sind2_u10sse2 (__m128d);
     __m128d Sleef_sind2_u10sse4 (__m128d);
-    __m256d Sleef_sind4_u10avx2 (__m256d);
-    __m512d Sleef_sind8_u10avx512f (__m512d);
+    ORVANE_SLEEF_TARGET ("avx2,fma") __m256d Sleef_sind4_u10avx2 (__m256d);
+    ORVANE_SLEEF_TARGET ("avx512f") __m512d Sleef_sind8_u10avx512f (__m512d);
     __m128d Sleef_expd2_u10sse2 (__m128d);
     __m128d Sleef_expd2_u10sse4 (__m128d);
-    __m256d Sleef_expd4_u10avx2 (__m256d);
-    __m512d Sleef_expd8_u10avx512f (__m512d);
+    ORVANE_SLEEF_TARGET ("avx2,fma") __m256d Sleef_expd4_u10avx2 (__m256d);
+    ORVANE_SLEEF_TARGET ("avx512f") __m512d Sleef_expd8_u10avx512f (__m512d);
     __m128 Sleef_tanhf4_u10sse2 (__m128);
     __m128 Sleef_tanhf4_u10sse4 (__m128);
     __m128 Sleef_tanhf4_u10avx2128 (__m128);
 #endif
 }
+#undef ORVANE_SLEEF_TARGET
 #endif
 
 HWY_BEFORE_NAMESPACE();

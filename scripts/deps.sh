@@ -35,12 +35,17 @@ PACKAGES=(
   # JUCE's default sans face for plain JUCE text (it looks for DejaVu Sans
   # among a fixed list; without one it takes an arbitrary family)
   fonts-dejavu-core
+  # the locale definitions the tests compile a decimal-comma locale from
+  locales
+  # the test that keeps scripts/fuzz.sh building: the fuzzing tree's compiler
+  # and its sanitizer and libFuzzer runtimes
+  clang-14 libclang-rt-14-dev
 )
 
-# scripts/fuzz.sh (not CI): clang with libFuzzer and the sanitizer runtimes;
-# ip brings up loopback in the network namespace the harnesses run in.
+# scripts/fuzz.sh (not CI): ip brings up loopback in the network namespace
+# the harnesses run in (clang and libFuzzer are in the list above).
 if [ "${1:-}" = "fuzz" ]; then
-  PACKAGES+=(clang-14 libclang-rt-14-dev iproute2)
+  PACKAGES+=(iproute2)
 fi
 
 missing=()
