@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -58,8 +60,81 @@ bool endsWithTemplate (const std::string& name, const std::string& stem)
 }
 } // namespace
 
-juce::Result replaceFileContent (const juce::File& target, const void* data, std::size_t size)
+std::optional<juce::File> followLinks (const juce::File& file)
 {
+    std::string path = file.getFullPathName().toStdString();
+    // As the system's own limit on links in one path.
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat info {};
+        if (::lstat (path.c_str(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            return juce::File (juce::CharPointer_UTF8 (path.c_str()));
+
+        std::string destination (PATH_MAX, '\0');
+        const auto n = ::readlink (path.c_str(), destination.data(), destination.size());
+        if (n <= 0 || (std::size_t) n >= destination.size())
+            return std::nullopt;
+        destination.resize ((std::size_t) n);
+
+        if (destination[0] != '/')
+            destination = path.substr (0, path.rfind ('/') + 1) + destination;
+        path = destination;
+    }
+    return std::nullopt;
+}
+
+std::optional<FileIdentity> identityOf (const juce::File& file)
+{
+    struct stat info {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity { (unsigned long long) info.st_dev, (unsigned long long) info.st_ino };
+}
+
+std::optional<juce::File> moveAside (const juce::File& file)
+{
+    const std::string from = file.getFullPathName().toStdString();
+    for (int n = 0; n < 1000; ++n)
+    {
+        const std::string to = from + ".bad" + (n == 0 ? std::string() : "." + std::to_string (n));
+        if (injectedFailure (WriteStep::moveAside))
+            return std::nullopt;
+        if (::renameat2 (AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return juce::File (juce::CharPointer_UTF8 (to.c_str()));
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return std::nullopt;
+
+        // A file system without the no-replace rename: a hard link never
+        // replaces a name either (it also moves a link as the link).
+        if (::link (from.c_str(), to.c_str()) == 0)
+        {
+            if (::unlink (from.c_str()) == 0)
+                return juce::File (juce::CharPointer_UTF8 (to.c_str()));
+            ::unlink (to.c_str());
+            return std::nullopt;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+juce::Result replaceFileContent (const juce::File& requestedTarget, const void* data, std::size_t size)
+{
+    // A link is written through; the link itself stays.
+    const auto resolved = followLinks (requestedTarget);
+    if (! resolved.has_value())
+        return juce::Result::fail ("the symbolic link cannot be followed");
+    const auto& target = *resolved;
+    if (target != requestedTarget)
+    {
+        struct stat info {};
+        if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode))
+            return juce::Result::fail ("the symbolic link leads to something that is not a regular file");
+    }
+
     const auto folder = target.getParentDirectory();
     std::string temporary = folder.getChildFile (".tmpXXXXXX").getFullPathName().toStdString();
 
@@ -117,6 +192,21 @@ juce::Result replaceFileContent (const juce::File& target, const void* data, std
 bool isTemporaryName (const juce::String& text)
 {
     const std::string name = text.toStdString();
+
+    // JUCE's temporary file of the preferences: "<name>_temp<hex>.settings"
+    const std::string preferencesMarker = "_temp", preferencesEnd = ".settings";
+    if (name.size() > preferencesEnd.size() && name.compare (name.size() - preferencesEnd.size(), preferencesEnd.size(), preferencesEnd) == 0)
+    {
+        const auto digitsEnd = name.size() - preferencesEnd.size();
+        const auto at = name.rfind (preferencesMarker, digitsEnd);
+        if (at != std::string::npos && at > 0)
+        {
+            const auto digits = at + preferencesMarker.size();
+            if (digitsEnd > digits && digitsEnd - digits <= 16 && allOf (name, digits, digitsEnd, isHexDigit))
+                return true;
+        }
+    }
+
     if (name.size() < 2 || name[0] != '.')
         return false;
 

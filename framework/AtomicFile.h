@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <optional>
 
 // The one way every file of ours is replaced: the bytes go to a temporary file
 // in the target's folder (".tmpXXXXXX", short so that any final name the file
@@ -15,12 +16,38 @@
 namespace atomicfile
 {
 // Replaces the whole content of `target`, whose folder must exist. On
-// failure the result names the step and the system's reason.
+// failure the result names the step and the system's reason. A target that
+// is a symbolic link (as dotfile managers make) is written through: the file
+// it leads to is replaced and the link stays. A link to something that is
+// not a regular file is not written through.
 juce::Result replaceFileContent (const juce::File& target, const void* data, std::size_t size);
 
+// The path a link leads to, link after link (relative links from their own
+// folder); the path itself when it is no link. Nothing when the links go
+// round in a circle or a link cannot be read.
+std::optional<juce::File> followLinks (const juce::File& file);
+
+// What is at a path, as the file system tells files apart (the link itself
+// for a link): a refused file is moved aside only while it is still the one
+// that was refused, not a new file another instance wrote meanwhile.
+struct FileIdentity
+{
+    unsigned long long device = 0, inode = 0;
+    bool operator== (const FileIdentity& other) const noexcept { return device == other.device && inode == other.inode; }
+    bool operator!= (const FileIdentity& other) const noexcept { return ! (*this == other); }
+};
+std::optional<FileIdentity> identityOf (const juce::File& file);
+
+// Moves a file the program refused to read out of the way of the new file
+// it is about to write, under "<name>.bad", or "<name>.bad.1", ".bad.2", ...
+// when that is taken: an earlier refused file is never replaced. A link is
+// moved as the link. The new place, or nothing when it could not be moved.
+std::optional<juce::File> moveAside (const juce::File& file);
+
 // True for the names replaceFileContent gives its temporary files, and for
-// those of earlier versions of this program: ".<name>.op2.tmp<hex>",
-// ".<name>.opf.tmp<hex>", ".<name>.ccm.XXXXXX" and ".settings_temp<hex>.xml".
+// those of earlier versions of this program and of JUCE's writers:
+// ".<name>.op2.tmp<hex>", ".<name>.opf.tmp<hex>", ".<name>.ccm.XXXXXX",
+// ".settings_temp<hex>.xml" and "<name>_temp<hex>.settings" (the preferences).
 bool isTemporaryName (const juce::String& name);
 
 // Removes the regular files of `folder` (not its subfolders) that
@@ -35,7 +62,8 @@ enum class WriteStep
     open,
     write,
     flush,
-    rename
+    rename,
+    moveAside
 };
 
 using WriteFailureHook = bool (*) (WriteStep step);

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/time.h>
 #include <vector>
 
@@ -145,6 +146,8 @@ TEST (AtomicFile, StaleTemporaryFilesOfOurPatternsAreRemoved)
         { ".Soft.opf.tmp1f", true },
         { ".CCMapping.ccm.a1B2c3", true },               // earlier mapping writer
         { ".settings_temp1a2b3c4d.xml", true },          // JUCE's, for settings.xml
+        { "Orvane2_temp1a2b3c4d.settings", true },       // JUCE's, for the preferences
+        { "Orvane2_tempF.settings", true },
         { ".tmpAbC12", false },
         { ".tmpAbC1234", false },
         { ".tmp-bC123", false },
@@ -154,6 +157,11 @@ TEST (AtomicFile, StaleTemporaryFilesOfOurPatternsAreRemoved)
         { ".Soft.op2.tmp0123456789abcdef0", false },
         { ".Soft.op2.tmpxyz", false },
         { ".settings_temp.xml", false },
+        { "Orvane2.settings", false },
+        { "Orvane2_temp.settings", false },
+        { "Orvane2_tempxyz.settings", false },
+        { "Orvane2_temp1a2b3c4d0123456789.settings", false },
+        { "Orvane2.settings.bad", false },
         { ".hidden", false },
     };
 
@@ -180,8 +188,123 @@ TEST (AtomicFile, StaleTemporaryFilesOfOurPatternsAreRemoved)
     expected.push_back (".tmpFolder");
     std::sort (expected.begin(), expected.end());
 
-    EXPECT_EQ (atomicfile::removeStaleTemporaries (folder.getFile()), 6);
+    EXPECT_EQ (atomicfile::removeStaleTemporaries (folder.getFile()), 8);
     EXPECT_EQ (namesIn (folder.getFile()), expected);
     EXPECT_EQ (atomicfile::removeStaleTemporaries (folder / "missing"), 0);
+}
+
+// Dotfile managers keep the real file elsewhere and leave a link: a save
+// goes to the file the link leads to, and the link stays a link.
+TEST (AtomicFile, ALinkIsWrittenThroughAndStaysALink)
+{
+    testsupport::TempFolder folder;
+    ASSERT_TRUE ((folder / "dotfiles").createDirectory().wasOk());
+    ASSERT_TRUE ((folder / "config").createDirectory().wasOk());
+    const auto real = folder / "dotfiles/real.settings";
+    ASSERT_TRUE (real.replaceWithText ("old"));
+
+    const struct
+    {
+        const char* what;
+        const char* linkTo;   // relative to the link's folder, or absolute
+    } rows[] = {
+        { "a relative link", "../dotfiles/real.settings" },
+        { "an absolute link", nullptr },
+        { "a link to a link", "chained" },
+    };
+    ASSERT_EQ (::symlink ("../dotfiles/real.settings", (folder / "config/chained").getFullPathName().toRawUTF8()), 0);
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto link = folder / "config/prefs.settings";
+        link.deleteFile();
+        const std::string to = row.linkTo != nullptr ? row.linkTo : real.getFullPathName().toStdString();
+        ASSERT_EQ (::symlink (to.c_str(), link.getFullPathName().toRawUTF8()), 0);
+
+        const std::string text = std::string ("new through ") + row.what;
+        ASSERT_TRUE (write (link, text).wasOk());
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (contentOf (real), text);
+        EXPECT_EQ (namesIn (folder / "config"), (std::vector<std::string> { "chained", "prefs.settings" }));
+        EXPECT_EQ (namesIn (folder / "dotfiles"), std::vector<std::string> { "real.settings" });
+    }
+}
+
+TEST (AtomicFile, ALinkToWhatIsNoRegularFileIsNotWrittenThrough)
+{
+    testsupport::TempFolder folder;
+    const auto link = folder / "settings.xml";
+    for (const char* to : { "/dev/null", "/tmp" })
+    {
+        SCOPED_TRACE (to);
+        link.deleteFile();
+        ASSERT_EQ (::symlink (to, link.getFullPathName().toRawUTF8()), 0);
+        EXPECT_TRUE (write (link, "text").failed());
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (namesIn (folder.getFile()), std::vector<std::string> { "settings.xml" });
+    }
+
+    // Links round in a circle lead nowhere.
+    link.deleteFile();
+    ASSERT_EQ (::symlink ("settings.xml", link.getFullPathName().toRawUTF8()), 0);
+    EXPECT_TRUE (write (link, "text").failed());
+    EXPECT_FALSE (atomicfile::followLinks (link).has_value());
+
+    // A dangling link makes the file it names.
+    link.deleteFile();
+    ASSERT_EQ (::symlink ("made.xml", link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (write (link, "made").wasOk());
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (contentOf (folder / "made.xml"), "made");
+}
+
+// A file the program refused is kept for the user: moving it aside never
+// replaces one refused earlier.
+TEST (AtomicFile, MovingAsideNeverReplacesAnEarlierRefusedFile)
+{
+    testsupport::TempFolder folder;
+    const auto file = folder / "settings.xml";
+    const char* expectedNames[] = { "settings.xml.bad", "settings.xml.bad.1", "settings.xml.bad.2" };
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (file.replaceWithText ("refused " + juce::String (round)));
+        const auto aside = atomicfile::moveAside (file);
+        ASSERT_TRUE (aside.has_value());
+        EXPECT_EQ (aside->getFileName().toStdString(), expectedNames[round]);
+        EXPECT_FALSE (file.exists());
+    }
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ (contentOf (folder / expectedNames[round]), "refused " + std::to_string (round));
+
+    // A link goes as the link; what it leads to stays where it is.
+    ASSERT_EQ (::symlink ("/dev/zero", file.getFullPathName().toRawUTF8()), 0);
+    const auto link = atomicfile::moveAside (file);
+    ASSERT_TRUE (link.has_value());
+    EXPECT_TRUE (link->isSymbolicLink());
+    EXPECT_EQ (link->getLinkedTarget().getFullPathName(), "/dev/zero");
+
+    // Nothing there, or a folder that cannot be written: nothing moves.
+    EXPECT_FALSE (atomicfile::moveAside (folder / "missing").has_value());
+    {
+        FailingStep failing (WriteStep::moveAside);
+        ASSERT_TRUE (file.replaceWithText ("kept"));
+        EXPECT_FALSE (atomicfile::moveAside (file).has_value());
+        EXPECT_EQ (contentOf (file), "kept");
+    }
+}
+
+TEST (AtomicFile, AFileKeepsItsIdentityUntilItIsReplaced)
+{
+    testsupport::TempFolder folder;
+    const auto file = folder / "CCMapping.ccm";
+    EXPECT_FALSE (atomicfile::identityOf (file).has_value());
+    ASSERT_TRUE (file.replaceWithText ("one"));
+    const auto first = atomicfile::identityOf (file);
+    ASSERT_TRUE (first.has_value());
+    EXPECT_EQ (atomicfile::identityOf (file), first);
+    ASSERT_TRUE (write (file, "two").wasOk());
+    EXPECT_NE (atomicfile::identityOf (file), first);
 }
 } // namespace atomic_file_test

@@ -1,8 +1,9 @@
 #include "framework/RealNumberText.h"
+#include "tests/support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -64,23 +65,90 @@ TEST (RealNumberText, GeneralFormIsCsTwentyDigitForm)
         EXPECT_EQ (formatRealNumberGeneral (c.value), c.expected) << c.what;
 }
 
-TEST (RealNumberText, GeneralFormKeepsThePointUnderADecimalCommaLocale)
+// A host in a decimal-comma language runs the plug-in in that locale: the
+// text of a stored real must not change with it, in either direction.
+TEST (RealNumberText, ThePointStaysAPointUnderADecimalCommaLocale)
 {
-    const std::string previous = std::setlocale (LC_NUMERIC, nullptr);
-    bool found = false;
-    for (const char* name : { "de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "C.UTF-8" })
-        if (std::setlocale (LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',')
-        {
-            found = true;
-            break;
-        }
+    testsupport::ScopedCommaLocale comma;
+    ASSERT_TRUE (comma.active()) << comma.error();
 
-    if (found)
+    EXPECT_EQ (formatRealNumberGeneral (1.5), "1.5");
+    EXPECT_EQ (formatRealNumberGeneral (1e-7), "9.9999999999999995475e-08");
+    EXPECT_EQ (formatRealNumber (0.5), "0.5");
+    EXPECT_EQ (formatRealNumber (static_cast<double> (0.3f)), "0.30000001192092895508");
+    EXPECT_EQ (formatRealNumber (-0.25, 3), "-0.25");
+
+    bool isNumber = false;
+    EXPECT_EQ (readRealNumber ("0.75", isNumber), 0.75);
+    EXPECT_TRUE (isNumber);
+    EXPECT_EQ (readRealNumber ("0,75", isNumber), 0.0);   // the comma ends the number, as in C
+    EXPECT_TRUE (isNumber);
+}
+
+TEST (RealNumberText, AStoredRealIsReadAsItWasWritten)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
     {
-        EXPECT_EQ (formatRealNumberGeneral (1.5), "1.5");
+        const char* text;
+        double expected;
+        bool isNumber;
+    } cases[] = {
+        { "0.5", 0.5, true },
+        { "  \t\n0.5", 0.5, true },
+        { "+0.5", 0.5, true },
+        { "-0.5", -0.5, true },
+        { ".5", 0.5, true },
+        { "5.", 5.0, true },
+        { "120.0", 120.0, true },
+        { "1e3", 1000.0, true },
+        { "1E-2", 0.01, true },
+        { "1e", 1.0, true },
+        { "0.25 and more", 0.25, true },
+        { "0x10", 0.0, true },
+        { "0.30000001192092895508", static_cast<double> (0.3f), true },
+        { "1e400", inf, true },
+        { "-1e400", -inf, true },
+        { "1e-400", 0.0, true },
+        { "inf", inf, true },
+        { "-Infinity", -inf, true },
+        { "", 0.0, false },
+        { "abc", 0.0, false },
+        { ".", 0.0, false },
+        { "--1", 0.0, false },
+        { "+-1", 0.0, false },
+        { "- 1", 0.0, false },
+        { ",5", 0.0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        bool isNumber = ! c.isNumber;
+        const double value = readRealNumber (c.text, isNumber);
+        EXPECT_EQ (value, c.expected) << c.text;
+        EXPECT_EQ (isNumber, c.isNumber) << c.text;
     }
-    std::setlocale (LC_NUMERIC, previous.c_str());
-    if (! found)
-        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+
+    bool isNumber = false;
+    EXPECT_TRUE (std::isnan (readRealNumber ("NaN", isNumber)));
+    EXPECT_TRUE (isNumber);
+
+    // Every digit counts: the shortest text of a double reads back to it.
+    for (const double value : { 0.1, 1.0 / 3.0, 1604.0 / 1069.5, 6.02214076e23, 5e-324 })
+        EXPECT_EQ (readRealNumber (formatRealNumberGeneral (value), isNumber), value) << value;
+}
+
+// "-0.0" in a stored document is 0: kept negative, a sound applied twice
+// would differ from itself.
+TEST (RealNumberText, LimitingAStoredRealMakesMinusZeroZero)
+{
+    EXPECT_FALSE (std::signbit (limitStoredReal (-0.0, 0.0, 320.0)));
+    EXPECT_FALSE (std::signbit (limitStoredReal (-0.0f, 0.0f, 1.0f)));
+    EXPECT_FALSE (std::signbit (limitStoredReal (-0.0, -1.0, 1.0)));
+    EXPECT_FALSE (std::signbit (limitStoredReal (-1e-300, 0.0, 1.0)));
+    EXPECT_EQ (limitStoredReal (-0.5, -1.0, 1.0), -0.5);
+    EXPECT_EQ (limitStoredReal (2.0, 0.0, 1.0), 1.0);
+    EXPECT_EQ (limitStoredReal (-2.0, 0.0, 1.0), 0.0);
+    EXPECT_FALSE (std::signbit (limitStoredReal (-2.0, 0.0, 1.0)));
 }
 } // namespace real_number_text_test
