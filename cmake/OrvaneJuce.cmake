@@ -63,3 +63,83 @@ if(ORVANE_FUZZ)
   target_compile_options(orvane_juce PRIVATE -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
   target_link_options(orvane_juce PUBLIC -fsanitize=address)
 endif()
+
+# JUCE 7.0.5's String, mended in one place. A String made from UTF-8 bytes
+# sizes its buffer from the characters the bytes decode to, then copies the
+# bytes as they are: bytes that are not valid UTF-8 (an over-long form, a
+# stray continuation byte, a sequence cut short) decode to fewer bytes than
+# they take, and the copy writes past the end of the buffer. File names are
+# such bytes, and they reach String from JUCE's own code (its directory
+# iterator, the font scan, dropped files), where no call site of ours can
+# check them first. The mended copy sizes the buffer from the bytes it copies.
+# juce_core.cpp is compiled as a copy that includes the mended juce_String.cpp
+# (and everything else from JUCE's folder), for every target that links
+# juce_core: the application's JUCE and the plug-ins' alike.
+get_target_property(orvane_juce_core_modules juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+set(orvane_juce_core "${orvane_juce_core_modules}/juce_core")
+file(READ "${orvane_juce_core}/text/juce_String.cpp" orvane_string_text)
+set(orvane_string_sized_by_characters [=[
+        auto bytesNeeded = sizeof (CharType) + CharPointerType::getBytesRequiredFor (text);
+        auto dest = createUninitialisedBytes (bytesNeeded);
+        CharPointerType (dest).writeAll (text);
+        return dest;
+    }
+]=])
+set(orvane_string_sized_by_bytes [=[
+        auto bytesNeeded = sizeof (CharType) + CharPointerType::getBytesRequiredFor (text);
+        auto dest = createUninitialisedBytes (bytesNeeded);
+        CharPointerType (dest).writeAll (text);
+        return dest;
+    }
+
+    // Mended in the Orvane 2 build: a text of the String's own encoding is
+    // copied byte for byte, so its buffer holds every byte, whether or not
+    // they are valid UTF-8.
+    static CharPointerType createFromCharPointer (const CharPointerType text)
+    {
+        if (text.getAddress() == nullptr || text.isEmpty())
+            return CharPointerType (emptyString.text);
+
+        auto numBytes = text.sizeInBytes();
+        auto dest = createUninitialisedBytes (numBytes);
+        memcpy (dest.getAddress(), text.getAddress(), numBytes);
+        return dest;
+    }
+]=])
+string(FIND "${orvane_string_text}" "${orvane_string_sized_by_characters}" orvane_string_at)
+if(orvane_string_at EQUAL -1)
+  message(FATAL_ERROR "JUCE's String has changed: check whether the UTF-8 mend in cmake/OrvaneJuce.cmake is still needed")
+endif()
+string(REPLACE "${orvane_string_sized_by_characters}" "${orvane_string_sized_by_bytes}" orvane_string_text "${orvane_string_text}")
+# Written only when it changes, so a new configure does not rebuild JUCE.
+function(orvane_write_if_changed path text)
+  file(WRITE "${path}.new" "${text}")
+  file(COPY_FILE "${path}.new" "${path}" ONLY_IF_DIFFERENT)
+  file(REMOVE "${path}.new")
+endfunction()
+set(orvane_string_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_String.cpp")
+orvane_write_if_changed("${orvane_string_copy}" "${orvane_string_text}")
+
+file(READ "${orvane_juce_core}/juce_core.cpp" orvane_core_text)
+set(orvane_core_string_include "#include \"text/juce_String.cpp\"")
+string(FIND "${orvane_core_text}" "${orvane_core_string_include}" orvane_core_at)
+if(orvane_core_at EQUAL -1)
+  message(FATAL_ERROR "JUCE's juce_core.cpp has changed: check the UTF-8 mend in cmake/OrvaneJuce.cmake")
+endif()
+string(REPLACE "${orvane_core_string_include}" "#include \"${orvane_string_copy}\"" orvane_core_text "${orvane_core_text}")
+string(REPLACE "#include \"juce_" "#include \"${orvane_juce_core}/juce_" orvane_core_text "${orvane_core_text}")
+foreach(folder containers files logging maths memory misc native network streams system text threads time unit_tests xml zip javascript)
+  string(REPLACE "#include \"${folder}/" "#include \"${orvane_juce_core}/${folder}/" orvane_core_text "${orvane_core_text}")
+endforeach()
+set(orvane_core_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_core.cpp")
+orvane_write_if_changed("${orvane_core_copy}" "${orvane_core_text}")
+get_target_property(orvane_core_sources juce_core INTERFACE_SOURCES)
+list(FIND orvane_core_sources "${orvane_juce_core}/juce_core.cpp" orvane_core_source_at)
+if(orvane_core_source_at EQUAL -1)
+  message(FATAL_ERROR "JUCE's juce_core module no longer lists juce_core.cpp: check the UTF-8 mend in cmake/OrvaneJuce.cmake")
+endif()
+list(REMOVE_AT orvane_core_sources ${orvane_core_source_at})
+list(INSERT orvane_core_sources ${orvane_core_source_at} "${orvane_core_copy}")
+set_property(TARGET juce_core PROPERTY INTERFACE_SOURCES "${orvane_core_sources}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${orvane_juce_core}/juce_core.cpp" "${orvane_juce_core}/text/juce_String.cpp")

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 
 namespace factory_wavetables_test
 {
@@ -233,6 +234,38 @@ TEST (FactoryWavetables, ProgramInstallsIntoTheUsersFolder)
     EXPECT_EQ (wdfFiles (folder).size(), count - 1);
 
     EXPECT_EQ (runProgram ({ ORVANE_WAVETABLES_PROGRAM, "--bogus" }, output), 2);
+}
+
+// File names that are not UTF-8 in the user's folder made the program abort
+// ("malloc(): corrupted top size"): JUCE's directory listing wrote past the
+// buffer of such a name. The program lists them, installs or leaves the
+// folder alone, and ends normally.
+TEST (FactoryWavetables, NamesThatAreNotUtf8DoNotStopTheProgram)
+{
+    const std::string tail (200, 'a');
+    const std::string names[] = { "\xc0\xaf" + tail, "\x80" + tail, "\xf0\x80\x80\x41" + tail };
+    for (const bool withTable : { false, true })
+    {
+        SCOPED_TRACE (withTable ? "beside a table of the user's" : "alone");
+        testsupport::TempFolder temp;
+        const auto dataHome = temp / "data";
+        const auto folder = dataHome.getChildFile ("ZEK/Orvane-2/Wavetables");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        for (const auto& name : names)
+        {
+            const auto path = folder.getFullPathName().toStdString() + "/" + name;
+            FILE* f = std::fopen (path.c_str(), "w");
+            ASSERT_NE (f, nullptr);
+            std::fclose (f);
+        }
+        if (withTable)
+            ASSERT_TRUE (folder.getChildFile ("My Table.wdf").replaceWithText ("mine"));
+
+        juce::String output;
+        EXPECT_EQ (runProgram ({ "XDG_DATA_HOME=" + dataHome.getFullPathName(), ORVANE_WAVETABLES_PROGRAM, "--install" }, output), 0)
+            << output;
+        EXPECT_EQ (folder.getChildFile (fileNameOf (0)).existsAsFile(), ! withTable) << output;
+    }
 }
 
 // A factory saw played by the wavetable oscillator at 88.2 kHz.
