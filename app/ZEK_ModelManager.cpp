@@ -2,6 +2,7 @@
 
 #include "framework/AtomicFile.h"
 #include "framework/RealNumberText.h"
+#include "framework/RegularFile.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKFolders.h"
 
@@ -47,22 +48,18 @@ void ZEK_ModelManager::load()
 
 void ZEK_ModelManager::loadValues()
 {
-    if (! settingsFile.existsAsFile())
-        return;
-
-    // A file that is there but cannot be used acts as a missing one; the
-    // next save replaces it.
-    const auto path = settingsFile.getFullPathName();
-    if (settingsFile.getSize() > maxFileSize)
-    {
-        std::fprintf (stderr, "Settings: \"%s\" is too large to be a settings file; not read\n", path.toRawUTF8());
-        return;
-    }
-
+    // A file that is there but cannot be used acts as a missing one; it is
+    // moved aside before the next save writes a new one in its place.
     juce::MemoryBlock text;
-    if (! settingsFile.loadFileAsData (text))
+    const auto status = regularfile::read (settingsFile, maxFileSize, text);
+    if (status == regularfile::Status::missing)
+        return;
+
+    const auto path = settingsFile.getFullPathName();
+    if (status != regularfile::Status::ok)
     {
-        std::fprintf (stderr, "Settings: \"%s\" cannot be read\n", path.toRawUTF8());
+        std::fprintf (stderr, "Settings: \"%s\" is not read: %s\n", path.toRawUTF8(), regularfile::describe (status));
+        refusedAtLoad = atomicfile::identityOf (settingsFile);
         return;
     }
 
@@ -76,6 +73,7 @@ void ZEK_ModelManager::loadValues()
             reportRefusedFile (settingsFile, refusal);
         else
             std::fprintf (stderr, "Settings: \"%s\" is not an XML document; not read\n", path.toRawUTF8());
+        refusedAtLoad = atomicfile::identityOf (settingsFile);
         return;
     }
 
@@ -108,9 +106,28 @@ bool ZEK_ModelManager::save()
     if (! folder.isDirectory())
         folder.createDirectory();
 
+    // The refused file stays for the user to look at, beside the new one
+    // (unless another instance has written a new file in its place since).
+    if (refusedAtLoad.has_value() && atomicfile::identityOf (settingsFile) == refusedAtLoad)
+    {
+        const auto aside = atomicfile::moveAside (settingsFile);
+        if (! aside.has_value())
+        {
+            std::fprintf (stderr, "Settings: \"%s\" was not read and cannot be moved aside; it is not written over\n",
+                          settingsFile.getFullPathName().toRawUTF8());
+            return false;
+        }
+        std::fprintf (stderr, "Settings: \"%s\" was not read; moved to \"%s\"\n", settingsFile.getFullPathName().toRawUTF8(),
+                      aside->getFullPathName().toRawUTF8());
+    }
+    refusedAtLoad.reset();
+
     juce::MemoryOutputStream text;
     root.writeTo (text, juce::XmlElement::TextFormat());
-    const auto result = atomicfile::replaceFileContent (settingsFile, text.getData(), text.getDataSize());
+    // Written too large, it would be refused at the next start.
+    const auto result = (juce::int64) text.getDataSize() > maxFileSize
+                            ? juce::Result::fail ("the settings would be larger than a settings file is read up to")
+                            : atomicfile::replaceFileContent (settingsFile, text.getData(), text.getDataSize());
     const bool written = result.wasOk();
 
     if (! written)
@@ -132,7 +149,8 @@ void ZEK_ModelManager::setRealValue (const juce::String& key, double value)
 
 float ZEK_ModelManager::zoomFromText (const juce::String& text)
 {
-    const auto zoom = static_cast<float> (text.getDoubleValue());
+    bool isNumber = false;
+    const auto zoom = static_cast<float> (readRealNumber (text, isNumber));
     if (! std::isfinite (zoom) || zoom <= 0.0f)
         return 1.0f;
     return juce::jlimit (minimumZoom, maximumZoom, zoom);

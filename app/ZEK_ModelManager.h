@@ -1,6 +1,10 @@
 #pragma once
 
+#include "framework/AtomicFile.h"
+
 #include <juce_core/juce_core.h>
+
+#include <optional>
 
 // The interface settings store: a few named text values that only the user
 // interface reads (zoom, tooltips, OpenGL switch), kept for the life of the
@@ -11,10 +15,11 @@
 // Construction reads the file once; deletion writes it.
 //
 // A file that is missing gets the defaults ("helptooltip_enabled" "1",
-// "interface_zoom_factor" "1"); a file that cannot be used (too large,
-// unreadable, refused by the document checks, not XML) is named once on
-// stderr and acts as a missing one; a file lacking either default key gets it
-// appended after the loaded keys.
+// "interface_zoom_factor" "1"); a file that cannot be used (not a regular
+// file, too large, unreadable, refused by the document checks, not XML) is
+// named once on stderr and acts as a missing one, and the first save moves it
+// aside ("settings.xml.bad", never over an earlier one) before writing; a file
+// lacking either default key gets it appended after the loaded keys.
 class ZEK_ModelManager : public juce::PropertySet
 {
 public:
@@ -40,7 +45,7 @@ public:
     // one "VALUE" per key in key order with "name" and "val". The text goes to
     // a temporary file beside the target, which then replaces it; on failure
     // the old file stays and one line goes to stderr. True when written. A
-    // file that could not be used at load is replaced.
+    // file that could not be used at load is moved aside first (one line).
     bool save();
 
     juce::File getSettingsFile() const { return settingsFile; }
@@ -72,6 +77,8 @@ private:
     void setMissingDefaults();
 
     juce::File settingsFile;
+    // The file that was there but could not be used, until it is moved aside.
+    std::optional<atomicfile::FileIdentity> refusedAtLoad;
 
     JUCE_DECLARE_NON_COPYABLE (ZEK_ModelManager)
 };

@@ -7,6 +7,7 @@
 #include "framework/ParameterInfoBase.h"
 #include "framework/ParameterLayout.h"
 #include "framework/RealNumberText.h"
+#include "framework/RegularFile.h"
 #include "framework/XmlBlob.h"
 
 #include <algorithm>
@@ -75,13 +76,12 @@ float boundValue (const juce::String* text, float fallback)
     if (text == nullptr)
         return fallback;
 
-    const std::string s = text->toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (s.c_str(), &end);
-    if (end == s.c_str() || ! std::isfinite (value))
+    bool isNumber = false;
+    const double value = readRealNumber (*text, isNumber);
+    if (! isNumber || ! std::isfinite (value))
         return fallback;
 
-    return juce::jlimit (0.0f, 1.0f, static_cast<float> (value));
+    return limitStoredReal (static_cast<float> (value), 0.0f, 1.0f);
 }
 
 int programTypeFromText (const juce::String* text)
@@ -157,22 +157,24 @@ std::vector<CCMappingEntry> readDocument (const juce::XmlElement& root)
     return entries;
 }
 
-std::vector<CCMappingEntry> readFile (const juce::File& file)
+std::vector<CCMappingEntry> readFile (const juce::File& file, std::optional<atomicfile::FileIdentity>* refused)
 {
-    if (! file.getParentDirectory().isDirectory() || ! file.existsAsFile())
-        return {};
+    if (refused != nullptr)
+        refused->reset();
 
-    juce::FileInputStream stream (file);
-    if (stream.failedToOpen())
-        return {};
-
-    // One byte more than allowed tells a file that is too large.
     juce::MemoryBlock data;
-    stream.readIntoMemoryBlock (data, maxFileSize + 1);
-    if (static_cast<juce::int64> (data.getSize()) > maxFileSize)
+    const auto status = regularfile::read (file, maxFileSize, data);
+    if (status == regularfile::Status::missing)
+        return {};
+
+    if (status != regularfile::Status::ok)
     {
-        std::fprintf (stderr, "CCMapping: \"%s\" is larger than %lld bytes and is not read\n",
-                      file.getFullPathName().toRawUTF8(), static_cast<long long> (maxFileSize));
+        std::fprintf (stderr, "CCMapping: \"%s\" is not read: %s\n", file.getFullPathName().toRawUTF8(),
+                      status == regularfile::Status::tooLarge
+                          ? ("larger than " + juce::String (maxFileSize) + " bytes").toRawUTF8()
+                          : regularfile::describe (status));
+        if (refused != nullptr)
+            *refused = atomicfile::identityOf (file);
         return {};
     }
 
@@ -181,14 +183,24 @@ std::vector<CCMappingEntry> readFile (const juce::File& file)
     if (document == nullptr)
     {
         reportRefusedFile (file, refusal);
+        if (refused != nullptr)
+            *refused = atomicfile::identityOf (file);
         return {};
     }
 
     return readDocument (*document);
 }
 
-bool writeFile (const juce::File& file, const juce::MemoryBlock& data)
+bool writeFile (const juce::File& file, const juce::MemoryBlock& data, std::optional<atomicfile::FileIdentity>* refused)
 {
+    // Every instance would refuse to read it: the old file stays instead.
+    if ((juce::int64) data.getSize() > maxFileSize)
+    {
+        reportWriteFailure (file, "the mappings would take " + juce::String ((juce::int64) data.getSize())
+                                      + " bytes, more than the " + juce::String (maxFileSize) + " a mapping file is read up to");
+        return false;
+    }
+
     const auto folder = file.getParentDirectory();
     if (! folder.isDirectory())
     {
@@ -198,6 +210,24 @@ bool writeFile (const juce::File& file, const juce::MemoryBlock& data)
             reportWriteFailure (file, created.failed() ? created.getErrorMessage() : juce::String ("the folder cannot be created"));
             return false;
         }
+    }
+
+    // A file that was refused at load is kept beside, never written over
+    // (unless another instance has written a new one in its place since).
+    if (refused != nullptr && refused->has_value())
+    {
+        if (atomicfile::identityOf (file) == *refused)
+        {
+            const auto aside = atomicfile::moveAside (file);
+            if (! aside.has_value())
+            {
+                reportWriteFailure (file, "it was not read and cannot be moved aside, so it is not written over");
+                return false;
+            }
+            std::fprintf (stderr, "CCMapping: \"%s\" was not read; moved to \"%s\"\n", file.getFullPathName().toRawUTF8(),
+                          aside->getFullPathName().toRawUTF8());
+        }
+        refused->reset();
     }
 
     const auto written = atomicfile::replaceFileContent (file, data.getData(), data.getSize());

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "framework/AtomicFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ParameterInfoBaseInterface;
@@ -54,15 +57,21 @@ std::unique_ptr<juce::XmlElement> createDocument (const std::vector<CCMappingEnt
 // default (0, 1), finite values are limited to 0..1. Another root gives none.
 std::vector<CCMappingEntry> readDocument (const juce::XmlElement& root);
 
-// The mappings of a mapping file; none when the file is missing, a folder,
-// unreadable, larger than maxFileSize (reported on stderr) or not an XmlBlob
-// of a mapping document.
-std::vector<CCMappingEntry> readFile (const juce::File& file);
+// The mappings of a mapping file; none when the file is missing, or when it
+// is refused: not a regular file (a folder, pipe or device), unreadable,
+// larger than maxFileSize or not an XmlBlob, each named in one stderr line.
+// `refused`, when given, gets the identity of a refused file (and is reset
+// otherwise), for writeFile.
+std::vector<CCMappingEntry> readFile (const juce::File& file,
+                                      std::optional<atomicfile::FileIdentity>* refused = nullptr);
 
 // Writes `data` as the whole content of `file`: into a temporary file in the
 // same folder, flushed, then renamed over `file`, so the file is either the
 // old one or the new one, never half-written. The folder is created when
-// missing. On failure the old file stays, one line naming the file and the
-// reason goes to stderr, and false is returned.
-bool writeFile (const juce::File& file, const juce::MemoryBlock& data);
+// missing. A file readFile refused (`refused`, when it is still that file) is
+// first moved aside ("CCMapping.ccm.bad", never over an earlier one), with
+// one line; then `refused` is reset. On failure the old file stays, one line
+// naming the file and the reason goes to stderr, and false is returned.
+bool writeFile (const juce::File& file, const juce::MemoryBlock& data,
+                std::optional<atomicfile::FileIdentity>* refused = nullptr);
 } // namespace CCMappingFile

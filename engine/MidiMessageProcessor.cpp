@@ -658,7 +658,12 @@ void MidiMessageProcessor::loadMappingFile()
     atomicfile::removeStaleTemporaries (getMappingFile().getParentDirectory());
 
     // Read and parse first: the audio thread is not kept waiting for the file.
-    const auto entries = CCMappingFile::readFile (getMappingFile());
+    std::optional<atomicfile::FileIdentity> refused;
+    const auto entries = CCMappingFile::readFile (getMappingFile(), &refused);
+    {
+        const juce::ScopedLock fl (fileLock);
+        refusedMappingFile = refused;
+    }
 
     const ProcessorLock pl (lock);
 
@@ -694,7 +699,7 @@ void MidiMessageProcessor::saveMappingFile()
 
     juce::MemoryBlock data;
     writeXmlBlob (*document, data);
-    CCMappingFile::writeFile (getMappingFile(), data);
+    CCMappingFile::writeFile (getMappingFile(), data, &refusedMappingFile);
     ++numFileWrites;
 }
 

@@ -178,6 +178,8 @@ private:
     std::unique_ptr<SaveRequestListener> saveRequestListener;
     std::atomic<uint32_t> saveRequestCount { 0 };
     uint32_t savedRequestCount = 0;   // under fileLock
+    // A mapping file refused at load, moved aside before the first write; under fileLock.
+    std::optional<atomicfile::FileIdentity> refusedMappingFile;
     std::atomic<int> numFileWrites { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (MidiMessageProcessor)

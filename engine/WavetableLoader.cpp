@@ -4,6 +4,7 @@
 #include "engine/WavetableLoader.h"
 
 #include "framework/FolderListing.h"
+#include "framework/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
 
 namespace wavetablefiles
 {
@@ -48,24 +48,14 @@ ReadResult readSamples (const juce::File& file, WavetableEntry& entry, int64_t& 
 {
     bytesRead = 0;
 
-    // Only regular files are opened: a pipe named *.wdf would block the
-    // engine build, a device could be endless.
-    struct stat info;
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+    // Only regular files are read: a pipe named *.wdf would block the engine
+    // build, a device could be endless. A longer file gives its first table.
+    juce::MemoryBlock data;
+    if (regularfile::readStart (file, fileSize, data) != regularfile::Status::ok)
         return ReadResult::unreadable;
 
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return ReadResult::unreadable;
-
-    unsigned char bytes[fileSize];
-    while (bytesRead < fileSize)
-    {
-        const auto n = stream.read (bytes + bytesRead, static_cast<int> (fileSize - bytesRead));
-        if (n <= 0)
-            break;
-        bytesRead += n;
-    }
+    const auto* bytes = static_cast<const unsigned char*> (data.getData());
+    bytesRead = static_cast<int64_t> (data.getSize());
 
     const auto samples = static_cast<int32_t> (bytesRead / 4);
     for (int32_t s = 0; s < samples; ++s)

@@ -74,9 +74,10 @@ TEST (SettingsFile, AFailedSaveKeepsTheOldFileByteForByte)
 
 // JUCE's parser loops for ever on an instruction followed by text inside an
 // element, so the text is checked first; each case runs in a child process
-// with a time limit. The file is named once, acts as a missing one, and the
-// next save replaces it.
-TEST (SettingsFile, AFileTheChecksRefuseIsNamedOnceAndReplacedAtTheNextSave)
+// with a time limit. The file is named once and acts as a missing one; the
+// next save moves it aside (never over one set aside earlier) and writes a
+// new file in its place.
+TEST (SettingsFile, AFileTheChecksRefuseIsNamedOnceAndMovedAsideAtTheNextSave)
 {
     const struct
     {
@@ -93,6 +94,8 @@ TEST (SettingsFile, AFileTheChecksRefuseIsNamedOnceAndReplacedAtTheNextSave)
         SCOPED_TRACE (c.text);
         testsupport::TempFolder root;
         const auto file = root / "settings.xml";
+        const auto earlier = root / "settings.xml.bad";
+        ASSERT_TRUE (earlier.replaceWithText ("refused in an earlier session"));
         ASSERT_TRUE (file.replaceWithText (c.text));
 
         testsupport::StderrCapture errors;
@@ -102,7 +105,7 @@ TEST (SettingsFile, AFileTheChecksRefuseIsNamedOnceAndReplacedAtTheNextSave)
                 ZEK_ModelManager settings (root.getFile());
                 keys = settings.settings.getAllProperties().size();
                 settings.settings.setValue ("x", "y");
-            }   // the closing save replaces the refused file
+            }   // the closing save moves the refused file aside first
             return keys;
         }, 4000);
         if (! status)
@@ -113,15 +116,40 @@ TEST (SettingsFile, AFileTheChecksRefuseIsNamedOnceAndReplacedAtTheNextSave)
         ASSERT_TRUE (WIFEXITED (*status));
         EXPECT_EQ (WEXITSTATUS (*status), 2);   // the two defaults
 
+        // One line names the file and why; one names where it went.
         const auto text = errors.text();
-        EXPECT_EQ (countLines (text), 1) << text;
+        EXPECT_EQ (countLines (text), 2) << text;
         EXPECT_NE (text.find (c.reason), std::string::npos) << text;
         EXPECT_NE (text.find (file.getFullPathName().toStdString()), std::string::npos) << text;
+        EXPECT_NE (text.find ("settings.xml.bad.1"), std::string::npos) << text;
+
+        EXPECT_EQ (bytesOf (root / "settings.xml.bad.1"), c.text);
+        EXPECT_EQ (bytesOf (earlier), "refused in an earlier session");
         const auto written = juce::parseXML (file);
         ASSERT_NE (written, nullptr);
         EXPECT_EQ (written->getNumChildElements(), 3);
         EXPECT_EQ (written->getChildElement (2)->getStringAttribute ("name"), "x");
     }
+}
+
+// Another instance (a second plug-in) wrote a new file after this one
+// refused the old: the new file is no refused file and is not moved.
+TEST (SettingsFile, AFileWrittenByAnotherInstanceSinceIsNotMovedAside)
+{
+    testsupport::TempFolder root;
+    const auto file = root / "settings.xml";
+    ASSERT_TRUE (file.replaceWithText ("not xml"));
+
+    testsupport::StderrCapture errors;
+    ZEK_ModelManager first (root.getFile());
+    {
+        ZEK_ModelManager second (root.getFile());
+    }   // moves the refused file aside and writes the defaults
+    ASSERT_TRUE ((root / "settings.xml.bad").exists());
+    first.settings.setValue ("x", "y");
+    EXPECT_TRUE (first.save());
+    EXPECT_FALSE ((root / "settings.xml.bad.1").exists());
+    EXPECT_NE (bytesOf (file).find ("\"x\""), std::string::npos);
 }
 
 TEST (SettingsFile, StaleTemporaryFilesAreRemovedAtStart)

@@ -7,13 +7,16 @@
 #include "framework/ZEKAudioThreadMarker.h"
 #include "framework/ZEKMessage.h"
 #include "framework/ZEKResult.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/MessageManagerFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -904,5 +907,87 @@ TEST (CCMappingFile, FailedWriteKeepsTheOldFileAndSaysWhyOnce)
         EXPECT_EQ (f.rootFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
                    f.rootFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"));
     }
+}
+
+// The file is shared by the application and every plug-in instance, and a
+// host runs in its user's locale: "0,25" written in one process read as 0
+// in the next.
+TEST (CCMappingFile, WrittenInADecimalCommaLocaleItReadsTheSameInTheCLocaleAndBack)
+{
+    for (const bool commaWrites : { true, false })
+    {
+        SCOPED_TRACE (commaWrites ? "comma locale writes" : "comma locale reads");
+        ProcessorFixture f;
+        {
+            std::optional<testsupport::ScopedCommaLocale> comma;
+            if (commaWrites)
+            {
+                comma.emplace();
+                ASSERT_TRUE (comma->active()) << comma->error();
+            }
+            juce::Array<CCMappingEntry> preset;
+            preset.add (entry (74, 3));
+            f->replaceMappings (preset);
+            f->setMappingScope (74, 3, 0, 0.0f, 1.0f);
+            f->setMappingRange (74, 3, 0.25f, 0.75f);
+        }
+        EXPECT_TRUE (blobText (f.readMappingFile()).contains (R"(min="0.25" max="0.75")")) << blobText (f.readMappingFile());
+
+        std::optional<testsupport::ScopedCommaLocale> comma;
+        if (! commaWrites)
+        {
+            comma.emplace();
+            ASSERT_TRUE (comma->active()) << comma->error();
+        }
+        f.restart();
+        EXPECT_EQ (f->getGlobalMappings(), std::vector<CCMappingEntry> { global (74, 3, 0.25f, 0.75f) });
+    }
+}
+
+// A refused file is the user's: the first write of a new set moves it aside,
+// never over a file refused earlier, and says so.
+TEST (CCMappingFile, ARefusedFileIsMovedAsideBeforeTheFirstWrite)
+{
+    ProcessorFixture f;
+    const auto refused = rawBlob (std::string ("<Orvane_CCMapping><?x?>t<map ") + goodMap + "/></Orvane_CCMapping>");
+    f.writeMappingFile (refused);
+    const auto earlier = f.rootFolder().getChildFile ("CCMapping.ccm.bad");
+    ASSERT_TRUE (earlier.replaceWithText ("refused before"));
+
+    StderrCapture capture;
+    f.restart();
+    juce::Array<CCMappingEntry> preset;
+    preset.add (entry (74, 3));
+    f->replaceMappings (preset);
+    EXPECT_EQ (f->setMappingScope (74, 3, 0, 0.0f, 1.0f), 0);
+    f->setMappingRange (74, 3, 0.5f, 1.0f);
+    const auto errors = capture.finish();
+
+    EXPECT_EQ (countLines (errors), 2) << errors;   // refused, then moved
+    EXPECT_NE (errors.find ("CCMapping.ccm.bad.1"), std::string::npos) << errors;
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (f.rootFolder().getChildFile ("CCMapping.ccm.bad.1").loadFileAsData (kept));
+    EXPECT_EQ (kept, refused);
+    EXPECT_EQ (earlier.loadFileAsString(), "refused before");
+    f.restart();
+    EXPECT_EQ (f->getGlobalMappings(), std::vector<CCMappingEntry> { global (74, 3, 0.5f, 1.0f) });
+}
+
+// A mapping set that would be larger than a mapping file is read up to is
+// not written: every instance would refuse it at its next start.
+TEST (CCMappingFile, ASetLargerThanTheFileIsReadUpToIsNotWritten)
+{
+    testsupport::TempFolder folder;
+    const auto file = folder / "CCMapping.ccm";
+    juce::MemoryBlock small;
+    small.setSize (16, true);
+    ASSERT_TRUE (CCMappingFile::writeFile (file, small));
+
+    juce::MemoryBlock large;
+    large.setSize ((size_t) CCMappingFile::maxFileSize + 1, true);
+    StderrCapture capture;
+    EXPECT_FALSE (CCMappingFile::writeFile (file, large));
+    EXPECT_EQ (countLines (capture.finish()), 1);
+    EXPECT_EQ (file.getSize(), 16);
 }
 } // namespace cc_mapping_test
