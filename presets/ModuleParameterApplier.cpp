@@ -5,6 +5,7 @@
 #include "framework/ModuleParameterNames.h"
 #include "framework/ParameterLayout.h"
 #include "framework/ParameterManagerBaseInterface.h"
+#include "framework/RealNumberText.h"
 
 #include <cmath>
 #include <limits>
@@ -13,19 +14,7 @@ namespace presetvalues
 {
 double readReal (const juce::String& text, bool& isNumber)
 {
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    const auto lower = [&p] (int i) { return juce::CharacterFunctions::toLowerCase (p[i]); };
-    const auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
-
-    isNumber = isDigit (p[0])
-               || (p[0] == '.' && isDigit (p[1]))
-               || (lower (0) == 'n' && lower (1) == 'a' && lower (2) == 'n')
-               || (lower (0) == 'i' && lower (1) == 'n' && lower (2) == 'f');
-
-    return isNumber ? text.getDoubleValue() : 0.0;
+    return readRealNumber (text, isNumber);
 }
 
 juce::int64 readInteger (const juce::String& text) noexcept
@@ -82,7 +71,7 @@ ModuleApplyCounts applyPresetModuleToParameters (ZEKAudioProcessorInterface* pro
             if (! isNumber || std::isnan (value) || value < 0.0 || value > top)
                 ++counts.clamped;
 
-            value = std::isnan (value) ? 0.0 : juce::jlimit (0.0, top, value);
+            value = std::isnan (value) ? 0.0 : limitStoredReal (value, 0.0, top);
         }
         else if (programType == ProgramType::Voice)
         {

@@ -31,8 +31,8 @@ ModuleApplyCounts applyPresetModuleToParameters (ZEKAudioProcessorInterface* pro
 
 namespace presetvalues
 {
-// Reads a real number as juce::String::getDoubleValue does; `isNumber` tells
-// whether the text (after white space) starts with a number at all.
+// Reads a real number as readRealNumber does, whatever the locale; `isNumber`
+// tells whether the text (after white space) starts with a number at all.
 double readReal (const juce::String& text, bool& isNumber);
 
 // Reads a decimal integer from the start of the text (white space and a sign

@@ -8,6 +8,7 @@
 #include "framework/ModuleIdentifier.h"
 #include "framework/AtomicFile.h"
 #include "framework/FolderListing.h"
+#include "framework/RegularFile.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKFolders.h"
 #include "framework/ZEKMessageBroadcaster.h"
@@ -18,7 +19,6 @@
 #include "presets/PresetDocument.h"
 #include "presets/PresetFiles.h"
 
-#include <sys/stat.h>
 
 namespace
 {
@@ -197,20 +197,11 @@ std::optional<juce::File> OrvanePresetManager::getSnapshotFile (const juce::Stri
 
 namespace
 {
-// Only regular files are read: a pipe or device would block or never end.
-bool isRegularFile (const juce::File& file)
-{
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
-
 std::unique_ptr<juce::XmlElement> readSnapshotDocument (const juce::File& file)
 {
-    if (! isRegularFile (file) || file.getSize() > OrvanePresetManager::maxSnapshotFileSize)
-        return nullptr;
-
+    // Only regular files are read: a pipe or device would block or never end.
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
+    if (regularfile::read (file, OrvanePresetManager::maxSnapshotFileSize, data) != regularfile::Status::ok)
         return nullptr;
 
     XmlBlobRefusal refusal = XmlBlobRefusal::none;

@@ -97,7 +97,9 @@ public:
     // which becomes the record's file (an ".opf" stays on disk). The record
     // becomes "2.0" and not modified; code 2. -1 without a current record or
     // when its bank or name is refused (a record restored as unsaved has no
-    // bank), -2 when the file is not written; both change nothing.
+    // bank), -2 when the file is not written, presetTooLarge when the preset
+    // would be larger than the library reads back (a very long note or many
+    // tags); all three change nothing.
     int savePreset() override;
 
     // Saves the current sound as a new preset <bank>/<name>.op2 with a fresh
@@ -105,7 +107,8 @@ public:
     // A record of that same file is replaced. The record enters the list in
     // name order, the records are renumbered, the filtered list rebuilt
     // (codes 1, 0), code 2; 0. -1 without a current record or for a refused
-    // name or bank, -2 when the file is not written; both change nothing.
+    // name or bank, -2 when the file is not written, presetTooLarge as for
+    // savePreset; all three change nothing.
     int savePresetAs (const juce::String& name, const juce::String& bank) override;
     int savePresetAsWithInfo (const juce::String& name, const juce::String& bank,
                               const juce::String& author, const juce::String& note) override;
@@ -113,7 +116,9 @@ public:
     // Rewrites only the "characteristics" of the file of the record at that
     // filtered position from the record's tags. True when written (or when
     // the document has no "info", whose file is left as it is); false for a
-    // position outside the list or a file that cannot be read or written.
+    // position outside the list, a file that cannot be read or written, or
+    // tags that would make it larger than the library reads back (the file
+    // then stays as it was).
     bool writePresetTags (int position) override;
 
     //==============================================================================
@@ -205,6 +210,21 @@ public:
 
     // The same into `file`.
     bool writePresetFileTo (const ZEKPresetEntry& record, const juce::File& file);
+
+    // How a preset document went to its file.
+    enum class PresetWrite
+    {
+        written,
+        notWritten,   // built or written it could not be; the old file stays
+        tooLarge      // larger than the library scan reads; nothing written
+    };
+
+    // Writes a preset document (text nodes removed) into `file`, unless its
+    // file would be larger than maxPresetFileSize: the next scan would skip
+    // it, so it is refused before anything is written, with one diagnostic
+    // line.
+    static PresetWrite writePresetDocument (juce::XmlElement& document, const juce::File& file);
+    PresetWrite writeRecordTo (const ZEKPresetEntry& record, const juce::File& file);
 
     // Appends one "map" element per mapping of the record to `document`.
     void appendMapElements (const ZEKPresetEntry& record, juce::XmlElement& document);

@@ -2,6 +2,7 @@
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ModuleIdTable.h"
 #include "framework/ModuleIdentifier.h"
+#include "framework/RealNumberText.h"
 #include "presets/ModuleParameterApplier.h"
 #include "presets/OrvanePresetManager.h"
 #include "presets/PresetDocument.h"
@@ -256,7 +257,7 @@ void OrvanePresetManager::checkConnection (const juce::XmlElement& connection, P
     action.destinationId = destinationId;
     action.destinationPin = destinationPin;
     action.dropZone = dropZone;
-    action.amount = (float) juce::jlimit (-1.0, 1.0, amount);
+    action.amount = (float) limitStoredReal (amount, -1.0, 1.0);
     plan.actions.push_back (action);
 }
 

@@ -212,13 +212,33 @@ bool OrvanePresetManager::writePresetFile (const ZEKPresetEntry& record)
 
 bool OrvanePresetManager::writePresetFileTo (const ZEKPresetEntry& record, const juce::File& file)
 {
+    return writeRecordTo (record, file) == PresetWrite::written;
+}
+
+OrvanePresetManager::PresetWrite OrvanePresetManager::writeRecordTo (const ZEKPresetEntry& record, const juce::File& file)
+{
     juce::XmlElement document (presetdocument::presetRootTag);
     if (! buildPresetXml (record, document))
-        return false;
+        return PresetWrite::notWritten;
+    return writePresetDocument (document, file);
+}
 
+OrvanePresetManager::PresetWrite OrvanePresetManager::writePresetDocument (juce::XmlElement& document, const juce::File& file)
+{
+    removeTextNodes (document);
     juce::MemoryBlock block;
     writeXmlBlob (document, block);
-    return presetfiles::writeFileAtomically (file, block);
+
+    // What the scan would skip is never written: the old file stays instead.
+    if ((juce::int64) block.getSize() > maxPresetFileSize)
+    {
+        printDiagnostic ("the preset is too large to save: \"" + file.getFullPathName() + "\" would hold "
+                         + juce::String ((juce::int64) block.getSize()) + " bytes, the library reads at most "
+                         + juce::String (maxPresetFileSize));
+        return PresetWrite::tooLarge;
+    }
+
+    return presetfiles::writeFileAtomically (file, block) ? PresetWrite::written : PresetWrite::notWritten;
 }
 
 bool OrvanePresetManager::writeStateXml (juce::XmlElement& element, bool& unsaved)

@@ -2,9 +2,11 @@
 
 #include "framework/AtomicFile.h"
 #include "framework/FolderListing.h"
+#include "framework/RegularFile.h"
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,12 @@ bool reportFailure (const juce::File& target, const juce::String& reason)
 bool isPlainName (const juce::String& name)
 {
     if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~'))
+        return false;
+
+    // A name from the file system (a dropped folder) may hold any bytes; the
+    // scan skips what is not UTF-8, so nothing of that name is made.
+    const auto* bytes = name.toRawUTF8();
+    if (! folderlisting::isValidUtf8 (bytes, std::strlen (bytes)))
         return false;
 
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
@@ -123,28 +131,16 @@ bool isRegularFile (const juce::File& file)
 
 ReadResult readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data)
 {
-    data.reset();
-    if (! existsOrIsLink (file))
-        return ReadResult::missing;
-
-    // A pipe or device would block or never end.
-    if (! isRegularFile (file))
-        return ReadResult::unreadable;
-
-    if (file.getSize() > maxSize)
-        return ReadResult::tooLarge;
-
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return ReadResult::unreadable;
-
-    // Read up to one byte past the limit: a file that grew meanwhile is refused.
-    in.readIntoMemoryBlock (data, maxSize + 1);
-    if (in.getStatus().failed())
-        return ReadResult::unreadable;
-    if ((juce::int64) data.getSize() > maxSize)
-        return ReadResult::tooLarge;
-    return ReadResult::ok;
+    // A pipe or device would block or never end: regular files only.
+    switch (regularfile::read (file, maxSize, data))
+    {
+        case regularfile::Status::ok:          return ReadResult::ok;
+        case regularfile::Status::missing:     return existsOrIsLink (file) ? ReadResult::unreadable : ReadResult::missing;
+        case regularfile::Status::tooLarge:    return ReadResult::tooLarge;
+        case regularfile::Status::notRegular:
+        case regularfile::Status::unreadable:  return ReadResult::unreadable;
+    }
+    return ReadResult::unreadable;
 }
 
 bool deleteFile (const juce::File& file)

@@ -14,7 +14,8 @@ namespace presetfiles
 // The file or folder `name` directly inside `folder`, or nothing when the name
 // could lead anywhere else or is not a plain name: "", ".", "..", a name
 // holding "/" or "\", a leading "~", a control character (below 0x20, and
-// 0x7F), or a name that with its extension is longer than maxNameBytes. The
+// 0x7F), bytes that are not valid UTF-8, or a name that with its extension is
+// longer than maxNameBytes. The
 // path is joined as text, with no tilde expansion; inner dots are kept
 // ("Pad v1.2"). `extension` (e.g. ".op2") is appended after the check, so an
 // empty name never becomes a hidden file.

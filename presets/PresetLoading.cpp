@@ -8,6 +8,7 @@
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ParameterManagerBaseInterface.h"
 #include "framework/ParameterLayout.h"
+#include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
 #include "framework/ZEKAudioThreadMarker.h"
 #include "framework/ZEKMessageBroadcaster.h"
@@ -54,20 +55,12 @@ std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file, pr
     return document;
 }
 
-// Rewrites a document read from the file.
-bool writeDocument (juce::XmlElement& document, const juce::File& file)
-{
-    removeTextNodes (document);
-    juce::MemoryBlock block;
-    writeXmlBlob (document, block);
-    return presetfiles::writeFileAtomically (file, block);
-}
 
 // A mapping bound from a message: not a number gives the default, the rest
 // is limited to 0..1 (the MIDI processor takes nothing else).
 float boundFrom (float value, float fallback)
 {
-    return std::isnan (value) ? fallback : juce::jlimit (0.0f, 1.0f, value);
+    return std::isnan (value) ? fallback : limitStoredReal (value, 0.0f, 1.0f);
 }
 
 bool isMapping (int parameter, int controller)
@@ -321,8 +314,8 @@ int OrvanePresetManager::savePreset()
 
     // Written as a "2.0" preset; the record changes only once it is on disk.
     const ZEKPresetEntry saved (*record);
-    if (! writePresetFileTo (saved, *target))
-        return -2;
+    if (const auto written = writeRecordTo (saved, *target); written != PresetWrite::written)
+        return written == PresetWrite::tooLarge ? presetTooLarge : -2;
 
     record->version = kPresetFormatVersion;
     record->file = *target;
@@ -385,8 +378,8 @@ int OrvanePresetManager::saveAs (const juce::String& name, const juce::String& b
     saved.uid = juce::Uuid();
     saved.modified = false;
 
-    if (! writePresetFileTo (saved, *target))
-        return -2;
+    if (const auto written = writeRecordTo (saved, *target); written != PresetWrite::written)
+        return written == PresetWrite::tooLarge ? presetTooLarge : -2;
 
     const bool savingNewRecord = currentIsNew;
     ZEKPresetEntry* record = nullptr;
@@ -468,7 +461,7 @@ bool OrvanePresetManager::writePresetTags (int position)
     if (! hasInfo)
         return true;
 
-    return writeDocument (*document, record->file);
+    return writePresetDocument (*document, record->file) == PresetWrite::written;
 }
 
 bool OrvanePresetManager::writePresetMappings (const ZEKPresetEntry& record)
@@ -483,7 +476,7 @@ bool OrvanePresetManager::writePresetMappings (const ZEKPresetEntry& record)
 
     removeChildren (*document, "map");
     appendMapElements (record, *document);
-    return writeDocument (*document, record.file);
+    return writePresetDocument (*document, record.file) == PresetWrite::written;
 }
 
 //==============================================================================

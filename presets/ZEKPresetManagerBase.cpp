@@ -4,6 +4,7 @@
 #include "framework/ParameterLayout.h"
 #include "framework/AtomicFile.h"
 #include "framework/FolderListing.h"
+#include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
 #include "presets/ModuleParameterApplier.h"
 #include "presets/PresetDocument.h"
@@ -56,7 +57,7 @@ float readBound (const juce::XmlElement& map, const char* name, float fallback)
     const double value = presetvalues::readReal (map.getStringAttribute (name), isNumber);
     if (std::isnan (value))
         return fallback;
-    return (float) juce::jlimit (0.0, 1.0, value);
+    return (float) limitStoredReal (value, 0.0, 1.0);
 }
 
 int toInt (juce::int64 value)

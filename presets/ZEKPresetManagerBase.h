@@ -30,8 +30,10 @@ public:
     static constexpr const char* fxTag = "fx";
     static constexpr const char* fxFilterTag = "fx sounds";
 
-    // Preset files above this size are neither listed nor loaded.
+    // Preset files above this size are neither listed nor loaded, so none is
+    // saved either: a save that would make one returns presetTooLarge.
     static constexpr juce::int64 maxPresetFileSize = 1 << 20;
+    static constexpr int presetTooLarge = -3;
 
     // Banks live in `presetsFolder` (none: the library has no folder).
     ZEKPresetManagerBase (ZEKAudioProcessorInterface* processor, const juce::File& presetsFolder = {});

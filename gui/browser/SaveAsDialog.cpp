@@ -4,6 +4,7 @@
 #include "gui/browser/BrowserActions.h"
 #include "gui/framework/ZEKPalette.h"
 #include "presets/ZEKPresetEntry.h"
+#include "presets/ZEKPresetManagerBase.h"
 
 SaveAsDialog::SaveAsDialog (ZEKPresetManagerInterface* presetLibrary)
     : library (presetLibrary), messageLabel ({}, {}, juce::Justification::centred, false, 14.0f)
@@ -140,6 +141,8 @@ void SaveAsDialog::save()
         close();
     else if (result == -1)
         messageLabel.setText ("Invalid character used", juce::dontSendNotification);
+    else if (result == ZEKPresetManagerBase::presetTooLarge)
+        messageLabel.setText ("The preset is too large to save", juce::dontSendNotification);
     else
         messageLabel.setText ("Preset could not be saved", juce::dontSendNotification);
 }

@@ -1,4 +1,5 @@
 #include "framework/XmlBlob.h"
+#include "presets/ZEKPresetManagerBase.h"
 #include "tests/presets/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,50 @@ TEST (LibrarySave, AFailedWriteChangesNothing)
     EXPECT_TRUE (library->isCurrentPresetNew());
     EXPECT_EQ (fresh->name, "untitled");
     EXPECT_EQ (library->getPresets().indexOf (fresh), -1);
+}
+
+// A preset the next scan would skip ("too large for a preset") was written
+// and reported saved: the sound was lost at the next start. Every save
+// refuses what the scan refuses, says why and changes nothing.
+TEST (LibrarySave, APresetLargerThanTheScanReadsIsRefusedAndChangesNothing)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    Started library (root.getFile());
+    const juce::String bigNote = juce::String::repeatedString ("n", (int) ZEKPresetManagerBase::maxPresetFileSize + 100 * 1024);
+
+    const auto tree = treeOf (root.getFile());
+    const auto names = library.names();
+    auto* current = library->getCurrentPreset();
+    CodeLog log (*library);
+    {
+        testsupport::StderrCapture diagnostics;
+        EXPECT_EQ (library->savePresetAsWithInfo ("Big", "User", "me", bigNote), ZEKPresetManagerBase::presetTooLarge);
+        EXPECT_NE (diagnostics.text().find ("the preset is too large to save"), std::string::npos) << diagnostics.text();
+
+        current->note = bigNote;
+        EXPECT_EQ (library->savePreset(), ZEKPresetManagerBase::presetTooLarge);
+        current->note = {};
+
+        // Tags that would carry the file past the limit.
+        const int position = library.filteredNames().indexOf ("A");
+        ASSERT_GE (position, 0);
+        auto* record = library->getFilteredPreset (position);
+        const auto tags = record->tags;
+        record->tags = { bigNote };
+        EXPECT_FALSE (library->writePresetTags (position));
+        record->tags = tags;
+    }
+    EXPECT_EQ (treeOf (root.getFile()), tree);
+    EXPECT_EQ (library.names(), names);
+    EXPECT_EQ (library->getCurrentPreset(), current);
+    EXPECT_TRUE (log.calls.empty());
+
+    // Within the limit it is saved, and the scan lists it.
+    const auto fits = bigNote.substring (0, (int) ZEKPresetManagerBase::maxPresetFileSize / 2);
+    EXPECT_EQ (library->savePresetAsWithInfo ("Fits", "User", "me", fits), 0);
+    library->rescan();
+    EXPECT_TRUE (library.names().contains ("Fits"));
 }
 
 TEST (LibrarySave, WithoutACurrentRecordOrABankNothingIsSaved)

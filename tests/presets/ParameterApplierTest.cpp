@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace parameter_applier_test
@@ -233,6 +234,27 @@ TEST_F (ParameterApplier, ThePresetTempoCarriesTheTempoUpTo320)
         EXPECT_EQ (sets[6].second, c.expected) << c.text;
         EXPECT_EQ (library.value (637), c.expected) << c.text;
         EXPECT_EQ (counts.clamped, c.counted ? 1 : 0) << c.text;
+    }
+}
+
+// "-0.0" read and kept as -0 made a sound applied twice differ from itself
+// (a state written again compared 0 against -0).
+TEST_F (ParameterApplier, MinusZeroIsKeptAsZero)
+{
+    for (const char* text : { "-0.0", "-0", "-1e-400", "-0e5" })
+    {
+        juce::XmlElement element ("module");
+        element.setAttribute ("PresetBpm", text);
+        const auto sets = apply ("Synthesizer", ModuleType::SynthesizerModule, 1, element);
+        for (const auto& set : sets)
+            EXPECT_FALSE (std::signbit (set.second)) << text << " at " << set.first;
+        EXPECT_FALSE (std::signbit (library.value (637))) << text;
+
+        juce::XmlElement decay ("module");
+        decay.setAttribute ("Decay", text);
+        const auto voice = apply ("Voice", ModuleType::AdsrEnvelope, 1, decay);
+        ASSERT_EQ (voice.size(), 5u);
+        EXPECT_FALSE (std::signbit (voice[1].second)) << text;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "presets/PresetFiles.h"
 
+#include <cstdio>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -277,6 +279,38 @@ TEST_F (FolderDrop, BadItemsInsideAreSkippedAndTheOthersCopied)
         EXPECT_FALSE (bank.getChildFile (left).exists()) << left;
         EXPECT_NE (out.find (left), std::string::npos) << left;
     }
+}
+
+// Dropped names may be any bytes: a folder whose name is not UTF-8 is no
+// bank name (the scan would never list it), and inside a folder such names,
+// pipes and links to devices are left out without blocking the drop.
+TEST_F (FolderDrop, NamesThatAreNotUtf8AndThingsThatAreNoFilesAreLeftOut)
+{
+    const std::string overlong = "Bank \xc0\xaf" + std::string (200, 'a');
+    const auto hostile = outside.getFile().getFullPathName().toStdString() + "/" + overlong;
+    ASSERT_EQ (::mkdir (hostile.c_str(), 0755), 0);
+
+    auto a = folder ("Hostile items");
+    file (a, "Good.op2");
+    const std::string inside = a.getFullPathName().toStdString() + "/";
+    for (const std::string name : { "\x80" + std::string (200, 'b') + ".op2", std::string ("x\xf0\x80\x80\x41.op2") })
+        if (FILE* f = std::fopen ((inside + name).c_str(), "w"))
+            std::fclose (f);
+    ASSERT_EQ (::mkfifo ((inside + "Pipe.op2").c_str(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", (inside + "Zero.op2").c_str()), 0);
+
+    const auto before = lib().getBankNames();
+    {
+        librarytest::StderrCapture capture;
+        drop ({ juce::String (juce::CharPointer_UTF8 (hostile.c_str())), a.getFullPathName() });
+    }
+    const auto bank = presetsFolder().getChildFile ("Hostile items");
+    juce::StringArray names;
+    for (const auto& f : bank.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (f.getFileName());
+    EXPECT_EQ (names, juce::StringArray { "Good.op2" });
+    EXPECT_EQ (lib().getBankNames().size(), before.size() + 1);
+    EXPECT_TRUE (lib().getBankNames().contains ("Hostile items"));
 }
 
 TEST_F (FolderDrop, AnUnwritablePresetsFolderCreatesNoBank)
