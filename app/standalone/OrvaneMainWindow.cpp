@@ -7,8 +7,10 @@
 #include "app/standalone/ZEKAudioDeviceSelectorComponent.h"
 #include "engine/MidiMessageProcessorInterface.h"
 #include "engine/ZEKSynthesizerInterface.h"
+#include "framework/XmlBlob.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -86,9 +88,11 @@ OrvaneMainWindow::OrvaneMainWindow()
     deviceManager->addMidiInputDeviceCallback ({}, &player);
     player.setProcessor (processor.get());
 
+    // Checked as every stored document is before JUCE parses it.
     std::unique_ptr<juce::XmlElement> savedState;
     if (settings != nullptr)
-        savedState = juce::parseXML (settings->getValue (audioDeviceStateKey));
+        if (const auto text = settings->getValue (audioDeviceStateKey); text.isNotEmpty())
+            savedState = readXmlText (text.toRawUTF8(), std::strlen (text.toRawUTF8()));
 
     // A stored device that is gone, or a state that cannot be used, falls
     // back to the default device; the error text is not shown.
@@ -132,9 +136,9 @@ OrvaneMainWindow::~OrvaneMainWindow()
         deviceManager->closeAudioDevice();
     }
 
-    // A failed save (a folder that cannot be written) is not reported.
+    // A failed save is reported on stderr; the file keeps what it held.
     if (settings != nullptr)
-        settings->saveIfNeeded();
+        PreferencesStore::saveIfNeeded (settings);
 
     // Written to disk when the application closes the file.
     if (settings != nullptr && processor != nullptr)

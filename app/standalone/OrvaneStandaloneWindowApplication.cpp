@@ -1,11 +1,9 @@
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
 
 #include "app/standalone/OrvaneMainWindow.h"
-#include "framework/XmlBlob.h"
 
 #include <csignal>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace
 {
@@ -69,69 +67,9 @@ juce::PropertiesFile::Options OrvaneStandaloneWindowApplication::getPreferencesO
     return options;
 }
 
-namespace
-{
-// JUCE writes its preferences as elements and attributes only; it turns a
-// stored XML value back into text with its single-line writer, which crashes
-// on text before an element with long attributes.
-bool holdsText (const juce::XmlElement& element)
-{
-    for (auto* child : element.getChildIterator())
-        if (child->isTextElement() ? child->getText().trim().isNotEmpty() : holdsText (*child))
-            return true;
-    return false;
-}
-}
-
-bool OrvaneStandaloneWindowApplication::setAsideUnreadablePreferences (const juce::File& file)
-{
-    struct stat info {};
-    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return false;   // nothing there: JUCE starts from defaults
-
-    // JUCE's own parser loops for ever on some texts, so it only ever sees
-    // one that passed the checks every stored document passes.
-    XmlBlobRefusal refusal = XmlBlobRefusal::notStoredDocument;
-    const char* reason = nullptr;
-    juce::MemoryBlock text;
-    if (! S_ISREG (info.st_mode) || info.st_size > maxPreferencesFileSize || ! file.loadFileAsData (text))
-        reason = "not a stored document";
-    else if (auto document = readXmlText (text.getData(), text.getSize(), &refusal); document == nullptr)
-        reason = describeXmlBlobRefusal (refusal);
-    else if (holdsText (*document))
-        reason = "not a stored document";
-
-    if (reason == nullptr)
-        return false;
-
-    // Kept for the user to look at; never deleted.
-    const auto aside = file.getSiblingFile (file.getFileName() + ".bad");
-    const bool moved = ::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0;
-    if (moved)
-        std::fprintf (stderr, "Orvane2: the preferences file \"%s\" is not read (%s); moved to \"%s\", starting from defaults\n",
-                      file.getFullPathName().toRawUTF8(), reason, aside.getFullPathName().toRawUTF8());
-    else
-        std::fprintf (stderr, "Orvane2: the preferences file \"%s\" is not read (%s) and cannot be moved aside; starting from defaults\n",
-                      file.getFullPathName().toRawUTF8(), reason);
-    std::fflush (stderr);
-    return true;
-}
-
 void OrvaneStandaloneWindowApplication::createPreferences()
 {
-    auto options = getPreferencesOptions();
-    if (setAsideUnreadablePreferences (options.getDefaultFile()) && options.getDefaultFile().exists())
-    {
-        // It could not be moved: JUCE must neither read nor overwrite it, so
-        // this session keeps its preferences in memory only.
-        options.filenameSuffix = "settings.unread";
-        options.doNotSave = true;
-        if (options.getDefaultFile().exists())
-            options.folderName = ".config/Orvane2/.unread-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
-    }
-
-    preferences = std::make_unique<juce::ApplicationProperties>();
-    preferences->setStorageParameters (options);
+    preferences = std::make_unique<PreferencesStore> (getPreferencesOptions());
 }
 
 void OrvaneStandaloneWindowApplication::initialise (const juce::String&)

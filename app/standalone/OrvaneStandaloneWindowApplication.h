@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/standalone/PreferencesStore.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -11,8 +13,9 @@ class OrvaneMainWindow;
 // and the main window. Everything else (processor, editor, devices) belongs
 // to the window.
 //
-// The preferences are JUCE's XML properties file ~/.config/Orvane2/Orvane2.settings,
-// saved 3 s after the last change and when the file is closed.
+// The preferences are an XML properties file in JUCE's format,
+// ~/.config/Orvane2/Orvane2.settings, saved 3 s after the last change and
+// when the preferences are closed, by the program's own reader and writer.
 class OrvaneStandaloneWindowApplication : public juce::JUCEApplication
 {
 public:
@@ -40,26 +43,18 @@ public:
     // The storage options of the preferences file.
     static juce::PropertiesFile::Options getPreferencesOptions();
 
-    // Creates the preferences object with its options (the first step of
+    // Creates the preferences with their options (the first step of
     // initialise); the window reads them while it is built. A preferences
-    // file that fails the stored-document checks is set aside first.
+    // file that cannot be used is set aside first (see PreferencesStore).
     void createPreferences();
 
-    // When `file` is there but is not a regular file of at most
-    // maxPreferencesFileSize bytes of well-formed XML that passes the checks of
-    // readXmlText, renames it to "<name>.bad" beside it, prints one stderr
-    // line and returns true; otherwise leaves it and returns false.
-    static bool setAsideUnreadablePreferences (const juce::File& file);
-
-    static constexpr juce::int64 maxPreferencesFileSize = 16 * 1024 * 1024;
-
-    juce::ApplicationProperties* getPreferences() const noexcept { return preferences.get(); }
+    PreferencesStore* getPreferences() const noexcept { return preferences.get(); }
     OrvaneMainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
 
 private:
     // Turns SIGTERM and SIGHUP into systemRequestedQuit on the message thread.
     std::unique_ptr<juce::Timer> quitSignalWatcher;
-    std::unique_ptr<juce::ApplicationProperties> preferences;
+    std::unique_ptr<PreferencesStore> preferences;
     std::unique_ptr<OrvaneMainWindow> mainWindow;
 
     JUCE_DECLARE_NON_COPYABLE (OrvaneStandaloneWindowApplication)

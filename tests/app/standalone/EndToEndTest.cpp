@@ -10,10 +10,15 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -563,4 +568,182 @@ TEST_F (EndToEnd, SigtermQuitsAsTheCloseButtonDoesAndWritesThePreferences)
     for (const char* key : { "windowX", "windowY", "audioDeviceState", "filterState" })
         EXPECT_EQ (values.count (key), 1u) << key;
     EXPECT_EQ (settingsValues (settingsFile()).size(), 3u);
+}
+
+//==============================================================================
+// Hostile files in the application's places, as a user, a dotfile manager or
+// a broken disk leave them: the application starts, quits normally and keeps
+// its settings with each. Each used to hang it, crash it or drop the
+// settings.
+namespace
+{
+// JUCE's parser loops for ever on an instruction followed by text inside an
+// element; kept escaped in a value, it passes the check of the file itself.
+const char* const hangingValue = "<DEVICESETUP><?x?>t</DEVICESETUP>";
+
+juce::String jackDeviceState()
+{
+    juce::XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", "JACK");
+    setup.setAttribute ("audioOutputDeviceName", "system");
+    setup.setAttribute ("audioInputDeviceName", "");
+    setup.setAttribute ("audioDeviceRate", 48000.0);
+    setup.setAttribute ("audioDeviceBufferSize", 256);
+    return setup.toString (juce::XmlElement::TextFormat().singleLine());
+}
+
+void writePreferencesFile (const juce::File& file, const std::vector<std::pair<const char*, juce::String>>& values)
+{
+    juce::XmlElement properties ("PROPERTIES");
+    for (const auto& [key, text] : values)
+    {
+        auto* value = properties.createNewChildElement ("VALUE");
+        value->setAttribute ("name", key);
+        value->setAttribute ("val", text);
+    }
+    file.getParentDirectory().createDirectory();
+    properties.writeTo (file);
+}
+
+bool isKind (const juce::File& file, mode_t kind)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
+}
+} // namespace
+
+TEST_F (EndToEnd, HostileFilesLeaveItStartingQuittingAndKeepingItsSettings)
+{
+    const auto home = root / "home";
+    const auto appRoot = root / "data/ZEK/Orvane-2";
+    const auto settingsText = settingsFile().loadFileAsString();
+
+    struct Row
+    {
+        const char* what;
+        std::function<void()> arrange;
+        bool jackDevice;   // the stored JACK device is used
+        std::function<void (const std::string& log)> check;
+    };
+
+    const Row rows[] = {
+        { "a device state JUCE's parser would hang on",
+          [&] { writePreferencesFile (preferencesFile(), { { "audioDeviceState", hangingValue }, { "windowX", "7" } }); },
+          false,
+          [&] (const std::string& log) {
+              EXPECT_NE (log.find ("\"audioDeviceState\""), std::string::npos) << log;
+              EXPECT_NE (log.find ("holds a processing instruction"), std::string::npos) << log;
+          } },
+        { "another value JUCE's parser would hang on when it saves",
+          [&] { writePreferencesFile (preferencesFile(), { { "audioDeviceState", jackDeviceState() }, { "windowY", hangingValue } }); },
+          true,
+          [&] (const std::string& log) { EXPECT_NE (log.find ("\"windowY\""), std::string::npos) << log; } },
+        { "the preferences file as a link to a file elsewhere",
+          [&] {
+              const auto real = home.getChildFile ("dotfiles/Orvane2.settings");
+              writePreferencesFile (real, { { "audioDeviceState", jackDeviceState() } });
+              preferencesFile().getParentDirectory().createDirectory();
+              ::symlink (real.getFullPathName().toRawUTF8(), preferencesFile().getFullPathName().toRawUTF8());
+          },
+          true,
+          [&] (const std::string&) {
+              EXPECT_TRUE (preferencesFile().isSymbolicLink());
+              EXPECT_TRUE (home.getChildFile ("dotfiles/Orvane2.settings").loadFileAsString().contains ("filterState"));
+          } },
+        { "the interface settings as a named pipe",
+          [&] { settingsFile().deleteFile(); ::mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600); },
+          true,
+          [&] (const std::string&) {
+              EXPECT_TRUE (isKind (settingsFile(), S_IFREG));
+              EXPECT_TRUE (isKind (settingsFile().getSiblingFile ("settings.xml.bad"), S_IFIFO));
+          } },
+        { "the interface settings as a link to /dev/zero",
+          [&] { settingsFile().deleteFile(); ::symlink ("/dev/zero", settingsFile().getFullPathName().toRawUTF8()); },
+          true,
+          [&] (const std::string&) {
+              EXPECT_TRUE (isKind (settingsFile(), S_IFREG));
+              EXPECT_TRUE (isKind (settingsFile().getSiblingFile ("settings.xml.bad"), S_IFLNK));
+          } },
+        { "the mapping file as a named pipe",
+          [&] { ::mkfifo (appRoot.getChildFile ("CCMapping.ccm").getFullPathName().toRawUTF8(), 0600); },
+          true,
+          // No mapping changed: the refused file stays where it is.
+          [&] (const std::string& log) {
+              EXPECT_TRUE (isKind (appRoot.getChildFile ("CCMapping.ccm"), S_IFIFO));
+              EXPECT_NE (log.find ("CCMapping.ccm"), std::string::npos) << log;
+          } },
+        { "a font file named in bytes that are not UTF-8",
+          [&] {
+              const auto fonts = home.getChildFile (".fonts");
+              fonts.createDirectory();
+              juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").copyFileTo (fonts.getChildFile ("DejaVuSans.ttf"));
+              for (const std::string name : { "\xc0\xaf" + std::string (200, 'a') + ".ttf", "\x80" + std::string (200, 'b') })
+                  if (FILE* f = std::fopen ((fonts.getFullPathName().toStdString() + "/" + name).c_str(), "w"))
+                      std::fclose (f);
+          },
+          true,
+          [&] (const std::string&) {} },
+        { "temporary files of saves that were interrupted",
+          [&] {
+              seedPreferences();
+              for (const char* name : { "Orvane2_temp1a2b3c4d.settings", ".tmpAbC123" })
+              {
+                  const auto file = preferencesFile().getSiblingFile (name);
+                  file.replaceWithText ("<PROPERTIES>");
+                  file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5));
+              }
+          },
+          true,
+          [&] (const std::string&) {
+              EXPECT_FALSE (preferencesFile().getSiblingFile ("Orvane2_temp1a2b3c4d.settings").exists());
+              EXPECT_FALSE (preferencesFile().getSiblingFile (".tmpAbC123").exists());
+          } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        // Each row from a clean home and application root.
+        std::filesystem::remove_all (home.getFullPathName().toStdString());
+        std::filesystem::remove_all (appRoot.getFullPathName().toStdString());
+        home.createDirectory();
+        appRoot.createDirectory();
+        ASSERT_TRUE (settingsFile().replaceWithText (settingsText));
+        seedPreferences();
+        row.arrange();
+
+        const int started = numStarted;
+        std::string window;
+        if (row.jackDevice)
+        {
+            window = startAndWait();
+        }
+        else
+        {
+            startApplication();
+            for (int waited = 0; window.empty() && waited < 60000; waited += 100)
+            {
+                const auto windows = findWindows ("^Orvane2$");
+                if (! windows.empty())
+                    window = windows.front();
+                else
+                    sleepMs (100);
+            }
+        }
+        ASSERT_FALSE (window.empty()) << "it does not start";
+        sleepMs (500);
+        EXPECT_EQ (quit (*applications.back()), 0) << "it does not quit normally";
+        applications.clear();
+
+        const auto log = (root / ("application-" + juce::String (numStarted - 1) + ".log")).loadFileAsString().toStdString();
+        EXPECT_GE (numStarted, started + 1);
+        row.check (log);
+
+        // The settings were written at quit.
+        const auto values = readPreferences (preferencesFile());
+        for (const char* key : { "windowX", "windowY", "audioDeviceState", "filterState" })
+            EXPECT_EQ (values.count (key), 1u) << key << "\n" << log;
+        if (row.jackDevice && values.count ("audioDeviceState") == 1 && values.at ("audioDeviceState").element != nullptr)
+            EXPECT_EQ (values.at ("audioDeviceState").element->getStringAttribute ("deviceType"), "JACK");
+    }
 }
