@@ -14,7 +14,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-HARNESSES=(envelope preset snapshot mapping state osc wavetable settings preferences)
+HARNESSES=(envelope preset snapshot mapping state osc wavetable settings preferences prefvalue bankdrop tags osctexts)
 WHICH="${1:-all}"
 SECONDS_EACH="${2:-60}"
 if [ "$WHICH" = "all" ]; then
@@ -58,7 +58,7 @@ for harness in "${SELECTED[@]}"; do
   mkdir -p "$corpus" "$findings"
   case "$harness" in
     wavetable) maxLen=20000 ;;
-    envelope|preset|state) maxLen=65536 ;;
+    envelope|preset|state|bankdrop) maxLen=65536 ;;
     *) maxLen=8192 ;;
   esac
   # Each run keeps its files (sandbox, settings, presets) in a folder of its own.

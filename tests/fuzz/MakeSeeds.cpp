@@ -2,11 +2,14 @@
 //   cmake --build build --target fuzz_make_seeds
 //   build/tests/fuzz/fuzz_make_seeds tests/fuzz/corpus
 // Run by hand when a format changes; the output is committed. Existing files
-// (reproducers among them) are left alone; seeds are named "seed-*".
+// (reproducers found by the fuzzer among them) are left alone; seeds are
+// named "seed-*", the reproducers of faults it writes itself "repro-*".
 #include "app/OrvaneAudioProcessor.h"
 #include "app/OscPacket.h"
 #include "app/OscServer.h"
 #include "app/ZEK_ModelManager.h"
+#include "app/standalone/OrvaneStandaloneWindowApplication.h"
+#include "app/standalone/PreferencesStore.h"
 #include "catalogue/OrvaneParameterInfo.h"
 #include "dsp/WavetableEntry.h"
 #include "engine/CCMapping.h"
@@ -15,6 +18,7 @@
 #include "framework/XmlBlob.h"
 #include "presets/PresetDocument.h"
 #include "presets/ZEKPresetEntry.h"
+#include "presets/ZEKPresetManagerBase.h"
 #include "tests/fuzz/FuzzProcessor.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/presets/FuzzCorpus.h"
@@ -41,6 +45,17 @@ void put (const char* harness, const juce::String& name, const void* data, size_
 void put (const char* harness, const juce::String& name, const juce::MemoryBlock& block)
 {
     put (harness, name, block.getData(), block.getSize());
+}
+
+// A reproducer of a fault, made by the project's own writers: "repro-<name>".
+void putReproducer (const char* harness, const juce::String& name, const juce::MemoryBlock& block)
+{
+    const auto folder = corpus.getChildFile (harness);
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("repro-" + name);
+    if (! file.replaceWithData (block.getData(), block.getSize()))
+        fuzz::fail ("cannot write " + file.getFullPathName());
+    std::printf ("%s/%s: %d bytes\n", harness, file.getFileName().toRawUTF8(), (int) block.getSize());
 }
 
 void putDocument (const char* harness, const juce::String& name, const juce::XmlElement& document)
@@ -172,6 +187,19 @@ void stateSeeds (fuzz::ProcessorRig& rig)
     rig.processor().getStateInformation (block);
     put ("state", "current", block);
 
+    // The preset tempo stored as "-0.0": applied again, it came back as 0
+    // and the state differed from itself.
+    if (auto state = readXmlBlob (block.getData(), (int) block.getSize()))
+    {
+        for (auto* preset : state->getChildWithTagNameIterator ("Orvane_Preset"))
+            for (auto* module : preset->getChildWithTagNameIterator ("module"))
+                if (module->hasAttribute ("PresetBpm"))
+                    module->setAttribute ("PresetBpm", "-0.0");
+        juce::MemoryBlock negativeZero;
+        writeXmlBlob (*state, negativeZero);
+        putReproducer ("state", "preset-tempo-minus-zero", negativeZero);
+    }
+
     // With the OSC server on, as a host restores a session that used it.
     rig.processor().getOscServerObject()->start ("40123");
     rig.processor().getStateInformation (block);
@@ -225,25 +253,118 @@ void settingsSeeds()
     put ("settings", "three-values", block);
 }
 
-void preferenceSeeds()
+// The preferences as the application writes them.
+juce::MemoryBlock preferencesFileOf (const std::vector<std::pair<const char*, juce::String>>& values)
 {
-    const auto file = fuzz::sandbox().getChildFile ("Orvane2.settings");
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    auto options = OrvaneStandaloneWindowApplication::getPreferencesOptions();
+    options.folderName = fuzz::sandbox().getChildFile ("preferences-seed").getFullPathName();
     options.millisecondsBeforeSaving = -1;
+    options.getDefaultFile().deleteFile();
     {
-        juce::PropertiesFile preferences (file, options);
-        preferences.setValue ("windowX", 40);
-        preferences.setValue ("windowY", 60);
-        juce::XmlElement device ("DEVICESETUP");
-        device.setAttribute ("deviceType", "ALSA");
-        device.setAttribute ("audioOutputDeviceName", "default");
-        preferences.setValue ("audioSetup", &device);
+        PreferencesStore preferences (options);
+        for (const auto& [key, value] : values)
+            preferences.getUserSettings()->setValue (key, value);
         preferences.save();
     }
     juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    put ("preferences", "window-and-device", block);
+    options.getDefaultFile().loadFileAsData (block);
+    return block;
+}
+
+juce::String deviceState()
+{
+    juce::XmlElement device ("DEVICESETUP");
+    device.setAttribute ("deviceType", "ALSA");
+    device.setAttribute ("audioOutputDeviceName", "default");
+    return device.toString (juce::XmlElement::TextFormat().singleLine());
+}
+
+// JUCE's parser loops for ever on an instruction followed by text inside an
+// element; as a value it passes the check of the file itself.
+const char* const hangingValue = "<DEVICESETUP><?x?>t</DEVICESETUP>";
+
+void preferenceSeeds()
+{
+    put ("preferences", "window-and-device", preferencesFileOf ({ { "windowX", "40" }, { "windowY", "60" },
+                                                                 { "audioDeviceState", deviceState() } }));
+    putReproducer ("preferences", "device-state-with-instruction",
+                   preferencesFileOf ({ { "windowX", "40" }, { "audioDeviceState", hangingValue } }));
+    putReproducer ("preferences", "other-value-with-instruction",
+                   preferencesFileOf ({ { "audioDeviceState", deviceState() }, { "windowY", hangingValue } }));
+
+    auto text = [] (const juce::String& value) { return juce::MemoryBlock (value.toRawUTF8(), value.getNumBytesAsUTF8()); };
+    put ("prefvalue", "device-state", text (deviceState()));
+    put ("prefvalue", "device-state-with-declaration", text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + deviceState()));
+    put ("prefvalue", "number", text ("-120"));
+    put ("prefvalue", "base64", text ("VkMyIQQAAAA8YS8+AAA="));
+    putReproducer ("prefvalue", "instruction-before-text", text (hangingValue));
+    putReproducer ("prefvalue", "text-before-long-element",
+                   text ("<a>t<b " + juce::String::repeatedString ("x=\"1\" ", 1) + "c=\"" + juce::String::repeatedString ("y", 300) + "\"/></a>"));
+}
+
+// The folder drop's input: a count, then per file a name length, the name, a
+// two-byte content length and the content.
+void bankDropSeeds (fuzz::ProcessorRig& rig)
+{
+    juce::XmlElement document ("Orvane_Preset");
+    ZEKPresetEntry record;
+    record.name = "Dropped";
+    rig.library().buildPresetXml (record, document);
+    juce::MemoryBlock preset;
+    writeXmlBlob (document, preset);
+
+    auto seed = [] (const juce::String& name, const std::vector<std::pair<std::string, juce::MemoryBlock>>& files)
+    {
+        juce::MemoryOutputStream out;
+        out.writeByte ((char) files.size());
+        for (const auto& [fileName, content] : files)
+        {
+            out.writeByte ((char) fileName.size());
+            out.write (fileName.data(), fileName.size());
+            const auto size = (int) juce::jmin ((size_t) 65535, content.getSize());
+            out.writeByte ((char) (size & 0xff));
+            out.writeByte ((char) (size >> 8));
+            out.write (content.getData(), (size_t) size);
+        }
+        put ("bankdrop", name, out.getData(), out.getDataSize());
+    };
+    juce::MemoryBlock small;
+    writeXmlBlob (*OrvanePresetManager::createBlankPresetDocument(), small);
+    seed ("one-preset", { { "Pad.op2", small } });
+    seed ("presets-and-others", { { "Pad.op2", small }, { "Old.OPF", small }, { "notes.txt", juce::MemoryBlock ("notes", 5) },
+                                  { ".hidden.op2", small } });
+    seed ("current-sound", { { "Sound.op2", preset } });
+    putReproducer ("bankdrop", "name-not-utf8", [&] {
+        juce::MemoryOutputStream out;
+        const std::string name = "\xc0\xaf" + std::string (40, 'a') + ".op2";
+        out.writeByte (1);
+        out.writeByte ((char) name.size());
+        out.write (name.data(), name.size());
+        out.writeByte ((char) (small.getSize() & 0xff));
+        out.writeByte ((char) (small.getSize() >> 8));
+        out.write (small.getData(), small.getSize());
+        return juce::MemoryBlock (out.getData(), out.getDataSize());
+    }());
+}
+
+void tagSeeds()
+{
+    auto text = [] (const juce::String& value) { return juce::MemoryBlock (value.toRawUTF8(), value.getNumBytesAsUTF8()); };
+    put ("tags", "two", text ("pad\nbright"));
+    put ("tags", "reserved-and-repeated", text ("favorites\npad\npad\n\nfx sounds"));
+    put ("tags", "unicode-and-markup", text ("caf\xc3\xa9\n<b>&amp;\n\"q\""));
+    // A note (and tags) past what the library reads back: refused, not saved.
+    putReproducer ("tags", "note-past-the-scan-limit",
+                   text (juce::String::repeatedString ("note ", (int) (ZEKPresetManagerBase::maxPresetFileSize / 5) + 20000)));
+}
+
+void oscTextSeeds()
+{
+    auto text = [] (const juce::String& value) { return juce::MemoryBlock (value.toRawUTF8(), value.getNumBytesAsUTF8()); };
+    put ("osctexts", "defaults", text ("127.0.0.1\n5124\n5123"));
+    put ("osctexts", "blanks-and-zeros", text (" 127.0.0.1 \n 005124 \n0"));
+    put ("osctexts", "names-and-words", text ("localhost\necho\n65536"));
+    put ("osctexts", "own-port", text ("127.0.0.1\n40124\n40124"));
 }
 } // namespace
 
@@ -263,10 +384,13 @@ int main (int argc, char** argv)
     wavetableSeeds();
     settingsSeeds();
     preferenceSeeds();
+    tagSeeds();
+    oscTextSeeds();
 
     auto& rig = fuzz::rig();
     presetSeeds (rig);
     snapshotSeeds (rig);
     stateSeeds (rig);
+    bankDropSeeds (rig);
     return 0;
 }
