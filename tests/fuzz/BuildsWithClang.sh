@@ -3,12 +3,16 @@
 # tree as fuzz.sh does (clang, libFuzzer, sanitizers) in a folder of its own
 # and compiles what clang treats differently from the compiler of the normal
 # build: the kernels compiled once per instruction set, and one harness.
+# Each is compiled alone, with its own command from the tree (a build target
+# would first build all of JUCE), unoptimised and without the sanitizers:
+# clang refuses the same code either way, and instrumented, one kernel takes
+# a quarter of an hour.
 #   BuildsWithClang.sh <source folder> <work folder>
 set -euo pipefail
 SOURCE="$1"
 WORK="$2"
 
-for tool in clang-14 clang++-14; do
+for tool in clang-14 clang++-14 ninja; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/deps.sh installs it" >&2; exit 1; }
 done
 
@@ -26,5 +30,17 @@ for kernel in "$SOURCE"/dsp/*.cpp; do
   fi
 done
 objects+=("tests/fuzz/CMakeFiles/fuzz_settings.dir/settings_fuzzer.cpp.o")
-cmake --build "$WORK" -j "${ORVANE_JOBS:-2}" --target "${objects[@]}"
+
+compile() {
+  local object="$1" command
+  command="$(ninja -C "$WORK" -t commands -s "$object" \
+             | sed -e 's/ -fsanitize=[^ ]*//g' -e 's/ -fno-sanitize-recover=[^ ]*//g' -e 's/ -O1 / -O0 /g')"
+  [ -n "$command" ] || { echo "no command for $object" >&2; return 1; }
+  mkdir -p "$WORK/$(dirname "$object")"
+  ( cd "$WORK" && eval "$command" ) || { echo "clang cannot compile $object" >&2; return 1; }
+  echo "compiled $object"
+}
+export -f compile
+export WORK
+printf '%s\n' "${objects[@]}" | xargs -P "${ORVANE_JOBS:-2}" -I{} bash -c 'compile "$@"' _ {}
 echo "the fuzzing tree configures and its kernels and a harness compile with clang"
