@@ -4,6 +4,8 @@
 #include "presets/PresetFiles.h"
 #include "presets/ZEKPresetManagerBase.h"
 
+#include <cstring>
+
 namespace bankfolderimport
 {
 namespace
@@ -26,6 +28,14 @@ Result importFolder (const juce::File& presetsFolder, const juce::String& droppe
     if (droppedPath.isEmpty() || ! juce::File::isAbsolutePath (droppedPath))
     {
         skip (result, droppedPath, "not a folder");
+        return result;
+    }
+
+    // JUCE reads its own meaning into bytes that are not UTF-8 (an
+    // over-long slash is a slash to it), so such a path is not taken at all.
+    if (const auto* bytes = droppedPath.toRawUTF8(); ! folderlisting::isValidUtf8 (bytes, std::strlen (bytes)))
+    {
+        skip (result, droppedPath, "its name is not UTF-8");
         return result;
     }
 

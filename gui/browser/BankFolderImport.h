@@ -4,8 +4,9 @@
 // name in the presets folder, holding copies of the preset files directly
 // inside the dropped folder. Nothing else is followed or copied: links,
 // sub-folders, other files and files above the preset size limit are left
-// out, and every name goes through presetfiles::childFile. Each copy is
-// written atomically, so a failed copy keeps an older file of that name.
+// out, a dropped path that is not UTF-8 is not taken, and every name goes
+// through presetfiles::childFile. Each copy is written atomically, so a
+// failed copy keeps an older file of that name.
 // Every path or file left out gets one line on standard output.
 
 #include <juce_core/juce_core.h>

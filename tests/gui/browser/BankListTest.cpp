@@ -281,9 +281,10 @@ TEST_F (FolderDrop, BadItemsInsideAreSkippedAndTheOthersCopied)
     }
 }
 
-// Dropped names may be any bytes: a folder whose name is not UTF-8 is no
-// bank name (the scan would never list it), and inside a folder such names,
-// pipes and links to devices are left out without blocking the drop.
+// Dropped paths may be any bytes: one that is not UTF-8 is not taken (JUCE
+// read the over-long slash in it as a slash and made a bank of the name
+// after it), and inside a folder such names, pipes and links to devices are
+// left out without blocking the drop.
 TEST_F (FolderDrop, NamesThatAreNotUtf8AndThingsThatAreNoFilesAreLeftOut)
 {
     const std::string overlong = "Bank \xc0\xaf" + std::string (200, 'a');
@@ -311,6 +312,7 @@ TEST_F (FolderDrop, NamesThatAreNotUtf8AndThingsThatAreNoFilesAreLeftOut)
     EXPECT_EQ (names, juce::StringArray { "Good.op2" });
     EXPECT_EQ (lib().getBankNames().size(), before.size() + 1);
     EXPECT_TRUE (lib().getBankNames().contains ("Hostile items"));
+    EXPECT_FALSE (presetsFolder().getChildFile (juce::String::repeatedString ("a", 200)).exists());
 }
 
 TEST_F (FolderDrop, AnUnwritablePresetsFolderCreatesNoBank)
