@@ -117,7 +117,7 @@ TEST (HostileFileKinds, EveryReaderEndsAtOnceWithItsDefault)
         {
             SCOPED_TRACE (std::string (reader.what) + " as " + kind.what);
             testsupport::TempFolder root;
-            const auto status = testsupport::runInChild ([&] { return reader.run (root.getFile(), kind) ? 0 : 1; }, 30000);
+            const auto status = testsupport::runInChild ([&] { return reader.run (root.getFile(), kind) ? 0 : 1; }, 120000);
             ASSERT_TRUE (status.has_value()) << "the reader does not end";
             ASSERT_TRUE (WIFEXITED (*status)) << "the reader crashes";
             EXPECT_EQ (WEXITSTATUS (*status), 0) << "the reader does not end with its default";

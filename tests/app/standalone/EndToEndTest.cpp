@@ -642,7 +642,7 @@ TEST_F (EndToEnd, HostileFilesLeaveItStartingQuittingAndKeepingItsSettings)
           [&] {
               const auto real = home.getChildFile ("dotfiles/Orvane2.settings");
               writePreferencesFile (real, { { "audioDeviceState", jackDeviceState() } });
-              preferencesFile().getParentDirectory().createDirectory();
+              preferencesFile().deleteFile();
               ::symlink (real.getFullPathName().toRawUTF8(), preferencesFile().getFullPathName().toRawUTF8());
           },
           true,
