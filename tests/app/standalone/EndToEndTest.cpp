@@ -677,7 +677,7 @@ TEST_F (EndToEnd, HostileFilesLeaveItStartingQuittingAndKeepingItsSettings)
               const auto fonts = home.getChildFile (".fonts");
               fonts.createDirectory();
               juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").copyFileTo (fonts.getChildFile ("DejaVuSans.ttf"));
-              for (const std::string name : { "\xc0\xaf" + std::string (200, 'a') + ".ttf", "\x80" + std::string (200, 'b') })
+              for (const std::string& name : { "\xc0\xaf" + std::string (200, 'a') + ".ttf", "\x80" + std::string (200, 'b') })
                   if (FILE* f = std::fopen ((fonts.getFullPathName().toStdString() + "/" + name).c_str(), "w"))
                       std::fclose (f);
           },
@@ -744,6 +744,8 @@ TEST_F (EndToEnd, HostileFilesLeaveItStartingQuittingAndKeepingItsSettings)
         for (const char* key : { "windowX", "windowY", "audioDeviceState", "filterState" })
             EXPECT_EQ (values.count (key), 1u) << key << "\n" << log;
         if (row.jackDevice && values.count ("audioDeviceState") == 1 && values.at ("audioDeviceState").element != nullptr)
+        {
             EXPECT_EQ (values.at ("audioDeviceState").element->getStringAttribute ("deviceType"), "JACK");
+        }
     }
 }

@@ -294,7 +294,7 @@ TEST_F (FolderDrop, NamesThatAreNotUtf8AndThingsThatAreNoFilesAreLeftOut)
     auto a = folder ("Hostile items");
     file (a, "Good.op2");
     const std::string inside = a.getFullPathName().toStdString() + "/";
-    for (const std::string name : { "\x80" + std::string (200, 'b') + ".op2", std::string ("x\xf0\x80\x80\x41.op2") })
+    for (const std::string& name : { "\x80" + std::string (200, 'b') + ".op2", std::string ("x\xf0\x80\x80\x41.op2") })
         if (FILE* f = std::fopen ((inside + name).c_str(), "w"))
             std::fclose (f);
     ASSERT_EQ (::mkfifo ((inside + "Pipe.op2").c_str(), 0600), 0);

@@ -29,7 +29,7 @@ TEST_F (HostileFontFolder, TheEditorOpensOverAFolderWithNamesThatAreNotUtf8)
 {
     testsupport::TempFolder fonts;
     const std::string tail (200, 'a');
-    for (const std::string name : { "\xc0\xaf" + tail + ".ttf", "\x80" + tail, "ab\xe2\x82" + tail + ".otf", "\xff\xfe" + tail })
+    for (const std::string& name : { "\xc0\xaf" + tail + ".ttf", "\x80" + tail, "ab\xe2\x82" + tail + ".otf", "\xff\xfe" + tail })
     {
         FILE* f = std::fopen ((fonts.getFile().getFullPathName().toStdString() + "/" + name).c_str(), "w");
         ASSERT_NE (f, nullptr);
@@ -60,7 +60,9 @@ TEST_F (HostileFontFolder, TheEditorOpensAndDrawsItsText)
     EXPECT_FALSE (image.isNull());
 
     if (juce::SystemStats::getEnvironmentVariable (childVariable, {}).isNotEmpty())
+    {
         EXPECT_TRUE (juce::Font::findAllTypefaceNames().contains ("DejaVu Sans"))
             << juce::Font::findAllTypefaceNames().joinIntoString (", ");
+    }
 }
 } // namespace hostile_font_folder_test
