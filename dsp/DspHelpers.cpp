@@ -12,9 +12,8 @@ double prewarp (float frequency, double inverseRate) noexcept
 constexpr double sqrt2 = 1.41421356237309504880;
 } // namespace
 
-BiquadCoefficients butterworthLowPass (float frequency, double inverseRate) noexcept
+BiquadCoefficients butterworthLowPassAt (double k) noexcept
 {
-    const double k = prewarp (frequency, inverseRate);
     const double k2 = k * k;
     const double d = 1.0 + sqrt2 * k + k2;
 
@@ -27,9 +26,8 @@ BiquadCoefficients butterworthLowPass (float frequency, double inverseRate) noex
     return c;
 }
 
-BiquadCoefficients butterworthHighPass (float frequency, double inverseRate) noexcept
+BiquadCoefficients butterworthHighPassAt (double k) noexcept
 {
-    const double k = prewarp (frequency, inverseRate);
     const double k2 = k * k;
     const double d = 1.0 + sqrt2 * k + k2;
 
@@ -40,4 +38,14 @@ BiquadCoefficients butterworthHighPass (float frequency, double inverseRate) noe
     c.a1 = 2.0 * (k2 - 1.0) / d;
     c.a2 = (1.0 - sqrt2 * k + k2) / d;
     return c;
+}
+
+BiquadCoefficients butterworthLowPass (float frequency, double inverseRate) noexcept
+{
+    return butterworthLowPassAt (prewarp (frequency, inverseRate));
+}
+
+BiquadCoefficients butterworthHighPass (float frequency, double inverseRate) noexcept
+{
+    return butterworthHighPassAt (prewarp (frequency, inverseRate));
 }

@@ -253,6 +253,10 @@ struct BiquadCoefficients
 // helpers do not clamp it. A frequency that is not finite counts as 0.
 BiquadCoefficients butterworthLowPass (float frequency, double inverseRate) noexcept;
 BiquadCoefficients butterworthHighPass (float frequency, double inverseRate) noexcept;
+// The same from the prewarped frequency K = tan (pi f T), for callers that
+// form K their own way.
+BiquadCoefficients butterworthLowPassAt (double k) noexcept;
+BiquadCoefficients butterworthHighPassAt (double k) noexcept;
 
 // A direct-form-I section: y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 in double,
 // the output and the four history values kept as floats.

@@ -30,35 +30,16 @@ enum Input
 constexpr double workingPoint = -0.2;
 constexpr double clampLimit = 14.0;
 constexpr double pi = 3.14159265358979323846;
-constexpr double sqrt2 = 1.41421356237309504880;
 
 // Butterworth sections designed wholly in double precision.
 BiquadCoefficients lowPassAt (double hz, double rate) noexcept
 {
-    const double k = std::tan (pi * hz / rate);
-    const double k2 = k * k;
-    const double d = 1.0 + sqrt2 * k + k2;
-    BiquadCoefficients c;
-    c.b0 = k2 / d;
-    c.b1 = 2.0 * k2 / d;
-    c.b2 = k2 / d;
-    c.a1 = 2.0 * (k2 - 1.0) / d;
-    c.a2 = (1.0 - sqrt2 * k + k2) / d;
-    return c;
+    return butterworthLowPassAt (std::tan (pi * hz / rate));
 }
 
 BiquadCoefficients highPassAt (double hz, double rate) noexcept
 {
-    const double k = std::tan (pi * hz / rate);
-    const double k2 = k * k;
-    const double d = 1.0 + sqrt2 * k + k2;
-    BiquadCoefficients c;
-    c.b0 = 1.0 / d;
-    c.b1 = -2.0 / d;
-    c.b2 = 1.0 / d;
-    c.a1 = 2.0 * (k2 - 1.0) / d;
-    c.a2 = (1.0 - sqrt2 * k + k2) / d;
-    return c;
+    return butterworthHighPassAt (std::tan (pi * hz / rate));
 }
 
 double limit (double v, double lo, double hi) noexcept

@@ -11,6 +11,8 @@
 //
 // Usage: orvane_residual_table_generator <output.cpp>
 
+#include "dsp/Fft.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -32,41 +34,6 @@ constexpr int fftSize = 1 << 17;
 constexpr double pi = 3.14159265358979323846;
 
 using Complex = std::complex<double>;
-
-void fft (std::vector<Complex>& a, bool inverse)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap (a[i], a[j]);
-    }
-
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const double angle = 2.0 * pi / static_cast<double> (len) * (inverse ? 1.0 : -1.0);
-        for (size_t i = 0; i < n; i += len)
-        {
-            for (size_t k = 0; k < len / 2; ++k)
-            {
-                // Twiddles from the angle directly: no accumulated rounding.
-                const Complex w (std::cos (angle * static_cast<double> (k)), std::sin (angle * static_cast<double> (k)));
-                const Complex u = a[i + k];
-                const Complex v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-
-    if (inverse)
-        for (auto& x : a)
-            x /= static_cast<double> (n);
-}
 
 double besselI0 (double x)
 {
@@ -105,7 +72,7 @@ std::vector<double> minimumPhase (const std::vector<double>& h)
     std::vector<Complex> response (fftSize);
     for (size_t i = 0; i < h.size(); ++i)
         response[i] = h[i];
-    fft (response, false);
+    fourier::transform (response, false);
 
     double peakMagnitude = 0.0;
     for (const auto& x : response)
@@ -115,7 +82,7 @@ std::vector<double> minimumPhase (const std::vector<double>& h)
     std::vector<Complex> cepstrum (fftSize);
     for (size_t i = 0; i < response.size(); ++i)
         cepstrum[i] = std::log (std::max (std::abs (response[i]), floor));
-    fft (cepstrum, true);
+    fourier::transform (cepstrum, true);
 
     // Fold the anticausal part onto the causal one.
     std::vector<Complex> folded (fftSize);
@@ -124,10 +91,10 @@ std::vector<double> minimumPhase (const std::vector<double>& h)
         folded[static_cast<size_t> (i)] = 2.0 * cepstrum[static_cast<size_t> (i)].real();
     folded[fftSize / 2] = cepstrum[fftSize / 2].real();
 
-    fft (folded, false);
+    fourier::transform (folded, false);
     for (auto& x : folded)
         x = std::exp (x);
-    fft (folded, true);
+    fourier::transform (folded, true);
 
     std::vector<double> result (tableSize + 2 * oversampling);
     for (size_t i = 0; i < result.size(); ++i)

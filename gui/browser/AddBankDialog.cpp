@@ -9,14 +9,8 @@ AddBankDialog::AddBankDialog (ZEKPresetManagerInterface* presetLibrary)
     styleNameEditor (nameEditor, 12.0f, 32);
     nameEditor.addListener (this);
     styleMessageLabel (messageLabel, 10.0f);
-    for (auto* button : { &okButton, &cancelButton })
-    {
-        styleButton (*button);
-        button->addListener (this);
-    }
     addAndMakeVisible (nameEditor);
-    addAndMakeVisible (okButton);
-    addAndMakeVisible (cancelButton);
+    showButtonPair (okButton, cancelButton, *this);
     addAndMakeVisible (messageLabel);
 }
 
@@ -27,8 +21,7 @@ void AddBankDialog::resized()
     const double x0 = w / 2 - 166.5;
     const double y0 = h / 2 - 64.5;
     nameEditor.setBounds ((int) (x0 + 39), (int) (y0 + 50), 256, 16);
-    okButton.setBounds (w / 2 - 129, (int) (y0 + 81), 114, 25);
-    cancelButton.setBounds (w / 2 + 15, (int) (y0 + 81), 114, 25);
+    placeButtonPair (okButton, cancelButton, (int) (y0 + 81));
     messageLabel.setBounds ((int) x0, (int) (y0 + 110), 333, 15);
 }
 
@@ -38,12 +31,7 @@ void AddBankDialog::paint (juce::Graphics& g)
     const int h = getHeight();
     const double x0 = w / 2 - 166.5;
     const double y0 = h / 2 - 64.5;
-    paintDimming (g);
-    g.setColour (juce::Colour (boxColour));
-    g.fillRect ((float) x0, (float) y0, 333.0f, 129.0f);
-    g.setColour (juce::Colour (captionColour));
-    g.setFont (textFont (15.0f));
-    g.drawText ("Enter new bank name", (int) x0, (int) (y0 + 28), 333, 10, juce::Justification::centred, true);
+    paintCaptionedBox (g, x0, y0, "Enter new bank name");
     g.setColour (juce::Colour (fieldColour));
     g.fillRoundedRectangle ((float) (x0 + 39), (float) (y0 + 47), 255.0f, 21.0f, 3.0f);
 }

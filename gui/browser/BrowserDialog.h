@@ -42,6 +42,37 @@ public:
 protected:
     void paintDimming (juce::Graphics& g);
 
+    // The dimmed editor and the 333 x 129 box at the centre, its top-left at
+    // (x0, y0), with the caption across its top.
+    void paintCaptionedBox (juce::Graphics& g, double x0, double y0, const juce::String& caption)
+    {
+        paintDimming (g);
+        g.setColour (juce::Colour (boxColour));
+        g.fillRect ((float) x0, (float) y0, 333.0f, 129.0f);
+        g.setColour (juce::Colour (captionColour));
+        g.setFont (textFont (15.0f));
+        g.drawText (caption, (int) x0, (int) (y0 + 28), 333, 10, juce::Justification::centred, true);
+    }
+
+    // A dialog's two buttons (OK or the action, then Cancel): styled, heard
+    // by the listener and shown, in that order.
+    void showButtonPair (ZEK2dButton& action, ZEK2dButton& cancel, juce::Button::Listener& listener)
+    {
+        for (auto* button : { &action, &cancel })
+        {
+            styleButton (*button);
+            button->addListener (&listener);
+            addAndMakeVisible (*button);
+        }
+    }
+
+    // The pair side by side about the dialog's centre line, `top` pixels down.
+    void placeButtonPair (ZEK2dButton& action, ZEK2dButton& cancel, int top)
+    {
+        action.setBounds (getWidth() / 2 - 129, top, 114, 25);
+        cancel.setBounds (getWidth() / 2 + 15, top, 114, 25);
+    }
+
 private:
     void takeFocusOnce();
     bool focusTaken = false;

@@ -12,14 +12,8 @@ DeletePresetDialog::DeletePresetDialog (ZEKEditorInterface* editorInterface)
     if (auto* library = editor != nullptr ? editor->getPresetManager() : nullptr)
         if (auto* current = library->getCurrentPreset())
             nameLabel.setText (current->name, juce::dontSendNotification);
-    for (auto* button : { &okButton, &cancelButton })
-    {
-        styleButton (*button);
-        button->addListener (this);
-    }
     addAndMakeVisible (nameLabel);
-    addAndMakeVisible (okButton);
-    addAndMakeVisible (cancelButton);
+    showButtonPair (okButton, cancelButton, *this);
 }
 
 void DeletePresetDialog::resized()
@@ -29,8 +23,7 @@ void DeletePresetDialog::resized()
     const double x0 = w / 2 - 166.5;
     const double y0 = h / 2 - 64.5;
     nameLabel.setBounds ((int) x0, (int) (y0 + 52), 333, 15);
-    okButton.setBounds (w / 2 - 129, (int) (y0 + 81), 114, 25);
-    cancelButton.setBounds (w / 2 + 15, (int) (y0 + 81), 114, 25);
+    placeButtonPair (okButton, cancelButton, (int) (y0 + 81));
 }
 
 void DeletePresetDialog::paint (juce::Graphics& g)
@@ -39,12 +32,7 @@ void DeletePresetDialog::paint (juce::Graphics& g)
     const int h = getHeight();
     const double x0 = w / 2 - 166.5;
     const double y0 = h / 2 - 64.5;
-    paintDimming (g);
-    g.setColour (juce::Colour (boxColour));
-    g.fillRect ((float) x0, (float) y0, 333.0f, 129.0f);
-    g.setColour (juce::Colour (captionColour));
-    g.setFont (textFont (15.0f));
-    g.drawText ("Delete the selected preset?", (int) x0, (int) (y0 + 28), 333, 10, juce::Justification::centred, true);
+    paintCaptionedBox (g, x0, y0, "Delete the selected preset?");
 }
 
 bool DeletePresetDialog::isOutsideBox (juce::Point<int> p) const

@@ -18,15 +18,9 @@ SaveAsSubPresetDialog::SaveAsSubPresetDialog (ZEKEditorInterface* editorInterfac
     nameEditor.addListener (this);
     styleMessageLabel (messageLabel, 10.0f);
     actionButton.setName ("Save");
-    for (auto* button : { &actionButton, &cancelButton })
-    {
-        styleButton (*button);
-        button->addListener (this);
-    }
     addAndMakeVisible (promptLabel);
     addAndMakeVisible (nameEditor);
-    addAndMakeVisible (actionButton);
-    addAndMakeVisible (cancelButton);
+    showButtonPair (actionButton, cancelButton, *this);
     addAndMakeVisible (messageLabel);
     setOverwriteMode (false);
 }
@@ -54,8 +48,7 @@ void SaveAsSubPresetDialog::resized()
     const int y0 = h / 2 - 64;
     promptLabel.setBounds (x0, y0 + 25, 333, 15);
     nameEditor.setBounds (x0 + 39, y0 + 50, 256, 16);
-    actionButton.setBounds (w / 2 - 129, y0 + 81, 114, 25);
-    cancelButton.setBounds (w / 2 + 15, y0 + 81, 114, 25);
+    placeButtonPair (actionButton, cancelButton, y0 + 81);
     messageLabel.setBounds (x0, y0 + 110, 333, 15);
 }
 

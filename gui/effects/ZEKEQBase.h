@@ -37,12 +37,16 @@ public:
     void resized() override;
     void visibilityChanged() override;
 
-    void refreshParameters() override {}
-    void parameterChanged (int, float, float) override {}
-    void midiLearnModeChanged (bool) override {}
-    void midiCcAssigned (int, int, bool) override {}
-    void midiCcRemoved (int, int, bool) override {}
-    void refreshMidiCcAssignments() override {}
+    // Both displays follow their rows and learned controllers alike.
+    void refreshParameters() override { readAll(); }
+    void parameterChanged (int index, float normalised, float) override { takeChange (index, normalised); }
+    void midiLearnModeChanged (bool on) override { applyLearnMode (on); }
+    void midiCcAssigned (int index, int controller, bool repaintNow) override { applyController (index, controller, repaintNow); }
+    void midiCcRemoved (int index, int, bool repaintNow) override { applyController (index, -1, repaintNow); }
+    void refreshMidiCcAssignments() override { refreshControllers(); }
+
+    // A double-click on a handle resets its band.
+    void mouseDoubleClick (const juce::MouseEvent& e) override { resetAt (e.getPosition()); }
 
     static constexpr int maxPoints = 800;
     static constexpr double octaves = 12.428491035332245; // log2 (5512.5): 4 Hz .. 22050 Hz

@@ -20,18 +20,6 @@ ZEKParamEQ::~ZEKParamEQ()
     unregisterAll();
 }
 
-void ZEKParamEQ::refreshParameters() { readAll(); }
-
-void ZEKParamEQ::parameterChanged (int index, float normalised, float) { takeChange (index, normalised); }
-
-void ZEKParamEQ::midiLearnModeChanged (bool on) { applyLearnMode (on); }
-
-void ZEKParamEQ::midiCcAssigned (int index, int controller, bool repaintNow) { applyController (index, controller, repaintNow); }
-
-void ZEKParamEQ::midiCcRemoved (int index, int, bool repaintNow) { applyController (index, -1, repaintNow); }
-
-void ZEKParamEQ::refreshMidiCcAssignments() { refreshControllers(); }
-
 void ZEKParamEQ::mouseDown (const juce::MouseEvent& e)
 {
     pressAt (e.getPosition(), 3);
@@ -92,9 +80,4 @@ void ZEKParamEQ::mouseUp (const juce::MouseEvent&)
     handleUpdateNowIfNeeded();
     releaseDrag();
     dragMode = -1;
-}
-
-void ZEKParamEQ::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    resetAt (e.getPosition());
 }

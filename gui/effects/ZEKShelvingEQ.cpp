@@ -20,18 +20,6 @@ ZEKShelvingEQ::~ZEKShelvingEQ()
     unregisterAll();
 }
 
-void ZEKShelvingEQ::refreshParameters() { readAll(); }
-
-void ZEKShelvingEQ::parameterChanged (int index, float normalised, float) { takeChange (index, normalised); }
-
-void ZEKShelvingEQ::midiLearnModeChanged (bool on) { applyLearnMode (on); }
-
-void ZEKShelvingEQ::midiCcAssigned (int index, int controller, bool repaintNow) { applyController (index, controller, repaintNow); }
-
-void ZEKShelvingEQ::midiCcRemoved (int index, int, bool repaintNow) { applyController (index, -1, repaintNow); }
-
-void ZEKShelvingEQ::refreshMidiCcAssignments() { refreshControllers(); }
-
 void ZEKShelvingEQ::mouseDown (const juce::MouseEvent& e)
 {
     pressAt (e.getPosition(), 2);
@@ -67,9 +55,4 @@ void ZEKShelvingEQ::mouseUp (const juce::MouseEvent&)
     // The last step is written before the gestures close.
     handleUpdateNowIfNeeded();
     releaseDrag();
-}
-
-void ZEKShelvingEQ::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    resetAt (e.getPosition());
 }

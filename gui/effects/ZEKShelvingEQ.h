@@ -17,14 +17,7 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
 
-    void refreshParameters() override;
-    void parameterChanged (int index, float normalised, float plain) override;
-    void midiLearnModeChanged (bool on) override;
-    void midiCcAssigned (int index, int controller, bool repaint) override;
-    void midiCcRemoved (int index, int controller, bool repaint) override;
-    void refreshMidiCcAssignments() override;
     void handleAsyncUpdate() override;
 
     int frequencyIndex (int band) const override { return firstRow + (band == 0 ? 0 : 2); }

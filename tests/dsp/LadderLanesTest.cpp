@@ -10,8 +10,8 @@
 #include "dsp/SimdTargets.h"
 #include "framework/ModuleNames.h"
 #include "tests/dsp/VoiceEffectsTestSupport.h"
+#include "tests/dsp/LaneKernelContract.h"
 #include "tests/dsp/kit/Robustness.h"
-#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -133,76 +133,20 @@ std::unique_ptr<ModuleHarness> makeVoice (const LaneCase& c, int32_t voice)
 // regrouped at random every block, and compares every output sample's bits.
 void expectLanesMatchAlone (const LaneCase& c, uint32_t seed)
 {
-    std::vector<std::unique_ptr<ModuleHarness>> alone, together;
-    for (int32_t v = 0; v < voices; ++v)
-    {
-        alone.push_back (makeVoice (c, v));
-        together.push_back (makeVoice (c, v));
-    }
-    const auto group = findModuleGroupProcess (&together[0]->module());
-    ASSERT_NE (group, nullptr);
-
-    std::mt19937 random (seed);
-    std::vector<ModuleHarness*> order;
-    for (auto& h : together)
-        order.push_back (h.get());
-
-    for (int32_t b = 0; b < numBlocks; ++b)
-    {
-        for (auto& h : alone)
-            h->process();
-
-        // A new order and new group sizes every block: voices change groups
-        // and lanes, and groups of every size from 1 to 8 occur.
-        std::shuffle (order.begin(), order.end(), random);
-        int32_t first = 0;
-        while (first < voices)
-        {
-            const int32_t size = b == 0 ? voices : std::min (voices - first, 1 + static_cast<int32_t> (random() % voices));
-            ModuleHarness::processGroup (order.data() + first, size, group);
-            first += size;
-        }
-    }
-
-    int32_t sounding = 0;
-    for (int32_t v = 0; v < voices; ++v)
-    {
-        const auto& expected = alone[static_cast<size_t> (v)]->output (0);
-        const auto& actual = together[static_cast<size_t> (v)]->output (0);
-        ASSERT_EQ (expected.size(), actual.size()) << "voice " << v;
-        sounding += std::any_of (expected.begin(), expected.end(), [] (float x) { return x != 0.0f; }) ? 1 : 0;
-        for (size_t i = 0; i < expected.size(); ++i)
-        {
-            uint32_t e, a;
-            std::memcpy (&e, &expected[i], sizeof e);
-            std::memcpy (&a, &actual[i], sizeof a);
-            ASSERT_EQ (e, a) << "voice " << v << ", sample " << i << ": " << expected[i] << " alone, " << actual[i] << " in lanes";
-        }
-    }
+    lanecontract::Harnesses alone, together;
+    lanecontract::runRegrouped ([&c] (int32_t v) { return makeVoice (c, v); }, { seed, numBlocks }, alone, together);
+    if (::testing::Test::HasFatalFailure())
+        return;
     // Only the silent voice may stay silent: a comparison of zeros proves nothing.
-    EXPECT_GE (sounding, voices - 1);
+    EXPECT_GE (lanecontract::soundingVoices (alone), voices - 1);
 }
 
-class LadderLanesTest : public ::testing::TestWithParam<LaneCase>
-{
-protected:
-    void TearDown() override { simd::forceTarget (0); }
-};
+class LadderLanesTest : public lanecontract::ForcedTargets<::testing::TestWithParam<LaneCase>> {};
 } // namespace
 
 TEST_P (LadderLanesTest, EveryTargetGivesTheBitsOfProcessingAlone)
 {
-    const auto targets = simd::runnableTargets();
-    ASSERT_FALSE (targets.empty());
-    for (const auto target : targets)
-    {
-        SCOPED_TRACE (simd::targetName (target));
-        simd::forceTarget (target);
-        ASSERT_EQ (simd::currentTarget(), target);
-        expectLanesMatchAlone (GetParam(), 7u);
-        if (HasFatalFailure())
-            return;
-    }
+    lanecontract::onEveryTarget ([this] { expectLanesMatchAlone (GetParam(), 7u); });
 }
 
 INSTANTIATE_TEST_SUITE_P (Filters, LadderLanesTest, ::testing::ValuesIn (laneCases),
@@ -318,11 +262,7 @@ const KernelCase kernelCases[] = {
 
 void PrintTo (const KernelCase& c, std::ostream* os) { *os << c.name; }
 
-class LadderLanesKernelTest : public ::testing::TestWithParam<KernelCase>
-{
-protected:
-    void TearDown() override { simd::forceTarget (0); }
-};
+class LadderLanesKernelTest : public lanecontract::ForcedTargets<::testing::TestWithParam<KernelCase>> {};
 } // namespace
 
 // The kernel against Ladder::pass for 1..8 lanes, comparing every output and
@@ -410,13 +350,7 @@ std::unique_ptr<ModuleHarness> makeHostileVoice (int32_t type, const RobustnessS
 {
     auto h = std::make_unique<ModuleHarness> (type, rate);
     h->setDefaults();
-    for (const auto& [index, value] : setting.normalised)
-        h->setParameter (index, value);
-    for (const auto& [index, value] : setting.plain)
-    {
-        h->setValue (index, value);
-        h->setNormalisedValue (index, value);
-    }
+    lanecontract::applySetting (*h, setting);
     h->applyConfig();
     h->activate();
     h->connectAudio (0).play ([voice] (int64_t sample)
@@ -425,11 +359,7 @@ std::unique_ptr<ModuleHarness> makeHostileVoice (int32_t type, const RobustnessS
     return h;
 }
 
-class LaneRobustnessTest : public ::testing::TestWithParam<int32_t>
-{
-protected:
-    void TearDown() override { simd::forceTarget (0); }
-};
+class LaneRobustnessTest : public lanecontract::ForcedTargets<::testing::TestWithParam<int32_t>> {};
 } // namespace
 
 // The robustness kit's table of extreme settings (every parameter alone and
@@ -444,33 +374,9 @@ TEST_P (LaneRobustnessTest, ExtremeSettingsGiveTheBitsOfProcessingAlone)
         for (const auto& setting : extremeSettings (type))
         {
             SCOPED_TRACE (std::string (simd::targetName (target)) + ", " + setting.name);
-            std::vector<std::unique_ptr<ModuleHarness>> alone, together;
-            std::vector<ModuleHarness*> members;
-            for (int32_t v = 0; v < voices; ++v)
-            {
-                alone.push_back (makeHostileVoice (type, setting, v));
-                together.push_back (makeHostileVoice (type, setting, v));
-                members.push_back (together.back().get());
-            }
-            const auto group = findModuleGroupProcess (&together[0]->module());
-            for (int32_t b = 0; b < 6; ++b)
-            {
-                for (auto& h : alone)
-                    h->process();
-                // Whole groups and split ones, members in turned order.
-                std::rotate (members.begin(), members.begin() + 3, members.end());
-                const int32_t split = b % 2 == 0 ? voices : 5;
-                ModuleHarness::processGroup (members.data(), split, group);
-                if (split < voices)
-                    ModuleHarness::processGroup (members.data() + split, voices - split, group);
-            }
-            for (int32_t v = 0; v < voices; ++v)
-            {
-                const auto& expected = alone[static_cast<size_t> (v)]->output (0);
-                const auto& actual = together[static_cast<size_t> (v)]->output (0);
-                ASSERT_EQ (expected.size(), actual.size());
-                ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (float))) << "voice " << v;
-            }
+            lanecontract::runTurnedSplits ([type, &setting] (int32_t v) { return makeHostileVoice (type, setting, v); }, 6, 1);
+            if (HasFatalFailure())
+                return;
         }
     }
 }
@@ -488,20 +394,8 @@ TEST (LadderLanes, AGroupOfEightAllocatesNothing)
 {
     for (const auto& c : { laneCases[0], laneCases[6] })
     {
-        std::vector<std::unique_ptr<ModuleHarness>> harnesses;
-        std::vector<ModuleBase*> modules;
-        for (int32_t v = 0; v < voices; ++v)
-        {
-            harnesses.push_back (makeVoice (c, v));
-            modules.push_back (&harnesses.back()->module());
-        }
-        const auto group = findModuleGroupProcess (modules[0]);
-        group (modules.data(), voices);   // the dispatch picks its target on the first call
-
-        testsupport::ScopedAllocationCount allocations;
-        for (int32_t b = 0; b < 8; ++b)
-            group (modules.data(), voices);
-        EXPECT_EQ (allocations.count(), 0u) << c.name;
+        SCOPED_TRACE (c.name);
+        lanecontract::expectAGroupOfEightAllocatesNothing ([&c] (int32_t v) { return makeVoice (c, v); }, false);
     }
 }
 } // namespace ladder_lanes_test

@@ -10,10 +10,10 @@
 #include "dsp/PhaserLanes.h"
 #include "dsp/SimdTargets.h"
 #include "framework/ModuleNames.h"
+#include "tests/dsp/LaneKernelContract.h"
 #include "tests/dsp/kit/ModuleHarness.h"
 #include "tests/dsp/kit/Robustness.h"
 #include "tests/dsp/kit/Signals.h"
-#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@
 namespace phaser_lanes_test
 {
 using namespace dspkit;
+using namespace lanecontract;   // the typed suite's names, for its instantiation
 
 namespace
 {
@@ -63,11 +64,7 @@ struct ScalarChain
     }
 };
 
-class PhaserLanesTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { simd::forceTarget (0); }
-};
+class PhaserLanesTest : public ForcedTargets<> {};
 } // namespace
 
 // Random block values per lane (stage frequencies 6 Hz to 18 kHz at 96 kHz,
@@ -133,126 +130,45 @@ namespace
 {
 // A voice's phaser with its own settings and hostile audio: NaN, infinities
 // and 1e10 among noise, a moving frequency modulation.
-std::unique_ptr<ModuleHarness> makeVoice (int32_t voice, const RobustnessSetting* setting = nullptr)
+struct PhaserKernel
 {
-    auto h = std::make_unique<ModuleHarness> (ModuleType::PhaserFilter, 96000.0);
-    h->setDefaults();
-    if (setting != nullptr)
-    {
-        for (const auto& [index, value] : setting->normalised)
-            h->setParameter (index, value);
-        for (const auto& [index, value] : setting->plain)
-        {
-            h->setValue (index, value);
-            h->setNormalisedValue (index, value);
-        }
-    }
-    else
-    {
-        h->setValue (0, 0.15f * static_cast<float> (voice));
-        h->setValue (1, 30.0f * std::pow (1.9f, static_cast<float> (voice)));
-        h->setValue (2, static_cast<float> (voice) / 7.0f);
-        h->setValue (4, 1.0f - 0.1f * static_cast<float> (voice));
-    }
-    h->applyConfig();
-    h->activate();
-    const auto noise = std::make_shared<std::vector<float>> (whiteNoise (4096, static_cast<uint32_t> (voice + 5)));
-    h->connectAudio (0).play ([voice, noise] (int64_t sample) -> float
-                              {
-                                  if (voice == 2 && sample % 53 == 7)
-                                      return nan;
-                                  if (voice == 5 && sample % 71 == 3)
-                                      return sample % 2 == 0 ? inf : -inf;
-                                  const float levels[] = { 0.0f, 0.5f, 300.0f, 3.0e4f, 1.0e10f, 2000.0f, 1.0f, 0.1f };
-                                  return (*noise)[static_cast<size_t> (sample) % noise->size()] * levels[voice];
-                              });
-    h->connectControl (1).playPerBlock ([voice] (int64_t block) { return 6.0f * static_cast<float> ((block + voice) % 9) - 24.0f; });
-    return h;
-}
+    static constexpr const char* name = "PhaserFilter";
+    static constexpr int32_t moduleType = ModuleType::PhaserFilter;
+    static constexpr Regrouping regrouping { 9u, 40, 11, 4 };   // voice 4 joins with a fresh chain
+    static constexpr int32_t soundingVoices = lanes - 1;                        // voice 0 hears silence
 
-void expectGroupsMatchAlone (const RobustnessSetting* setting, uint32_t seed, int32_t numBlocks)
-{
-    std::vector<std::unique_ptr<ModuleHarness>> alone, together;
-    std::vector<ModuleHarness*> order;
-    for (int32_t v = 0; v < lanes; ++v)
+    static std::unique_ptr<ModuleHarness> makeVoice (int32_t voice, const RobustnessSetting* setting)
     {
-        alone.push_back (makeVoice (v, setting));
-        together.push_back (makeVoice (v, setting));
-        order.push_back (together.back().get());
-    }
-    const auto group = findModuleGroupProcess (&together[0]->module());
-    ASSERT_NE (group, nullptr);
-    std::mt19937 random (seed);
-    for (int32_t b = 0; b < numBlocks; ++b)
-    {
-        if (b == 11)
+        auto h = std::make_unique<ModuleHarness> (ModuleType::PhaserFilter, 96000.0);
+        h->setDefaults();
+        if (setting != nullptr)
         {
-            alone[4]->activate();   // switched on again: joins with a fresh chain
-            together[4]->activate();
+            applySetting (*h, *setting);
         }
-        for (auto& h : alone)
-            h->process();
-        std::shuffle (order.begin(), order.end(), random);
-        int32_t first = 0;
-        while (first < lanes)
+        else
         {
-            const int32_t size = b == 0 ? lanes : std::min (lanes - first, 1 + static_cast<int32_t> (random() % lanes));
-            ModuleHarness::processGroup (order.data() + first, size, group);
-            first += size;
+            h->setValue (0, 0.15f * static_cast<float> (voice));
+            h->setValue (1, 30.0f * std::pow (1.9f, static_cast<float> (voice)));
+            h->setValue (2, static_cast<float> (voice) / 7.0f);
+            h->setValue (4, 1.0f - 0.1f * static_cast<float> (voice));
         }
+        h->applyConfig();
+        h->activate();
+        const auto noise = std::make_shared<std::vector<float>> (whiteNoise (4096, static_cast<uint32_t> (voice + 5)));
+        h->connectAudio (0).play ([voice, noise] (int64_t sample) -> float
+                                  {
+                                      if (voice == 2 && sample % 53 == 7)
+                                          return nan;
+                                      if (voice == 5 && sample % 71 == 3)
+                                          return sample % 2 == 0 ? inf : -inf;
+                                      const float levels[] = { 0.0f, 0.5f, 300.0f, 3.0e4f, 1.0e10f, 2000.0f, 1.0f, 0.1f };
+                                      return (*noise)[static_cast<size_t> (sample) % noise->size()] * levels[voice];
+                                  });
+        h->connectControl (1).playPerBlock ([voice] (int64_t block) { return 6.0f * static_cast<float> ((block + voice) % 9) - 24.0f; });
+        return h;
     }
-    for (int32_t v = 0; v < lanes; ++v)
-    {
-        const auto& expected = alone[static_cast<size_t> (v)]->output (0);
-        const auto& actual = together[static_cast<size_t> (v)]->output (0);
-        ASSERT_EQ (expected.size(), actual.size());
-        ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (float))) << "voice " << v;
-    }
-}
+};
 } // namespace
 
-TEST_F (PhaserLanesTest, RegroupedVoicesGiveTheBitsOfProcessingAlone)
-{
-    for (const auto target : simd::runnableTargets())
-    {
-        SCOPED_TRACE (simd::targetName (target));
-        simd::forceTarget (target);
-        expectGroupsMatchAlone (nullptr, 9u, 40);
-    }
-}
-
-// The robustness kit's extreme settings through the lane path.
-TEST_F (PhaserLanesTest, ExtremeSettingsGiveTheBitsOfProcessingAlone)
-{
-    for (const auto target : simd::runnableTargets())
-    {
-        simd::forceTarget (target);
-        for (const auto& setting : extremeSettings (ModuleType::PhaserFilter))
-        {
-            SCOPED_TRACE (std::string (simd::targetName (target)) + ", " + setting.name);
-            expectGroupsMatchAlone (&setting, 3u, 8);
-        }
-    }
-}
-
-TEST_F (PhaserLanesTest, AGroupOfEightAllocatesNothing)
-{
-    std::vector<std::unique_ptr<ModuleHarness>> harnesses;
-    std::vector<ModuleBase*> modules;
-    for (int32_t v = 0; v < lanes; ++v)
-    {
-        harnesses.push_back (makeVoice (v));
-        modules.push_back (&harnesses.back()->module());
-    }
-    const auto group = findModuleGroupProcess (modules[0]);
-    group (modules.data(), lanes);   // the dispatch picks its target on the first call
-
-    testsupport::ScopedAllocationCount allocations;
-    for (int32_t b = 0; b < 8; ++b)
-    {
-        group (modules.data(), lanes);
-        modules[3]->process();
-    }
-    EXPECT_EQ (allocations.count(), 0u);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P (PhaserLanes, LaneKernelContract, PhaserKernel, KernelName);
 } // namespace phaser_lanes_test

@@ -9,9 +9,9 @@
 #include "dsp/VPSOscillator.h"
 #include "dsp/VpsLanes.h"
 #include "framework/ModuleNames.h"
+#include "tests/dsp/LaneKernelContract.h"
 #include "tests/dsp/kit/ModuleHarness.h"
 #include "tests/dsp/kit/Robustness.h"
-#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@
 namespace vps_lanes_test
 {
 using namespace dspkit;
+using namespace lanecontract;   // the typed suite's names, for its instantiation
 
 namespace
 {
@@ -108,11 +109,7 @@ struct ScalarLane
     }
 };
 
-class VpsLanesTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { simd::forceTarget (0); }
-};
+class VpsLanesTest : public ForcedTargets<> {};
 } // namespace
 
 // 1..8 lanes, economy and filtered lanes side by side, cycles from 40 Hz to
@@ -167,132 +164,45 @@ namespace
 {
 // A voice's oscillator with its own shape, pitch and economy setting, and
 // hostile values at its inputs.
-std::unique_ptr<ModuleHarness> makeVoice (int32_t voice, const RobustnessSetting* setting = nullptr)
+struct VpsKernel
 {
-    auto h = std::make_unique<ModuleHarness> (ModuleType::VPSOscillator, 96000.0);
-    h->setDefaults();
-    if (setting != nullptr)
-    {
-        for (const auto& [index, value] : setting->normalised)
-            h->setParameter (index, value);
-        for (const auto& [index, value] : setting->plain)
-        {
-            h->setValue (index, value);
-            h->setNormalisedValue (index, value);
-        }
-    }
-    else
-    {
-        h->setValue (0, 0.4f * static_cast<float> (voice));   // vertical: folds above 1
-        h->setValue (1, static_cast<float> (voice) / 7.0f);  // horizontal, 0..1
-        h->setValue (2, 1.0f);
-        h->setValue (3, 1.0f);
-    }
-    h->setEconomy (voice % 3 == 2);
-    h->applyConfig();
-    h->activate();
-    const float hostile[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), 1.0e10f };
-    for (int32_t input = 0; input < h->numInputs(); ++input)
-        h->connect (input, { h->isInputAudio (input), 1.0f, 1, 0 })
-            .play ([voice, input, hostile] (int64_t sample)
-                   {
-                       if ((voice == 2 || voice == 6) && (sample / 64) % 5 == input)
-                           return hostile[static_cast<size_t> ((sample / 64 + voice) % 4)];
-                       return static_cast<float> ((input == 0 ? 12.0 : 0.3) * std::sin (0.0003 * static_cast<double> (sample) + voice + input));
-                   });
-    return h;
-}
+    static constexpr const char* name = "VPSOscillator";
+    static constexpr int32_t moduleType = ModuleType::VPSOscillator;
+    static constexpr Regrouping regrouping { 5u, 60, 13, 5 };   // voice 5 joins with a fresh cycle
+    static constexpr int32_t soundingVoices = lanes;
 
-void expectGroupsMatchAlone (const RobustnessSetting* setting, uint32_t seed, int32_t numBlocks)
-{
-    std::vector<std::unique_ptr<ModuleHarness>> alone, together;
-    std::vector<ModuleHarness*> order;
-    for (int32_t v = 0; v < lanes; ++v)
+    static std::unique_ptr<ModuleHarness> makeVoice (int32_t voice, const RobustnessSetting* setting)
     {
-        alone.push_back (makeVoice (v, setting));
-        together.push_back (makeVoice (v, setting));
-        order.push_back (together.back().get());
-    }
-    const auto group = findModuleGroupProcess (&together[0]->module());
-    ASSERT_NE (group, nullptr);
-    std::mt19937 random (seed);
-    for (int32_t b = 0; b < numBlocks; ++b)
-    {
-        if (b == 13)
+        auto h = std::make_unique<ModuleHarness> (ModuleType::VPSOscillator, 96000.0);
+        h->setDefaults();
+        if (setting != nullptr)
         {
-            alone[5]->activate();   // switched on again: joins with a fresh cycle
-            together[5]->activate();
+            applySetting (*h, *setting);
         }
-        for (auto& h : alone)
-            h->process();
-        std::shuffle (order.begin(), order.end(), random);
-        int32_t first = 0;
-        while (first < lanes)
+        else
         {
-            const int32_t size = b == 0 ? lanes : std::min (lanes - first, 1 + static_cast<int32_t> (random() % lanes));
-            ModuleHarness::processGroup (order.data() + first, size, group);
-            first += size;
+            h->setValue (0, 0.4f * static_cast<float> (voice));   // vertical: folds above 1
+            h->setValue (1, static_cast<float> (voice) / 7.0f);  // horizontal, 0..1
+            h->setValue (2, 1.0f);
+            h->setValue (3, 1.0f);
         }
+        h->setEconomy (voice % 3 == 2);
+        h->applyConfig();
+        h->activate();
+        const float hostile[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(), 1.0e10f };
+        for (int32_t input = 0; input < h->numInputs(); ++input)
+            h->connect (input, { h->isInputAudio (input), 1.0f, 1, 0 })
+                .play ([voice, input, hostile] (int64_t sample)
+                       {
+                           if ((voice == 2 || voice == 6) && (sample / 64) % 5 == input)
+                               return hostile[static_cast<size_t> ((sample / 64 + voice) % 4)];
+                           return static_cast<float> ((input == 0 ? 12.0 : 0.3) * std::sin (0.0003 * static_cast<double> (sample) + voice + input));
+                       });
+        return h;
     }
-    int32_t sounding = 0;
-    for (int32_t v = 0; v < lanes; ++v)
-    {
-        const auto& expected = alone[static_cast<size_t> (v)]->output (0);
-        const auto& actual = together[static_cast<size_t> (v)]->output (0);
-        ASSERT_EQ (expected.size(), actual.size());
-        ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (float))) << "voice " << v;
-        sounding += std::any_of (expected.begin(), expected.end(), [] (float x) { return x != 0.0f; }) ? 1 : 0;
-    }
-    if (setting == nullptr)
-    {
-        EXPECT_EQ (sounding, lanes);
-    }
-}
+};
 } // namespace
 
-TEST_F (VpsLanesTest, RegroupedVoicesGiveTheBitsOfProcessingAlone)
-{
-    for (const auto target : simd::runnableTargets())
-    {
-        SCOPED_TRACE (simd::targetName (target));
-        simd::forceTarget (target);
-        expectGroupsMatchAlone (nullptr, 5u, 60);
-    }
-}
-
-// The robustness kit's extreme settings through the lane path.
-TEST_F (VpsLanesTest, ExtremeSettingsGiveTheBitsOfProcessingAlone)
-{
-    for (const auto target : simd::runnableTargets())
-    {
-        simd::forceTarget (target);
-        for (const auto& setting : extremeSettings (ModuleType::VPSOscillator))
-        {
-            SCOPED_TRACE (std::string (simd::targetName (target)) + ", " + setting.name);
-            expectGroupsMatchAlone (&setting, 3u, 8);
-        }
-    }
-}
-
-TEST_F (VpsLanesTest, AGroupOfEightAllocatesNothing)
-{
-    std::vector<std::unique_ptr<ModuleHarness>> harnesses;
-    std::vector<ModuleBase*> modules;
-    for (int32_t v = 0; v < lanes; ++v)
-    {
-        harnesses.push_back (makeVoice (v));
-        modules.push_back (&harnesses.back()->module());
-    }
-    const auto group = findModuleGroupProcess (modules[0]);
-    group (modules.data(), lanes);   // the dispatch picks its target on the first call
-
-    testsupport::ScopedAllocationCount allocations;
-    for (int32_t b = 0; b < 8; ++b)
-    {
-        group (modules.data(), lanes);
-        modules[3]->process();
-    }
-    EXPECT_EQ (allocations.count(), 0u);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P (VpsLanes, LaneKernelContract, VpsKernel, KernelName);
 } // namespace vps_lanes_test

@@ -8,8 +8,8 @@
 #include "dsp/SimdTargets.h"
 #include "dsp/WavetableOscillator.h"
 #include "tests/dsp/SourceTestSupport.h"
+#include "tests/dsp/LaneKernelContract.h"
 #include "tests/dsp/kit/Robustness.h"
-#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -143,99 +143,32 @@ std::unique_ptr<ModuleHarness> makeVoice (const LaneCase& c, int32_t voice)
     return h;
 }
 
-bool sameBits (float a, float b)
-{
-    uint32_t x, y;
-    std::memcpy (&x, &a, sizeof x);
-    std::memcpy (&y, &b, sizeof y);
-    return x == y;
-}
-
 // Runs the case on the current target: eight voices alone and eight
-// regrouped at random every block, and compares every output's bits and the
-// phases at the end.
+// regrouped at random every block (voice 3 switched on again mid-note: it
+// joins with a fresh state), and compares every output's bits and the phases
+// at the end.
 void expectLanesMatchAlone (const LaneCase& c, uint32_t seed)
 {
-    std::vector<std::unique_ptr<ModuleHarness>> alone, together;
+    lanecontract::Harnesses alone, together;
+    lanecontract::runRegrouped ([&c] (int32_t v) { return makeVoice (c, v); }, { seed, numBlocks, 17, 3, 2 }, alone, together);
+    if (::testing::Test::HasFatalFailure())
+        return;
     for (int32_t v = 0; v < voices; ++v)
     {
-        alone.push_back (makeVoice (c, v));
-        together.push_back (makeVoice (c, v));
-    }
-    const auto group = findModuleGroupProcess (&together[0]->module());
-    ASSERT_NE (group, nullptr);
-
-    std::mt19937 random (seed);
-    std::vector<ModuleHarness*> order;
-    for (auto& h : together)
-        order.push_back (h.get());
-
-    for (int32_t b = 0; b < numBlocks; ++b)
-    {
-        // A voice switched on again mid-note: it joins with a fresh state.
-        if (b == 17)
-        {
-            alone[3]->activate();
-            together[3]->activate();
-        }
-
-        for (auto& h : alone)
-            h->process();
-
-        // A new order and new group sizes every block: voices change groups
-        // and lanes, and groups of every size from 1 to 8 occur.
-        std::shuffle (order.begin(), order.end(), random);
-        int32_t first = 0;
-        while (first < voices)
-        {
-            const int32_t size = b == 0 ? voices : std::min (voices - first, 1 + static_cast<int32_t> (random() % voices));
-            ModuleHarness::processGroup (order.data() + first, size, group);
-            first += size;
-        }
-    }
-
-    int32_t sounding = 0;
-    for (int32_t v = 0; v < voices; ++v)
-    {
-        for (int32_t port : { 0, 1 })
-        {
-            const auto& expected = alone[static_cast<size_t> (v)]->output (port);
-            const auto& actual = together[static_cast<size_t> (v)]->output (port);
-            ASSERT_EQ (expected.size(), actual.size()) << "voice " << v << ", output " << port;
-            if (port == 0)
-                sounding += std::any_of (expected.begin(), expected.end(), [] (float x) { return x != 0.0f; }) ? 1 : 0;
-            for (size_t i = 0; i < expected.size(); ++i)
-                ASSERT_TRUE (sameBits (expected[i], actual[i])) << "voice " << v << ", output " << port << ", sample " << i << ": "
-                                                                 << expected[i] << " alone, " << actual[i] << " in lanes";
-        }
         const double a = alone[static_cast<size_t> (v)]->as<WavetableOscillator>()->getPhase();
         const double t = together[static_cast<size_t> (v)]->as<WavetableOscillator>()->getPhase();
         EXPECT_EQ (0, std::memcmp (&a, &t, sizeof a)) << "voice " << v << ": phase " << a << " alone, " << t << " in lanes";
     }
     // Only the voice without a table is silent: a comparison of zeros proves nothing.
-    EXPECT_EQ (sounding, voices - 1);
+    EXPECT_EQ (lanecontract::soundingVoices (alone), voices - 1);
 }
 
-class WavetableLanesTest : public ::testing::TestWithParam<LaneCase>
-{
-protected:
-    void TearDown() override { simd::forceTarget (0); }
-};
+class WavetableLanesTest : public lanecontract::ForcedTargets<::testing::TestWithParam<LaneCase>> {};
 } // namespace
 
 TEST_P (WavetableLanesTest, EveryTargetGivesTheBitsOfProcessingAlone)
 {
-    const auto targets = simd::runnableTargets();
-    ASSERT_FALSE (targets.empty());
-    for (const auto target : targets)
-    {
-        SCOPED_TRACE (simd::targetName (target));
-        simd::forceTarget (target);
-        ASSERT_EQ (simd::currentTarget(), target);
-        expectLanesMatchAlone (GetParam(), 7u);
-        if (HasFatalFailure())
-            return;
-    }
+    lanecontract::onEveryTarget ([this] { expectLanesMatchAlone (GetParam(), 7u); });
 }
 
 INSTANTIATE_TEST_SUITE_P (Voices, WavetableLanesTest, ::testing::ValuesIn (laneCases),
@@ -243,24 +176,14 @@ INSTANTIATE_TEST_SUITE_P (Voices, WavetableLanesTest, ::testing::ValuesIn (laneC
 
 namespace
 {
-class WavetableLanesRobustness : public ::testing::Test
-{
-protected:
-    void TearDown() override { simd::forceTarget (0); }
-};
+class WavetableLanesRobustness : public lanecontract::ForcedTargets<> {};
 
 std::unique_ptr<ModuleHarness> makeHostileVoice (const RobustnessSetting& setting, int32_t voice)
 {
     auto h = std::make_unique<ModuleHarness> (ModuleType::WavetableOscillator, 88200.0);
     h->setDefaults();
     attachTables (*h, tables());
-    for (const auto& [index, value] : setting.normalised)
-        h->setParameter (index, value);
-    for (const auto& [index, value] : setting.plain)
-    {
-        h->setValue (index, value);
-        h->setNormalisedValue (index, value);
-    }
+    lanecontract::applySetting (*h, setting);
     h->applyConfig();
     h->activate();
     h->setSampleRate (88200.0);
@@ -287,35 +210,9 @@ TEST_F (WavetableLanesRobustness, ExtremeSettingsGiveTheBitsOfProcessingAlone)
         for (const auto& setting : extremeSettings (ModuleType::WavetableOscillator))
         {
             SCOPED_TRACE (std::string (simd::targetName (target)) + ", " + setting.name);
-            std::vector<std::unique_ptr<ModuleHarness>> alone, together;
-            std::vector<ModuleHarness*> members;
-            for (int32_t v = 0; v < voices; ++v)
-            {
-                alone.push_back (makeHostileVoice (setting, v));
-                together.push_back (makeHostileVoice (setting, v));
-                members.push_back (together.back().get());
-            }
-            const auto group = findModuleGroupProcess (&together[0]->module());
-            for (int32_t b = 0; b < 8; ++b)
-            {
-                for (auto& h : alone)
-                    h->process();
-                // Whole groups and split ones, members in turned order.
-                std::rotate (members.begin(), members.begin() + 3, members.end());
-                const int32_t split = b % 2 == 0 ? voices : 5;
-                ModuleHarness::processGroup (members.data(), split, group);
-                if (split < voices)
-                    ModuleHarness::processGroup (members.data() + split, voices - split, group);
-            }
-            for (int32_t v = 0; v < voices; ++v)
-                for (int32_t port : { 0, 1 })
-                {
-                    const auto& expected = alone[static_cast<size_t> (v)]->output (port);
-                    const auto& actual = together[static_cast<size_t> (v)]->output (port);
-                    ASSERT_EQ (expected.size(), actual.size());
-                    ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (float)))
-                        << "voice " << v << ", output " << port;
-                }
+            lanecontract::runTurnedSplits ([&setting] (int32_t v) { return makeHostileVoice (setting, v); }, 8, 2);
+            if (HasFatalFailure())
+                return;
         }
     }
 }
@@ -323,20 +220,6 @@ TEST_F (WavetableLanesRobustness, ExtremeSettingsGiveTheBitsOfProcessingAlone)
 TEST (WavetableLanes, AGroupOfEightAllocatesNothing)
 {
     const LaneCase c = laneCases[0];
-    std::vector<std::unique_ptr<ModuleHarness>> harnesses;
-    std::vector<ModuleBase*> modules;
-    for (int32_t v = 0; v < voices; ++v)
-    {
-        harnesses.push_back (makeVoice (c, v));
-        modules.push_back (&harnesses.back()->module());
-    }
-    const auto group = findModuleGroupProcess (modules[0]);
-    ASSERT_NE (group, nullptr);
-    group (modules.data(), voices);   // the dispatch picks its target on the first call
-
-    testsupport::ScopedAllocationCount allocations;
-    for (int32_t b = 0; b < 8; ++b)
-        group (modules.data(), voices);
-    EXPECT_EQ (allocations.count(), 0u);
+    lanecontract::expectAGroupOfEightAllocatesNothing ([&c] (int32_t v) { return makeVoice (c, v); }, false);
 }
 } // namespace wavetable_lanes_test

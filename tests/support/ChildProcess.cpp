@@ -1,11 +1,141 @@
 #include "tests/support/ChildProcess.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
 namespace testsupport
 {
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+int elapsedMs (Clock::time_point start)
+{
+    return (int) std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+}
+} // namespace
+
+ChildProcess::ChildProcess (std::vector<std::string> arguments, bool captureStdout)
+{
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    int pipeFds[2] = { -1, -1 };
+
+    if (captureStdout && pipe2 (pipeFds, O_CLOEXEC) == 0)
+    {
+        posix_spawn_file_actions_adddup2 (&actions, pipeFds[1], STDOUT_FILENO);
+    }
+    else
+    {
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+
+    // The child must not keep copies of this process's sockets (an inherited
+    // OSC server socket would hold its port after the server closed it).
+    posix_spawn_file_actions_addclosefrom_np (&actions, 3);
+
+    pid_t child = -1;
+    if (posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        pid = child;
+
+    posix_spawn_file_actions_destroy (&actions);
+
+    if (pipeFds[1] >= 0)
+        close (pipeFds[1]);
+
+    stdoutFd = pipeFds[0];
+}
+
+ChildProcess::~ChildProcess()
+{
+    stop();
+    if (stdoutFd >= 0)
+        close (stdoutFd);
+}
+
+int ChildProcess::waitForExit (int timeoutMs)
+{
+    if (pid <= 0)
+        return exitCode;
+
+    const auto start = Clock::now();
+
+    for (;;)
+    {
+        int status = 0;
+        const auto r = waitpid (pid, &status, WNOHANG);
+
+        if (r == pid)
+        {
+            pid = -1;
+            exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+            return exitCode;
+        }
+
+        if (r < 0 || elapsedMs (start) > timeoutMs)
+            return -1;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+}
+
+void ChildProcess::stop()
+{
+    if (pid <= 0)
+        return;
+
+    kill (pid, SIGTERM);
+    if (waitForExit (2000) == -1 && pid > 0)
+    {
+        kill (pid, SIGKILL);
+        waitForExit (5000);
+    }
+}
+
+void ChildProcess::readAvailable (int timeoutMs)
+{
+    if (stdoutFd < 0)
+        return;
+
+    pollfd p { stdoutFd, POLLIN, 0 };
+    if (poll (&p, 1, timeoutMs) <= 0)
+        return;
+
+    char chunk[4096];
+    const auto n = read (stdoutFd, chunk, sizeof (chunk));
+    if (n > 0)
+        output.append (chunk, (size_t) n);
+}
+
+std::string ChildProcess::readOutputUntil (const std::string& expected, int timeoutMs)
+{
+    const auto start = Clock::now();
+
+    while (expected.empty() || output.find (expected) == std::string::npos)
+    {
+        const auto left = timeoutMs - elapsedMs (start);
+        if (left <= 0)
+            break;
+        readAvailable (left < 20 ? left : 20);
+    }
+
+    return output;
+}
+
 std::optional<int> runInChild (const std::function<int()>& body, int timeoutMs)
 {
     const pid_t child = ::fork();

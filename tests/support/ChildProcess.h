@@ -2,12 +2,49 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
-// For inputs that may hang or crash the code under test: the body runs in a
-// forked child, which exits with the body's result.
+// Child processes of the tests: peers started without a shell, and bodies
+// that may hang or crash run in a forked child.
 namespace testsupport
 {
-// The child's wait status (for WIFEXITED / WEXITSTATUS), or nothing when it
-// was still running after timeoutMs and had to be killed.
+// A child process started without a shell; stdout is read through a pipe.
+// It is stopped by its own process id, never by name.
+class ChildProcess
+{
+public:
+    explicit ChildProcess (std::vector<std::string> arguments, bool captureStdout = false);
+    ~ChildProcess();
+
+    bool isStarted() const noexcept { return pid > 0; }
+
+    // Waits for the child to end; returns its exit code, or -1 on time-out.
+    int waitForExit (int timeoutMs = 5000);
+
+    // Stops a running child (SIGTERM, then SIGKILL) and reaps it.
+    void stop();
+
+    // Reads whatever stdout holds now, waiting up to timeoutMs for the text to
+    // contain `expected` (empty: just wait for the time-out).
+    std::string readOutputUntil (const std::string& expected, int timeoutMs);
+    const std::string& getOutput() const noexcept { return output; }
+
+    ChildProcess (const ChildProcess&) = delete;
+    ChildProcess& operator= (const ChildProcess&) = delete;
+
+private:
+    void readAvailable (int timeoutMs);
+
+    int pid = -1;
+    int stdoutFd = -1;
+    int exitCode = -1;
+    std::string output;
+};
+
+// For inputs that may hang or crash the code under test: the body runs in a
+// forked child, which exits with the body's result. Returns the child's wait
+// status (for WIFEXITED / WEXITSTATUS), or nothing when it was still running
+// after timeoutMs and had to be killed.
 std::optional<int> runInChild (const std::function<int()>& body, int timeoutMs);
 } // namespace testsupport

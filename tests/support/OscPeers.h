@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/OutputCapture.h"
 
 #include <chrono>
@@ -37,39 +38,6 @@ bool ownUdpSocketsCloseOnExec (int port);
 // Threads of this process whose system name is `name`.
 int countOwnThreadsNamed (const std::string& name);
 
-// A child process started without a shell; stdout is read through a pipe.
-// It is stopped by its own process id, never by name.
-class ChildProcess
-{
-public:
-    explicit ChildProcess (std::vector<std::string> arguments, bool captureStdout = false);
-    ~ChildProcess();
-
-    bool isStarted() const noexcept { return pid > 0; }
-
-    // Waits for the child to end; returns its exit code, or -1 on time-out.
-    int waitForExit (int timeoutMs = 5000);
-
-    // Stops a running child (SIGTERM, then SIGKILL) and reaps it.
-    void stop();
-
-    // Reads whatever stdout holds now, waiting up to timeoutMs for the text to
-    // contain `expected` (empty: just wait for the time-out).
-    std::string readOutputUntil (const std::string& expected, int timeoutMs);
-    const std::string& getOutput() const noexcept { return output; }
-
-    ChildProcess (const ChildProcess&) = delete;
-    ChildProcess& operator= (const ChildProcess&) = delete;
-
-private:
-    void readAvailable (int timeoutMs);
-
-    int pid = -1;
-    int stdoutFd = -1;
-    int exitCode = -1;
-    std::string output;
-};
-
 // Runs oscsend to 127.0.0.1 and waits for it; returns its exit code.
 int runOscSend (int port, const std::vector<std::string>& addressTypesValues);
 
@@ -94,5 +62,6 @@ private:
 // Sends one datagram to 127.0.0.1:port from a fresh socket.
 bool sendDatagram (int port, const void* data, size_t size);
 
+using testsupport::ChildProcess;
 using testsupport::StderrCapture;
 } // namespace osctest

@@ -3,7 +3,7 @@
 // opened on a typed port and driven by oscsend while a computer key is held,
 // and the Master knob's moves sent out to oscdump on a typed out port.
 
-#include "tests/app/standalone/EndToEndFixture.h"
+#include "tests/app/standalone/EditorWindowFixture.h"
 #include "tests/support/OscPeers.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +32,14 @@ constexpr int outPortX = 7 + 760, outPortY = 446 + 48;
 constexpr int connectX = 7 + 712, connectY = 446 + 115;
 constexpr int masterX = 1001, masterY = 19;
 
-class ControlEndToEnd : public EndToEndFixture
+class ControlEndToEnd : public EditorWindowFixture
 {
 protected:
-    ControlEndToEnd() : EndToEndFixture ({ applicationPath }) {}
-
-    int moveTo (int x, int y)
-    {
-        return xdotool ({ "mousemove", "--window", window, std::to_string (x), std::to_string (y + menuHeight) });
-    }
+    ControlEndToEnd() : EditorWindowFixture ({ applicationPath }) {}
 
     void clickAt (int x, int y)
     {
-        ASSERT_EQ (moveTo (x, y), 0);
+        ASSERT_EQ (moveTo ({ x, y }), 0);
         sleepMs (100);
         ASSERT_EQ (xdotool ({ "click", "1" }), 0);
         sleepMs (300);
@@ -107,29 +102,18 @@ protected:
         while (std::abs (found - expected) > expected * 0.01 && recorder->position() < deadline);
         return found;
     }
-
-    std::string window;
-    int menuHeight = 0;
 };
 } // namespace
 
 TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
 {
-    seedPreferences();
-    window = startAndWait();
-    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-    ASSERT_TRUE (recorder->start (port1, port2));
-    auto geometry = windowGeometry (window);
-    menuHeight = geometry["HEIGHT"] - 682;
-    ASSERT_GT (menuHeight, 0);
-    focus (window);
-    warmUp();
+    ASSERT_NO_FATAL_FAILURE (startEditor());
 
     // 1. "keyboard": the key of note 69 held with the pointer, dragged to 71, released.
     clickAt (keyboardTab, tabY);
     sleepMs (300);
     {
-        ASSERT_EQ (moveTo (key69X, whiteKeyY), 0);
+        ASSERT_EQ (moveTo ({ key69X, whiteKeyY }), 0);
         sleepMs (100);
         const auto down = recorder->position();
         ASSERT_EQ (xdotool ({ "mousedown", "1" }), 0);
@@ -138,7 +122,7 @@ TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
         waitForRecording (onset, 0.15);
         EXPECT_NEAR (waitForPitch (440.0, 3.0), 440.0, 440.0 * 0.01);
 
-        ASSERT_EQ (moveTo (key71X, whiteKeyY), 0);
+        ASSERT_EQ (moveTo ({ key71X, whiteKeyY }), 0);
         EXPECT_NEAR (waitForPitch (493.88, 3.0), 493.88, 493.88 * 0.01);
 
         ASSERT_EQ (xdotool ({ "mouseup", "1" }), 0);
@@ -186,7 +170,7 @@ TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
     ASSERT_TRUE (osctest::waitForUdpPortBound (out, 10000)) << "oscdump did not start";
     typeInto (outPortX, outPortY, std::to_string (out), true);
 
-    ASSERT_EQ (moveTo (masterX, masterY), 0);
+    ASSERT_EQ (moveTo ({ masterX, masterY }), 0);
     sleepMs (100);
     ASSERT_EQ (xdotool ({ "mousedown", "1" }), 0);
     for (int i = 0; i < 6; ++i)

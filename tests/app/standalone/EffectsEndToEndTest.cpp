@@ -2,7 +2,7 @@
 // the drawer with the three master-effect slots, MASTERFX1's power button
 // lights its header, and the keyboard still sounds through the effect.
 
-#include "tests/app/standalone/EndToEndFixture.h"
+#include "tests/app/standalone/EditorWindowFixture.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -20,36 +20,16 @@ const juce::Rectangle<int> page { 7, 446, 1055, 202 };
 const juce::Point<int> powerButton { 7 + 93 + 14, 446 + 1 + 2 + 12 };
 const juce::Rectangle<int> title { 7 + 93 + 28, 446 + 1 + 1, 136, 25 };
 
-class EffectsEndToEnd : public EndToEndFixture
+class EffectsEndToEnd : public EditorWindowFixture
 {
 protected:
-    EffectsEndToEnd() : EndToEndFixture ({ ORVANE_APPLICATION_PATH }) {}
-
-    int moveTo (juce::Point<int> p)
-    {
-        return xdotool ({ "mousemove", "--window", window, std::to_string (p.x), std::to_string (p.y + menuHeight) });
-    }
+    EffectsEndToEnd() : EditorWindowFixture ({ ORVANE_APPLICATION_PATH }) {}
 
     void clickAt (juce::Point<int> p)
     {
         ASSERT_EQ (moveTo (p), 0);
         sleepMs (100);
         xdotool ({ "click", "1" });
-    }
-
-    // The editor's pixels now (below the menu bar).
-    juce::Image capture()
-    {
-        const auto c = captureWindow (std::stoul (window));
-        const int height = c.height - menuHeight;
-        if (c.width <= 0 || height <= 0)
-            return {};
-        juce::Image image (juce::Image::RGB, c.width, height, false);
-        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                pixels.setPixelColour (x, y, juce::Colour ((juce::uint32) c.argb[(size_t) ((y + menuHeight) * c.width + x)]));
-        return image;
     }
 
     // The brightest grey level of an area (the title text when lit).
@@ -74,22 +54,12 @@ protected:
                 ++count;
         return count;
     }
-
-    std::string window;
-    int menuHeight = 0;
 };
 } // namespace
 
 TEST_F (EffectsEndToEnd, ThePowerButtonOfMasterFx1LightsItsHeaderAndTheKeyStillSounds)
 {
-    seedPreferences();
-    window = startAndWait();
-    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-    menuHeight = windowGeometry (window)["HEIGHT"] - 682;
-    ASSERT_GT (menuHeight, 0);
-    ASSERT_TRUE (recorder->start (port1, port2));
-    focus (window);
-    warmUp();
+    ASSERT_NO_FATAL_FAILURE (startEditor());
 
     // 1. The tab opens the drawer on the page: its background fills the row
     //    below the slots' headers.

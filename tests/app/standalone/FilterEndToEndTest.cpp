@@ -2,7 +2,7 @@
 // on the test's JACK dummy server, the filter's knob and type buttons worked
 // with the pointer through XTEST, the note recorded from its JACK ports.
 
-#include "tests/app/standalone/EndToEndFixture.h"
+#include "tests/app/standalone/EditorWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,10 @@ constexpr int freqX = slotX + 149 + 28, freqY = slotY + 144 + 19;
 // The high-pass (12 dB) button: top row, third column of the selector at (30, 133).
 constexpr int highPassX = slotX + 30 + 69 + 16, highPassY = slotY + 133 + 1 + 7;
 
-class FilterEndToEnd : public EndToEndFixture
+class FilterEndToEnd : public EditorWindowFixture
 {
 protected:
-    FilterEndToEnd() : EndToEndFixture ({ applicationPath }) {}
+    FilterEndToEnd() : EditorWindowFixture ({ applicationPath }) {}
 
     // The level of a held key in dBFS, from 150 ms after the press to the
     // release, without its DC: a closed low-pass still lets the sound's
@@ -52,19 +52,7 @@ protected:
 // takes the note down, the high-pass type at the same cutoff brings it back.
 TEST_F (FilterEndToEnd, ClosingTheCutoffDimsTheNoteAndHighPassBringsItBack)
 {
-    seedPreferences();
-    const auto window = startAndWait();
-    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-    ASSERT_TRUE (recorder->start (port1, port2));
-    focus (window);
-    warmUp();
-
-    auto geometry = windowGeometry (window);
-    const int menuHeight = geometry["HEIGHT"] - 682;
-    ASSERT_GT (menuHeight, 0);
-    const auto moveTo = [&] (int x, int y) {
-        return xdotool ({ "mousemove", "--window", window, std::to_string (x), std::to_string (y + menuHeight) });
-    };
+    ASSERT_NO_FATAL_FAILURE (startEditor());
 
     const auto first = play ({ "s" });
     expectNote (first, 48);
@@ -72,7 +60,7 @@ TEST_F (FilterEndToEnd, ClosingTheCutoffDimsTheNoteAndHighPassBringsItBack)
     EXPECT_GT (open, -40.0) << "the note sounds through the open filter";
 
     // Press on "Freq", move well down, release: the cutoff goes to its minimum.
-    ASSERT_EQ (moveTo (freqX, freqY), 0);
+    ASSERT_EQ (moveTo ({ freqX, freqY }), 0);
     xdotool ({ "mousedown", "1" });
     for (int i = 0; i < 10; ++i)
         xdotool ({ "mousemove_relative", "--", "0", "40" });
@@ -81,7 +69,7 @@ TEST_F (FilterEndToEnd, ClosingTheCutoffDimsTheNoteAndHighPassBringsItBack)
     const double closed = heldLevel (play ({ "s" }));
     EXPECT_LT (closed, open - 12.0) << "open " << open << " dBFS";
 
-    ASSERT_EQ (moveTo (highPassX, highPassY), 0);
+    ASSERT_EQ (moveTo ({ highPassX, highPassY }), 0);
     xdotool ({ "click", "1" });
     sleepMs (300);
     const double highPass = heldLevel (play ({ "s" }));

@@ -6,7 +6,7 @@
 #include "framework/ModuleNames.h"
 #include "framework/ParameterCurve.h"
 #include "framework/ParameterLayout.h"
-#include "tests/app/standalone/EndToEndFixture.h"
+#include "tests/app/standalone/EditorWindowFixture.h"
 #include "tests/support/FactoryWavetableCopy.h"
 
 #include <gtest/gtest.h>
@@ -98,30 +98,10 @@ double riseSeconds (const std::vector<float>& x, int64_t onset, double seconds, 
     return (double) (reaches (0.5) - reaches (0.1)) * 0.01;
 }
 
-class SlotPanelsEndToEnd : public EndToEndFixture
+class SlotPanelsEndToEnd : public EditorWindowFixture
 {
 protected:
-    SlotPanelsEndToEnd() : EndToEndFixture ({ ORVANE_APPLICATION_PATH }) {}
-
-    int moveTo (juce::Point<int> p)
-    {
-        return xdotool ({ "mousemove", "--window", window, std::to_string (p.x), std::to_string (p.y + menuHeight) });
-    }
-
-    // The editor's pixels now (below the menu bar).
-    juce::Image capture()
-    {
-        const auto c = captureWindow (std::stoul (window));
-        const int height = c.height - menuHeight;
-        if (c.width <= 0 || height <= 0)
-            return {};
-        juce::Image image (juce::Image::RGB, c.width, height, false);
-        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                pixels.setPixelColour (x, y, juce::Colour ((juce::uint32) c.argb[(size_t) ((y + menuHeight) * c.width + x)]));
-        return image;
-    }
+    SlotPanelsEndToEnd() : EditorWindowFixture ({ ORVANE_APPLICATION_PATH }) {}
 
     // How many pixels of an area differ by more than 16 in a channel.
     static int differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -151,9 +131,6 @@ protected:
             sleepMs (100);
         }
     }
-
-    std::string window;
-    int menuHeight = 0;
 };
 } // namespace
 
@@ -167,14 +144,7 @@ TEST_F (SlotPanelsEndToEnd, AChosenTableChangesTheHeldNoteAndADraggedAttackTheNe
     ASSERT_TRUE (testsupport::writeFactoryWavetables (root / "data/ZEK/Orvane-2/Wavetables", error)) << error;
     writeBlankBasedPreset (root / "data/ZEK/Orvane-2/Presets/User/Wavetable.op2", "9a0b1c2d3e4f50617283940a1b2c3d4e",
                            [] (juce::XmlElement& preset) { setSlot (preset, "OSC1", "WavetableOscillator", true); });
-    seedPreferences();
-    window = startAndWait();
-    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-    menuHeight = windowGeometry (window)["HEIGHT"] - 682;
-    ASSERT_GT (menuHeight, 0);
-    ASSERT_TRUE (recorder->start (port1, port2));
-    focus (window);
-    warmUp();
+    ASSERT_NO_FATAL_FAILURE (startEditor());
     ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
     sleepMs (300);
     const auto before = capture();

@@ -1,5 +1,7 @@
 #include "tests/dsp/kit/Measurements.h"
 
+#include "dsp/Fft.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -311,31 +313,7 @@ int64_t firstCrossing (const std::vector<float>& values, double level, size_t fr
 
 void fft (std::vector<std::complex<double>>& data)
 {
-    const size_t n = data.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap (data[i], data[j]);
-    }
-    for (size_t length = 2; length <= n; length <<= 1)
-    {
-        const double angle = -2.0 * pi / static_cast<double> (length);
-        for (size_t start = 0; start < n; start += length)
-        {
-            for (size_t k = 0; k < length / 2; ++k)
-            {
-                const auto w = std::polar (1.0, angle * static_cast<double> (k));
-                const auto u = data[start + k];
-                const auto v = data[start + k + length / 2] * w;
-                data[start + k] = u + v;
-                data[start + k + length / 2] = u - v;
-            }
-        }
-    }
+    fourier::transform (data);
 }
 
 std::vector<double> blackmanHarris (size_t n)

@@ -19,10 +19,9 @@
 #include "presets/OrvanePresetManager.h"
 #include "tests/app/ProcessorTestSupport.h"
 #include "tests/dsp/kit/Measurements.h"
-#include "tests/support/gui/DesktopHost.h"
 #include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/InputDriver.h"
-#include "tests/support/gui/RealProcessorFixture.h"
+#include "tests/support/gui/SlotPanelFixture.h"
 #include "tests/support/gui/SlotsDragHelpers.h"
 #include "tests/support/gui/SlotsTestPanels.h"
 
@@ -48,7 +47,7 @@ constexpr int modulation2Slot = 12;
 constexpr int sequencer2 = 52;
 constexpr int sequencer2FirstStep = 262 + 22;
 
-class FilterSlotArea : public guitest::RealProcessorFixture
+class FilterSlotArea : public guitest::SlotPanelFixture<OrvaneFilterSlot>
 {
 protected:
     void build (Panel which, std::vector<guitest::SourcesPanel::Output> outputs = { { lfo1, 0 } })
@@ -59,46 +58,21 @@ protected:
         real.library().setSlotState (filterSlot, true);
         deliver();
 
-        main = std::make_unique<guitest::StandInMainPanel> (360, 250);
-        slot = std::make_unique<OrvaneFilterSlot> (e, main.get());
-        slot->setBounds (0, 0, 351, 202);
-        main->addAndMakeVisible (*slot);
+        showSlot (std::make_unique<OrvaneFilterSlot> (e, makeMain (360, 250)), { 0, 0, 351, 202 });
         slot->setActiveModule (kind, true);
-
-        sources = std::make_unique<guitest::SourcesPanel> (editor(), outputs);
-        main->addAndMakeVisible (*sources);
-        sources->setTopLeftPosition (0, 212);
-        editor().refreshAll();
-        host = std::make_unique<guitest::DesktopHost> (*main);
+        showSources (std::move (outputs), 212);
     }
 
     void TearDown() override
     {
         slotmenu::setRunner ({});
-        if (main != nullptr)
-            guitest::waitForDragEnd (*main);
-        host.reset();
-        sources.reset();
-        slot.reset();
-        main.reset();
-        deliver();
+        SlotPanelFixture::TearDown();
     }
 
     SimpleFilterModule& single() { return dynamic_cast<SimpleFilterModule&> (*slot->panels[0]); }
     DualFilterModule& dual() { return dynamic_cast<DualFilterModule&> (*slot->panels[1]); }
 
     OrvaneSynthesizer& synth() { return *editor().getSynthesizer(); }
-
-    void dropOn (ConnectionTarget& zone, int sourceModule)
-    {
-        auto& dot = sources->source (sourceModule);
-        mouse.move (dot, guitest::InputDriver::centreOf (dot));
-        mouse.down (dot, guitest::InputDriver::centreOf (dot));
-        mouse.dragTo (zone, guitest::InputDriver::centreOf (zone), 6);
-        mouse.up (zone, guitest::InputDriver::centreOf (zone));
-        EXPECT_TRUE (guitest::waitForDragEnd (*main));
-        deliver();
-    }
 
     // Pumps until the slot's on/off fade has run to its end.
     void waitForFade()
@@ -110,12 +84,6 @@ protected:
         EXPECT_FALSE (slot->isTimerRunning()) << "the fade did not end";
         deliver();
     }
-
-    std::unique_ptr<guitest::StandInMainPanel> main;
-    std::unique_ptr<OrvaneFilterSlot> slot;
-    std::unique_ptr<guitest::SourcesPanel> sources;
-    std::unique_ptr<guitest::DesktopHost> host;
-    guitest::InputDriver mouse;
 };
 
 bool samePixels (const juce::Image& a, const juce::Image& b)

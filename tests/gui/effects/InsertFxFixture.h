@@ -10,9 +10,8 @@
 #include "presets/OrvanePresetManager.h"
 #include "tests/app/ProcessorTestSupport.h"
 #include "tests/dsp/kit/Measurements.h"
-#include "tests/support/gui/DesktopHost.h"
 #include "tests/support/gui/InputDriver.h"
-#include "tests/support/gui/RealProcessorFixture.h"
+#include "tests/support/gui/SlotPanelFixture.h"
 #include "tests/support/gui/SlotsDragHelpers.h"
 #include "tests/support/gui/SlotsTestPanels.h"
 
@@ -45,55 +44,24 @@ inline void collectZones (juce::Component& c, std::vector<ConnectionTarget*>& ou
     }
 }
 
-class InsertFxArea : public guitest::RealProcessorFixture
+class InsertFxArea : public guitest::SlotPanelFixture<OrvaneInsertFxSlot>
 {
 protected:
     // The slot of set `which` showing panel `kind`, switched on in the library.
     void build (int which, int kind, bool on = true)
     {
         slotId = slotIdOf (which);
-        main = std::make_unique<guitest::StandInMainPanel> (400, 170);
-        slot = std::make_unique<OrvaneInsertFxSlot> (&editor(), main.get(), slotId, which);
-        slot->setBounds (0, 0, 351, 100);
-        main->addAndMakeVisible (*slot);
+        showSlot (std::make_unique<OrvaneInsertFxSlot> (&editor(), makeMain (400, 170), slotId, which), { 0, 0, 351, 100 });
         real.library().setSlotKind (slotId, kind);
         real.library().setSlotState (slotId, on);
         slot->setActiveModule (kind, on);
 
-        sources = std::make_unique<guitest::SourcesPanel> (
-            editor(), std::vector<guitest::SourcesPanel::Output> { { constantSource, constantPin } });
-        main->addAndMakeVisible (*sources);
-        sources->setTopLeftPosition (0, 120);
-        editor().refreshAll();
-        host = std::make_unique<guitest::DesktopHost> (*main);
-        deliver();
-    }
-
-    void TearDown() override
-    {
-        if (main != nullptr)
-            guitest::waitForDragEnd (*main);
-        host.reset();
-        sources.reset();
-        slot.reset();
-        main.reset();
+        showSources ({ { constantSource, constantPin } }, 120);
         deliver();
     }
 
     OrvaneModuleComponent& panel() { return *slot->getShownPanel(); }
     OrvaneSynthesizer& synth() { return *editor().getSynthesizer(); }
-
-    // Drags the constant source's dot onto the zone with real events and drops it.
-    void dropOn (ConnectionTarget& zone)
-    {
-        auto& dot = sources->source (constantSource, constantPin);
-        mouse.move (dot, guitest::InputDriver::centreOf (dot));
-        mouse.down (dot, guitest::InputDriver::centreOf (dot));
-        mouse.dragTo (zone, guitest::InputDriver::centreOf (zone), 6);
-        mouse.up (zone, guitest::InputDriver::centreOf (zone));
-        EXPECT_TRUE (guitest::waitForDragEnd (*main));
-        deliver();
-    }
 
     std::vector<guitest::ConnectionKey> connectionsFromSource()
     {
@@ -175,10 +143,5 @@ protected:
     }
 
     int slotId = 8;
-    std::unique_ptr<guitest::StandInMainPanel> main;
-    std::unique_ptr<OrvaneInsertFxSlot> slot;
-    std::unique_ptr<guitest::SourcesPanel> sources;
-    std::unique_ptr<guitest::DesktopHost> host;
-    guitest::InputDriver mouse;
 };
 } // namespace insertfxtest

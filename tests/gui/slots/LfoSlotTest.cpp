@@ -8,9 +8,8 @@
 #include "gui/slots/OrvaneModKnob.h"
 #include "gui/slots/OrvaneModulationSlot.h"
 #include "gui/slots/OrvaneWavetableLFO.h"
-#include "tests/support/gui/DesktopHost.h"
 #include "tests/support/gui/InputDriver.h"
-#include "tests/support/gui/RealProcessorFixture.h"
+#include "tests/support/gui/SlotPanelFixture.h"
 #include "tests/support/gui/SlotsDragHelpers.h"
 #include "tests/support/gui/SlotsTestPanels.h"
 
@@ -23,47 +22,18 @@ namespace
 {
 constexpr int keyFollow = 1;
 
-class LfoPanel : public guitest::RealProcessorFixture
+class LfoPanel : public guitest::SlotPanelFixture<OrvaneModulationSlot>
 {
 protected:
     void build (int k)
     {
-        main = std::make_unique<guitest::StandInMainPanel> (400, 180);
-        slot = std::make_unique<OrvaneModulationSlot> (&editor(), main.get(), k, 11 + k);
-        slot->setBounds (0, 0, 380, 122);
-        main->addAndMakeVisible (*slot);
+        showSlot (std::make_unique<OrvaneModulationSlot> (&editor(), makeMain (400, 180), k, 11 + k), { 0, 0, 380, 122 });
         real.library().setSlotKind (11 + k, 1);
         real.library().setSlotState (11 + k, true);
-        sources = std::make_unique<guitest::SourcesPanel> (editor(), std::vector<guitest::SourcesPanel::Output> { { keyFollow, 0 } });
-        main->addAndMakeVisible (*sources);
-        sources->setTopLeftPosition (0, 130);
-        editor().refreshAll();
-        host = std::make_unique<guitest::DesktopHost> (*main);
-    }
-
-    void TearDown() override
-    {
-        if (main != nullptr)
-            guitest::waitForDragEnd (*main);
-        host.reset();
-        sources.reset();
-        slot.reset();
-        main.reset();
-        deliver();
+        showSources ({ { keyFollow, 0 } }, 130);
     }
 
     OrvaneWavetableLFO& lfo() { return dynamic_cast<OrvaneWavetableLFO&> (*slot->panels[1]); }
-
-    void dropOn (ConnectionTarget& zone)
-    {
-        auto& dot = sources->source (keyFollow);
-        mouse.move (dot, guitest::InputDriver::centreOf (dot));
-        mouse.down (dot, guitest::InputDriver::centreOf (dot));
-        mouse.dragTo (zone, guitest::InputDriver::centreOf (zone), 6);
-        mouse.up (zone, guitest::InputDriver::centreOf (zone));
-        EXPECT_TRUE (guitest::waitForDragEnd (*main));
-        deliver();
-    }
 
     bool connected (int module, int input)
     {
@@ -72,12 +42,6 @@ protected:
                 return true;
         return false;
     }
-
-    std::unique_ptr<guitest::StandInMainPanel> main;
-    std::unique_ptr<OrvaneModulationSlot> slot;
-    std::unique_ptr<guitest::SourcesPanel> sources;
-    std::unique_ptr<guitest::DesktopHost> host;
-    guitest::InputDriver mouse;
 };
 
 TEST_F (LfoPanel, ControlsBoundAndZonesConnectedInMod1AndMod5)

@@ -11,9 +11,8 @@
 #include "gui/slots/ConnectionTarget.h"
 #include "gui/slots/OrvaneModKnob.h"
 #include "gui/slots/OrvaneOscillatorModule.h"
-#include "tests/support/gui/DesktopHost.h"
 #include "tests/support/gui/InputDriver.h"
-#include "tests/support/gui/RealProcessorFixture.h"
+#include "tests/support/gui/SlotPanelFixture.h"
 #include "tests/support/gui/SlotsDragHelpers.h"
 #include "tests/support/gui/SlotsTestPanels.h"
 
@@ -25,48 +24,19 @@ namespace
 {
 constexpr int lfo1 = 46;
 
-class OscillatorSlot : public guitest::RealProcessorFixture
+class OscillatorSlot : public guitest::SlotPanelFixture<OrvaneOscillatorModule>
 {
 protected:
     void build (int k, int kind)
     {
-        main = std::make_unique<guitest::StandInMainPanel> (400, 170);
-        slot = std::make_unique<OrvaneOscillatorModule> (&editor(), main.get(), k, k + 1);
-        slot->setBounds (0, 0, 320, 100);
-        main->addAndMakeVisible (*slot);
+        showSlot (std::make_unique<OrvaneOscillatorModule> (&editor(), makeMain (400, 170), k, k + 1), { 0, 0, 320, 100 });
         real.library().setSlotKind (k + 1, kind);
         real.library().setSlotState (k + 1, true);
-        sources = std::make_unique<guitest::SourcesPanel> (editor(), std::vector<guitest::SourcesPanel::Output> { { lfo1, 0 } });
-        main->addAndMakeVisible (*sources);
-        sources->setTopLeftPosition (0, 120);
-        editor().refreshAll();
-        host = std::make_unique<guitest::DesktopHost> (*main);
-    }
-
-    void TearDown() override
-    {
-        if (main != nullptr)
-            guitest::waitForDragEnd (*main);
-        host.reset();
-        sources.reset();
-        slot.reset();
-        main.reset();
-        deliver();
+        showSources ({ { lfo1, 0 } }, 120);
     }
 
     AnalogOscillatorModule& analog() { return dynamic_cast<AnalogOscillatorModule&> (*slot->panels[0]); }
     WavetableOscillatorModule& wavetable() { return dynamic_cast<WavetableOscillatorModule&> (*slot->panels[1]); }
-
-    void dropOn (ConnectionTarget& zone)
-    {
-        auto& dot = sources->source (lfo1);
-        mouse.move (dot, guitest::InputDriver::centreOf (dot));
-        mouse.down (dot, guitest::InputDriver::centreOf (dot));
-        mouse.dragTo (zone, guitest::InputDriver::centreOf (zone), 6);
-        mouse.up (zone, guitest::InputDriver::centreOf (zone));
-        EXPECT_TRUE (guitest::waitForDragEnd (*main));
-        deliver();
-    }
 
     bool hasLfoConnection (int module, int input, int connectionSlot)
     {
@@ -75,12 +45,6 @@ protected:
                 return true;
         return false;
     }
-
-    std::unique_ptr<guitest::StandInMainPanel> main;
-    std::unique_ptr<OrvaneOscillatorModule> slot;
-    std::unique_ptr<guitest::SourcesPanel> sources;
-    std::unique_ptr<guitest::DesktopHost> host;
-    guitest::InputDriver mouse;
 };
 
 // The width rule: what the label and knob show after WaveType v.

@@ -12,9 +12,8 @@
 #include "gui/slots/OrvaneModKnob.h"
 #include "gui/slots/OrvaneNoiseSlot.h"
 #include "gui/slots/OrvaneVcaSlot.h"
-#include "tests/support/gui/DesktopHost.h"
 #include "tests/support/gui/InputDriver.h"
-#include "tests/support/gui/RealProcessorFixture.h"
+#include "tests/support/gui/SlotPanelFixture.h"
 #include "tests/support/gui/SlotsDragHelpers.h"
 #include "tests/support/gui/SlotsTestPanels.h"
 
@@ -44,61 +43,33 @@ constexpr int lfo1 = 46;
 
 // One slot of the kind under test at (0, 0) of the stand-in main panel, a
 // dot of LFO 1 below it, on the desktop.
-class SingleSlotArea : public guitest::RealProcessorFixture
+class SingleSlotArea : public guitest::SlotPanelFixture<ModuleSlot>
 {
 protected:
     void build (Kind kind)
     {
         auto* e = &editor();
-        main = std::make_unique<guitest::StandInMainPanel> (400, 170);
+        auto* m = makeMain (400, 170);
+        std::unique_ptr<ModuleSlot> made;
         switch (kind)
         {
-            case Kind::noise:    slot = std::make_unique<OrvaneNoiseSlot> (e, main.get()); break;
-            case Kind::feedback: slot = std::make_unique<OrvaneFeedbackSlot> (e, main.get()); break;
-            case Kind::mixer:    slot = std::make_unique<OrvaneMixerSlot> (e, main.get()); break;
-            case Kind::vca:      slot = std::make_unique<OrvaneVcaSlot> (e, main.get()); break;
+            case Kind::noise:    made = std::make_unique<OrvaneNoiseSlot> (e, m); break;
+            case Kind::feedback: made = std::make_unique<OrvaneFeedbackSlot> (e, m); break;
+            case Kind::mixer:    made = std::make_unique<OrvaneMixerSlot> (e, m); break;
+            case Kind::vca:      made = std::make_unique<OrvaneVcaSlot> (e, m); break;
         }
-        slot->setBounds (0, 0, kind == Kind::mixer || kind == Kind::vca ? 351 : 320, 100);
-        main->addAndMakeVisible (*slot);
+        showSlot (std::move (made), { 0, 0, kind == Kind::mixer || kind == Kind::vca ? 351 : 320, 100 });
         // Switched on, so that no panel is drawn inactive while it is driven.
         if (auto* library = editor().getPresetLibrary())
             if (slot->hasEnableButton)
                 library->setSlotState (slot->slotId, true);
         slot->setActiveModule (0, true);
-
-        sources = std::make_unique<guitest::SourcesPanel> (editor(), std::vector<guitest::SourcesPanel::Output> { { lfo1, 0 } });
-        main->addAndMakeVisible (*sources);
-        sources->setTopLeftPosition (0, 120);
-        editor().refreshAll();
-        host = std::make_unique<guitest::DesktopHost> (*main);
-    }
-
-    void TearDown() override
-    {
-        if (main != nullptr)
-            guitest::waitForDragEnd (*main);
-        host.reset();
-        sources.reset();
-        slot.reset();
-        main.reset();
-        deliver();
+        showSources ({ { lfo1, 0 } }, 120);
     }
 
     OrvaneModuleComponent& panel() { return *slot->panels[0]; }
 
     OrvaneSynthesizer& synth() { return *editor().getSynthesizer(); }
-
-    // Drags LFO 1's dot onto the zone with real events and drops it there.
-    void dropOn (ConnectionTarget& zone)
-    {
-        auto& dot = sources->source (lfo1);
-        mouse.move (dot, guitest::InputDriver::centreOf (dot));
-        mouse.down (dot, guitest::InputDriver::centreOf (dot));
-        mouse.dragTo (zone, guitest::InputDriver::centreOf (zone), 6);
-        mouse.up (zone, guitest::InputDriver::centreOf (zone));
-        EXPECT_TRUE (guitest::waitForDragEnd (*main));
-        deliver();
-    }
 
     bool hasLfoConnection (int module, int input, int slotIndex)
     {
@@ -107,12 +78,6 @@ protected:
                 return true;
         return false;
     }
-
-    std::unique_ptr<guitest::StandInMainPanel> main;
-    std::unique_ptr<ModuleSlot> slot;
-    std::unique_ptr<guitest::SourcesPanel> sources;
-    std::unique_ptr<guitest::DesktopHost> host;
-    guitest::InputDriver mouse;
 };
 
 // One modulatable knob of a panel as its table gives it.
