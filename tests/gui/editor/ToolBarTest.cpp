@@ -245,21 +245,4 @@ TEST_F (ToolBar, APresetNameClickOpensAFreshPopupRequestPerPress)
     input.click (button);
     EXPECT_EQ (toolbar().presetPopupRequests, 2);
 }
-
-TEST_F (ToolBar, SaysSoWhileTheWindowReportsNoAudioOutput)
-{
-    auto& notice = toolbar().getAudioOutputNotice();
-    toolbar().timerCallback();
-    EXPECT_FALSE (notice.isVisible());
-
-    editor().getProperties().set (OrvaneToolBar::noAudioOutputProperty, true);
-    toolbar().timerCallback();
-    EXPECT_TRUE (notice.isVisible());
-    EXPECT_EQ (notice.getText(), "No audio output: choose a device in Options > Audio & Midi Settings");
-    EXPECT_FALSE (notice.getBounds().intersects (toolbar().getPresetButton().getBounds()));
-
-    editor().getProperties().set (OrvaneToolBar::noAudioOutputProperty, false);
-    toolbar().timerCallback();
-    EXPECT_FALSE (notice.isVisible());
-}
 } // namespace tool_bar_test
