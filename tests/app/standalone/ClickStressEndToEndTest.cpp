@@ -7,6 +7,7 @@
 #include "tests/app/standalone/EndToEndFixture.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #undef Bool
 #undef Status
@@ -27,35 +28,63 @@ namespace click_stress_test
 {
 constexpr const char* applicationPath = ORVANE_APPLICATION_PATH;
 
-// The top-level windows named "menu" that are on the screen now.
+// One connection of the test's own to the display, for quick looks.
+Display* display()
+{
+    static Display* d = XOpenDisplay (nullptr);
+    return d;
+}
+
+// The pop-up menus on the screen now: mapped top-level windows that JUCE
+// names "menu" (in UTF-8, which XFetchName does not read).
 std::vector<unsigned long> shownMenus()
 {
     std::vector<unsigned long> menus;
-    Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
+    auto* d = display();
+    if (d == nullptr)
         return menus;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
+    if (! XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count))
+        return menus;
+    for (unsigned int i = 0; i < count; ++i)
     {
-        for (unsigned int i = 0; i < count; ++i)
+        XWindowAttributes attributes {};
+        if (! XGetWindowAttributes (d, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty (d, children[i], XA_WM_NAME, 0, 64, False, AnyPropertyType, &type, &format, &items, &after, &value) == Success
+            && value != nullptr)
         {
-            XWindowAttributes attributes {};
-            if (! XGetWindowAttributes (display, children[i], &attributes) || attributes.map_state != IsViewable)
-                continue;
-            char* name = nullptr;
-            if (XFetchName (display, children[i], &name) && name != nullptr)
-            {
-                if (std::string (name) == "menu")
-                    menus.push_back (children[i]);
-                XFree (name);
-            }
+            if (std::string (reinterpret_cast<const char*> (value), items) == "menu")
+                menus.push_back (children[i]);
+            XFree (value);
         }
-        if (children != nullptr)
-            XFree (children);
     }
-    XCloseDisplay (display);
+    if (children != nullptr)
+        XFree (children);
     return menus;
+}
+
+// A part of a window's contents as 32-bit pixels; empty when it cannot be read.
+std::vector<uint32_t> pixelsOf (unsigned long window, juce::Rectangle<int> area)
+{
+    std::vector<uint32_t> pixels;
+    auto* d = display();
+    if (d == nullptr)
+        return pixels;
+    auto* image = XGetImage (d, window, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight(),
+                             AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            pixels.push_back ((uint32_t) XGetPixel (image, x, y));
+    XDestroyImage (image);
+    return pixels;
 }
 
 struct Tally
@@ -81,29 +110,9 @@ protected:
         xdotool ({ "mousemove", std::to_string (origin.x + x), std::to_string (origin.y + menuHeight + y) });
     }
 
-    juce::Image editorPixels (juce::Rectangle<int> area)
+    std::vector<uint32_t> editorPixels (juce::Rectangle<int> area)
     {
-        const auto c = captureWindow (windowId);
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-        if (c.width <= 0)
-            return image;
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-            {
-                const int sx = area.getX() + x, sy = area.getY() + y + menuHeight;
-                if (sx < c.width && sy < c.height)
-                    image.setPixelAt (x, y, juce::Colour ((juce::uint32) c.argb[(size_t) (sy * c.width + sx)]));
-            }
-        return image;
-    }
-
-    static bool differ (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return true;
-        return false;
+        return pixelsOf (windowId, area.translated (0, menuHeight));
     }
 
     // Clicks where the pointer is and waits for `done`; without it, moves the
@@ -194,13 +203,13 @@ TEST_P (ClickStress, EveryClickTakesEffectWithoutThePointerMoving)
         xdotool ({ "mousemove", std::to_string (where["X"] + where["WIDTH"] / 2),
                    std::to_string (where["Y"] + (round % 2 == 0 ? 3 : 1) * where["HEIGHT"] / 6) });
         sleepMs (30);
-        click ("kind item", tally, [&] { return shownMenus().empty() && differ (before, editorPixels (header)); });
+        click ("kind item", tally, [&] { return shownMenus().empty() && before != editorPixels (header); });
 
         // The slot's power button.
         moveTo (power.x, power.y);
         sleepMs (30);
         before = editorPixels (header);
-        click ("power button", tally, [&] { return differ (before, editorPixels (header)); });
+        click ("power button", tally, [&] { return before != editorPixels (header); });
 
         // The preset pop-up, a tag in it, and closed by a click outside.
         moveTo (presetName.x, presetName.y);
@@ -211,20 +220,10 @@ TEST_P (ClickStress, EveryClickTakesEffectWithoutThePointerMoving)
         const auto popup = shownMenus().front();
         where = windowGeometry (std::to_string (popup));
         const juce::Rectangle<int> tagArea (firstTag.x - 25, firstTag.y - 10, 50, 20);
-        const auto tagBefore = captureWindow (popup);
+        const auto tagBefore = pixelsOf (popup, tagArea);
         xdotool ({ "mousemove", std::to_string (where["X"] + firstTag.x), std::to_string (where["Y"] + firstTag.y) });
         sleepMs (30);
-        click ("pop-up tag", tally, [&]
-        {
-            const auto now = captureWindow (popup);
-            if (now.width != tagBefore.width || now.width <= 0)
-                return false;
-            for (int y = tagArea.getY(); y < tagArea.getBottom(); ++y)
-                for (int x = tagArea.getX(); x < tagArea.getRight(); ++x)
-                    if (now.argb[(size_t) (y * now.width + x)] != tagBefore.argb[(size_t) (y * now.width + x)])
-                        return true;
-            return false;
-        });
+        click ("pop-up tag", tally, [&] { const auto now = pixelsOf (popup, tagArea); return ! now.empty() && now != tagBefore; });
         moveTo (outside.x, outside.y);
         sleepMs (30);
         click ("outside the pop-up", tally, [] { return shownMenus().empty(); });
