@@ -2,6 +2,7 @@
 
 #include "app/standalone/OrvaneMainWindow.h"
 #include "app/standalone/OtherInstanceChannel.h"
+#include "app/standalone/WindowRaise.h"
 #include "framework/XmlBlob.h"
 
 #include <csignal>
@@ -168,11 +169,8 @@ void OrvaneStandaloneWindowApplication::shutdown()
 
 void OrvaneStandaloneWindowApplication::anotherInstanceStarted (const juce::String&)
 {
-    if (mainWindow == nullptr || ! mainWindow->isVisible())
-        return;
-    if (mainWindow->isMinimised())
-        mainWindow->setMinimised (false);
-    mainWindow->toFront (true);
+    if (mainWindow != nullptr && mainWindow->isVisible())
+        windowraise::bringToFront (*mainWindow);
 }
 
 void OrvaneStandaloneWindowApplication::answerOtherInstances()

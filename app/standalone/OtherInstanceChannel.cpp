@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -52,7 +53,20 @@ int readWithin (int fd, char* buffer, int size, int timeoutMs)
 
 juce::String socketNameFor (const juce::String& channel)
 {
-    return channel + "-" + juce::String ((int) ::getuid());
+    // JUCE's single-instance lock file of that name, where it keeps it: the
+    // listener is whoever holds that very file, so a second lock folder (a
+    // container, a private /var/tmp) makes a second channel.
+    juce::String lock = "none";
+    struct stat info {};
+    for (const char* folder : { "/var/tmp", "/tmp" })
+        if (juce::File (folder).isDirectory())
+        {
+            const auto file = juce::File (folder).getChildFile ("juceAppLock_" + channel);
+            if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
+                lock = juce::String::toHexString ((juce::int64) info.st_dev) + ":" + juce::String::toHexString ((juce::int64) info.st_ino);
+            break;
+        }
+    return channel + "-" + juce::String ((int) ::getuid()) + "-" + lock;
 }
 
 //==============================================================================

@@ -11,8 +11,9 @@
 // asks it to come to the front.
 namespace otherinstance
 {
-// The socket's name for this user: "<channel>-<uid>" in the abstract
-// namespace (no file to clean up after a crash).
+// The socket's name: "<channel>-<uid>-<lock>" in the abstract namespace (no
+// file to clean up after a crash), <lock> naming the file of JUCE's
+// single-instance lock for the channel's name ("none" while there is none).
 juce::String socketNameFor (const juce::String& channel);
 
 // Listens while it exists. Each request that reads as one runs `onRequest`

@@ -212,21 +212,14 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
     expectNote (play ({ "s" }), 48);
 
     // A second instance quits at once, without a window, saying so, while
-    // the first keeps sounding and comes to the front over the window that
-    // covered it.
+    // the first keeps sounding.
     {
         const auto down = recorder->position();
         xdotool ({ "keydown", "s" });
         const auto onset = waitForSound (down, 10.0);
-        CoveringWindow cover (100, 120);
-        ASSERT_TRUE (cover.isShown());
-        ASSERT_FALSE (isAbove (std::stoul (window), cover.id()));
         auto& second = startApplication();
         const int secondExit = second.waitForExit (30000);
         const auto windows = findWindows ("^Orvane2$");
-        bool raised = false;
-        for (int waited = 0; ! (raised = isAbove (std::stoul (window), cover.id())) && waited < 10000; waited += 100)
-            sleepMs (100);
         waitForRecording (recorder->position(), 0.4);
         const auto up = recorder->position();
         xdotool ({ "keyup", "s" });
@@ -235,7 +228,6 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
         EXPECT_EQ (secondExit, 0);
         EXPECT_EQ (windows.size(), 1u);
         EXPECT_TRUE (applications.front()->isRunning());
-        EXPECT_TRUE (raised) << "the running window stayed behind";
         const auto said = (root / ("application-" + juce::String (numStarted - 1) + ".log")).loadFileAsString();
         EXPECT_TRUE (said.contains ("Orvane2 is already running\n")) << said;
         EXPECT_EQ (said.indexOf ("Orvane2 is already running"), said.lastIndexOf ("Orvane2 is already running")) << said;
@@ -245,6 +237,22 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
         for (auto t = from; t + frames (0.05) <= up; t += frames (0.05))
             EXPECT_GT (dBFS (rms (x, t, t + frames (0.05))), -40.0) << "gap at " << t / rate << " s";
         waitForRecording (up, releaseSeconds + 0.5);
+    }
+
+    // Covered by another program's window that took the focus, the running
+    // window comes to the front at a second start, and its keys play again.
+    {
+        CoveringWindow cover (100, 120);
+        ASSERT_TRUE (cover.isShown());
+        ASSERT_FALSE (isAbove (std::stoul (window), cover.id()));
+        auto& second = startApplication();
+        EXPECT_EQ (second.waitForExit (30000), 0);
+        bool raised = false;
+        for (int waited = 0; ! (raised = isAbove (std::stoul (window), cover.id())) && waited < 10000; waited += 100)
+            sleepMs (100);
+        EXPECT_TRUE (raised) << "the running window stayed behind";
+        sleepMs (300);
+        expectNote (play ({ "s" }), 48);
     }
 
     // Reset from the menu: "Options", then its second item.
