@@ -28,10 +28,20 @@ namespace click_stress_test
 {
 constexpr const char* applicationPath = ORVANE_APPLICATION_PATH;
 
+// A window can go between listing and looking: not an error here.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // One connection of the test's own to the display, for quick looks.
 Display* display()
 {
-    static Display* d = XOpenDisplay (nullptr);
+    static Display* d = []
+    {
+        XSetErrorHandler (ignoreXError);
+        return XOpenDisplay (nullptr);
+    }();
     return d;
 }
 

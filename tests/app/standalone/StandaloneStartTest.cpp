@@ -276,7 +276,7 @@ struct ClickTarget : juce::Component
     void mouseDown (const juce::MouseEvent&) override { ++presses; }
 };
 
-// A button press for the component's window, sent through the X server and
+// A click (press and release) for the component's window, sent through the X server and
 // read back into Xlib's queue by a round trip made outside JUCE's handler,
 // as a new window's sync or a menu timer's pointer query does.
 void pressReadByAnotherCall (juce::Component& target)
@@ -285,22 +285,27 @@ void pressReadByAnotherCall (juce::Component& target)
     const auto window = (::Window) target.getPeer()->getNativeHandle();
 
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    XEvent event {};
-    event.xbutton.type = ButtonPress;
-    event.xbutton.display = display;
-    event.xbutton.window = window;
-    event.xbutton.root = DefaultRootWindow (display);
-    event.xbutton.x = 10;
-    event.xbutton.y = 10;
-    event.xbutton.button = Button1;
-    event.xbutton.same_screen = True;
-    XSendEvent (display, window, False, ButtonPressMask, &event);
+    for (const int type : { ButtonPress, ButtonRelease })
+    {
+        XEvent event {};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow (display);
+        event.xbutton.x = 10;
+        event.xbutton.y = 10;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.same_screen = True;
+        XSendEvent (display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
     XSync (display, False);
 }
 
 // The cause of clicks taken late: an event that another Xlib call has read
-// waits until the next event arrives, and the watch hands it on.
-TEST (XEventQueueWatchTest, AnEventReadByAnotherCallIsHandledAtOnce)
+// waits in Xlib's queue, where JUCE's run loop, which only watches the
+// socket, does not see it. The watch finds it there and hands it on.
+TEST (XEventQueueWatchTest, AnEventReadByAnotherCallIsHandedOn)
 {
     ClickTarget target;
     target.setBounds (-3000, -3000, 100, 100);   // no pointer passes over it
@@ -309,17 +314,18 @@ TEST (XEventQueueWatchTest, AnEventReadByAnotherCallIsHandledAtOnce)
     ASSERT_NE (target.getPeer(), nullptr);
     testsupport::pumpFor (300);
 
-    pressReadByAnotherCall (target);
-    testsupport::pumpFor (300);
-    EXPECT_EQ (target.presses, 0) << "JUCE handled an event Xlib had already read: the watch may not be needed any more";
-
+    // No message is dispatched in between, so only the watch can hand it on.
     XEventQueueWatch watch;
-    EXPECT_TRUE (testsupport::pumpMessages ([&] { return target.presses == 1; }, 1000));
-    EXPECT_GE (watch.getNumRescues(), 1);
-
-    // Nothing waiting: nothing to do.
-    testsupport::pumpFor (50);
+    pressReadByAnotherCall (target);
+    EXPECT_EQ (target.presses, 0);
+    EXPECT_TRUE (watch.dispatchWaitingEvents());
+    EXPECT_EQ (target.presses, 1);
     EXPECT_FALSE (watch.dispatchWaitingEvents());
+    EXPECT_EQ (watch.getNumRescues(), 1);
+
+    // Its timer does the same while messages are dispatched.
+    pressReadByAnotherCall (target);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return target.presses == 2; }, 1000));
     target.removeFromDesktop();
 }
 } // namespace standalone_start_test

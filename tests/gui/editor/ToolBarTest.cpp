@@ -89,7 +89,7 @@ TEST_F (ToolBar, ChildrenSitWhereTheLayoutPutsThem)
 
     EXPECT_EQ (toolbar().getLeftMeter().getBounds(), juce::Rectangle<int> (1022, 9, 40, 12));
     EXPECT_EQ (toolbar().getRightMeter().getBounds(), juce::Rectangle<int> (1022, 22, 40, 12));
-    EXPECT_EQ (toolbar().getNumChildComponents(), 15);   // and the hidden no-output line
+    EXPECT_EQ (toolbar().getNumChildComponents(), 14);   // the window, not the toolbar, says when there is no output
     EXPECT_EQ (toolbar().getMasterKnob().parameterIndex, 566);
     EXPECT_TRUE (toolbar().getPresetButton().getTriggeredOnMouseDown());
     EXPECT_EQ (toolbar().getChannelBox().getNumItems(), 17);
