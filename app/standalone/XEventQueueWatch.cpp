@@ -28,10 +28,12 @@ bool XEventQueueWatch::dispatchWaitingEvents()
     if (display == nullptr)
         return false;
 
+    // Also what XCB has read for Xlib (OpenGL talks on the same connection):
+    // a read that does not wait, not a round trip.
     int waiting = 0;
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
-        waiting = XEventsQueued (display, QueuedAlready);
+        waiting = XEventsQueued (display, QueuedAfterReading);
     }
     if (waiting <= 0)
         return false;

@@ -7,8 +7,9 @@
 // pointer query, a paint's sync, OpenGL on its thread) reads whatever has
 // arrived into Xlib's own queue, where nothing tells JUCE about it: a click,
 // a key or an expose then waits there until the next event comes in, often
-// the next pointer move. This timer looks at that queue (no round trip) and
-// hands anything waiting to JUCE's handler.
+// the next pointer move. This timer looks at that queue and at what the
+// connection holds unread (no round trip), and hands anything waiting to
+// JUCE's handler.
 class XEventQueueWatch : private juce::Timer
 {
 public:

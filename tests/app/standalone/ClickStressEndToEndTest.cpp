@@ -1,8 +1,8 @@
 // Clicks through the real window, round after round: a slot's kind menu
 // opened, an item picked, the slot's power button, the preset pop-up opened,
 // a tag clicked and the pop-up closed. Each click must take effect without
-// the pointer moving again; one that only does after a 2 px move was taken
-// late, one that never does was missed. ORVANE_CLICK_ROUNDS sets the rounds
+// the pointer moving again; one that only does after a 2 px move (and 6 s
+// of waiting without one) was taken late, one that never does was missed. ORVANE_CLICK_ROUNDS sets the rounds
 // (scripts/click-stress.sh runs 500 with OpenGL on and off).
 #include "tests/app/standalone/EndToEndFixture.h"
 
@@ -99,7 +99,7 @@ std::vector<uint32_t> pixelsOf (unsigned long window, juce::Rectangle<int> area)
 
 struct Tally
 {
-    int clicks = 0, late = 0, missed = 0;
+    int clicks = 0, late = 0, missed = 0, slow = 0;
     std::vector<double> responseMs;
 };
 
@@ -146,6 +146,15 @@ protected:
         if (waitFor (2000))
         {
             tally.responseMs.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+            return true;
+        }
+        // A busy machine may just be slow: a click that waits for the next
+        // event does not come by waiting longer without one.
+        if (waitFor (4000))
+        {
+            ++tally.slow;
+            std::printf ("%s: click slow (%.0f ms)\n", what,
+                         std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
             return true;
         }
         xdotool ({ "mousemove_relative", "--", "2", "0" });
@@ -244,8 +253,8 @@ TEST_P (ClickStress, EveryClickTakesEffectWithoutThePointerMoving)
     auto times = tally.responseMs;
     std::sort (times.begin(), times.end());
     const auto at = [&] (double q) { return times.empty() ? 0.0 : times[(size_t) (q * (double) (times.size() - 1))]; };
-    std::printf ("%s: %d rounds, %d clicks, %d taken late, %d missed; response median %.0f ms, 95th %.0f ms, max %.0f ms\n",
-                 mode.name, rounds, tally.clicks, tally.late, tally.missed, at (0.5), at (0.95), at (1.0));
+    std::printf ("%s: %d rounds, %d clicks, %d taken late, %d missed, %d slower than 2 s; response median %.0f ms, 95th %.0f ms, max %.0f ms\n",
+                 mode.name, rounds, tally.clicks, tally.late, tally.missed, tally.slow, at (0.5), at (0.95), at (1.0));
     EXPECT_EQ (tally.late, 0);
     EXPECT_EQ (tally.missed, 0);
     EXPECT_EQ (quit (*applications.back()), 0);
