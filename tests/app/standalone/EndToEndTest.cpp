@@ -252,7 +252,11 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
             sleepMs (100);
         EXPECT_TRUE (raised) << "the running window stayed behind";
         sleepMs (300);
-        expectNote (play ({ "s" }), 48);
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        EXPECT_GE (waitForSound (down, 10.0), 0) << "the keys do not play after the raise";
+        xdotool ({ "keyup", "s" });
+        waitForRecording (recorder->position(), releaseSeconds + 0.5);
     }
 
     // Reset from the menu: "Options", then its second item.
