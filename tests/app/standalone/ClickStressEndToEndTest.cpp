@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,11 @@ struct Mode
     const char* name;
     bool openGL;
 };
+
+void PrintTo (const Mode& mode, std::ostream* out)
+{
+    *out << mode.name;
+}
 
 class ClickStress : public EndToEndFixture, public ::testing::WithParamInterface<Mode>
 {

@@ -185,8 +185,16 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
     {
         const auto window = startAndWait();
         ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+        ASSERT_TRUE (recorder->start (port1, port2));
         ASSERT_EQ (xdotool ({ "windowmove", "--sync", window, "100", "120" }), 0);
-        sleepMs (300);
+        // The quit is a signal, not an X event: only once a key pressed after
+        // the move sounds is the application sure to know the move.
+        focus (window);
+        const auto afterMove = recorder->position();
+        xdotool ({ "keydown", "s" });
+        EXPECT_GE (waitForSound (afterMove, 30.0), 0) << "a key after the move did not sound";
+        xdotool ({ "keyup", "s" });
+        waitForRecording (recorder->position(), releaseSeconds + 0.5);
         ASSERT_EQ (quit (*applications.back()), 0);
     }
     // A busy server can take a while to drop the ended client. While its
