@@ -2,8 +2,11 @@
 
 #include "app/OrvaneAudioProcessor.h"
 #include "app/ZEK_ModelManager.h"
+#include "app/standalone/AudioOutputFallback.h"
 #include "app/standalone/DetectableKeyRepeat.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
+#include "app/standalone/SavedSound.h"
+#include "app/standalone/WindowPlacement.h"
 #include "app/standalone/ZEKAudioDeviceSelectorComponent.h"
 #include "engine/MidiMessageProcessorInterface.h"
 #include "engine/ZEKSynthesizerInterface.h"
@@ -11,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 
 namespace
 {
@@ -21,6 +25,7 @@ const char* const windowXKey = "windowX";
 const char* const windowYKey = "windowY";
 const char* const audioDeviceStateKey = "audioDeviceState";
 const char* const filterStateKey = "filterState";
+const char* const filterStateAsideKey = "filterState.bad";
 
 OrvaneMainWindow::ProcessorFactory processorFactory = nullptr;
 
@@ -28,6 +33,34 @@ ZEKAudioProcessor* asFrameworkProcessor (juce::AudioProcessor* processor)
 {
     return dynamic_cast<ZEKAudioProcessor*> (processor);
 }
+
+// The settings dialog as JUCE's launcher makes it, with its title written in
+// the title bar (the product's look draws the bar plain black).
+class AudioSettingsDialog final : public juce::DialogWindow
+{
+public:
+    AudioSettingsDialog (const juce::String& title, juce::Component* content)
+        : juce::DialogWindow (title, juce::Colours::black, true, true)
+    {
+        setContentOwned (content, true);
+        centreAroundComponent (nullptr, getWidth(), getHeight());
+        setResizable (false, false);
+        setUsingNativeTitleBar (false);
+    }
+
+    void closeButtonPressed() override { setVisible (false); }
+
+    void paint (juce::Graphics& g) override
+    {
+        juce::DialogWindow::paint (g);
+        const auto bar = getTitleBarArea();
+        if (bar.isEmpty())
+            return;
+        g.setColour (juce::Colour (0xFFD8D8D8));
+        g.setFont (juce::Font ((float) juce::jmax (11, bar.getHeight() - 6), juce::Font::bold));
+        g.drawText (getName(), bar.reduced (40, 0), juce::Justification::centred, true);
+    }
+};
 } // namespace
 
 //==============================================================================
@@ -60,6 +93,18 @@ OrvaneMainWindow::OrvaneMainWindow()
     setWantsKeyboardFocus (true);
     keyrepeat::makeDetectable();
 
+    // In the menu bar's row, which has room for it beside "Options".
+    audioOutputNotice.setText (noAudioOutputText, juce::dontSendNotification);
+    audioOutputNotice.setFont (juce::Font (noticeTextHeight, juce::Font::bold));
+    audioOutputNotice.setColour (juce::Label::textColourId, juce::Colour (0xFFF2C230));
+    audioOutputNotice.setJustificationType (juce::Justification::centredRight);
+    audioOutputNotice.setMinimumHorizontalScale (1.0f);
+    audioOutputNotice.setWantsKeyboardFocus (false);
+    audioOutputNotice.setMouseClickGrabsKeyboardFocus (false);
+    audioOutputNotice.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    audioOutputNotice.onClick = [this] { showAudioSettingsDialog(); };
+    Component::addChildComponent (audioOutputNotice);
+
     // Commands. The window is the first target, so its menu items are enabled
     // and reach it whichever component has the focus; the application's
     // commands (quit) come after it.
@@ -80,6 +125,7 @@ OrvaneMainWindow::OrvaneMainWindow()
         return;
     }
     prepareProcessor();
+    restoreSavedSound();
 
     // Devices. The device starts in initialise, so the processor is prepared
     // and running before its editor exists.
@@ -94,16 +140,24 @@ OrvaneMainWindow::OrvaneMainWindow()
         if (const auto text = settings->getValue (audioDeviceStateKey); text.isNotEmpty())
             savedState = readXmlText (text.toRawUTF8(), std::strlen (text.toRawUTF8()));
 
-    // A stored device that is gone, or a state that cannot be used, falls
-    // back to the default device; the error text is not shown.
+    // A stored setup that opens no output (none chosen, a device that is
+    // gone, JACK without a server) gives way to one that works, which is
+    // then the setup kept.
     deviceManager->initialise (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels(),
-                               savedState.get(), true, {}, nullptr);
+                               savedState.get(), false, {}, nullptr);
+    const auto fellBack = audiooutputfallback::openAWorkingOutput (
+        *deviceManager, savedState != nullptr ? savedState->getStringAttribute ("deviceType") : juce::String());
+    if (fellBack.isNotEmpty())
+    {
+        std::fprintf (stderr, "%s\n", fellBack.toRawUTF8());
+        std::fflush (stderr);
+    }
     keepTwoOutputChannels();
     deviceManager->addChangeListener (this);
 
     showEditor();
 
-    centreWithSize (getWidth(), getHeight());
+    placeWindow();
     setVisible (true);
 }
 
@@ -166,6 +220,44 @@ juce::PropertiesFile* OrvaneMainWindow::getGlobalSettings()
     return nullptr;
 }
 
+void OrvaneMainWindow::restoreSavedSound()
+{
+    if (settings == nullptr || settings->getValue (filterStateKey).trim().isEmpty())
+        return;
+
+    auto* framework = asFrameworkProcessor (processor.get());
+    auto* library = framework != nullptr ? framework->getPresetManager() : nullptr;
+    if (library == nullptr)
+        return;
+
+    const auto reading = savedsound::read (settings->getValue (filterStateKey));
+    if (reading.isUsable())
+    {
+        savedsound::restore (*processor, *library, reading);
+        return;
+    }
+
+    // Kept for a look, never deleted; the quit writes a new state.
+    settings->setValue (filterStateAsideKey, settings->getValue (filterStateKey));
+    settings->removeValue (filterStateKey);
+    std::fprintf (stderr, "Orvane2: the sound kept at the last quit is not read (%s); set aside as \"%s\" in \"%s\", starting as usual\n",
+                  reading.refusal.toRawUTF8(), filterStateAsideKey, settings->getFile().getFullPathName().toRawUTF8());
+    std::fflush (stderr);
+}
+
+void OrvaneMainWindow::placeWindow()
+{
+    if (settings != nullptr)
+        if (const auto stored = windowplacement::readPosition (settings->getValue (windowXKey), settings->getValue (windowYKey)))
+            if (windowplacement::isOnAScreen (*stored, { getWidth(), getHeight() }, windowplacement::connectedScreens()))
+            {
+                setTopLeftPosition (*stored);
+                return;
+            }
+
+    centreWithSize (getWidth(), getHeight());
+}
+
 //==============================================================================
 void OrvaneMainWindow::setProcessorFactory (ProcessorFactory factory) noexcept
 {
@@ -217,16 +309,35 @@ void OrvaneMainWindow::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void OrvaneMainWindow::updateAudioOutputNotice()
 {
-    auto* content = getContentComponent();
-    if (content == nullptr || deviceManager == nullptr)
+    const bool none = deviceManager != nullptr && deviceManager->getCurrentAudioDevice() == nullptr;
+    if (audioOutputNotice.isVisible() != none)
+    {
+        audioOutputNotice.setVisible (none);
+        placeAudioOutputNotice();
+    }
+}
+
+void OrvaneMainWindow::resized()
+{
+    OrvaneDocumentWindow::resized();
+    placeAudioOutputNotice();
+}
+
+void OrvaneMainWindow::placeAudioOutputNotice()
+{
+    auto* bar = getMenuBarComponent();
+    if (bar == nullptr || ! audioOutputNotice.isVisible())
         return;
 
-    const bool none = deviceManager->getCurrentAudioDevice() == nullptr;
-    if ((bool) content->getProperties().getWithDefault (noAudioOutputProperty, false) != none)
-    {
-        content->getProperties().set (noAudioOutputProperty, none);
-        content->repaint();
-    }
+    // Right-aligned in the bar's row, leaving the menu names their room.
+    constexpr int menuNamesWidth = 120;
+    constexpr int rightMargin = 10;
+    const auto row = bar->getBounds();
+    const int textWidth = audioOutputNotice.getFont().getStringWidth (noAudioOutputText)
+                          + audioOutputNotice.getBorderSize().getLeftAndRight();
+    const int left = juce::jmax (row.getX() + menuNamesWidth, row.getRight() - rightMargin - textWidth);
+    audioOutputNotice.setBounds (left, row.getY(), row.getRight() - rightMargin - left, row.getHeight());
+    audioOutputNotice.toFront (false);
 }
 
 void OrvaneMainWindow::deleteEditorAndProcessor()
@@ -421,18 +532,11 @@ juce::DialogWindow* OrvaneMainWindow::showAudioSettingsDialog()
     const int numInputs = processor != nullptr ? processor->getTotalNumInputChannels() : 0;
     const int numOutputs = processor != nullptr ? processor->getTotalNumOutputChannels() : 2;
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = {};
-    options.dialogBackgroundColour = juce::Colours::black;
-    options.content.setOwned (new ZEKAudioDeviceSelectorComponent (*deviceManager, numInputs, numOutputs));
-    options.componentToCentreAround = nullptr;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
-    options.escapeKeyTriggersCloseButton = true;
-
-    auto* dialog = options.launchAsync();
-    if (dialog != nullptr)
-        dialog->setTitleBarHeight (20);
+    // Modal to the window, deleted with its content when it closes.
+    auto* dialog = new AudioSettingsDialog (audioSettingsTitle,
+                                            new ZEKAudioDeviceSelectorComponent (*deviceManager, numInputs, numOutputs));
+    dialog->setTitleBarHeight (20);
+    dialog->enterModalState (true, nullptr, true);
 
     settingsDialog = dialog;
     return dialog;

@@ -2,10 +2,12 @@
 
 #include "app/ZEK_ModelManager.h"
 #include "app/standalone/ComputerKeyboard.h"
+#include "app/standalone/XEventQueueWatch.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 // A document window on the native title bar.
@@ -25,11 +27,12 @@ public:
 // the interface zoom, and has an in-window menu bar "Options" with the audio
 // and MIDI settings dialog and "Reset". Thirteen letter keys play notes.
 //
-// Preferences (the application's user settings): "audioDeviceState" is read
-// at start; "windowX", "windowY", "audioDeviceState" and "filterState" are
-// written when the window is destroyed, "filterState" after the file's own
-// save, so it reaches the disk when the application closes the file. Reset
-// removes "filterState".
+// Preferences (the application's user settings): at start "audioDeviceState"
+// chooses the device (one that opens no output gives way to one that does),
+// "filterState" brings back the sound of the last quit and "windowX" and
+// "windowY" the window's place; all four are written when the window is
+// destroyed, "filterState" after the file's own save, so it reaches the disk
+// when the application closes the file. Reset removes "filterState".
 //
 // Message thread only.
 class OrvaneMainWindow : public OrvaneDocumentWindow,
@@ -38,9 +41,13 @@ class OrvaneMainWindow : public OrvaneDocumentWindow,
                          private juce::ChangeListener
 {
 public:
-    // The editor's property that is true while no audio output is open; the
-    // editor shows a line about it.
-    static constexpr const char* noAudioOutputProperty = "noAudioOutput";
+    // The line shown in the menu bar's row, right of "Options", while no
+    // audio output is open; a click on it opens the settings dialog.
+    static constexpr const char* noAudioOutputText = "No audio output: choose a device in Options > Audio & Midi Settings";
+    static constexpr float noticeTextHeight = 14.0f;
+
+    // The audio settings dialog's title.
+    static constexpr const char* audioSettingsTitle = "Audio & MIDI Settings";
 
     enum CommandIDs
     {
@@ -85,6 +92,7 @@ public:
     // is still the window's for the computer keyboard.
     static bool focusStaysInside (const juce::Component& window, juce::Component* focused);
     void closeButtonPressed() override;
+    void resized() override;
 
     //==============================================================================
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
@@ -120,16 +128,24 @@ public:
     juce::AudioProcessorPlayer& getPlayer() noexcept { return player; }
     juce::ApplicationCommandManager* getCommandManager() const noexcept { return commandManager.get(); }
     const ComputerKeyboard& getComputerKeyboard() const noexcept { return keyboard; }
+    const juce::Label& getAudioOutputNotice() const noexcept { return audioOutputNotice; }
 
 private:
     static juce::AudioProcessor* createStandaloneProcessor();
     void prepareProcessor();
+    // The sound kept at the last quit ("filterState"), when it reads; one
+    // that does not is set aside under "filterState.bad" with one stderr line.
+    void restoreSavedSound();
+    // Where the window was ("windowX", "windowY") when that is on a
+    // connected screen, else centred.
+    void placeWindow();
     void showEditor();
     void deleteEditorAndProcessor();
     void keepTwoOutputChannels();
-    // Marks the editor while no audio output is open (device changes too).
+    // Shows the notice while no audio output is open (device changes too).
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void updateAudioOutputNotice();
+    void placeAudioOutputNotice();
     void sendNotes (const ComputerKeyboard::Outcome& outcome);
 
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
@@ -141,6 +157,19 @@ private:
     juce::Array<juce::KeyPress> noteKeys;   // by offset, 's' first
     juce::KeyPress octaveDownKey;
     juce::KeyPress octaveUpKey;
+
+    struct Notice : juce::Label
+    {
+        std::function<void()> onClick;
+        void mouseUp (const juce::MouseEvent& e) override
+        {
+            if (onClick && e.mouseWasClicked() && contains (e.getPosition()))
+                onClick();
+        }
+    };
+    Notice audioOutputNotice;
+    // Clicks, keys and exposes that Xlib has read but JUCE was not told of.
+    XEventQueueWatch eventQueueWatch;
 
     juce::PropertiesFile* settings = nullptr;
     juce::Component::SafePointer<juce::DialogWindow> settingsDialog;

@@ -24,6 +24,8 @@ public:
     {
         installProductParts();
         OrvaneStandaloneWindowApplication::initialise (commandLine);
+        // JUCE took the single-instance lock before initialise.
+        answerOtherInstances();
     }
 };
 } // namespace

@@ -1,6 +1,9 @@
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
 
 #include "app/standalone/OrvaneMainWindow.h"
+#include "app/standalone/OtherInstanceChannel.h"
+#include "app/standalone/WindowRaise.h"
+#include "framework/XmlBlob.h"
 
 #include <csignal>
 #include <cstdio>
@@ -45,6 +48,7 @@ OrvaneStandaloneWindowApplication::OrvaneStandaloneWindowApplication() = default
 
 OrvaneStandaloneWindowApplication::~OrvaneStandaloneWindowApplication()
 {
+    otherInstances.reset();
     mainWindow.reset();
     preferences.reset();
     quitSignalWatcher.reset();
@@ -74,6 +78,8 @@ void OrvaneStandaloneWindowApplication::createPreferences()
 
 void OrvaneStandaloneWindowApplication::initialise (const juce::String&)
 {
+    initialiseCalled = true;
+
     // Without a display JUCE has no screen to place a window on.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
@@ -87,4 +93,27 @@ void OrvaneStandaloneWindowApplication::initialise (const juce::String&)
     createPreferences();
     quitSignalWatcher = std::make_unique<QuitSignalWatcher>();
     mainWindow = std::make_unique<OrvaneMainWindow>();
+}
+
+void OrvaneStandaloneWindowApplication::shutdown()
+{
+    if (initialiseCalled)
+        return;
+
+    // JUCE found the single-instance lock held and quit before initialise.
+    std::fprintf (stderr, "%s\n", alreadyRunningText);
+    std::fflush (stderr);
+    otherinstance::askToComeForward (applicationName);
+}
+
+void OrvaneStandaloneWindowApplication::anotherInstanceStarted (const juce::String&)
+{
+    if (mainWindow != nullptr && mainWindow->isVisible())
+        windowraise::bringToFront (*mainWindow);
+}
+
+void OrvaneStandaloneWindowApplication::answerOtherInstances()
+{
+    if (otherInstances == nullptr)
+        otherInstances = std::make_unique<otherinstance::Listener> (applicationName, [this] { anotherInstanceStarted ({}); });
 }

@@ -8,10 +8,15 @@
 #include <memory>
 
 class OrvaneMainWindow;
+namespace otherinstance
+{
+class Listener;
+}
 
 // The standalone program: one instance per machine, owning the preferences
 // and the main window. Everything else (processor, editor, devices) belongs
-// to the window.
+// to the window. A second start says so and brings this one's window to the
+// front.
 //
 // The preferences are an XML properties file in JUCE's format,
 // ~/.config/Orvane2/Orvane2.settings, saved 3 s after the last change and
@@ -36,9 +41,20 @@ public:
     // not used. With no display it says so on stderr and quits with exit
     // code 1.
     void initialise (const juce::String& commandLine) override;
-    void shutdown() override {}
-    void anotherInstanceStarted (const juce::String&) override {}
+    // Also the end of a second start, which JUCE quits before initialise
+    // because this one runs: it says so on stderr and asks the running one
+    // to come to the front.
+    void shutdown() override;
+    // The window comes to the front (a second start asked for it).
+    void anotherInstanceStarted (const juce::String&) override;
     void systemRequestedQuit() override { quit(); }
+
+    // Answers later starts of the program from now on (the executable calls
+    // it once it holds the single-instance lock).
+    void answerOtherInstances();
+
+    // The line a second start prints.
+    static constexpr const char* alreadyRunningText = "Orvane2 is already running";
 
     // The storage options of the preferences file.
     static juce::PropertiesFile::Options getPreferencesOptions();
@@ -56,6 +72,8 @@ private:
     std::unique_ptr<juce::Timer> quitSignalWatcher;
     std::unique_ptr<PreferencesStore> preferences;
     std::unique_ptr<OrvaneMainWindow> mainWindow;
+    std::unique_ptr<otherinstance::Listener> otherInstances;
+    bool initialiseCalled = false;
 
     JUCE_DECLARE_NON_COPYABLE (OrvaneStandaloneWindowApplication)
 };

@@ -9,6 +9,7 @@
 #include "gui/editor/OrvaneMainPanel.h"
 #include "gui/framework/OrvaneLookAndFeel.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 
@@ -34,10 +35,27 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& pr
 
     attachOpenGL = [this]
     {
-        if (openglavailability::displayCanRender())
-            openGLContext.attachTo (*this);
-        else
+        if (! openglavailability::displayCanRender())
+        {
             std::fprintf (stderr, "Orvane2: the display offers no OpenGL configuration; the editor draws without OpenGL\n");
+            return;
+        }
+
+        const auto renderer = openglavailability::rendererName();
+        if (openglavailability::isSoftwareRenderer (renderer) && ! openglavailability::softwareRendererAllowed())
+        {
+            // Said once per process: a Reset or a second editor decides alike.
+            static std::atomic<bool> said { false };
+            if (! said.exchange (true))
+            {
+                std::fprintf (stderr, "Orvane2: the display's OpenGL is a software renderer (%s); the editor draws without OpenGL\n",
+                              renderer.toRawUTF8());
+                std::fflush (stderr);
+            }
+            return;
+        }
+
+        openGLContext.attachTo (*this);
     };
 
     // Installed before any panel is built, so every widget finds its fonts.

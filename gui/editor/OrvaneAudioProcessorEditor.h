@@ -4,7 +4,7 @@
 // at any zoom from 0.6 to 4 through one transform, with a fixed aspect ratio
 // and a corner resizer whose drag stores the zoom in the interface settings.
 // OpenGL is attached 1500 ms after construction unless "opengl_disabled"
-// says otherwise. Its look-and-feel is the application's default while it is
+// says otherwise or the display's renderer is a software one. Its look-and-feel is the application's default while it is
 // the newest editor alive. Message thread only.
 
 #include "gui/framework/ZEKAudioProcessorEditor.h"

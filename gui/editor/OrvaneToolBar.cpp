@@ -91,13 +91,6 @@ OrvaneToolBar::OrvaneToolBar (ZEKEditorInterface* editorInterface)
     leftMeter = add (new MeterComponent(), { 1022, 9, 40, 12 }, false);
     rightMeter = add (new MeterComponent(), { 1022, 22, 40, 12 }, false);
 
-    // Above the preset name, hidden until the window reports no output.
-    audioOutputNotice = new OrvaneLabel ("no audio output", noAudioOutputText, juce::Justification::centred, false, 11.0f);
-    audioOutputNotice->setCustomColour (ZEKPalette::colour (ZEKPalette::accent), true);
-    audioOutputNotice->setInterceptsMouseClicks (false, false);
-    audioOutputNotice->setBounds (262, 0, 440, 12);
-    addChildComponent (audioOutputNotice);
-
     // "all" reaches the editor shortly after construction.
     channelBox->setSelectedId (1, juce::sendNotificationAsync);
     startTimer (meterPeriodMs);
@@ -207,13 +200,6 @@ void OrvaneToolBar::presetManagerChanged (int code, int)
 
 void OrvaneToolBar::timerCallback()
 {
-    if (auto* editorComponent = findParentComponentOfClass<juce::AudioProcessorEditor>())
-    {
-        const bool noOutput = editorComponent->getProperties().getWithDefault (noAudioOutputProperty, false);
-        if (audioOutputNotice->isVisible() != noOutput)
-            audioOutputNotice->setVisible (noOutput);
-    }
-
     if (synthesizer == nullptr)
         return;
 

@@ -37,19 +37,13 @@ class OrvaneToolBar : public juce::Component,
 public:
     static constexpr int meterPeriodMs = 100;
 
-    // The standalone window sets this property of the editor while no audio
-    // output is open; the toolbar then shows noAudioOutputText.
-    static constexpr const char* noAudioOutputProperty = "noAudioOutput";
-    static constexpr const char* noAudioOutputText = "No audio output: choose a device in Options > Audio & Midi Settings";
-
     explicit OrvaneToolBar (ZEKEditorInterface* editor);
     ~OrvaneToolBar() override;
 
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* combo) override;
     void presetManagerChanged (int code, int argument) override;
-    // Reads the two published output levels into the meters, and shows the
-    // no-output line while the window says so.
+    // Reads the two published output levels into the meters.
     void timerCallback() override;
 
     void paint (juce::Graphics&) override {}
@@ -66,7 +60,6 @@ public:
     OrvaneKnob& getMasterKnob() const noexcept { return *masterKnob; }
     MeterComponent& getLeftMeter() const noexcept { return *leftMeter; }
     MeterComponent& getRightMeter() const noexcept { return *rightMeter; }
-    OrvaneLabel& getAudioOutputNotice() const noexcept { return *audioOutputNotice; }
 
     // The name button opens the preset pop-up on each press; counts them.
     int presetPopupRequests = 0;
@@ -99,7 +92,6 @@ private:
     OrvaneKnob* masterKnob = nullptr;
     MeterComponent* leftMeter = nullptr;
     MeterComponent* rightMeter = nullptr;
-    OrvaneLabel* audioOutputNotice = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (OrvaneToolBar)
 };

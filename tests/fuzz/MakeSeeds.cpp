@@ -205,6 +205,37 @@ void stateSeeds (fuzz::ProcessorRig& rig)
     rig.processor().getStateInformation (block);
     rig.processor().getOscServerObject()->stop();
     put ("state", "osc-on", block);
+
+    // What the standalone finds in its preferences after a crash or from a
+    // later version: a state cut in half, one whose preset has a newer
+    // format, and a never saved one with hostile values.
+    rig.processor().getStateInformation (block);
+    put ("state", "truncated", block.getData(), block.getSize() / 2);
+
+    auto state = readXmlBlob (block.getData(), (int) block.getSize());
+    if (state == nullptr)
+        fuzz::fail ("the processor's own state does not read");
+    if (auto* info = state->getChildByName ("Orvane_Preset")->getChildByName ("info"))
+        info->setAttribute ("version", "3.0");
+    putDocument ("state", "newer-version", *state);
+
+    state->setAttribute ("currentprogramunsaved", 1);
+    state->setAttribute ("oscenabled", "yes");
+    state->setAttribute ("oscport", "99999");
+    auto* preset = state->getChildByName ("Orvane_Preset");
+    if (auto* info = preset->getChildByName ("info"))
+    {
+        info->setAttribute ("version", "2.0");
+        info->setAttribute ("name", "../../etc/passwd\n*");
+        info->setAttribute ("UID", "not a uid");
+    }
+    for (auto* module : preset->getChildWithTagNameIterator ("module"))
+        if (module->getStringAttribute ("name") == "AdsrEnvelope")
+            module->setAttribute ("Attack", "1e308");
+    auto* connection = preset->createNewChildElement ("connection");
+    connection->setAttribute ("amount", "nan");
+    connection->createNewChildElement ("source")->setAttribute ("name", "Nothing");
+    putDocument ("state", "unsaved-hostile", *state);
 }
 
 void mappingSeeds()

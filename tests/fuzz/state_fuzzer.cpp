@@ -1,8 +1,11 @@
 // The processor state a host hands back, through setStateInformation and
 // processBlock: the engine stays sane and finite, its sound written and
 // applied again is unchanged, and the state it then reports reads back to
-// the same state.
+// the same state. The same bytes as the standalone keeps them at quit go
+// through its check and, when accepted, its restore at start.
 #include "app/OscServer.h"
+#include "app/ZEKPresetManagerInterface.h"
+#include "app/standalone/SavedSound.h"
 #include "tests/fuzz/FuzzProcessor.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -34,6 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.getStateInformation (second);
     FUZZ_CHECK (first == second, "the state reported reads back to the same state\n" + first.toString() + "\n"
                                      + second.toString());
+
+    // The standalone's start reads the same bytes from its preferences and
+    // applies what it accepts through the library.
+    if (auto* library = processor.getPresetManager())
+    {
+        const auto reading = savedsound::read (juce::MemoryBlock (data, size).toBase64Encoding());
+        if (reading.isUsable())
+        {
+            savedsound::restore (processor, *library, reading);
+            fuzz::deliverQueued();
+            rig.expectSaneEngine ("the state at the standalone's start");
+        }
+    }
 
     // A state may start the OSC server on any port; keep the next input's
     // start clean and hold no port between inputs.

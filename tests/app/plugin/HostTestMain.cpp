@@ -61,6 +61,10 @@ public:
             std::fputs ("<settings><VALUE name=\"opengl_disabled\" val=\"1\"/></settings>\n", settings);
             std::fclose (settings);
         }
+       #else
+        // The test display's OpenGL is Mesa's software renderer, which the
+        // editor leaves alone unless asked.
+        setenv ("ORVANE2_OPENGL_ON_SOFTWARE_RENDERER", "1", 1);
        #endif
     }
 

@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <X11/Xlib.h>
+#undef Bool
+#undef Status
+#undef KeyPress
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +39,73 @@ class EndToEnd : public EndToEndFixture
 protected:
     EndToEnd() : EndToEndFixture ({ applicationPath }) {}
 };
+
+// A plain window of another client over a place of the screen, holding the
+// keyboard focus, as another program's window would.
+class CoveringWindow
+{
+public:
+    CoveringWindow (int x, int y)
+    {
+        display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), x, y, 600, 400, 0, 0, 0x808080);
+        XMapRaised (display, window);
+        XSync (display, False);
+        for (int waited = 0; waited < 5000; waited += 20)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable)
+                break;
+            sleepMs (20);
+        }
+        XSetInputFocus (display, window, RevertToPointerRoot, CurrentTime);
+        XSync (display, False);
+        shown = true;
+    }
+
+    ~CoveringWindow()
+    {
+        if (display == nullptr)
+            return;
+        XDestroyWindow (display, window);
+        XCloseDisplay (display);
+    }
+
+    bool isShown() const { return shown; }
+    unsigned long id() const { return window; }
+
+private:
+    Display* display = nullptr;
+    Window window = 0;
+    bool shown = false;
+};
+
+// Whether top-level window a is stacked above b (no window manager: both
+// are children of the root, bottom first).
+bool isAbove (unsigned long a, unsigned long b)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    int indexA = -1, indexB = -1;
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            if (children[i] == a)
+                indexA = (int) i;
+            if (children[i] == b)
+                indexB = (int) i;
+        }
+        XFree (children);
+    }
+    XCloseDisplay (display);
+    return indexA >= 0 && indexB >= 0 && indexA > indexB;
+}
 } // namespace
 
 TEST_F (EndToEnd, KeysPlayTheirNotesAndQuittingWritesThePreferences)
@@ -111,13 +183,23 @@ TEST_F (EndToEnd, KeysPlayTheirNotesAndQuittingWritesThePreferences)
     EXPECT_EQ (state->getTagName(), "stateinfo");
 }
 
-TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndResets)
+TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndResets)
 {
-    // A first run leaves its preferences.
+    // A first run leaves its preferences, the window moved.
     seedPreferences();
     {
         const auto window = startAndWait();
         ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+        ASSERT_TRUE (recorder->start (port1, port2));
+        ASSERT_EQ (xdotool ({ "windowmove", "--sync", window, "100", "120" }), 0);
+        // The quit is a signal, not an X event: only once a key pressed after
+        // the move sounds is the application sure to know the move.
+        focus (window);
+        const auto afterMove = recorder->position();
+        xdotool ({ "keydown", "s" });
+        EXPECT_GE (waitForSound (afterMove, 30.0), 0) << "a key after the move did not sound";
+        xdotool ({ "keyup", "s" });
+        waitForRecording (recorder->position(), releaseSeconds + 0.5);
         ASSERT_EQ (quit (*applications.back()), 0);
     }
     // A busy server can take a while to drop the ended client. While its
@@ -133,22 +215,17 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndRes
     ASSERT_FALSE (window.empty()) << "the restarted application found no JACK device";
     ASSERT_TRUE (recorder->start (port1, port2));
 
-    // Centred although the position was stored.
+    // Where it was.
     auto geometry = windowGeometry (window);
-    const auto display = runCommand ({ "xdotool", "getdisplaygeometry" });
-    int screenWidth = 0, screenHeight = 0;
-    std::istringstream (display.output) >> screenWidth >> screenHeight;
-    ASSERT_GT (screenWidth, 0);
-    const int centredX = geometry["X"], centredY = geometry["Y"];
-    EXPECT_NEAR (centredX + geometry["WIDTH"] / 2, screenWidth / 2, 1);
-    EXPECT_NEAR (centredY + geometry["HEIGHT"] / 2, screenHeight / 2, 1);
+    EXPECT_EQ (geometry["X"], 100);
+    EXPECT_EQ (geometry["Y"], 120);
 
     focus (window);
     warmUp();
     expectNote (play ({ "s" }), 48);
 
-    // A second instance quits at once, without a window, while the first
-    // keeps sounding.
+    // A second instance quits at once, without a window, saying so, while
+    // the first keeps sounding.
     {
         const auto down = recorder->position();
         xdotool ({ "keydown", "s" });
@@ -164,12 +241,35 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndRes
         EXPECT_EQ (secondExit, 0);
         EXPECT_EQ (windows.size(), 1u);
         EXPECT_TRUE (applications.front()->isRunning());
+        const auto said = (root / ("application-" + juce::String (numStarted - 1) + ".log")).loadFileAsString();
+        EXPECT_TRUE (said.contains ("Orvane2 is already running\n")) << said;
+        EXPECT_EQ (said.indexOf ("Orvane2 is already running"), said.lastIndexOf ("Orvane2 is already running")) << said;
         const auto x = recording();
         const auto from = onset + frames (0.05);
         ASSERT_GT (up - from, frames (0.25));
         for (auto t = from; t + frames (0.05) <= up; t += frames (0.05))
             EXPECT_GT (dBFS (rms (x, t, t + frames (0.05))), -40.0) << "gap at " << t / rate << " s";
         waitForRecording (up, releaseSeconds + 0.5);
+    }
+
+    // Covered by another program's window that took the focus, the running
+    // window comes to the front at a second start, and its keys play again.
+    {
+        CoveringWindow cover (100, 120);
+        ASSERT_TRUE (cover.isShown());
+        ASSERT_FALSE (isAbove (std::stoul (window), cover.id()));
+        auto& second = startApplication();
+        EXPECT_EQ (second.waitForExit (30000), 0);
+        bool raised = false;
+        for (int waited = 0; ! (raised = isAbove (std::stoul (window), cover.id())) && waited < 10000; waited += 100)
+            sleepMs (100);
+        EXPECT_TRUE (raised) << "the running window stayed behind";
+        sleepMs (300);
+        const auto down = recorder->position();
+        xdotool ({ "keydown", "s" });
+        EXPECT_GE (waitForSound (down, 10.0), 0) << "the keys do not play after the raise";
+        xdotool ({ "keyup", "s" });
+        waitForRecording (recorder->position(), releaseSeconds + 0.5);
     }
 
     // Reset from the menu: "Options", then its second item.
@@ -204,8 +304,8 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceOpensCentredRefusesASecondInstanceAndRes
     const auto values = readPreferences (preferencesFile());
     EXPECT_EQ (values.count ("filterState"), 1u);
     ASSERT_TRUE (values.count ("windowX") && values.count ("windowY"));
-    EXPECT_EQ (values.at ("windowX").text.getIntValue(), centredX);
-    EXPECT_EQ (values.at ("windowY").text.getIntValue(), centredY);
+    EXPECT_EQ (values.at ("windowX").text.getIntValue(), 100);
+    EXPECT_EQ (values.at ("windowY").text.getIntValue(), 120);
 }
 
 // A new user's first start, then a start with three presets in the library:
@@ -748,4 +848,89 @@ TEST_F (EndToEnd, HostileFilesLeaveItStartingQuittingAndKeepingItsSettings)
             EXPECT_EQ (values.at ("audioDeviceState").element->getStringAttribute ("deviceType"), "JACK");
         }
     }
+}
+
+// A start without JACK left the JACK type with no output chosen; with the
+// server running now, the next start plays on it, says so, and keeps it.
+TEST_F (EndToEnd, AStoredSetupWithNoOutputFallsBackToTheRunningServerAndKeepsIt)
+{
+    juce::XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", "JACK");
+    setup.setAttribute ("audioOutputDeviceName", "");
+    setup.setAttribute ("audioInputDeviceName", "");
+    juce::XmlElement properties ("PROPERTIES");
+    auto* value = properties.createNewChildElement ("VALUE");
+    value->setAttribute ("name", "audioDeviceState");
+    value->setAttribute ("val", setup.toString (juce::XmlElement::TextFormat().singleLine()));
+    preferencesFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (properties.writeTo (preferencesFile()));
+
+    const auto window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    ASSERT_TRUE (recorder->start (port1, port2));
+    focus (window);
+    warmUp();
+    expectNote (play ({ "s" }), 48);
+
+    const auto said = (root / "application-0.log").loadFileAsString();
+    EXPECT_TRUE (said.contains ("Orvane2: the stored audio output (JACK) opens nothing; playing on JACK \"system\" instead\n"))
+        << said;
+
+    EXPECT_EQ (quit (*applications.back()), 0);
+    const auto values = readPreferences (preferencesFile());
+    ASSERT_TRUE (values.count ("audioDeviceState"));
+    const auto& kept = values.at ("audioDeviceState").element;
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_EQ (kept->getStringAttribute ("audioOutputDeviceName"), "system");
+}
+
+// An edit made through the window survives a quit by SIGTERM: the Master
+// knob turned all the way down stays down at the next start.
+TEST_F (EndToEnd, AnEditSurvivesAQuitBySigterm)
+{
+    seedPreferences();
+    auto window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    ASSERT_TRUE (recorder->start (port1, port2));
+    focus (window);
+    warmUp();
+
+    const int menuHeight = windowGeometry (window)["HEIGHT"] - 682;
+    ASSERT_GT (menuHeight, 0);
+    const auto turnMaster = [&] (const std::string& window, int step)
+    {
+        ASSERT_EQ (xdotool ({ "mousemove", "--window", window, "1001", std::to_string (19 + menuHeight) }), 0);
+        xdotool ({ "mousedown", "1" });
+        for (int i = 0; i < 10; ++i)
+            xdotool ({ "mousemove_relative", "--", "0", std::to_string (step) });
+        xdotool ({ "mouseup", "1" });
+        sleepMs (300);
+    };
+    turnMaster (window, 40);
+    expectSilence (play ({ "s" }));
+
+    auto& first = *applications.back();
+    ASSERT_TRUE (first.sendSignal (SIGTERM));
+    ASSERT_EQ (first.waitForExit (30000), 0);
+    for (int waited = 0; recorder->waitForPorts (port1, port2, 0) && waited < 60000; waited += 50)
+        sleepMs (50);
+    recorder.reset();
+    recorder = std::make_unique<JackRecorder> ("orvane_recorder_2", 90.0);
+    ASSERT_TRUE (recorder->isOpen());
+
+    window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports after the restart";
+    ASSERT_TRUE (recorder->start (port1, port2));
+    focus (window);
+    sleepMs (500);
+    expectSilence (play ({ "s" }));
+
+    // Turned back up, it sounds: the silence was the kept edit.
+    turnMaster (window, -40);
+    const auto played = play ({ "s" });
+    const auto x = recording();
+    EXPECT_GE (firstAbove (x, played.keyDown, played.keyUp, 0.003f), 0) << "no sound with the Master turned up";
+    EXPECT_TRUE ((root / "application-1.log").loadFileAsString().isEmpty()
+                 || ! (root / "application-1.log").loadFileAsString().contains ("not read"));
 }

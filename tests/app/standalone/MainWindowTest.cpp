@@ -1,14 +1,20 @@
 #include "app/OrvaneAudioProcessor.h"
+#include "app/ZEKPresetManagerInterface.h"
 #include "app/ZEK_ModelManager.h"
 #include "app/standalone/DetectableKeyRepeat.h"
 #include "app/standalone/OrvaneMainWindow.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
+#include "app/standalone/SavedSound.h"
 #include "app/standalone/ZEKAudioDeviceSelectorComponent.h"
 #include "engine/OrvaneSynthesizer.h"
+#include "framework/ModuleNames.h"
+#include "framework/ParameterLayout.h"
 #include "framework/XmlBlob.h"
 #include "gui/editor/OrvaneAudioProcessorEditor.h"
 #include "gui/editor/ProductEditorInstaller.h"
 #include "gui/framework/OrvaneLookAndFeel.h"
+#include "presets/PresetLibraryInstaller.h"
+#include "presets/ZEKPresetEntry.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MessageManagerFixture.h"
@@ -244,7 +250,11 @@ TEST_F (MainWindow, HeldKeysRepeatWithoutReleases)
 
 TEST_F (MainWindow, OpensOnTheStoredDeviceWithTheEditorAsContent)
 {
+    testsupport::StderrCapture errors;
     auto& w = openWindow();
+    // The user's choice works: it is kept as it is, without a word.
+    EXPECT_EQ (errors.text().find ("audio output"), std::string::npos) << errors.text();
+    EXPECT_FALSE (w.getAudioOutputNotice().isVisible());
 
     EXPECT_TRUE (w.isVisible());
     EXPECT_EQ (w.getName(), "Orvane2");
@@ -382,7 +392,7 @@ TEST_F (MainWindow, TheSettingsDialogIsTheDeviceSelectorOnBlack)
     ASSERT_NE (dialog, nullptr);
 
     EXPECT_EQ (dialog->getTitleBarHeight(), 20);
-    EXPECT_TRUE (dialog->getName().isEmpty());
+    EXPECT_EQ (dialog->getName(), "Audio & MIDI Settings");
     EXPECT_FALSE (dialog->isUsingNativeTitleBar());
     EXPECT_FALSE (dialog->isResizable());
     EXPECT_TRUE (dialog->isCurrentlyModal());
@@ -396,6 +406,19 @@ TEST_F (MainWindow, TheSettingsDialogIsTheDeviceSelectorOnBlack)
     EXPECT_EQ (selector->getNumOutputChannels(), 2);
     EXPECT_EQ (&selector->deviceManager, w.getDeviceManager());
     EXPECT_NE (selector->getMidiInputSelectorListBox(), nullptr);
+    // JACK has an output here: no words about a missing one.
+    EXPECT_FALSE (selector->getMissingOutputNotice().isVisible());
+
+    // The title is written in its bar, light on black.
+    {
+        const auto bar = dialog->getTitleBarArea();
+        const auto image = dialog->createComponentSnapshot (bar);
+        int light = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                light += image.getPixelAt (x, y).getBrightness() > 0.6f;
+        EXPECT_GT (light, 50) << "no title drawn in the bar";
+    }
 
     // The dialog lists both device kinds JUCE is built with.
     juce::StringArray types;
@@ -478,6 +501,9 @@ TEST_F (MainWindow, TheEditorIsSizedByTheZoomAndTheWindowAddsTheMenuBar)
     {
         SCOPED_TRACE (row.text);
         writeZoom (row.text);
+        // No place kept by the row before: the window centres.
+        settings().removeValue ("windowX");
+        settings().removeValue ("windowY");
         auto& w = openWindow();
 
         auto* editor = w.getContentComponent();
@@ -918,6 +944,7 @@ TEST (MainWindowWithoutDevices, TheWindowOpensAndItsCommandsWorkWithNoAudioDevic
 
     auto application = std::make_unique<OrvaneStandaloneWindowApplication>();
     application->createPreferences();
+    testsupport::StderrCapture errors;
     auto window = std::make_unique<OrvaneMainWindow>();
     EXPECT_EQ (numProcessorsMade, 1);
     auto& devices = *window->getDeviceManager();
@@ -929,14 +956,48 @@ TEST (MainWindowWithoutDevices, TheWindowOpensAndItsCommandsWorkWithNoAudioDevic
     EXPECT_TRUE (window->isVisible());
     ASSERT_NE (window->getProcessor(), nullptr);
     EXPECT_EQ (window->getContentComponent(), window->getProcessor()->getActiveEditor());
-    // The editor is told there is no output, so it can say so.
-    EXPECT_EQ ((bool) window->getContentComponent()->getProperties().getWithDefault (
-                   OrvaneMainWindow::noAudioOutputProperty, false), noDevice);
+    if (noDevice)
+    {
+        // One line on stderr says so, with the reasons.
+        const auto text = errors.text();
+        EXPECT_NE (text.find ("Orvane2: no audio output can be opened (No ALSA output device found; No JACK server is running)"),
+                   std::string::npos) << text;
+    }
+    // The window says so in the menu bar's row, legibly, beside "Options".
+    const auto& notice = window->getAudioOutputNotice();
+    EXPECT_EQ (notice.isVisible(), noDevice);
+    if (noDevice)
+    {
+        EXPECT_EQ (notice.getText(), "No audio output: choose a device in Options > Audio & Midi Settings");
+        EXPECT_GE (notice.getFont().getHeight(), 14.0f);
+        auto* bar = window->getMenuBarComponent();
+        ASSERT_NE (bar, nullptr);
+        EXPECT_TRUE (bar->getBounds().contains (notice.getBounds())) << notice.getBounds().toString();
+        EXPECT_GE (notice.getX(), bar->getX() + 120);   // clear of "Options"
+        EXPECT_GE (notice.getWidth(), notice.getFont().getStringWidth (notice.getText()));
+        EXPECT_FALSE (notice.getBounds().intersects (window->getContentComponent()->getBounds()));
+    }
 
-    // The settings dialog opens on the device manager, where a device can be chosen.
+    // The settings dialog opens on the device manager, where a device can be
+    // chosen, and says in plain words why the chosen type has no output.
     juce::Component::SafePointer<juce::DialogWindow> dialog (window->showAudioSettingsDialog());
     ASSERT_NE (dialog.getComponent(), nullptr);
-    EXPECT_NE (dynamic_cast<ZEKAudioDeviceSelectorComponent*> (dialog->getContentComponent()), nullptr);
+    auto* selector = dynamic_cast<ZEKAudioDeviceSelectorComponent*> (dialog->getContentComponent());
+    ASSERT_NE (selector, nullptr);
+    if (noDevice)
+    {
+        const auto& words = selector->getMissingOutputNotice();
+        EXPECT_TRUE (words.isVisible());
+        const auto type = devices.getCurrentAudioDeviceType();
+        EXPECT_TRUE (type == "ALSA" || type == "JACK") << type;
+        EXPECT_TRUE (words.text.startsWith (type == "JACK" ? "No JACK server is running" : "No ALSA output device found")) << words.text;
+        EXPECT_TRUE (selector->getLocalBounds().contains (words.getBounds()));
+        EXPECT_GE (words.getHeight(), (int) words.font.getHeight());
+        if (auto* midi = selector->getMidiInputSelectorListBox())
+        {
+            EXPECT_FALSE (midi->getBounds().intersects (words.getBounds()));
+        }
+    }
     dialog->exitModalState (0);
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 15000));
 
@@ -956,6 +1017,47 @@ TEST (MainWindowWithoutDevices, TheWindowOpensAndItsCommandsWorkWithNoAudioDevic
     }
     application.reset();
     OrvaneMainWindow::setProcessorFactory (nullptr);
+}
+
+// Choosing JACK in the dialog while no server runs: the words say there is
+// none and what to do; choosing ALSA with no sound card says that instead.
+TEST (MainWindowWithoutDevices, TheSettingsDialogSaysWhyTheChosenTypeHasNoOutput)
+{
+    useAbsentJackServer();
+    homeFolder().getChildFile (".config").deleteRecursively();
+    auto application = std::make_unique<OrvaneStandaloneWindowApplication>();
+    application->createPreferences();
+    auto window = std::make_unique<OrvaneMainWindow>();
+    auto& devices = *window->getDeviceManager();
+
+    juce::Component::SafePointer<juce::DialogWindow> dialog (window->showAudioSettingsDialog());
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    auto* selector = dynamic_cast<ZEKAudioDeviceSelectorComponent*> (dialog->getContentComponent());
+    ASSERT_NE (selector, nullptr);
+    const auto& words = selector->getMissingOutputNotice();
+
+    struct Row
+    {
+        const char* type;
+        const char* start;
+    };
+    for (const auto& row : { Row { "JACK", "No JACK server is running. Start one" }, Row { "ALSA", "No ALSA output device found." } })
+    {
+        SCOPED_TRACE (row.type);
+        devices.setCurrentAudioDeviceType (row.type, true);
+        if (devices.getCurrentAudioDevice() != nullptr)
+        {
+            std::printf ("this machine has a %s device: no words to check\n", row.type);
+            continue;
+        }
+        EXPECT_TRUE (testsupport::pumpMessages ([&] { return words.text.startsWith (row.start); }, 5000)) << words.text;
+        EXPECT_TRUE (words.isVisible());
+    }
+
+    dialog->exitModalState (0);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 15000));
+    window.reset();
+    application.reset();
 }
 
 //==============================================================================
@@ -1099,3 +1201,341 @@ const FocusCase focusCases[] = {
 INSTANTIATE_TEST_SUITE_P (Moves, MainWindowFocusRule, ::testing::ValuesIn (focusCases),
                           [] (const ::testing::TestParamInfo<FocusCase>& info) { return std::string (info.param.name); });
 } // namespace
+
+//==============================================================================
+// A stored setup that opens no output gives way to the stored type's default
+// output, then to the first type that has one; stderr says which, and the
+// working setup is what the window keeps.
+namespace
+{
+struct FallbackRow
+{
+    const char* name;
+    const char* stored;
+};
+
+const FallbackRow fallbackRows[] = {
+    { "no_output_chosen", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"\" audioInputDeviceName=\"\"/>" },
+    { "a_device_that_is_gone", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"gone\" audioInputDeviceName=\"\"/>" },
+    { "a_type_that_does_not_exist", "<DEVICESETUP deviceType=\"Nothing\" audioOutputDeviceName=\"\"/>" },
+    { "alsa_without_a_device", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"\" audioInputDeviceName=\"\"/>" },
+};
+
+class MainWindowFallback : public MainWindow, public ::testing::WithParamInterface<FallbackRow> {};
+} // namespace
+
+TEST_P (MainWindowFallback, AStoredSetupThatOpensNoOutputGivesWayToOneThatDoes)
+{
+    const auto& row = GetParam();
+    application.reset();
+    seedDeviceState (row.stored);
+    application = std::make_unique<OrvaneStandaloneWindowApplication>();
+    application->createPreferences();
+
+    testsupport::StderrCapture errors;
+    auto& w = openWindow();
+    auto* device = w.getDeviceManager()->getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr) << "still no output";
+    const juce::String openedType = device->getTypeName(), openedName = device->getName();
+    const auto opened = openedType + " \"" + openedName + "\"";
+    // The stored type's own default comes first (ALSA has none on the
+    // machines the tests run on; where it has one, that is what opens).
+    if (juce::String (row.stored).contains ("JACK"))
+        expectJackDeviceRunning (*w.getDeviceManager());
+    EXPECT_FALSE (w.getAudioOutputNotice().isVisible());
+
+    const auto text = errors.text();
+    const auto line = "playing on " + opened + " instead";
+    EXPECT_NE (text.find (line.toStdString()), std::string::npos) << text;
+
+    // It sounds.
+    w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 60, 1.0f)));
+    EXPECT_TRUE (soundsWithin (*w.getDeviceManager(), 15000));
+
+    // What is kept is the setup that works.
+    window.reset();
+    const auto kept = juce::parseXML (settings().getValue ("audioDeviceState"));
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->getStringAttribute ("deviceType"), openedType) << kept->toString();
+    EXPECT_EQ (kept->getStringAttribute ("audioOutputDeviceName"), openedName) << kept->toString();
+}
+
+INSTANTIATE_TEST_SUITE_P (Stored, MainWindowFallback, ::testing::ValuesIn (fallbackRows),
+                          [] (const ::testing::TestParamInfo<FallbackRow>& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// The window opens where it was when that place is on a connected screen.
+TEST_F (MainWindow, TheWindowOpensWhereItWasOrCentredWhenThatIsOffEveryScreen)
+{
+    struct Row
+    {
+        const char* x;
+        const char* y;
+        bool kept;
+    };
+    const Row rows[] = {
+        { "100", "120", true },
+        { "0", "0", true },
+        { "-5000", "300", false },
+        { "30000", "30000", false },
+        { "100", "", false },
+        { "a", "120", false },
+    };
+
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::string (row.x) + "," + row.y);
+        settings().setValue ("windowX", row.x);
+        settings().setValue ("windowY", row.y);
+        auto& w = openWindow();
+        if (row.kept)
+        {
+            EXPECT_EQ (w.getPosition(), juce::Point<int> (juce::String (row.x).getIntValue(), juce::String (row.y).getIntValue()));
+        }
+        else
+        {
+            EXPECT_NEAR (w.getBounds().getCentreX(), area.getCentreX(), 1);
+            EXPECT_NEAR (w.getBounds().getCentreY(), area.getCentreY(), 1);
+        }
+        window.reset();
+    }
+}
+
+//==============================================================================
+// The sound of the last quit comes back at the next start: the sound with its
+// connections, the preset's name, whether it is a new one, and its mark of
+// a change, which comes from comparing the sound with its file.
+namespace
+{
+int attackIndex()
+{
+    return getGlobalParameterIndex (ProgramType::Voice, ModuleType::AdsrEnvelope, 1, "Attack");
+}
+
+ZEKPresetManagerInterface& libraryOf (OrvaneMainWindow& w)
+{
+    return *dynamic_cast<ZEKAudioProcessor*> (w.getProcessor())->getPresetManager();
+}
+
+// The current sound as the state holds it (the preset but its "info").
+juce::String stateSound (juce::AudioProcessor& processor, bool* unsaved = nullptr)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    const auto state = readXmlBlob (block.getData(), (int) block.getSize());
+    auto* preset = state != nullptr ? state->getChildByName ("Orvane_Preset") : nullptr;
+    if (preset == nullptr)
+        return {};
+    if (unsaved != nullptr)
+        *unsaved = state->getIntAttribute ("currentprogramunsaved") == 1;
+    juce::String sound;
+    for (auto* child : preset->getChildIterator())
+        if (! child->hasTagName ("info"))
+            sound << child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) << "\n";
+    return sound;
+}
+
+OrvaneAudioProcessor& productOf (OrvaneMainWindow& w)
+{
+    return *dynamic_cast<OrvaneAudioProcessor*> (w.getProcessor());
+}
+
+struct LastSoundRow
+{
+    const char* name;
+    bool newPreset;       // "new" before the edit, else "Alpha" loaded
+    bool editValue;       // the attack turned
+    bool addConnection;
+    bool deleteFile;      // Alpha's file deleted before the restart
+    const char* expectedName;
+    bool expectedNew;
+    bool expectedModified;
+};
+
+const LastSoundRow lastSoundRows[] = {
+    { "a_saved_preset_unchanged", false, false, false, false, "Alpha", false, false },
+    { "a_saved_preset_with_a_value_changed", false, true, false, false, "Alpha", false, true },
+    { "a_saved_preset_with_a_connection_added", false, false, true, false, "Alpha", false, true },
+    { "a_new_preset_unchanged", true, false, false, false, "untitled", true, false },
+    { "a_new_preset_with_a_value_changed", true, true, false, false, "untitled", true, true },
+    { "a_changed_preset_whose_file_is_gone", false, true, false, true, "Alpha", true, true },
+    { "an_unchanged_preset_whose_file_is_gone", false, false, false, true, "Alpha", true, true },
+};
+
+class MainWindowLastSound : public MainWindow, public ::testing::WithParamInterface<LastSoundRow>
+{
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        installPresetLibrary();
+        presetsFolder().deleteRecursively();
+    }
+
+    void TearDown() override
+    {
+        MainWindow::TearDown();
+        OrvaneAudioProcessor::setPresetLibraryFactory (nullptr);
+        presetsFolder().deleteRecursively();
+    }
+
+    static juce::File presetsFolder()
+    {
+        return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("ZEK/Orvane-2/Presets");
+    }
+};
+} // namespace
+
+TEST_P (MainWindowLastSound, TheSoundOfTheLastQuitComesBack)
+{
+    const auto& row = GetParam();
+    const int attack = attackIndex();
+    ASSERT_GE (attack, 0);
+
+    // A library of two: "Aardvark" is what a start loads first; "Alpha" is
+    // the preset the user works on.
+    std::string before;
+    float attackBefore = 0.0f;
+    {
+        auto& w = openWindow();
+        auto& library = libraryOf (w);
+        auto& processor = productOf (w);
+        ASSERT_EQ (library.savePresetAs ("Aardvark", "User"), 0);
+        if (! row.newPreset)
+        {
+            processor.setParameter (attack, 0.8f);   // Alpha differs from Aardvark
+            testsupport::drainMessages();
+            ASSERT_EQ (library.savePresetAs ("Alpha", "User"), 0);
+        }
+        else
+        {
+            library.newPreset();
+        }
+        testsupport::drainMessages();
+
+        if (row.editValue)
+            processor.setParameter (attack, 0.25f);
+        if (row.addConnection)
+        {
+            auto* synthesizer = synthesizerOf (&processor);
+            ASSERT_NE (synthesizer->addConnection (synthesizer->getModuleIdentifier (2), 0,
+                                                   synthesizer->getModuleIdentifier (41), 1, 1, 0.5f),
+                       nullptr);
+        }
+        testsupport::drainMessages();
+        before = stateSound (processor).toStdString();
+        attackBefore = processor.getParameter (attack);
+        ASSERT_FALSE (before.empty());
+        window.reset();
+    }
+    if (row.deleteFile)
+        ASSERT_TRUE (presetsFolder().getChildFile ("User/Alpha.op2").deleteFile());
+
+    testsupport::StderrCapture errors;
+    auto& w = openWindow();
+    auto& library = libraryOf (w);
+    auto* current = library.getCurrentPreset();
+    ASSERT_NE (current, nullptr);
+    EXPECT_EQ (current->name, row.expectedName);
+    EXPECT_EQ (library.isCurrentPresetNew(), row.expectedNew);
+    EXPECT_EQ (current->modified, row.expectedModified);
+
+    // The same sound, connections included, as the state holds it.
+    bool unsaved = false;
+    EXPECT_EQ (stateSound (productOf (w), &unsaved).toStdString(), before);
+    EXPECT_EQ (unsaved, row.expectedNew);
+    EXPECT_EQ (productOf (w).getParameter (attack), attackBefore);
+
+    // The mark holds once the messages of the restore are delivered.
+    testsupport::drainMessages();
+    EXPECT_EQ (library.getCurrentPreset()->modified, row.expectedModified);
+    EXPECT_EQ (errors.text().find ("not read"), std::string::npos) << errors.text();
+}
+
+INSTANTIATE_TEST_SUITE_P (Sounds, MainWindowLastSound, ::testing::ValuesIn (lastSoundRows),
+                          [] (const ::testing::TestParamInfo<LastSoundRow>& info) { return std::string (info.param.name); });
+
+// A kept sound that does not read is set aside under its own key with one
+// stderr line, and the start is the usual one (the library's first preset).
+TEST_F (MainWindowLastSound, AKeptSoundThatDoesNotReadIsSetAsideAndTheStartIsTheUsualOne)
+{
+    {
+        auto& w = openWindow();
+        ASSERT_EQ (libraryOf (w).savePresetAs ("Aardvark", "User"), 0);
+        window.reset();
+    }
+    const auto good = settings().getValue ("filterState");
+    ASSERT_TRUE (good.isNotEmpty());
+
+    struct Row
+    {
+        const char* what;
+        juce::String text;
+        const char* reason;
+    };
+    const Row rows[] = {
+        { "truncated", good.dropLastCharacters (40), "truncated" },
+        { "not base 64", "12.!!!!!!!!!!!!!!!!", "not in the stored form" },
+        { "a huge size", "2000000000." + good.fromFirstOccurrenceOf (".", false, false), "too large" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        settings().setValue ("filterState", row.text);
+        settings().removeValue ("filterState.bad");
+
+        testsupport::StderrCapture errors;
+        auto& w = openWindow();
+        const auto text = errors.text();
+        EXPECT_EQ (std::count (text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_NE (text.find ("the sound kept at the last quit is not read (" + std::string (row.reason)), std::string::npos) << text;
+        EXPECT_FALSE (settings().containsKey ("filterState"));
+        EXPECT_EQ (settings().getValue ("filterState.bad"), row.text);
+
+        auto* current = libraryOf (w).getCurrentPreset();
+        ASSERT_NE (current, nullptr);
+        EXPECT_EQ (current->name, "Aardvark");
+        EXPECT_FALSE (current->modified);
+        window.reset();
+        // The quit keeps the sound it had.
+        EXPECT_TRUE (savedsound::read (settings().getValue ("filterState")).isUsable());
+    }
+}
+
+//==============================================================================
+// A second start: JUCE quits it before initialise; its shutdown says so and
+// asks the running one (none here) to come forward. The running one's
+// window comes to the front when asked.
+TEST_F (MainWindow, ASecondStartSaysSoAndTheRunningWindowComesToTheFront)
+{
+    application.reset();
+    {
+        OrvaneStandaloneWindowApplication second;
+        testsupport::StderrCapture errors;
+        second.shutdown();
+        EXPECT_EQ (errors.text(), "Orvane2 is already running\n");
+    }
+
+    application = std::make_unique<OrvaneStandaloneWindowApplication>();
+    application->initialise ({});
+    auto* w = application->getMainWindow();
+    ASSERT_NE (w, nullptr);
+
+    juce::Component other;
+    other.setBounds (w->getBounds().translated (20, 20));
+    other.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    other.setVisible (true);
+    other.toFront (true);
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_EQ (desktop.getComponent (desktop.getNumComponents() - 1), &other);
+
+    application->anotherInstanceStarted ({});
+    EXPECT_EQ (desktop.getComponent (desktop.getNumComponents() - 1), w);
+
+    // A shut-down that follows initialise is the running one's: no line.
+    testsupport::StderrCapture errors;
+    application->shutdown();
+    EXPECT_EQ (errors.text(), "");
+    other.removeFromDesktop();
+}

@@ -234,16 +234,101 @@ TEST_F (ProductEditorFixture, OpenGLIsAttachedOnlyWhereTheDisplayOffersAConfigur
         ASSERT_FALSE (canRender) << "this display was started without GLX";
     }
 
+    // This test is about the configuration: a software renderer is used
+    // here as a hardware one would be.
+    ::setenv (openglavailability::softwareRendererOverride, "1", 1);
     testsupport::StderrCapture errors;
     editor().timerCallback();
     // Long enough for the render thread to start and draw a few frames.
     testsupport::pumpFor (800);
+    ::unsetenv (openglavailability::softwareRendererOverride);
     EXPECT_EQ (editor().isOpenGLAttached(), canRender);
     EXPECT_EQ (errors.text().find ("draws without OpenGL") != std::string::npos, ! canRender) << errors.text();
 
     // Either way the editor draws its panel.
     const auto image = editor().createComponentSnapshot (editor().getLocalBounds());
     EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2).getAlpha(), 255);
+}
+
+struct RendererRow
+{
+    const char* name;
+    const char* renderer;
+    bool software;
+};
+
+class RendererNames : public ::testing::TestWithParam<RendererRow> {};
+
+TEST_P (RendererNames, SoftwareRasterisersAreToldByName)
+{
+    EXPECT_EQ (openglavailability::isSoftwareRenderer (GetParam().renderer), GetParam().software);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Renderers, RendererNames,
+    ::testing::Values (RendererRow { "llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", true },
+                       RendererRow { "softpipe", "softpipe", true },
+                       RendererRow { "swrast", "Mesa swrast", true },
+                       RendererRow { "classic_swrast", "Software Rasterizer", true },
+                       RendererRow { "intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false },
+                       RendererRow { "radeon", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false },
+                       RendererRow { "nvidia", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false },
+                       RendererRow { "virgl", "virgl (Mesa Intel(R) Xe Graphics)", false },
+                       RendererRow { "unknown", "", false }),
+    [] (const ::testing::TestParamInfo<RendererRow>& info) { return std::string (info.param.name); });
+
+// The test display's OpenGL is Mesa's software renderer: the editor draws
+// without it and says so once, however many editors decide; the switch in
+// settings.xml still keeps it off without a word; the override turns it on.
+TEST_F (ProductEditorFixture, ASoftwareRendererIsNotUsedUnlessAskedFor)
+{
+    if (std::getenv ("ORVANE_DISPLAY_WITHOUT_GLX") != nullptr || ! openglavailability::displayCanRender())
+        GTEST_SKIP() << "no OpenGL on this display";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the GL driver's own allocations cannot be told from leaks";
+#endif
+    const auto renderer = openglavailability::rendererName();
+    ASSERT_TRUE (renderer.isNotEmpty());
+    std::printf ("the test display's renderer: %s\n", renderer.toRawUTF8());
+    if (! openglavailability::isSoftwareRenderer (renderer))
+        GTEST_SKIP() << "the display's renderer is not a software one: " << renderer;
+
+    ::unsetenv (openglavailability::softwareRendererOverride);
+    start ({ { "opengl_disabled", "0" } });
+    show();
+    testsupport::StderrCapture errors;
+    editor().timerCallback();
+    testsupport::pumpFor (300);
+    EXPECT_FALSE (editor().isOpenGLAttached());
+
+    // A second editor decides alike, without a second line.
+    reopenEditor();
+    show();
+    editor().timerCallback();
+    testsupport::pumpFor (300);
+    EXPECT_FALSE (editor().isOpenGLAttached());
+    const auto text = errors.text();
+    const std::string line = "Orvane2: the display's OpenGL is a software renderer (" + renderer.toStdString()
+                             + "); the editor draws without OpenGL\n";
+    EXPECT_LE (std::count (text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_TRUE (text.empty() || text == line) << text;   // once per process: an earlier test may have said it
+
+    // The switch keeps it off, asked for or not.
+    ::setenv (openglavailability::softwareRendererOverride, "1", 1);
+    processor().getModelManager()->settings.setValue ("opengl_disabled", "1");
+    reopenEditor();
+    show();
+    editor().timerCallback();
+    testsupport::pumpFor (300);
+    EXPECT_FALSE (editor().isOpenGLAttached());
+
+    // Asked for: attached on the software renderer too.
+    processor().getModelManager()->settings.setValue ("opengl_disabled", "0");
+    reopenEditor();
+    show();
+    editor().timerCallback();
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return editor().isOpenGLAttached(); }, 3000));
+    ::unsetenv (openglavailability::softwareRendererOverride);
 }
 
 TEST_F (ProductEditorFixture, OwnsTheDefaultLookAndFeelAndClearsItWhenDeleted)

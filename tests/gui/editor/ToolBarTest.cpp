@@ -89,7 +89,7 @@ TEST_F (ToolBar, ChildrenSitWhereTheLayoutPutsThem)
 
     EXPECT_EQ (toolbar().getLeftMeter().getBounds(), juce::Rectangle<int> (1022, 9, 40, 12));
     EXPECT_EQ (toolbar().getRightMeter().getBounds(), juce::Rectangle<int> (1022, 22, 40, 12));
-    EXPECT_EQ (toolbar().getNumChildComponents(), 15);   // and the hidden no-output line
+    EXPECT_EQ (toolbar().getNumChildComponents(), 14);   // the window, not the toolbar, says when there is no output
     EXPECT_EQ (toolbar().getMasterKnob().parameterIndex, 566);
     EXPECT_TRUE (toolbar().getPresetButton().getTriggeredOnMouseDown());
     EXPECT_EQ (toolbar().getChannelBox().getNumItems(), 17);
@@ -244,22 +244,5 @@ TEST_F (ToolBar, APresetNameClickOpensAFreshPopupRequestPerPress)
     input.up (button, guitest::InputDriver::centreOf (button));
     input.click (button);
     EXPECT_EQ (toolbar().presetPopupRequests, 2);
-}
-
-TEST_F (ToolBar, SaysSoWhileTheWindowReportsNoAudioOutput)
-{
-    auto& notice = toolbar().getAudioOutputNotice();
-    toolbar().timerCallback();
-    EXPECT_FALSE (notice.isVisible());
-
-    editor().getProperties().set (OrvaneToolBar::noAudioOutputProperty, true);
-    toolbar().timerCallback();
-    EXPECT_TRUE (notice.isVisible());
-    EXPECT_EQ (notice.getText(), "No audio output: choose a device in Options > Audio & Midi Settings");
-    EXPECT_FALSE (notice.getBounds().intersects (toolbar().getPresetButton().getBounds()));
-
-    editor().getProperties().set (OrvaneToolBar::noAudioOutputProperty, false);
-    toolbar().timerCallback();
-    EXPECT_FALSE (notice.isVisible());
 }
 } // namespace tool_bar_test
