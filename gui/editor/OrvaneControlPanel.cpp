@@ -4,6 +4,7 @@
 #include "app/OscPort.h"
 #include "app/OscServerInterface.h"
 #include "gui/editor/MidiCCEditor.h"
+#include "gui/framework/KeyboardFocusRule.h"
 #include "gui/framework/OrvaneLabel.h"
 #include "gui/framework/ZEK2dButton.h"
 #include "gui/framework/ZEKComboBox.h"
@@ -180,18 +181,8 @@ void OrvaneControlPanel::buttonClicked (juce::Button* button)
 
 void OrvaneControlPanel::returnKeysToWindow()
 {
-    for (auto* f : { outHostField, outPortField, inPortField })
-        if (f->hasKeyboardFocus (false))
-        {
-            // The window plays the computer keys; without one that takes the
-            // focus (a plug-in's host), nothing holds it.
-            auto* top = getTopLevelComponent();
-            if (top != nullptr && top != this && top->getWantsKeyboardFocus())
-                top->grabKeyboardFocus();
-            else
-                f->giveAwayKeyboardFocus();
-            return;
-        }
+    // Also without an editor's rule around the page.
+    KeyboardFocusRule::giveBack (*this);
 }
 
 void OrvaneControlPanel::connect()

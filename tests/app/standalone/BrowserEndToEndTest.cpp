@@ -1,7 +1,8 @@
 // The preset browser as a user meets it in the running application: the
 // preset pop-up's search typed through the X server, a click that loads the
 // preset found (its slow attack is heard), a bank deleted from the "patches"
-// page, and the loaded preset kept in the preferences at the end.
+// page, and the loaded preset kept in the preferences at the end; and the
+// computer keys, which play again wherever an edit of the search field ends.
 
 #include "tests/app/standalone/EndToEndFixture.h"
 
@@ -54,6 +55,22 @@ protected:
         if (start < 0)
             return HUGE_VAL;
         return dBFS (rms (x, start + frames (0.09), start + frames (0.11)));
+    }
+
+    // The note sounds while its key is held, at its pitch and at a playing
+    // level (how fast it starts and how it ends other tests measure; this
+    // machine may be busy).
+    void expectHeard (const Played& played, int note)
+    {
+        const auto x = recording();
+        const auto onset = firstAbove (x, played.keyDown, played.keyUp, 0.003f);
+        ASSERT_GE (onset, 0) << "no sound while the key was held";
+        const auto from = onset + frames (0.05);
+        const double expected = noteFrequency (note);
+        const auto found = findPeriod (x, from, played.keyUp, 0.7 * rate / expected, 1.4 * rate / expected);
+        ASSERT_GT (found.period, 0.0);
+        EXPECT_NEAR (rate / found.period, expected, expected * 0.01);
+        EXPECT_GT (dBFS (rms (x, from, played.keyUp)), -40.0);
     }
 
     std::string window;
@@ -195,4 +212,79 @@ TEST_F (BrowserEndToEnd, TypingInThePopUpFindsAPresetAClickLoadsItAndABankIsDele
     const auto* envelope = firstEnvelope (*stored);
     ASSERT_NE (envelope, nullptr);
     EXPECT_NEAR (envelope->getDoubleAttribute ("Attack", -1.0), 0.9, 1.0e-6);
+}
+
+// "patches", a click into its search field, a letter typed and taken back,
+// then the edit ends somewhere else: a held 's' plays its note every time
+// (while the field is edited it takes the key and nothing sounds).
+TEST_F (BrowserEndToEnd, AfterTheSearchFieldTheKeysPlayWhereverTheClickLands)
+{
+    seedPreferences();
+    window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    ASSERT_TRUE (recorder->start (port1, port2));
+    auto geometry = windowGeometry (window);
+    menuHeight = geometry["HEIGHT"] - 682;
+    ASSERT_GT (menuHeight, 0);
+    focus (window);
+    warmUp();
+
+    // Editor coordinates: the "patches" tab, the page's search field (with
+    // the drawer open), and where the edit ends. Keys have no position.
+    constexpr int tabX = 50, tabY = 662, fieldX = 677, fieldY = 465;
+    struct Landing
+    {
+        const char* name;
+        int x, y;            // a click there, or
+        const char* key;     // that key
+        bool sounds;
+        bool closesDrawer;
+    };
+    const Landing landings[] = {
+        { "the_field_itself", fieldX, fieldY, nullptr, false, false },
+        { "a_knob", 166, 96, nullptr, true, false },
+        { "a_panel_background", 280, 101, nullptr, true, false },
+        { "the_toolbar", 290, 20, nullptr, true, false },
+        { "the_page_background", 680, 596, nullptr, true, false },
+        { "return", 0, 0, "Return", true, false },
+        { "escape", 0, 0, "Escape", true, false },
+        { "the_drawer_tab", tabX, tabY, nullptr, true, true },
+    };
+
+    bool drawerOpen = false;
+    for (const auto& landing : landings)
+    {
+        SCOPED_TRACE (landing.name);
+        if (! drawerOpen)
+        {
+            clickAt (tabX, tabY);
+            sleepMs (300);
+            drawerOpen = true;
+        }
+        clickAt (fieldX, fieldY);
+        tap ("x");
+        tap ("BackSpace");
+        if (landing.key != nullptr)
+            tap (landing.key);
+        else
+            clickAt (landing.x, landing.y);
+
+        const auto played = play ({ "s" });
+        if (landing.sounds)
+            expectHeard (played, 48);
+        else
+            expectSilence (played);
+        const auto x = recording();
+        std::printf ("%s: %.1f dBFS while held\n", landing.name, dBFS (rms (x, played.keyDown, played.keyUp)));
+
+        // The held key typed into the field: cleared, and the edit ended.
+        if (! landing.sounds)
+        {
+            tap ("ctrl+a");
+            tap ("BackSpace");
+            tap ("Escape");
+        }
+        if (landing.closesDrawer)
+            drawerOpen = false;
+    }
 }
