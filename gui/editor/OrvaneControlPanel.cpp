@@ -87,11 +87,17 @@ OrvaneControlPanel::OrvaneControlPanel (ZEKEditorInterface* editorInterface)
     if (editor != nullptr)
         editor->addOscTextListener (this);
 
-    infoLabel = add<OrvaneLabel> ("info", "", juce::Justification::centredLeft, false, 13.0f);
-    infoLabel->setBounds (606, 150, 180, 20);
+    // Two lines in the room the remote's row leaves, so the longest message fits.
+    infoLabel = add<OrvaneLabel> ("info", "", juce::Justification::centredLeft, true, 13.0f);
+    infoLabel->setBounds (infoLabelBounds);
+    infoLabel->minimumHorizontalScale = 1.0f;
 
-    caption ("apple remote", "apple remote", { 606, 170, 100, 20 }, juce::Colours::white);
+    // The selector is kept for the state it stands for, but not shown: this
+    // system has no remote control for it to listen to.
+    auto* remoteCaption = caption ("apple remote", "apple remote", { 606, 170, 100, 20 }, juce::Colours::white);
+    remoteCaption->setVisible (false);
     appleRemoteBox = add<ZEKComboBox> ("apple remote", false);
+    appleRemoteBox->setVisible (false);
     appleRemoteBox->addItem ("off", 1);
     appleRemoteBox->addItem ("on", 2);
     appleRemoteBox->addItem ("exclusive", 3);
