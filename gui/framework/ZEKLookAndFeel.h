@@ -62,6 +62,11 @@ public:
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
     void createTabButtonShape (juce::TabBarButton&, juce::Path&, bool isMouseOver, bool isMouseDown) override;
     void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;
+    // Column titles in the label font: JUCE's own is a bold face at half the
+    // header's height, in which a short "min" reads "mln".
+    void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName,
+                                int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
+                                int columnFlags) override;
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&, juce::Image&) override {}
     int getCallOutBoxBorderSize (const juce::CallOutBox&) override { return 5; }
 
