@@ -252,7 +252,25 @@ void ZEKLookAndFeel::drawBubble (Graphics& g, BubbleComponent&, const Point<floa
 //==============================================================================
 void ZEKLookAndFeel::drawPopupMenuBackground (Graphics& g, int width, int height)
 {
-    g.setColour (palette (ZEKPalette::buttonBackground).brighter (0.1f));
+    drawMenuBackground (g, width, height, palette (ZEKPalette::buttonBackground).brighter (0.1f), menuWindowsAreOpaque());
+}
+
+bool ZEKLookAndFeel::menuWindowsAreOpaque()
+{
+    // JUCE makes a menu window opaque on exactly this condition.
+    return ! Desktop::canUseSemiTransparentWindows();
+}
+
+void ZEKLookAndFeel::drawMenuBackground (Graphics& g, int width, int height, Colour outline, bool opaqueWindow)
+{
+    g.setColour (outline);
+    if (opaqueWindow)
+    {
+        g.fillRect (0, 0, width, height);
+        g.setColour (Colours::black);
+        g.fillRect (1, 1, width - 2, height - 2);
+        return;
+    }
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 6.0f);
     g.setColour (Colours::black);
     g.fillRoundedRectangle (1.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f, 6.0f);
