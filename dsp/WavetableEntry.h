@@ -28,5 +28,8 @@ struct WavetableEntry
 
     juce::String displayName;
     int32_t number = 0;
+    // The digits the file name begins with, as written there ("044"); empty
+    // when it begins with none. The chooser shows them.
+    juce::String numberText;
     std::array<std::vector<float>, numLevels> levels;   // every level at its full size, zeros where nothing was read
 };

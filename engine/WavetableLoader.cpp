@@ -20,7 +20,8 @@ bool isWavetableFileName (const juce::String& fileName)
     return fileName.endsWithIgnoreCase (".wdf");
 }
 
-void parseFileName (const juce::String& fileName, int32_t& number, juce::String& displayName)
+void parseFileName (const juce::String& fileName, int32_t& number, juce::String& displayName,
+                    juce::String* numberText)
 {
     // The name without its extension: before the last "." (there is one).
     const auto name = fileName.upToLastOccurrenceOf (".", false, false);
@@ -39,6 +40,8 @@ void parseFileName (const juce::String& fileName, int32_t& number, juce::String&
     }
 
     number = static_cast<int32_t> (value);
+    if (numberText != nullptr)
+        *numberText = name.substring (0, digits);
     // The one character after the digits is the separator (with no digits,
     // the first character).
     displayName = name.length() > digits + 1 ? name.substring (digits + 1) : juce::String();
@@ -112,7 +115,7 @@ void loadWavetables (const juce::File& folder, juce::Array<WavetableEntry*>& lis
             continue;
 
         auto entry = std::make_unique<WavetableEntry>();
-        wavetablefiles::parseFileName (fileName, entry->number, entry->displayName);
+        wavetablefiles::parseFileName (fileName, entry->number, entry->displayName, &entry->numberText);
 
         // A short or unreadable file is still listed, so that the positions
         // presets store stay those of the folder's files; what it lacks is

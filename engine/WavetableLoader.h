@@ -25,8 +25,10 @@ bool isWavetableFileName (const juce::String& fileName);
 // Splits a file name into the table's number and display name: the leading
 // decimal digits are the number (0 without digits, at most 2,147,483,647),
 // the one character after them is dropped, the rest (before the extension)
-// is the display name.
-void parseFileName (const juce::String& fileName, int32_t& number, juce::String& displayName);
+// is the display name. `numberText`, when given, gets the digits as written
+// ("044"), which is how the chooser shows the number.
+void parseFileName (const juce::String& fileName, int32_t& number, juce::String& displayName,
+                    juce::String* numberText = nullptr);
 
 enum class ReadResult
 {

@@ -47,6 +47,12 @@ OrvanePresetManager::OrvanePresetManager (ZEKAudioProcessorInterface* p, const Z
         if (parameterStore != nullptr)
             parameterStore->addMessageThreadListener (this);
     }
+
+    // Connections made, moved and removed in the interface mark it too; the
+    // engine tells of them at once, on the message thread.
+    engineBroadcaster = getEngine();
+    if (engineBroadcaster != nullptr)
+        engineBroadcaster->addDirectListener (this);
 }
 
 OrvanePresetManager::~OrvanePresetManager()
@@ -54,6 +60,8 @@ OrvanePresetManager::~OrvanePresetManager()
     // Nothing queued reaches the library once it is gone: it leaves the
     // lists (the queues deliver to the lists as they are at delivery), and
     // the marker bus goes with it.
+    if (engineBroadcaster != nullptr)
+        engineBroadcaster->removeDirectListener (this);
     if (parameterStore != nullptr)
         parameterStore->removeMessageThreadListener (this);
     if (midiBroadcaster != nullptr)
@@ -120,8 +128,12 @@ void OrvanePresetManager::setSlotKind (int slot, int alternative)
     if (model == nullptr || ! model->isValidAlternative (alternative))
         return;
 
+    const bool changed = alternative != model->currentAlternative;
     model->switchKind (alternative);
     notifySlotListeners (slot, alternative, model->isOn);
+    // A save stores the slot's module kind: a new one is a change of the sound.
+    if (changed)
+        markCurrentPresetModified();
 }
 
 bool OrvanePresetManager::getSlotState (int slot)
@@ -136,8 +148,11 @@ void OrvanePresetManager::setSlotState (int slot, bool on)
     if (model == nullptr)
         return;
 
+    const bool changed = on != model->isOn;
     model->setState (on);
     notifySlotListeners (slot, model->currentAlternative, model->isOn);
+    if (changed)
+        markCurrentPresetModified();
 }
 
 void OrvanePresetManager::addSlotListener (SlotListener* listener)

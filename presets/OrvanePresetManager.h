@@ -309,6 +309,7 @@ private:
     // Where the library listens; borrowed from the processor.
     ZEKMessageBroadcaster* midiBroadcaster = nullptr;
     ParameterManagerBaseInterface* parameterStore = nullptr;
+    ZEKMessageBroadcaster* engineBroadcaster = nullptr;
 
     // Markers the closing of a bracket sends behind what is queued, one
     // through the message queue and one through the real-time route. Until a

@@ -516,6 +516,14 @@ long OrvanePresetManager::handleZEKMessage (ZEKMessage* message)
             handleMappingMessage (*message);
             break;
 
+        // Told directly by the engine while it changes its list; outside an
+        // applying bracket (the library does not listen there) only an
+        // edit of the sound does that.
+        case ZEKMessageType::msgConnectionAdded:
+        case ZEKMessageType::msgConnectionRemoved:
+            markCurrentPresetModified();
+            break;
+
         case ZEKMessageType::msgVoiceParameterValue:
         case ZEKMessageType::msgProgramEffectParameterValue:
         case ZEKMessageType::msgProgramVoiceParameterValue:

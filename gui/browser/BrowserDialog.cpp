@@ -7,6 +7,8 @@
 BrowserDialog::BrowserDialog()
 {
     setWantsKeyboardFocus (false);
+    // Its own traversal, so its first field is found (the editor's finds none).
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 }
 
 void BrowserDialog::visibilityChanged()
@@ -24,7 +26,8 @@ void BrowserDialog::takeFocusOnce()
     if (focusTaken || ! isShowing())
         return;
     focusTaken = true;
-    // The first field that wants the focus gets it (none in a confirmation).
+    // The first field that wants the focus gets it; in a confirmation, which
+    // has none, the window keeps it.
     grabKeyboardFocus();
 }
 

@@ -2,23 +2,15 @@
 
 #include "app/ZEKPresetManagerInterface.h"
 #include "gui/browser/BankFolderImport.h"
+#include "gui/framework/KeyboardFocusRule.h"
 
 #include <limits>
-
-namespace
-{
-void refuseFocus (juce::Component& c)
-{
-    c.setWantsKeyboardFocus (false);
-    c.setMouseClickGrabsKeyboardFocus (false);
-}
-} // namespace
 
 //==============================================================================
 FolderListBoxRowComponent::FolderListBoxRowComponent (FolderListBox& list)
     : owner (list)
 {
-    refuseFocus (*this);
+    KeyboardFocusRule::refuse (*this);
 }
 
 void FolderListBoxRowComponent::update (int newRow, bool isSelected)
@@ -110,9 +102,9 @@ void FolderListBoxRowComponent::resized()
 FolderListViewport::FolderListViewport (FolderListBox& list)
     : juce::Viewport (juce::String()), owner (list)
 {
-    refuseFocus (*this);
+    KeyboardFocusRule::refuse (*this);
     auto* content = new juce::Component();
-    refuseFocus (*content);
+    KeyboardFocusRule::refuse (*content);
     setViewedComponent (content, true);
     content->addMouseListener (&owner, false);
 }
@@ -196,7 +188,7 @@ void FolderListViewport::visibleAreaChanged (const juce::Rectangle<int>&)
 FolderListBox::FolderListBox (const juce::String&, FolderListBoxModel* listModel, ZEKPresetManagerInterface* presetLibrary)
     : model (listModel), library (presetLibrary)
 {
-    refuseFocus (*this);
+    KeyboardFocusRule::refuse (*this);
     viewport = std::make_unique<FolderListViewport> (*this);
     addAndMakeVisible (*viewport);
     viewport->setScrollBarThickness (12);

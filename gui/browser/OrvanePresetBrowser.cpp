@@ -4,6 +4,7 @@
 #include "framework/ZEKFolders.h"
 #include "gui/browser/BrowserActions.h"
 #include "gui/browser/BrowserIcons.h"
+#include "gui/framework/KeyboardFocusRule.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
 #include "presets/OrvanePresetManager.h"
@@ -20,18 +21,12 @@ juce::File presetsFolderFor (ZEKEditorInterface* editor)
         return folders->presetsFolder;
     return {};
 }
-
-void refuseFocus (juce::Component& c)
-{
-    c.setWantsKeyboardFocus (false);
-    c.setMouseClickGrabsKeyboardFocus (false);
-}
 } // namespace
 
 OrvanePresetBrowser::OrvanePresetBrowser (ZEKEditorInterface* editorInterface)
     : editor (editorInterface)
 {
-    refuseFocus (*this);
+    KeyboardFocusRule::refuse (*this);
     library = editor != nullptr ? editor->getPresetManager() : nullptr;
 
     presetListModel = std::make_unique<PresetListBoxModel> (library);
@@ -60,14 +55,14 @@ OrvanePresetBrowser::OrvanePresetBrowser (ZEKEditorInterface* editorInterface)
     newBankButton->setName ("new bank");
     newBankButton->setBounds (9, 177, 25, 25);
     newBankButton->addListener (this);
-    refuseFocus (*newBankButton);
+    KeyboardFocusRule::refuse (*newBankButton);
 
     deleteBankButton = std::make_unique<ZEKBrowserDelButton> ("Delete");
     addAndMakeVisible (*deleteBankButton);
     deleteBankButton->setName ("delete bank");
     deleteBankButton->setBounds (39, 177, 25, 25);
     deleteBankButton->addListener (this);
-    refuseFocus (*deleteBankButton);
+    KeyboardFocusRule::refuse (*deleteBankButton);
 
     selector = std::make_unique<OrvanePresetFilterSelector> (library);
     selector->addVocabulary();

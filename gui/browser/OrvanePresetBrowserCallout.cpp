@@ -7,7 +7,8 @@
 OrvanePresetBrowserCallout::OrvanePresetBrowserCallout (ZEKEditorInterface* editorInterface)
     : editor (editorInterface)
 {
-    setWantsKeyboardFocus (false);
+    // It holds the keys for the window, never from a click.
+    setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
     library = editor != nullptr ? editor->getPresetManager() : nullptr;
     presetListModel = std::make_unique<PresetListBoxModel> (library);
@@ -46,6 +47,7 @@ OrvanePresetBrowserCallout::OrvanePresetBrowserCallout (ZEKEditorInterface* edit
 
 OrvanePresetBrowserCallout::~OrvanePresetBrowserCallout()
 {
+    cancelPendingUpdate();
     if (library != nullptr)
         library->removeListener (presetList.get());
     presetList.reset();
@@ -83,6 +85,43 @@ void OrvanePresetBrowserCallout::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xFF9D9D9D));
     const int y = tagCloud->getY() + tagCloud->getHeight() + 12;
     g.drawLine (0.0f, (float) y, (float) getWidth(), (float) y, 0.25f);
+}
+
+void OrvanePresetBrowserCallout::visibilityChanged()
+{
+    if (! focusTaken)
+        triggerAsyncUpdate();
+}
+
+void OrvanePresetBrowserCallout::parentHierarchyChanged()
+{
+    if (! focusTaken)
+        triggerAsyncUpdate();
+}
+
+void OrvanePresetBrowserCallout::handleAsyncUpdate()
+{
+    // Once shown, unless a field took the keys first.
+    if (focusTaken || ! isShowing())
+        return;
+    focusTaken = true;
+    if (! hasKeyboardFocus (true))
+        grabKeyboardFocus();
+}
+
+juce::Component* OrvanePresetBrowserCallout::editorWindow() const
+{
+    auto* main = editor != nullptr ? editor->getMainComponent() : nullptr;
+    return main != nullptr ? main->getTopLevelComponent() : nullptr;
+}
+
+bool OrvanePresetBrowserCallout::keyStateChanged (bool isKeyDown)
+{
+    // Inside the editor's own window the change climbs to it anyway.
+    auto* window = editorWindow();
+    if (window == nullptr || window == getTopLevelComponent())
+        return false;
+    return window->keyStateChanged (isKeyDown);
 }
 
 void OrvanePresetBrowserCallout::spotlightTextChanged (const juce::String& text)

@@ -4,6 +4,12 @@
 // tag cloud (tag and bank filters) and a preset list in a 351 x 510 panel.
 // Typing filters, tags filter, a click in the list loads. The toolbar builds
 // one per opening and hands it to a pop-up menu as its only custom item.
+//
+// The menu holds the keyboard while it is open, so the pop-up passes the
+// computer keys on to the editor's window: presets are played as they are
+// tried. It takes the keyboard focus when it appears and whenever an edit of
+// its search field ends (the editor's keyboard-focus rule); a click never
+// gives it the focus.
 
 #include "gui/browser/OrvanePresetFilterTagCloud.h"
 #include "gui/browser/PresetListBoxModel.h"
@@ -23,7 +29,8 @@ class OrvanePresetBrowserCallout : public juce::Component,
                                    public juce::Button::Listener,
                                    public SpotlightListener,
                                    public juce::ActionListener,
-                                   public juce::ActionBroadcaster
+                                   public juce::ActionBroadcaster,
+                                   private juce::AsyncUpdater
 {
 public:
     static constexpr int idealWidth = 351;
@@ -35,7 +42,10 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void visibilityChanged() override {}
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    // Key changes reach the editor's window when the pop-up is a window of its own.
+    bool keyStateChanged (bool isKeyDown) override;
     void buttonClicked (juce::Button*) override {}
     void spotlightTextChanged (const juce::String& text) override;
     void actionListenerCallback (const juce::String&) override {}
@@ -48,8 +58,12 @@ public:
     ZEKPresetListBox& getPresetList() noexcept { return *presetList; }
 
 private:
+    void handleAsyncUpdate() override;
+    juce::Component* editorWindow() const;
+
     ZEKEditorInterface* editor = nullptr;
     ZEKPresetManagerInterface* library = nullptr;
+    bool focusTaken = false;
     std::unique_ptr<PresetListBoxModel> presetListModel;
     std::unique_ptr<Spotlight> searchField;
     std::unique_ptr<OrvanePresetFilterTagCloud> tagCloud;

@@ -1,5 +1,7 @@
 #include "gui/browser/ZEKPresetListBox.h"
 
+#include "gui/framework/KeyboardFocusRule.h"
+
 #include "app/ZEKPresetManagerInterface.h"
 
 ZEKPresetListBox::ZEKPresetListBox (const juce::String& name, juce::ListBoxModel* model,
@@ -8,6 +10,8 @@ ZEKPresetListBox::ZEKPresetListBox (const juce::String& name, juce::ListBoxModel
 {
     setRowHeight (13);
     setColour (juce::ListBox::backgroundColourId, juce::Colour (0x00FFFFFF));
+    // A click on a row loads; the keys stay with the window.
+    KeyboardFocusRule::refuse (*this);
 }
 
 void ZEKPresetListBox::presetManagerChanged (int code, int)

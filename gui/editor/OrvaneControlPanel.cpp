@@ -4,6 +4,7 @@
 #include "app/OscPort.h"
 #include "app/OscServerInterface.h"
 #include "gui/editor/MidiCCEditor.h"
+#include "gui/framework/KeyboardFocusRule.h"
 #include "gui/framework/OrvaneLabel.h"
 #include "gui/framework/ZEK2dButton.h"
 #include "gui/framework/ZEKComboBox.h"
@@ -86,11 +87,17 @@ OrvaneControlPanel::OrvaneControlPanel (ZEKEditorInterface* editorInterface)
     if (editor != nullptr)
         editor->addOscTextListener (this);
 
-    infoLabel = add<OrvaneLabel> ("info", "", juce::Justification::centredLeft, false, 13.0f);
-    infoLabel->setBounds (606, 150, 180, 20);
+    // Two lines in the room the remote's row leaves, so the longest message fits.
+    infoLabel = add<OrvaneLabel> ("info", "", juce::Justification::centredLeft, true, 13.0f);
+    infoLabel->setBounds (infoLabelBounds);
+    infoLabel->minimumHorizontalScale = 1.0f;
 
-    caption ("apple remote", "apple remote", { 606, 170, 100, 20 }, juce::Colours::white);
+    // The selector is kept for the state it stands for, but not shown: this
+    // system has no remote control for it to listen to.
+    auto* remoteCaption = caption ("apple remote", "apple remote", { 606, 170, 100, 20 }, juce::Colours::white);
+    remoteCaption->setVisible (false);
     appleRemoteBox = add<ZEKComboBox> ("apple remote", false);
+    appleRemoteBox->setVisible (false);
     appleRemoteBox->addItem ("off", 1);
     appleRemoteBox->addItem ("on", 2);
     appleRemoteBox->addItem ("exclusive", 3);
@@ -180,18 +187,8 @@ void OrvaneControlPanel::buttonClicked (juce::Button* button)
 
 void OrvaneControlPanel::returnKeysToWindow()
 {
-    for (auto* f : { outHostField, outPortField, inPortField })
-        if (f->hasKeyboardFocus (false))
-        {
-            // The window plays the computer keys; without one that takes the
-            // focus (a plug-in's host), nothing holds it.
-            auto* top = getTopLevelComponent();
-            if (top != nullptr && top != this && top->getWantsKeyboardFocus())
-                top->grabKeyboardFocus();
-            else
-                f->giveAwayKeyboardFocus();
-            return;
-        }
+    // Also without an editor's rule around the page.
+    KeyboardFocusRule::giveBack (*this);
 }
 
 void OrvaneControlPanel::connect()

@@ -2,8 +2,9 @@
 
 // The "control" drawer page: the controller-mapping table on the left; on
 // the right the OSC settings (out host and port, in port, connect and
-// disconnect with a status line), the "apple remote" selector, and the OSC
-// address of the control dragged last with a "copy" button.
+// disconnect with a status line), and the OSC address of the control dragged
+// last with a "copy" button. The "apple remote" selector exists but is not
+// shown: there is no such remote here.
 //
 // The out host and port reach the client only when committed (Return or
 // focus loss) and only when valid; a destination that would send our own
@@ -35,6 +36,9 @@ public:
     static inline const juce::String portOutOfRange { "Port must be 1 to 65535" };
     static inline const juce::String unknownHost { "Unknown host" };
     static inline const juce::String loopsBack { "Out port loops back to in port" };
+
+    // The status line: two lines below "disconnect", inside the OSC column.
+    static inline const juce::Rectangle<int> infoLabelBounds { 606, 152, 214, 40 };
 
     explicit OrvaneControlPanel (ZEKEditorInterface* editor);
     ~OrvaneControlPanel() override;

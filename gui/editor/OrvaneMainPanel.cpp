@@ -5,6 +5,7 @@
 #include "gui/editor/OrvaneBottomBar.h"
 #include "gui/editor/OrvaneToolBar.h"
 #include "gui/editor/OrvaneTopPanel.h"
+#include "gui/framework/KeyboardFocusRule.h"
 #include "gui/framework/PanelSelector.h"
 #include "gui/framework/ZEKBottomTabButton.h"
 #include "gui/framework/ZEKEditorInterface.h"
@@ -117,6 +118,8 @@ void OrvaneMainPanel::buttonClicked (juce::Button* button)
         drawerOpen = false;
         active = false;
         editor->setSavedEditorIndex (noDrawerPage);
+        // A closed drawer never holds the keys, whatever put them there.
+        KeyboardFocusRule::giveBack (*drawer);
     }
     else
     {

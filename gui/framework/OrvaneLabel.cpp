@@ -34,7 +34,7 @@ void OrvaneLabel::paint (juce::Graphics& g)
     g.setColour (getTextDrawColour());
     g.setFont (getFont().withHeight (fontHeight));
     if (multiLine)
-        g.drawFittedText (getText(), 0, 0, getWidth(), getHeight(), getJustificationType(), 10);
+        g.drawFittedText (getText(), 0, 0, getWidth(), getHeight(), getJustificationType(), 10, minimumHorizontalScale);
     else
         g.drawText (getText(), 3, 1, getWidth() - 6, getHeight() - 2, getJustificationType(), false);
 }

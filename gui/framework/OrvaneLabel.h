@@ -23,6 +23,9 @@ public:
     juce::Colour customColour { 0x00000000 };
     bool multiLine = false;
     float fontHeight = 13.0f;
+    // How far a text block may squeeze a line before it breaks it (1: never
+    // squeeze); 0 is JUCE's default.
+    float minimumHorizontalScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneLabel)
 };

@@ -5,7 +5,11 @@ using namespace juce;
 void PresetBrowserLnF::drawPopupMenuBackground (Graphics& g, int width, int height)
 {
     g.setColour (Colours::black);
-    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 10.0f);
+    // Square in an opaque window, whose corners nothing else would paint.
+    if (menuWindowsAreOpaque())
+        g.fillRect (0, 0, width, height);
+    else
+        g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 10.0f);
 
     // The rotation must not leak into what the caller draws next.
     Graphics::ScopedSaveState saved (g);

@@ -45,6 +45,11 @@ void ZEKAudioProcessorEditor::setMainComponent (juce::Component* component, bool
     ownsMainComponent = owned && component != nullptr;
 }
 
+std::unique_ptr<juce::ComponentTraverser> ZEKAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return KeyboardFocusRule::makeTraverser();
+}
+
 //==============================================================================
 void ZEKAudioProcessorEditor::setParameter (int index, float normalised)
 {

@@ -3,6 +3,7 @@
 #include "framework/ZEKGUIConnectionManager.h"
 #include "framework/ZEKMessageListener.h"
 #include "framework/ZEKParameterChangeBroadcaster.h"
+#include "gui/framework/KeyboardFocusRule.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "presets/PresetManagerListener.h"
 
@@ -97,6 +98,10 @@ public:
     // The overlay now armed, null when none is (or it was deleted).
     MidiLearnToggleButton* getArmedLearnButton() const noexcept;
 
+    // Focus that JUCE moves off a component that goes climbs to the window
+    // (KeyboardFocusRule), never into the next text field.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
 protected:
     // The top-level content; an owned one is deleted by the destructor.
     void setMainComponent (juce::Component* component, bool owned);
@@ -113,6 +118,7 @@ private:
     ZEKGUIConnectionManager connectionManager;
     juce::Component* mainComponent = nullptr;
     bool ownsMainComponent = false;
+    KeyboardFocusRule focusRule { *this };
 
     JUCE_DECLARE_NON_COPYABLE (ZEKAudioProcessorEditor)
 };

@@ -1,9 +1,8 @@
 #include "gui/framework/ZEKComponent.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "gui/framework/KeyboardFocusRule.h"
 
 void ZEKComponent::refuseKeyboardFocus (juce::Component& widget)
 {
-    widget.setWantsKeyboardFocus (false);
-    widget.setMouseClickGrabsKeyboardFocus (false);
+    KeyboardFocusRule::refuse (widget);
 }

@@ -252,7 +252,25 @@ void ZEKLookAndFeel::drawBubble (Graphics& g, BubbleComponent&, const Point<floa
 //==============================================================================
 void ZEKLookAndFeel::drawPopupMenuBackground (Graphics& g, int width, int height)
 {
-    g.setColour (palette (ZEKPalette::buttonBackground).brighter (0.1f));
+    drawMenuBackground (g, width, height, palette (ZEKPalette::buttonBackground).brighter (0.1f), menuWindowsAreOpaque());
+}
+
+bool ZEKLookAndFeel::menuWindowsAreOpaque()
+{
+    // JUCE makes a menu window opaque on exactly this condition.
+    return ! Desktop::canUseSemiTransparentWindows();
+}
+
+void ZEKLookAndFeel::drawMenuBackground (Graphics& g, int width, int height, Colour outline, bool opaqueWindow)
+{
+    g.setColour (outline);
+    if (opaqueWindow)
+    {
+        g.fillRect (0, 0, width, height);
+        g.setColour (Colours::black);
+        g.fillRect (1, 1, width - 2, height - 2);
+        return;
+    }
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 6.0f);
     g.setColour (Colours::black);
     g.fillRoundedRectangle (1.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f, 6.0f);
@@ -626,4 +644,33 @@ void ZEKLookAndFeel::drawTableHeaderBackground (Graphics& g, TableHeaderComponen
 {
     g.setColour (palette (ZEKPalette::controlBackground));
     g.fillRect (0, 0, header.getWidth(), header.getHeight());
+}
+
+void ZEKLookAndFeel::drawTableHeaderColumn (Graphics& g, TableHeaderComponent& header, const String& columnName,
+                                            int columnId, int width, int height, bool isMouseOver,
+                                            bool isMouseDown, int columnFlags)
+{
+    // JUCE's highlight and sort arrow; only the text differs.
+    ignoreUnused (columnId);
+    const auto highlight = header.findColour (TableHeaderComponent::highlightColourId);
+    if (isMouseDown)
+        g.fillAll (highlight);
+    else if (isMouseOver)
+        g.fillAll (highlight.withMultipliedAlpha (0.625f));
+
+    Rectangle<int> area (width, height);
+    area.reduce (4, 0);
+
+    if ((columnFlags & (TableHeaderComponent::sortedForwards | TableHeaderComponent::sortedBackwards)) != 0)
+    {
+        Path arrow;
+        arrow.addTriangle (0.0f, 0.0f, 0.5f, (columnFlags & TableHeaderComponent::sortedForwards) != 0 ? -0.8f : 0.8f,
+                           1.0f, 0.0f);
+        g.setColour (Colour (0x99000000));
+        g.fillPath (arrow, arrow.getTransformToScaleToFit (area.removeFromRight (height / 2).reduced (2).toFloat(), true));
+    }
+
+    g.setColour (header.findColour (TableHeaderComponent::textColourId));
+    g.setFont (fonts().getColumnFont().withHeight (jmin (13.0f, (float) height * 0.65f)));
+    g.drawFittedText (columnName, area, Justification::centredLeft, 1, 1.0f);
 }

@@ -33,7 +33,14 @@ public:
                        juce::TextLayout&) override;
     void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
                      const juce::Rectangle<float>& body) override;
+    // Rounded where the menu's window can be see-through; without a
+    // compositor the window is opaque and its corners would show whatever
+    // the server left there (white), so the menu is square.
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    // Whether menu windows are opaque here (no compositing window manager).
+    static bool menuWindowsAreOpaque();
+    // The menu background for either kind of window.
+    static void drawMenuBackground (juce::Graphics&, int width, int height, juce::Colour outline, bool opaqueWindow);
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
                             bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                             const juce::String& text, const juce::String& shortcutKeyText,
@@ -62,6 +69,11 @@ public:
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
     void createTabButtonShape (juce::TabBarButton&, juce::Path&, bool isMouseOver, bool isMouseDown) override;
     void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;
+    // Column titles in the label font: JUCE's own is a bold face at half the
+    // header's height, in which a short "min" reads "mln".
+    void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName,
+                                int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
+                                int columnFlags) override;
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&, juce::Image&) override {}
     int getCallOutBoxBorderSize (const juce::CallOutBox&) override { return 5; }
 

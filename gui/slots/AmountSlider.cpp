@@ -1,5 +1,6 @@
 #include "gui/slots/AmountSlider.h"
 
+#include "app/ZEKPresetManagerInterface.h"
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ConnectionRecord.h"
 #include "gui/framework/ZEKComponent.h"
@@ -62,10 +63,15 @@ void AmountSlider::mouseDrag (const juce::MouseEvent& e)
     auto* target = popup->target;
     if (auto* record = target->record)
     {
+        const bool changed = record->amount != (float) v;
         record->amount = (float) v;
         const ConnectionRecord copy = *record;
         if (auto* synth = target->owner->getSynthesizer())
             synth->setConnectionAmount (copy, (float) v);
+        // A save stores the amount; the engine tells nobody of it.
+        if (changed)
+            if (auto* library = target->owner->getPresetManager())
+                library->markCurrentPresetModified();
     }
     target->amount = (float) v;
     target->repaint();

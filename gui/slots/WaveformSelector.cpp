@@ -98,6 +98,13 @@ void WaveformSelector::paint (juce::Graphics& g)
     drawTable (g, hoverIndex, 10, 3, width - 20, 95, false, true, juce::Colours::black, colour);
 }
 
+juce::String WaveformSelector::labelOf (const WavetableEntry& entry)
+{
+    if (entry.numberText.isEmpty())
+        return entry.displayName;
+    return entry.numberText + " " + entry.displayName;
+}
+
 void WaveformSelector::drawTable (juce::Graphics& g, int i, int x, int y, int w, int h, bool framed, bool labelled,
                                   juce::Colour background, juce::Colour line) const
 {
@@ -118,7 +125,7 @@ void WaveformSelector::drawTable (juce::Graphics& g, int i, int x, int y, int w,
     if (labelled)
     {
         g.setFont (font);
-        g.drawText (juce::String (i) + " " + e->displayName, x + 2, y + 2, 300, 30, juce::Justification::centredLeft, false);
+        g.drawText (labelOf (*e), x + 2, y + 2, 300, 30, juce::Justification::centredLeft, false);
     }
 
     const int tenth = h / 10;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The wavetable chooser: a preview of one table with its position and name
-// on top, and below it a scrolling grid of every table, ten per row. Moving
+// The wavetable chooser: a preview of one table with its number (as its
+// file name gives it) and name on top, and below it a scrolling grid of every table, ten per row. Moving
 // over a cell previews it; a click takes it (the preview follows the click);
 // a double-click also marks or unmarks it. A press on the preview or outside
 // the chooser closes it through its owner.
@@ -28,6 +28,10 @@ public:
     // One table drawn into a cell or the preview; nothing for a position outside the list.
     void drawTable (juce::Graphics& g, int i, int x, int y, int w, int h, bool framed, bool labelled,
                     juce::Colour background, juce::Colour line) const;
+
+    // The preview's caption: the number as the table's file name writes it,
+    // then the name ("044 Sync Saw 8").
+    static juce::String labelOf (const WavetableEntry& entry);
 
     // The grid position under a grid point, -1 when none.
     int positionAt (juce::Point<int> gridPoint) const noexcept;

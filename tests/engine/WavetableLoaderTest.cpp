@@ -103,28 +103,31 @@ TEST (WavetableFiles, FileNamesGiveNumberAndDisplayName)
         const char* fileName;
         int32_t number;
         const char* displayName;
+        const char* numberText;
     };
     const Case cases[] = {
-        { "001 Saw.wdf", 1, "Saw" },
-        { "001 Saw.WDF", 1, "Saw" },
-        { "Sine.wdf", 0, "ine" },
-        { "7.wdf", 7, "" },
-        { "7x.wdf", 7, "" },
-        { "12_Bright Pad.Wdf", 12, "Bright Pad" },
-        { "42-a.b.wdf", 42, "a.b" },
-        { "999999999999 Big.wdf", 2147483647, "Big" },
-        { "2147483648 Edge.wdf", 2147483647, "Edge" },
-        { "0000000000005 Zeros.wdf", 5, "Zeros" },
-        { ".wdf", 0, "" },
-        { "3\xc3\xa9t\xc3\xa9.wdf", 3, "t\xc3\xa9" },   // the separator is one character, not one byte
+        { "001 Saw.wdf", 1, "Saw", "001" },
+        { "001 Saw.WDF", 1, "Saw", "001" },
+        { "044 Sync Saw 8.wdf", 44, "Sync Saw 8", "044" },
+        { "Sine.wdf", 0, "ine", "" },
+        { "7.wdf", 7, "", "7" },
+        { "7x.wdf", 7, "", "7" },
+        { "12_Bright Pad.Wdf", 12, "Bright Pad", "12" },
+        { "42-a.b.wdf", 42, "a.b", "42" },
+        { "999999999999 Big.wdf", 2147483647, "Big", "999999999999" },
+        { "2147483648 Edge.wdf", 2147483647, "Edge", "2147483648" },
+        { "0000000000005 Zeros.wdf", 5, "Zeros", "0000000000005" },
+        { ".wdf", 0, "", "" },
+        { "3\xc3\xa9t\xc3\xa9.wdf", 3, "t\xc3\xa9", "3" },   // the separator is one character, not one byte
     };
     for (const auto& c : cases)
     {
         int32_t number = -1;
-        juce::String name;
-        wavetablefiles::parseFileName (juce::String::fromUTF8 (c.fileName), number, name);
+        juce::String name, text;
+        wavetablefiles::parseFileName (juce::String::fromUTF8 (c.fileName), number, name, &text);
         EXPECT_EQ (number, c.number) << c.fileName;
         EXPECT_EQ (name, juce::String::fromUTF8 (c.displayName)) << c.fileName;
+        EXPECT_EQ (text, c.numberText) << c.fileName;
     }
     EXPECT_TRUE (wavetablefiles::isWavetableFileName ("a.WdF"));
     EXPECT_FALSE (wavetablefiles::isWavetableFileName ("a.wdf.txt"));
@@ -153,6 +156,21 @@ TEST (WavetableFiles, FolderIsListedInOrderOfNumber)
             sevens.add (e->displayName);
     sevens.sort (false);
     EXPECT_EQ (sevens, juce::StringArray ({ "Seven A", "Seven B", "Seven C" }));
+}
+
+// The chooser shows a table's number as its file writes it, not its position.
+TEST (WavetableFiles, EachEntryKeepsTheNumberAsItsFileWritesIt)
+{
+    testsupport::TempFolder temp;
+    for (const char* n : { "044 Sync Saw 8.wdf", "7 Seven.wdf", "100 Hundred.wdf", "Plain.wdf" })
+        writeTable (temp / n);
+
+    LoadedList loaded;
+    loadWavetables (temp.getFile(), loaded.list);
+    juce::StringArray texts;
+    for (auto* e : loaded.list)
+        texts.add (e->numberText + "|" + e->displayName);
+    EXPECT_EQ (texts, juce::StringArray ({ "|lain", "7|Seven", "044|Sync Saw 8", "100|Hundred" }));
 }
 
 TEST (WavetableFiles, InsertionKeepsEqualNumbersTogetherForAnyArrivalOrder)

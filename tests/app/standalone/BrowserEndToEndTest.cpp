@@ -1,7 +1,8 @@
 // The preset browser as a user meets it in the running application: the
 // preset pop-up's search typed through the X server, a click that loads the
 // preset found (its slow attack is heard), a bank deleted from the "patches"
-// page, and the loaded preset kept in the preferences at the end.
+// page, and the loaded preset kept in the preferences at the end; and the
+// computer keys, which play again wherever an edit of the search field ends.
 
 #include "tests/app/standalone/EndToEndFixture.h"
 
@@ -56,9 +57,80 @@ protected:
         return dBFS (rms (x, start + frames (0.09), start + frames (0.11)));
     }
 
+    // The note sounds while its key is held, at its pitch and at a playing
+    // level (how fast it starts and how it ends other tests measure; this
+    // machine may be busy).
+    void expectHeard (const Played& played, int note)
+    {
+        const auto x = recording();
+        const auto onset = firstAbove (x, played.keyDown, played.keyUp, 0.003f);
+        ASSERT_GE (onset, 0) << "no sound while the key was held";
+        const auto from = onset + frames (0.05);
+        const double expected = noteFrequency (note);
+        const auto found = findPeriod (x, from, played.keyUp, 0.7 * rate / expected, 1.4 * rate / expected);
+        ASSERT_GT (found.period, 0.0);
+        EXPECT_NEAR (rate / found.period, expected, expected * 0.01);
+        EXPECT_GT (dBFS (rms (x, from, played.keyUp)), -40.0);
+    }
+
+    // The editor's pixels in an area (editor coordinates), RGB; empty when
+    // the window cannot be read.
+    std::vector<uint32_t> pixelsOf (juce::Rectangle<int> area)
+    {
+        const auto c = captureWindow (std::stoul (window));
+        std::vector<uint32_t> pixels;
+        if (c.width < area.getRight() || c.height < area.getBottom() + menuHeight)
+            return pixels;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                pixels.push_back (c.argb[(std::size_t) ((y + menuHeight) * c.width + x)] & 0xFFFFFF);
+        return pixels;
+    }
+
+    // The pixels of an area, with the pointer off the window (no hover).
+    std::vector<uint32_t> pixelsUntouched (juce::Rectangle<int> area)
+    {
+        xdotool ({ "mousemove", "0", "0" });
+        sleepMs (300);
+        return pixelsOf (area);
+    }
+
     std::string window;
     int menuHeight = 0;
 };
+
+// Pixels of two captures of one area that differ by more than anti-aliasing does.
+int differingPixels (const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    if (a.size() != b.size())
+        return (int) std::max (a.size(), b.size());
+    int count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift : { 0, 8, 16 })
+            if (std::abs ((int) ((a[i] >> shift) & 0xFF) - (int) ((b[i] >> shift) & 0xFF)) > 40)
+            {
+                ++count;
+                break;
+            }
+    return count;
+}
+
+// The width of the bright text in an area `width` pixels wide (the columns
+// from its first to its last pixel brighter than grey 128 in every channel).
+int textWidth (const std::vector<uint32_t>& pixels, int width)
+{
+    int first = width, last = -1;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+    {
+        const auto c = pixels[i];
+        if (((c >> 16) & 0xFF) > 128 && ((c >> 8) & 0xFF) > 128 && (c & 0xFF) > 128)
+        {
+            first = std::min (first, (int) (i % (std::size_t) width));
+            last = std::max (last, (int) (i % (std::size_t) width));
+        }
+    }
+    return last < first ? 0 : last - first + 1;
+}
 
 // The line between the pop-up's tag cloud and its preset list: the lowest
 // thin line across the pop-up's whole width (the cloud's containers have
@@ -195,4 +267,127 @@ TEST_F (BrowserEndToEnd, TypingInThePopUpFindsAPresetAClickLoadsItAndABankIsDele
     const auto* envelope = firstEnvelope (*stored);
     ASSERT_NE (envelope, nullptr);
     EXPECT_NEAR (envelope->getDoubleAttribute ("Attack", -1.0), 0.9, 1.0e-6);
+}
+
+// "patches", a click into its search field, a letter typed and taken back,
+// then the edit ends somewhere else: a held 's' plays its note every time
+// and no letter reaches the field, also with the drawer closed (while the
+// field is edited it takes the key and nothing sounds). Then OSC2's power
+// button: the preset name shows "*", the keys still play, and the state
+// stored at quit is marked unsaved.
+TEST_F (BrowserEndToEnd, AfterTheSearchFieldTheKeysPlayWhereverTheClickLands)
+{
+    seedPreferences();
+    window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    ASSERT_TRUE (recorder->start (port1, port2));
+    auto geometry = windowGeometry (window);
+    menuHeight = geometry["HEIGHT"] - 682;
+    ASSERT_GT (menuHeight, 0);
+    focus (window);
+    warmUp();
+
+    // Editor coordinates: the "patches" tab, the page's search field (with
+    // the drawer open), and where the edit ends. Keys have no position.
+    constexpr int tabX = 50, tabY = 662, fieldX = 677, fieldY = 465;
+    struct Landing
+    {
+        const char* name;
+        int x, y;            // a click there, or
+        const char* key;     // that key
+        bool sounds;
+        bool closesDrawer;
+    };
+    const Landing landings[] = {
+        { "the_field_itself", fieldX, fieldY, nullptr, false, false },
+        { "a_knob", 166, 96, nullptr, true, false },
+        { "a_panel_background", 280, 101, nullptr, true, false },
+        { "the_toolbar", 290, 20, nullptr, true, false },
+        { "the_page_background", 680, 596, nullptr, true, false },
+        { "return", 0, 0, "Return", true, false },
+        { "escape", 0, 0, "Escape", true, false },
+        { "the_drawer_tab", tabX, tabY, nullptr, true, true },
+    };
+
+    // The search field on the open page (the drawer's page at (7, 446), the
+    // field at (545, 8, 250, 22) of it) and the toolbar's preset name.
+    const juce::Rectangle<int> field { 7 + 545, 446 + 8, 250, 22 };
+    const juce::Rectangle<int> name { 340, 14, 310, 18 };
+    const auto cleanName = pixelsUntouched (name);
+    ASSERT_FALSE (cleanName.empty());
+
+    bool drawerOpen = false;
+    std::vector<uint32_t> emptyField;
+    const auto openDrawerAndCheckTheField = [&] (const char* after) {
+        clickAt (tabX, tabY);
+        sleepMs (300);
+        drawerOpen = true;
+        const auto now = pixelsUntouched (field);
+        if (emptyField.empty())
+            emptyField = now;
+        else
+            EXPECT_LE (differingPixels (now, emptyField), 4) << "letters in the search field after " << after;
+    };
+
+    const char* previous = "the start";
+    for (const auto& landing : landings)
+    {
+        SCOPED_TRACE (landing.name);
+        if (! drawerOpen)
+            openDrawerAndCheckTheField (previous);
+        else
+            EXPECT_LE (differingPixels (pixelsUntouched (field), emptyField), 4)
+                << "letters in the search field after " << previous;
+        previous = landing.name;
+        clickAt (fieldX, fieldY);
+        tap ("x");
+        tap ("BackSpace");
+        if (landing.key != nullptr)
+            tap (landing.key);
+        else
+            clickAt (landing.x, landing.y);
+
+        const auto played = play ({ "s" });
+        if (landing.sounds)
+            expectHeard (played, 48);
+        else
+            expectSilence (played);
+        const auto x = recording();
+        std::printf ("%s: %.1f dBFS while held\n", landing.name, dBFS (rms (x, played.keyDown, played.keyUp)));
+
+        // The held key typed into the field: cleared, and the edit ended.
+        if (! landing.sounds)
+        {
+            tap ("ctrl+a");
+            tap ("BackSpace");
+            tap ("Escape");
+        }
+        if (landing.closesDrawer)
+            drawerOpen = false;
+    }
+    // The last 's' was held with the drawer closed.
+    ASSERT_FALSE (drawerOpen);
+    openDrawerAndCheckTheField (previous);
+
+    // Nothing on the way changed the sound: the name has no mark.
+    const auto nameBefore = pixelsUntouched (name);
+    EXPECT_LE (differingPixels (nameBefore, cleanName), 4) << "the preset was marked before any edit";
+
+    // OSC2's power button (the slot at (7, 139), its header centred at the
+    // top, the button at (0, 2, 28, 25) of the header, which starts at 77).
+    clickAt (7 + 77 + 14, 139 + 1 + 2 + 12);
+    int widthNow = 0;
+    const int widthBefore = textWidth (nameBefore, name.getWidth());
+    for (int waited = 0; waited < 5000 && widthNow <= widthBefore + 3; waited += 300)
+        widthNow = textWidth (pixelsUntouched (name), name.getWidth());
+    std::printf ("preset name: %d px wide before the power button, %d px after\n", widthBefore, widthNow);
+    EXPECT_GT (widthBefore, 20);
+    EXPECT_GT (widthNow, widthBefore + 3) << "no \"*\" after the preset name";
+    expectHeard (play ({ "s" }), 48);
+
+    // The mark is the library's: the state stored at quit says unsaved.
+    ASSERT_EQ (quit (*applications.back()), 0);
+    bool unsaved = false;
+    ASSERT_NE (storedPreset (preferencesFile(), unsaved), nullptr);
+    EXPECT_TRUE (unsaved);
 }

@@ -1,12 +1,13 @@
 // The control page on the real processor's OSC server and client: its
 // layout, connect and disconnect in every state, the out destination's
 // commit rules (no echo loop, no partial addresses), the dragged control's
-// OSC address with "copy", and the "apple remote" selector.
+// OSC address with "copy", and the "apple remote" selector (not shown).
 
 #include "app/OscClient.h"
 #include "app/OscServerInterface.h"
 #include "gui/editor/MidiCCEditor.h"
 #include "gui/editor/OrvaneControlPanel.h"
+#include "gui/editor/OrvaneMainPanel.h"
 #include "gui/framework/OrvaneKnob.h"
 #include "gui/framework/OrvaneLabel.h"
 #include "gui/framework/ZEK2dButton.h"
@@ -107,7 +108,7 @@ TEST_F (ControlPageTest, ChildBoundsAndTexts)
     for (const auto& r : { Row { "osc out ip:", { 606, 10, 100, 20 }, "osc out ip:" },
                            Row { "osc out port:", { 606, 40, 100, 20 }, "osc out port:" },
                            Row { "osc in port", { 606, 70, 100, 20 }, "osc in port:" },
-                           Row { "info", { 606, 150, 180, 20 }, "" },
+                           Row { "info", { 606, 152, 214, 40 }, "" },
                            Row { "apple remote", { 606, 170, 100, 20 }, "apple remote" },
                            Row { "OSC Port", { 810, 55, 257, 60 }, "click a control to see \nits osc control name" },
                            Row { "OSC Box", { 839, 93, 200, 20 }, "select a knob" } })
@@ -131,6 +132,66 @@ TEST_F (ControlPageTest, ChildBoundsAndTexts)
     EXPECT_EQ (p.getDisconnectButton()->getButtonText(), "disconnect");
     EXPECT_EQ (p.getCopyButton()->getBounds(), juce::Rectangle<int> (909, 135, 60, 20));
     EXPECT_EQ (p.getAppleRemoteBox()->getBounds(), juce::Rectangle<int> (698, 170, 120, 20));
+}
+
+// Linux has no such remote: its selector and caption exist (the state keeps
+// their value) but are not shown, and nothing else takes their place.
+TEST_F (ControlPageTest, TheAppleRemoteSelectorIsNotShown)
+{
+    auto& p = makePage();
+    EXPECT_FALSE (p.getAppleRemoteBox()->isVisible());
+    auto* caption = pagetest::findChild (p, "apple remote");
+    ASSERT_NE (caption, nullptr);
+    ASSERT_NE (caption, p.getAppleRemoteBox());
+    EXPECT_FALSE (caption->isVisible());
+
+    // No visible text on the page says "apple".
+    for (auto* child : p.getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible())
+        {
+            EXPECT_FALSE (label->getText().containsIgnoreCase ("apple")) << label->getName();
+        }
+    }
+}
+
+// Every status message shows whole, unsqueezed, inside its label, and the
+// label touches no other control of the page.
+TEST_F (ControlPageTest, EveryStatusMessageFitsItsLine)
+{
+    auto& p = makePage();
+    auto& label = *p.getInfoLabel();
+    const auto font = label.getFont().withHeight (label.fontHeight);
+    for (const auto& message : { OrvaneControlPanel::unableToOpenPort, OrvaneControlPanel::portOutOfRange,
+                                 OrvaneControlPanel::unknownHost, OrvaneControlPanel::loopsBack })
+    {
+        SCOPED_TRACE (message);
+        // As the label lays it out.
+        juce::GlyphArrangement laidOut;
+        if (label.multiLine)
+            laidOut.addFittedText (font, message, 0.0f, 0.0f, (float) label.getWidth(), (float) label.getHeight(),
+                                   label.getJustificationType(), 10, label.minimumHorizontalScale);
+        else
+            laidOut.addLineOfText (font, message, 3.0f, 0.0f);
+        const auto box = laidOut.getBoundingBox (0, -1, true);
+        EXPECT_TRUE (label.getLocalBounds().toFloat().contains (box)) << box.toString();
+        // Unsqueezed: as wide as the words set on one line (spaces aside).
+        juce::GlyphArrangement natural;
+        natural.addLineOfText (font, message.removeCharacters (" "), 0.0f, 0.0f);
+        float inked = 0.0f;
+        for (int i = 0; i < laidOut.getNumGlyphs(); ++i)
+            if (! laidOut.getGlyph (i).isWhitespace())
+                inked += laidOut.getGlyph (i).getRight() - laidOut.getGlyph (i).getLeft();
+        EXPECT_NEAR (inked, natural.getBoundingBox (0, -1, false).getWidth(), 1.0f);
+    }
+    for (auto* child : p.getChildren())
+    {
+        if (child != &label && child->isVisible())
+        {
+            EXPECT_FALSE (child->getBounds().intersects (label.getBounds())) << child->getName();
+        }
+    }
+    EXPECT_LE (label.getBottom(), OrvaneMainPanel::pageHeight);
 }
 
 TEST_F (ControlPageTest, AFreshStart)

@@ -162,7 +162,16 @@ TEST_F (DrawingProbe, PopupBackgroundHasAGreyEdgeAroundBlack)
     EXPECT_TRUE (near (img.getPixelAt (50, 0), 0xFF363636, 0));
     EXPECT_TRUE (near (img.getPixelAt (1, 30), 0xFF000000, 0));
     EXPECT_TRUE (near (img.getPixelAt (50, 58), 0xFF000000, 0));
-    EXPECT_LT (img.getPixelAt (0, 0).getAlpha(), 255);
+    // Rounded where the menu window can be see-through; square (the grey
+    // edge in the corner too) in an opaque one, as on this display.
+    if (ZEKLookAndFeel::menuWindowsAreOpaque())
+    {
+        EXPECT_TRUE (near (img.getPixelAt (0, 0), 0xFF363636, 0));
+    }
+    else
+    {
+        EXPECT_LT (img.getPixelAt (0, 0).getAlpha(), 255);
+    }
 }
 
 namespace
@@ -300,7 +309,8 @@ TEST_F (DrawingProbe, PresetBrowserBackgroundDiamondAndNoRotationLeft)
     EXPECT_TRUE (near (img.getPixelAt (179, 5), 0xFF202020, 0));
     EXPECT_TRUE (near (img.getPixelAt (140, 5), 0xFF000000, 0));
     EXPECT_TRUE (near (img.getPixelAt (250, 40), 0xFF000000, 0));
-    EXPECT_EQ (img.getPixelAt (0, 0).getAlpha(), 0); // corner 10
+    // Corner radius 10 where the window can be see-through, square where it is opaque.
+    EXPECT_EQ (img.getPixelAt (0, 0).getAlpha(), ZEKLookAndFeel::menuWindowsAreOpaque() ? 255 : 0);
     EXPECT_EQ (inkBounds (img, [] (Colour c) { return c.getRed() > 200 && c.getGreen() < 50; }), Rectangle<int> (300, 150, 10, 10));
 }
 

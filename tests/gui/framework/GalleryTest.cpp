@@ -218,6 +218,63 @@ TEST (Goldens, PopupMenusOfTheThreeLookAndFeels)
     }
 }
 
+// A menu window is opaque without a compositing window manager (this
+// display has none): whatever its look-and-feel leaves unpainted shows what
+// the X server put there, white. Its corners are the menu's own colour.
+TEST (MenuWindows, AnOpaqueMenuWindowHasNoCornersOfAnotherColour)
+{
+    guitest::parkPointer();
+    OrvaneLookAndFeel product;
+    ZEKLookAndFeel2 variant;
+    PresetBrowserLnF browser;
+    const struct { const char* name; LookAndFeel* lnf; } cases[] {
+        { "product", &product }, { "variant", &variant }, { "preset_browser", &browser },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto menu = gallery::makeSampleMenu();
+        menu.setLookAndFeel (c.lnf);
+        const auto options = PopupMenu::Options().withTargetScreenArea ({ 900, 100, 1, 1 }).withMinimumWidth (180);
+        const bool shown = withMenuWindow (menu, options, [&] (Component& window) {
+            EXPECT_EQ (window.isOpaque(), ZEKLookAndFeel::menuWindowsAreOpaque());
+            if (! window.isOpaque())
+                return;
+            Image painted (Image::RGB, window.getWidth(), window.getHeight(), true);
+            {
+                Graphics g (painted);
+                g.fillAll (Colours::white);
+                window.paintEntireComponent (g, false);
+            }
+            const int r = window.getWidth() - 1, b = window.getHeight() - 1;
+            for (const auto& corner : { Point<int> (0, 0), Point<int> (r, 0), Point<int> (0, b), Point<int> (r, b),
+                                        Point<int> (2, 2), Point<int> (r - 2, b - 2) })
+                EXPECT_NE (painted.getPixelAt (corner.x, corner.y).withAlpha (1.0f), Colours::white) << corner.toString();
+        });
+        EXPECT_TRUE (shown);
+        closeMenus();
+    }
+}
+
+// Both shapes of the menu background: square in an opaque window, rounded
+// (see-through corners) in one that can be.
+TEST (MenuWindows, TheBackgroundIsSquareOnlyInAnOpaqueWindow)
+{
+    for (const bool opaque : { true, false })
+    {
+        SCOPED_TRACE (opaque ? "opaque" : "see-through");
+        Image painted (Image::ARGB, 120, 80, true);
+        {
+            Graphics g (painted);
+            ZEKLookAndFeel::drawMenuBackground (g, 120, 80, Colour (0xFF404040), opaque);
+        }
+        EXPECT_EQ (painted.getPixelAt (0, 0).getAlpha(), opaque ? 255 : 0);
+        EXPECT_EQ (painted.getPixelAt (119, 79).getAlpha(), opaque ? 255 : 0);
+        EXPECT_EQ (painted.getPixelAt (60, 40), Colours::black);
+        EXPECT_EQ (painted.getPixelAt (60, 0), Colour (0xFF404040));
+    }
+}
+
 TEST (Goldens, AlertWindows)
 {
     const struct { const char* name; MessageBoxIconType icon; } cases[] {

@@ -170,3 +170,65 @@ TEST (LookAndFeel, RoundedCornerPathPointOrder)
     EXPECT_TRUE (rounded.contains (19.7f, 0.3f));  // top-right square
 }
 } // namespace look_and_feel_test
+
+namespace look_and_feel_test
+{
+namespace
+{
+// The title of a table column as the look-and-feel draws it in a 130 x 20
+// header cell: light text on black, one grey level per pixel.
+Image headerTitle (LookAndFeel& lnf, const String& title)
+{
+    TableHeaderComponent header;
+    header.setLookAndFeel (&lnf);
+    header.setColour (TableHeaderComponent::textColourId, Colours::white);
+    Image image (Image::RGB, 130, 20, true);
+    {
+        Graphics g (image);
+        g.fillAll (Colours::black);
+        lnf.drawTableHeaderColumn (g, header, title, 1, 130, 20, false, false, 0);
+    }
+    header.setLookAndFeel (nullptr);
+    return image;
+}
+
+bool inked (const Image& image, int x, int y) { return image.getPixelAt (x, y).getBrightness() > 0.35f; }
+}
+
+// The mapping table's short titles read as themselves: in the interface's
+// column font the dot of the "i" in "min" stands apart from its stem (in
+// JUCE's own title, bold at half the header's height, it runs into it and
+// the word reads "mln").
+TEST (LookAndFeel, TableColumnTitlesAreLegible)
+{
+    for (auto& lnf : allThree())
+    {
+        const auto image = headerTitle (*lnf, "min");
+        int top = image.getHeight(), bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (inked (image, x, y))
+                {
+                    top = jmin (top, y);
+                    bottom = jmax (bottom, y);
+                }
+        ASSERT_GE (bottom, 0) << "no title drawn";
+
+        // Some column holds two runs of ink with a blank pixel between them: the i.
+        bool dotApart = false;
+        for (int x = 0; x < image.getWidth() && ! dotApart; ++x)
+        {
+            int runs = 0;
+            bool in = false;
+            for (int y = top; y <= bottom; ++y)
+            {
+                const bool ink = inked (image, x, y);
+                runs += ink && ! in ? 1 : 0;
+                in = ink;
+            }
+            dotApart = runs >= 2;
+        }
+        EXPECT_TRUE (dotApart) << "the i's dot runs into its stem";
+    }
+}
+} // namespace look_and_feel_test

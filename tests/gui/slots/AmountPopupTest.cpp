@@ -247,6 +247,38 @@ TEST_F (AmountPopup, PressAndReleaseWithoutMovingChangesNothingAndCloses)
     EXPECT_TRUE (log->entries.empty());
 }
 
+// A save stores the amount: a drag that changes it marks the current preset
+// modified; a press that changes nothing does not.
+TEST_F (AmountPopup, ADragThatChangesTheAmountMarksThePresetModified)
+{
+    auto& library = real.library();
+    auto* current = library.getCurrentPreset();
+    ASSERT_NE (current, nullptr);
+    setP (0.25f);
+    deliver();
+
+    struct Case
+    {
+        const char* name;
+        float toY;
+        bool marks;
+    };
+    for (const auto& c : { Case { "press_only", 30.0f, false }, Case { "drag_down", 50.0f, true } })
+    {
+        SCOPED_TRACE (c.name);
+        current->modified = false;
+        auto& z = zone (0);
+        guitest::StepScript script;
+        script.then ([&] { mouse.up (z, centre (z)); })
+            .then ([&] { mouse.down (slider (z), { 7.0f, 30.0f }); })
+            .then ([&] { if (c.toY != 30.0f) mouse.dragTo (slider (z), { 7.0f, c.toY }, 2); })
+            .then ([&] { mouse.up (slider (z), { 7.0f, c.toY }); });
+        pressZoneAndRun (z, script);
+        EXPECT_EQ (p()->amount != 0.25f, c.marks);
+        EXPECT_EQ (library.getCurrentPreset()->modified, c.marks);
+    }
+}
+
 TEST_F (AmountPopup, WithValuePopupsOffThereIsNoBubbleButTheAmountChanges)
 {
     auto& z = zone (0);

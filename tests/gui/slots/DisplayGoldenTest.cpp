@@ -32,6 +32,9 @@ TEST (DisplayGolden, WaveDisplaysAndChooser)
     {
         auto* e = entries.add (new WavetableEntry());
         e->displayName = "table " + juce::String (i);
+        // As the loader reads "001 table 0.wdf".
+        e->number = i + 1;
+        e->numberText = juce::String (i + 1).paddedLeft ('0', 3);
         for (int s = 0; s < WavetableEntry::level0Size; ++s)
         {
             const double t = s / 2048.0;

@@ -33,6 +33,7 @@ struct TableList
             auto* e = entries.add (new WavetableEntry());
             e->displayName = "t" + juce::String (i);
             e->number = i + 1;
+            e->numberText = juce::String (i + 1).paddedLeft ('0', 3);
             for (int s = 0; s < WavetableEntry::level0Size; ++s)
                 e->levels[0][(size_t) s] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * s / WavetableEntry::level0Size);
             list.add (e);
@@ -82,6 +83,26 @@ protected:
     guitest::InputDriver mouse;
     std::unique_ptr<guitest::DesktopHost> host;
 };
+
+// The preview's caption: the table's number as its file writes it, so
+// "044 Sync Saw 8.wdf" reads "044 Sync Saw 8" wherever it sits in the list.
+TEST (WaveformChooserCaption, IsTheFilesNumberThenTheName)
+{
+    struct Case
+    {
+        const char* numberText;
+        const char* name;
+        const char* caption;
+    };
+    for (const auto& c : { Case { "044", "Sync Saw 8", "044 Sync Saw 8" }, Case { "7", "Seven", "7 Seven" },
+                           Case { "", "lain", "lain" } })
+    {
+        WavetableEntry e;
+        e.numberText = c.numberText;
+        e.displayName = c.name;
+        EXPECT_EQ (WaveformSelector::labelOf (e), c.caption);
+    }
+}
 
 TEST (WaveformPositions, StoredValuesReadBackToTheNearestPosition)
 {
