@@ -1,5 +1,6 @@
 #include "dsp/Routing.h"
 
+#include "framework/ConnectionManager.h"
 #include "framework/ModuleConnections.h"
 #include "framework/ModuleNames.h"
 
@@ -155,35 +156,41 @@ void Vca::setInput (int32_t port, ConnectionEntry* entry)
         inputs[port] = entry;
 }
 
-void Vca::sumInputs (ConnectionEntry* list, float* target)
+namespace
 {
-    envelopeCount = 0;
-    if (list == nullptr || target == nullptr)
-        return;
+float amountOf (const FlatInput& c) noexcept { return c.amount->load (std::memory_order_relaxed); }
+float amountOf (const LiveConnection& c) noexcept { return c.amount; }
 
-    const bool controlTarget = list->destination.audioRate == 0;
-    const int32_t n = renderLength (blockLength);
+bool isEnvelope (int32_t sourceType) noexcept
+{
+    return sourceType == ModuleType::LoopingEnvelope || sourceType == ModuleType::AdsrEnvelope
+           || sourceType == ModuleType::BounceEnvelope;
+}
+
+// The VCA's sum over connections in order (flat or live: both carry the
+// fields read here); `isOn` says whether a connection counts. Returns the
+// number of envelope connections.
+template <typename Connection, typename IsOn>
+int32_t sumVcaConnections (const Connection* connections, int numConnections, IsOn&& isOn, bool controlTarget,
+                           float* target, int32_t n) noexcept
+{
+    int32_t envelopes = 0;
     float envelopeSum = 0.0f;
     float pending = 0.0f;
     bool anyPending = false;
 
-    // The flat list holds the connections in order with everything read here.
-    const FlatInput* connections = list->flat;
-    const int numConnections = list->numFlat;
     for (int c = 0; c < numConnections; ++c)
     {
         const auto& connection = connections[c];
-        if (*connection.sourceActive != 1)
+        if (! isOn (connection))
             continue;
 
-        const float amount = connection.amount->load (std::memory_order_relaxed);
+        const float amount = amountOf (connection);
         const float* source = connection.source;
-        const int32_t sourceType = connection.sourceModuleType;
 
-        if (sourceType == ModuleType::LoopingEnvelope || sourceType == ModuleType::AdsrEnvelope
-            || sourceType == ModuleType::BounceEnvelope)
+        if (isEnvelope (connection.sourceModuleType))
         {
-            ++envelopeCount;
+            ++envelopes;
             envelopeSum += amount * source[0];
         }
         else if (controlTarget)
@@ -207,8 +214,32 @@ void Vca::sumInputs (ConnectionEntry* list, float* target)
             target[i] += pending;
 
     // The envelopes multiply what the other sources gave, or stand alone.
-    if (envelopeCount != 0)
+    if (envelopes != 0)
         target[0] = target[0] != 0.0f ? envelopeSum * target[0] : envelopeSum;
+    return envelopes;
+}
+} // namespace
+
+void Vca::sumInputs (ConnectionEntry* list, float* target)
+{
+    envelopeCount = 0;
+    if (list == nullptr || target == nullptr)
+        return;
+
+    const int32_t n = renderLength (blockLength);
+
+    // The live list holds the connections whose source is on, the flat list
+    // every connection with its source's switch.
+    if (const auto* live = findLiveInput (list))
+    {
+        envelopeCount = sumVcaConnections (liveConnectionsOf (*live), live->count,
+                                           [] (const LiveConnection&) { return true; }, live->audioRate == 0, target, n);
+        return;
+    }
+
+    envelopeCount = sumVcaConnections (list->flat, list->numFlat,
+                                       [] (const FlatInput& c) { return *c.sourceActive == 1; },
+                                       list->destination.audioRate == 0, target, n);
 }
 
 void Vca::setActive (int32_t state)

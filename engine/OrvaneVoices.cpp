@@ -114,7 +114,7 @@ void OrvaneSynthesizerVoice::processModulesTogether (OrvaneSynthesizerVoice* con
 {
     count = count < moduleGroupSize ? count : moduleGroupSize;
     for (int v = 0; v < count; ++v)
-        voices[v]->refreshActiveFlags();
+        voices[v]->startBlock();
 
     // The modules between two group renderers run voice by voice, so that a
     // block goes on to the next module of its voice while it is still in cache.
@@ -144,6 +144,9 @@ void OrvaneSynthesizerVoice::processModulesTogether (OrvaneSynthesizerVoice* con
 
         start = end + 1;
     }
+
+    for (int v = 0; v < count; ++v)
+        voices[v]->finishBlock();
 }
 
 void OrvaneSynthesizerVoice::publishBlock (BusTable& bus)
