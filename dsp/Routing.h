@@ -10,13 +10,30 @@
 // samples of its blocks.
 
 //==============================================================================
+// The outputs of input buses that all present the same sources (the note
+// voices all read the program voice): filled once from the sources, as each
+// bus would copy them, and read by every bus that shares them.
+struct InputBusChannels
+{
+    static constexpr int32_t numChannels = 33;
+    static constexpr int32_t numAudioChannels = 2;
+
+    // Copies n samples of the two blocks and the 31 values from the sources
+    // (a null source reads as silence), making what is not finite 0.
+    void fill (const float* const* sources, int32_t n) noexcept;
+
+    float audio[numAudioChannels][ModuleBase::maxBlockLength] {};
+    float control[numChannels - numAudioChannels] {};
+};
+
+//==============================================================================
 // The entry node of a voice: presents what other voices produced, read from
 // the addresses the engine build binds (two blocks and 31 single values).
 class InputBus final : public ModuleBase
 {
 public:
-    static constexpr int32_t numChannels = 33;        // outputs and external sources
-    static constexpr int32_t numAudioChannels = 2;    // channels 0 and 1 are blocks
+    static constexpr int32_t numChannels = InputBusChannels::numChannels;          // outputs and external sources
+    static constexpr int32_t numAudioChannels = InputBusChannels::numAudioChannels;   // channels 0 and 1 are blocks
 
     InputBus() = default;
 
@@ -30,13 +47,20 @@ public:
     // reported by a debug check).
     void setExternalInput (const float* source, int32_t channel) override;
     void setActive (int32_t state) override;
+    // Copies the sources into the outputs; a bus that shares its outputs
+    // leaves that to whoever fills them (its inputs carry nothing on).
     void process() override;
+
+    // From now on the outputs are the shared ones (null: the bus's own).
+    // Before any connection reads the outputs: getOutput gives their address.
+    void shareOutputs (InputBusChannels* channels) noexcept { shared = channels; }
+    const float* const* getExternalInputs() const noexcept { return external; }
 
 private:
     ConnectionEntry* inputs[numAudioChannels] {};
     const float* external[numChannels] {};
-    float audioOut[numAudioChannels][maxBlockLength] {};
-    float controlOut[numChannels - numAudioChannels] {};
+    InputBusChannels own;
+    InputBusChannels* shared = nullptr;   // not owned
 };
 
 //==============================================================================

@@ -209,6 +209,8 @@ long OrvaneSynthesizer::initialise()
     // 1. Render state and bus tables.
     pointTable (noteBus, noteBusBlocks, noteBusValues);
     pointTable (programBus, programBusBlocks, programBusValues);
+    for (int k = 0; k < BusTable::numChannels; ++k)
+        noteInputSources[k] = programBus.channels[k];
     pointTable (effectBus, effectBusBlocks, effectBusValues);
     pointTable (unusedBus, unusedBusBlocks, unusedBusValues);
     writeIndex = sliceLength;
@@ -243,9 +245,15 @@ long OrvaneSynthesizer::initialise()
         auto* voice = new OrvaneSynthesizerVoice();
         buildVoice (voice, firstNoteId, OrvaneSynthesizerVoice::numModules, noteCreationOrder, counter, false);
 
+        // Every note voice's input bus presents the same program-voice values:
+        // they are copied once per slice into outputs the buses share.
         if (auto* inputBus = voice->getModule (noteInputBusId))
+        {
             for (int k = 0; k < BusTable::numChannels; ++k)
                 inputBus->setExternalInput (programBus.channels[k], k);
+            if (auto* bus = dynamic_cast<InputBus*> (inputBus))
+                bus->shareOutputs (&noteInputChannels);
+        }
 
         addVoice (voice);
         builtNoteVoices[v] = voice;
@@ -643,9 +651,98 @@ void OrvaneSynthesizer::publishBusValues()
 void OrvaneSynthesizer::renderVoiceGroup (void* synthesizer, int group)
 {
     auto& self = *static_cast<OrvaneSynthesizer*> (synthesizer);
-    const int first = group * moduleGroupSize;
-    const int count = std::min (moduleGroupSize, self.numSlicePlaying - first);
-    OrvaneSynthesizerVoice::processModulesTogether (self.slicePlaying + first, count, self.noteGroupProcesses);
+    OrvaneSynthesizerVoice::processModulesTogether (self.voiceGroups[group], self.voiceGroupSizes[group], self.noteGroupProcesses);
+}
+
+void OrvaneSynthesizer::setMaxVoiceGroupSize (int size)
+{
+    const EngineLock::ScopedLockType lock (engineLock);
+    maxVoiceGroupSize = std::clamp (size, 1, moduleGroupSize);
+}
+
+int OrvaneSynthesizer::getVoiceGroupSize (int group) const noexcept
+{
+    return group >= 0 && group < numVoiceGroups ? voiceGroupSizes[group] : 0;
+}
+
+int OrvaneSynthesizer::getVoiceGroupMember (int group, int member) const noexcept
+{
+    return group >= 0 && group < numVoiceGroups && member >= 0 && member < voiceGroupSizes[group]
+               ? voiceGroupMembers[group][member]
+               : -1;
+}
+
+void OrvaneSynthesizer::refreshLayoutClasses() noexcept
+{
+    // Compared again only after an edit of some voice's wiring.
+    bool changed = ! layoutClassesKnown;
+    for (int v = 0; v < numNoteVoices && ! changed; ++v)
+        if (auto* voice = builtNoteVoices[v])
+            if (auto* manager = voice->getConnectionManager(); manager != nullptr && manager->getConnectionStore() != nullptr)
+                changed = manager->getConnectionStore()->getLayoutVersion() != layoutVersions[v];
+    if (! changed)
+        return;
+
+    const std::vector<int32_t>* signatures[numNoteVoices] {};
+    for (int v = 0; v < numNoteVoices; ++v)
+    {
+        layoutClasses[v] = v;
+        auto* voice = builtNoteVoices[v];
+        auto* manager = voice != nullptr ? voice->getConnectionManager() : nullptr;
+        if (auto* store = manager != nullptr ? manager->getConnectionStore() : nullptr)
+        {
+            signatures[v] = &store->getLayoutSignature();
+            layoutVersions[v] = store->getLayoutVersion();
+        }
+        if (signatures[v] == nullptr)
+            continue;
+
+        for (int u = 0; u < v; ++u)
+            if (layoutClasses[u] == u && signatures[u] != nullptr && *signatures[u] == *signatures[v])
+            {
+                layoutClasses[v] = u;
+                break;
+            }
+    }
+    layoutClassesKnown = true;
+}
+
+void OrvaneSynthesizer::groupPlayingVoices() noexcept
+{
+    refreshLayoutClasses();
+
+    // A voice joins the latest group of its layout class whose switches are
+    // its own and that has room; otherwise it starts one.
+    numVoiceGroups = 0;
+    for (int p = 0; p < numSlicePlaying; ++p)
+    {
+        auto* voice = slicePlaying[p];
+        const int index = voice->voiceKind;
+        const int layoutClass = index >= 0 && index < numNoteVoices ? layoutClasses[index] : -1 - index;
+
+        int chosen = -1;
+        for (int g = numVoiceGroups; --g >= 0;)
+        {
+            auto* leader = voiceGroups[g][0];
+            const int leaderIndex = leader->voiceKind;
+            const int leaderClass = leaderIndex >= 0 && leaderIndex < numNoteVoices ? layoutClasses[leaderIndex] : -1 - leaderIndex;
+            if (leaderClass == layoutClass && voiceGroupSizes[g] < maxVoiceGroupSize
+                && std::memcmp (leader->getActiveFlags(), voice->getActiveFlags(),
+                                sizeof (int32_t) * OrvaneSynthesizerVoice::numModules) == 0)
+            {
+                chosen = g;
+                break;
+            }
+        }
+
+        if (chosen < 0)
+        {
+            chosen = numVoiceGroups++;
+            voiceGroupSizes[chosen] = 0;
+        }
+        voiceGroupMembers[chosen][voiceGroupSizes[chosen]] = index;
+        voiceGroups[chosen][voiceGroupSizes[chosen]++] = voice;
+    }
 }
 
 int OrvaneSynthesizer::startVoiceWorkers (int count, double deviceRate, int blockSize)
@@ -688,9 +785,14 @@ void OrvaneSynthesizer::renderSlice()
     if (auto* programVoice = programVoices.getFirst())
         programVoice->renderBlock (programBus, &noteBus);
 
-    // The playing note voices run their modules in groups first (see
-    // processModulesTogether), shared out between this thread and the voice
-    // workers; then each publishes its block in voice order.
+    // What every note voice's input bus presents.
+    if (auto* first = builtNoteVoices[0])
+        if (auto* inputBus = first->getModule (noteInputBusId))
+            noteInputChannels.fill (noteInputSources, std::clamp (inputBus->blockLength, 0, ModuleBase::maxBlockLength));
+
+    // The playing note voices start their block, then run their modules in
+    // groups (see processModulesTogether), shared out between this thread and
+    // the voice workers; then each publishes its block in voice order.
     const int numVoices = noteVoices.size();
     bool processed[numNoteVoices] {};
     numSlicePlaying = 0;
@@ -701,9 +803,13 @@ void OrvaneSynthesizer::renderSlice()
             continue;
 
         processed[v] = true;
+        voice->startBlock();
         slicePlaying[numSlicePlaying++] = voice;
     }
-    voiceWorkers.run (renderVoiceGroup, this, (numSlicePlaying + moduleGroupSize - 1) / moduleGroupSize);
+    groupPlayingVoices();
+    voiceWorkers.run (renderVoiceGroup, this, numVoiceGroups);
+    for (int p = 0; p < numSlicePlaying; ++p)
+        slicePlaying[p]->finishBlock();
 
     for (int v = 0; v < numVoices; ++v)
     {

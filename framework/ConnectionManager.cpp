@@ -113,6 +113,26 @@ void ConnectionStore::prepareLive()
     live.inputs = liveInputs.data();
     live.numInputs = static_cast<int32_t> (liveInputs.size());
     live.connections = liveConnections.data();
+
+    layoutSignature.clear();
+    for (int32_t i = 0; i < numEntries; ++i)
+    {
+        const auto* entry = getEntry (i);
+        if (entry == nullptr)
+        {
+            layoutSignature.push_back (-1);
+            continue;
+        }
+        layoutSignature.push_back (entry->connections.size());
+        for (const auto* connection : entry->connections)
+        {
+            const auto* source = connection->source.get();
+            layoutSignature.push_back (source != nullptr ? static_cast<int32_t> (source->instanceKey) : -1);
+            layoutSignature.push_back (source != nullptr ? static_cast<int32_t> (source->portIndex) : -1);
+            layoutSignature.push_back (source != nullptr ? source->audioRate : -1);
+            layoutSignature.push_back (source != nullptr ? source->moduleType : -1);
+        }
+    }
 }
 
 void ConnectionStore::resolveLive() noexcept
@@ -167,6 +187,7 @@ void ConnectionStore::reservePackedInputs (int count)
 
     packedInputs.reserve (static_cast<size_t> (count));
     liveConnections.reserve (static_cast<size_t> (count));
+    layoutSignature.reserve (static_cast<size_t> (getNumEntries()) + 4 * static_cast<size_t> (count));
     packInputs();   // the table moved: point the entries at it again
 }
 

@@ -76,6 +76,12 @@ public:
     // voice around the blocks it renders after resolving them.
     LiveLists live;
 
+    // What the connections are, apart from the voice they belong to: per
+    // entry its number of connections, then each connection's source module
+    // index, output, rate flag and module type. Two voices whose signatures
+    // are equal have the same wiring. Made with the live lists.
+    const std::vector<int32_t>& getLayoutSignature() const noexcept { return layoutSignature; }
+
     ConnectionManagerBase* manager = nullptr;
     juce::OwnedArray<ConnectionEntry> entries;
     int64_t nextEntryId = 0;
@@ -83,6 +89,7 @@ public:
 
     std::vector<LiveInput> liveInputs;
     std::vector<LiveConnection> liveConnections;
+    std::vector<int32_t> layoutSignature;
     uint64_t layoutVersion = 0;
     std::atomic<uint64_t> amountVersion { 0 };
 
