@@ -1,5 +1,7 @@
 #include "dsp/Routing.h"
 
+#include "dsp/InputSums.h"
+
 #include "framework/DebugCheck.h"
 
 #include <cstring>
@@ -122,19 +124,14 @@ void OutputBus::process()
 {
     const int32_t n = renderLength (blockLength);
 
-    float block[maxBlockLength];
+    // A module never reads its own output: the sums can be made in place.
     for (int32_t c = 0; c < numAudioChannels; ++c)
     {
-        clearBlock (block);
-        sumInputs (inputs[c], block);
-        scrubNonFinite (block, n);
-        std::memcpy (audioOut[c], block, sizeof (float) * static_cast<size_t> (n));
+        const float* block = inputsums::audio (*this, inputs[c], audioOut[c], n);
+        if (block != audioOut[c])
+            std::memcpy (audioOut[c], block, sizeof (float) * static_cast<size_t> (n));
     }
 
     for (int32_t c = numAudioChannels; c < numChannels; ++c)
-    {
-        float value = 0.0f;
-        sumInputs (inputs[c], &value);
-        controlOut[c - numAudioChannels] = scrubNonFinite (value);
-    }
+        controlOut[c - numAudioChannels] = scrubNonFinite (inputsums::control (*this, inputs[c]));
 }

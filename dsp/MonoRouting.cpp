@@ -1,5 +1,8 @@
 #include "dsp/Routing.h"
 
+#include "dsp/InputSums.h"
+#include "dsp/VoiceLanes.h"
+
 #include "framework/ConnectionManager.h"
 #include "framework/ModuleConnections.h"
 #include "framework/ModuleNames.h"
@@ -48,47 +51,23 @@ void Mixer::process()
 {
     const int32_t n = renderLength (blockLength);
 
-    float sources[numSources][maxBlockLength];
+    float scratch[numSources][maxBlockLength];
+    const float* sources[numSources];
     for (int32_t k = 0; k < numSources; ++k)
-    {
-        clearBlock (sources[k]);
-        sumInputs (inputs[k], sources[k]);
-        scrubNonFinite (sources[k], n);
-    }
+        sources[k] = inputsums::audio (*this, inputs[k], scratch[k], n);
 
     // Each gain moves 10 % of the way to its level times (1 + modulation).
     // The product of finite floats is finite in double, so the gains stay finite.
     for (int32_t k = 0; k < numSources; ++k)
     {
-        float modulation = 0.0f;
-        sumInputs (inputs[numSources + k], &modulation);
+        const float modulation = inputsums::control (*this, inputs[numSources + k]);
         const double target = static_cast<double> (readValue (config, k)) * (1.0 + static_cast<double> (scrubNonFinite (modulation)));
         if (! std::isfinite (gains[k]))
             gains[k] = k == 0 ? 1.0 : 0.5;
         gains[k] -= 0.1 * (gains[k] - target);
     }
 
-    // Groups of four samples let the compiler use vector instructions.
-    const double* g = gains;
-    auto mixAt = [&sources, g] (int32_t i) {
-        double sum = g[0] * sources[0][i];
-        sum += g[1] * sources[1][i];
-        sum += g[2] * sources[2][i];
-        sum += g[3] * sources[3][i];
-        sum += g[4] * sources[4][i];
-        sum += g[5] * sources[5][i];
-        return toFiniteFloat (sum);
-    };
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        out[i] = mixAt (i);
-        out[i + 1] = mixAt (i + 1);
-        out[i + 2] = mixAt (i + 2);
-        out[i + 3] = mixAt (i + 3);
-    }
-    for (; i < n; ++i)
-        out[i] = mixAt (i);
+    voicelanes::mixSources (gains, sources, numSources, out, n);
 }
 
 //==============================================================================
@@ -123,12 +102,11 @@ void MonoBypass::setActive (int32_t state)
 
 void MonoBypass::process()
 {
+    // A module never reads its own output: the sum can be made in place.
     const int32_t n = renderLength (blockLength);
-    float in[maxBlockLength];
-    clearBlock (in);
-    sumInputs (input, in);
-    scrubNonFinite (in, n);
-    std::memcpy (out, in, sizeof (float) * static_cast<size_t> (n));
+    const float* in = inputsums::audio (*this, input, out, n);
+    if (in != out)
+        std::memcpy (out, in, sizeof (float) * static_cast<size_t> (n));
 }
 
 //==============================================================================
@@ -165,6 +143,14 @@ bool isEnvelope (int32_t sourceType) noexcept
 {
     return sourceType == ModuleType::LoopingEnvelope || sourceType == ModuleType::AdsrEnvelope
            || sourceType == ModuleType::BounceEnvelope;
+}
+
+bool hasEnvelope (const LiveConnection* connections, int count) noexcept
+{
+    for (int c = 0; c < count; ++c)
+        if (isEnvelope (connections[c].sourceModuleType))
+            return true;
+    return false;
 }
 
 // The VCA's sum over connections in order (flat or live: both carry the
@@ -252,10 +238,20 @@ void Vca::process()
 {
     const int32_t n = renderLength (blockLength);
 
-    float in[maxBlockLength];
-    clearBlock (in);
-    sumInputs (inputs[0], in);
-    scrubNonFinite (in, n);
+    // Envelopes on the signal input change its first sample (see sumInputs);
+    // without them it sums as any audio input.
+    float scratch[maxBlockLength];
+    const float* in = scratch;
+    if (const auto* live = findLiveInput (inputs[0]); live != nullptr && ! hasEnvelope (liveConnectionsOf (*live), live->count))
+    {
+        in = inputsums::audio (*this, inputs[0], scratch, n);
+    }
+    else
+    {
+        clearBlock (scratch);
+        sumInputs (inputs[0], scratch);
+        scrubNonFinite (scratch, n);
+    }
 
     float level = 0.0f;
     sumInputs (inputs[1], &level);   // leaves the envelope count of input 1
@@ -268,8 +264,7 @@ void Vca::process()
 
     const double p = std::isfinite (previousGain) ? previousGain : 0.0;
     const double step = n > 0 ? (gain - p) / static_cast<double> (n) : 0.0;
-    for (int32_t i = 0; i < n; ++i)
-        out[i] = toFiniteFloat (static_cast<double> (in[i]) * (p + static_cast<double> (i) * step));
+    voicelanes::rampGain (in, p, step, out, n);
 
     previousGain = gain;
 }

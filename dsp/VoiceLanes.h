@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+// Vector kernels of the note voice's plain modules (mixer, VCA, feedback),
+// each the arithmetic of the module's own loop in its order, so that every
+// sample keeps its bits. Compiled for several instruction sets and chosen at
+// run time, like the other lane kernels.
+namespace voicelanes
+{
+// out[i] = toFiniteFloat (gains[0] sources[0][i] + ... + gains[count-1]
+// sources[count-1][i]) in double, added left to right; count 1..8.
+void mixSources (const double* gains, const float* const* sources, int32_t count, float* out, int32_t n) noexcept;
+
+// out[i] = toFiniteFloat (in[i] (start + i step)) in double.
+void rampGain (const float* in, double start, double step, float* out, int32_t n) noexcept;
+
+// The feedback source's loop over a block: each sample reads the line at
+// writeIndex - trail (as a float position, four-point Lagrange) times `gain`
+// into shaped[i], then writes signal[i] at writeIndex and moves it on,
+// wrapping at ringLength. trail lies in 3 .. ringLength - 3 and writeIndex
+// in 0 .. ringLength - 1.
+void runFeedbackLine (double* ring, int32_t ringLength, int32_t& writeIndex, double trail, double gain,
+                      const float* signal, double* shaped, int32_t n) noexcept;
+} // namespace voicelanes
