@@ -1,6 +1,7 @@
 #include "dsp/AdsrEnvelope.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/InputSums.h"
 #include "framework/ModuleConnections.h"
 
 namespace
@@ -108,8 +109,7 @@ void AdsrEnvelope::process()
     float in[numInputs] = {};
     for (int32_t i = 0; i < numInputs; ++i)
     {
-        sumInputs (inputs[i], &in[i]);
-        in[i] = scrubNonFinite (in[i]);
+        in[i] = scrubNonFinite (inputsums::control (*this, inputs[i]));
     }
 
     // Backstop: the state stays finite by construction; should it ever not,

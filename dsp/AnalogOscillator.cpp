@@ -1,6 +1,7 @@
 #include "dsp/AnalogOscillator.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/InputSums.h"
 #include "dsp/ModuleGroups.h"
 #include "dsp/OscillatorCommon.h"
 #include "dsp/ResidualTables.h"
@@ -216,20 +217,13 @@ void AnalogOscillator::prepareBlock (Block& b)
 {
     const int32_t n = renderLength (blockLength);
 
-    float pitch[maxBlockLength];
+    // Only the pitch's first sample is read.
     float* syncIn = b.syncInStorage;
-    clearBlock (pitch);
-    clearBlock (syncIn);
     clearBlock (syncOut);
-    float linearFm = 0.0f, widthModulation = 0.0f;
-    sumInputs (inputs[0], pitch);
-    sumInputs (inputs[1], &linearFm);
-    sumInputs (inputs[2], &widthModulation);
-    sumInputs (inputs[3], syncIn);
-    scrubNonFinite (pitch, n);
-    scrubNonFinite (syncIn, n);
-    linearFm = scrubNonFinite (linearFm);
-    widthModulation = scrubNonFinite (widthModulation);
+    const float pitch = scrubNonFinite (inputsums::firstSample (*this, inputs[0], n));
+    const float linearFm = scrubNonFinite (inputsums::control (*this, inputs[1]));
+    const float widthModulation = scrubNonFinite (inputsums::control (*this, inputs[2]));
+    inputsums::audioInto (*this, inputs[3], syncIn, n);
 
     const float wave = readValue (config, waveType);
     const float coarse = readValue (config, coarseTune);
@@ -239,7 +233,7 @@ void AnalogOscillator::prepareBlock (Block& b)
     const float sync = readValue (config, syncOn);
 
     const float f = oscillatorFrequency (coarse, sub == 0.0f ? oscillatorBaseFrequency : oscillatorSubFrequency, fine,
-                                         linearFm, detuneFactor (*this), masterTune, semitonesToRatio (pitch[0]));
+                                         linearFm, detuneFactor (*this), masterTune, semitonesToRatio (pitch));
 
     // Pulse width: limited target, both smoothers 5 % of the way per block.
     const float widthTarget = clampOrZero (width * (1.0f + widthModulation), minimumWidth, maximumWidth);

@@ -1,5 +1,9 @@
 #include "dsp/InputSums.h"
 
+#include "dsp/VoiceLanes.h"
+
+#include <cstring>
+
 namespace inputsums
 {
 const float zeros[ModuleBase::maxBlockLength] {};
@@ -20,46 +24,52 @@ const float* audio (ModuleBase& module, ConnectionEntry* entry, float* scratch, 
     if (count == 0 || n <= 0)
         return zeros;
 
-    // 0 + x is x but for -0, which becomes +0: the first source's products are
-    // added to 0 as the cleared block would add them.
+    voicelanes::sumAudioInput (module.liveConnectionsOf (*live), count, scratch, n);
+    return scratch;
+}
+
+void audioInto (ModuleBase& module, ConnectionEntry* entry, float* block, int32_t n) noexcept
+{
+    const float* sum = audio (module, entry, block, n);
+    if (sum != block)
+        std::memset (block, 0, sizeof (float) * static_cast<size_t> (n > 1 ? n : 1));
+}
+
+float firstSample (ModuleBase& module, ConnectionEntry* entry, int32_t n) noexcept
+{
+    const auto* live = module.findLiveInput (entry);
+    if (live == nullptr || live->audioRate == 0)
+    {
+        float block[ModuleBase::maxBlockLength];
+        module.clearBlock (block);
+        module.sumInputs (entry, block);
+        return block[0];
+    }
+
+    // The audio sources' products in order from 0, then the control sources'
+    // sum, as sample 0 of the summed block; nothing is added at length 0.
+    if (n <= 0)
+        return 0.0f;
     const LiveConnection* connections = module.liveConnectionsOf (*live);
-    bool written = false;
+    float value = 0.0f;
     float controlSum = 0.0f;
     bool sawControl = false;
-    for (int c = 0; c < count; ++c)
+    for (int c = 0; c < live->count; ++c)
     {
         const auto& connection = connections[c];
-        const float amount = connection.amount;
-        const float* source = connection.source;
         if (connection.sourceAudioRate == 1)
         {
-            if (written)
-                for (int32_t j = 0; j < n; ++j)
-                    scratch[j] += amount * source[j];
-            else
-                for (int32_t j = 0; j < n; ++j)
-                    scratch[j] = 0.0f + amount * source[j];
-            written = true;
+            value += connection.amount * connection.source[0];
         }
         else
         {
-            controlSum += amount * source[0];
+            controlSum += connection.amount * connection.source[0];
             sawControl = true;
         }
     }
-
     if (sawControl)
-    {
-        if (written)
-            for (int32_t j = 0; j < n; ++j)
-                scratch[j] += controlSum;
-        else
-            for (int32_t j = 0; j < n; ++j)
-                scratch[j] = 0.0f + controlSum;
-    }
-
-    scrubNonFinite (scratch, n);
-    return scratch;
+        value += controlSum;
+    return value;
 }
 
 float control (ModuleBase& module, ConnectionEntry* entry) noexcept

@@ -21,6 +21,14 @@ extern const float zeros[ModuleBase::maxBlockLength];
 // otherwise `scratch`, which then holds the sum.
 const float* audio (ModuleBase& module, ConnectionEntry* entry, float* scratch, int32_t n) noexcept;
 
+// The same made in `block` itself, which always holds the sum after (at least
+// its first sample when n is 0).
+void audioInto (ModuleBase& module, ConnectionEntry* entry, float* block, int32_t n) noexcept;
+
+// The first sample of an audio input's sum, for a module that reads no other
+// (not yet made finite).
+float firstSample (ModuleBase& module, ConnectionEntry* entry, int32_t n) noexcept;
+
 // A control input's value: 0 with the entry's connections added (not yet
 // made finite).
 float control (ModuleBase& module, ConnectionEntry* entry) noexcept;

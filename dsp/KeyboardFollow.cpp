@@ -117,9 +117,7 @@ void KeyboardFollow::redrawMaps (const float (&breakpoints)[numBreakpoints]) noe
 
 void KeyboardFollow::process()
 {
-    float unused = 0.0f;
-    sumInputs (input, &unused);
-
+    // The input is accepted and carries nothing on.
     // Breakpoints are note numbers: limited to 0..127 before anything is
     // truncated, which bounds every segment to 128 entries.
     float breakpoints[numBreakpoints];

@@ -9,6 +9,7 @@
 
 #include "dsp/DspHelpers.h"
 #include "dsp/VoiceLanes.h"
+#include "framework/LiveInputs.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace voicelanes
@@ -24,6 +25,74 @@ using lanemaths::HWY_NAMESPACE::V;
 using lanemaths::HWY_NAMESPACE::Widen;
 using DI = hn::Rebind<int64_t, D>;
 using VI = hn::Vec<DI>;
+
+void SumAudioInput (const LiveConnection* connections, int32_t count, float* out, int32_t n)
+{
+    const DF df;
+    const int32_t w = static_cast<int32_t> (hn::Lanes (df));
+    bool written = false;
+    float controlSum = 0.0f;
+    bool sawControl = false;
+
+    for (int32_t c = 0; c < count; ++c)
+    {
+        const auto& connection = connections[c];
+        const float amount = connection.amount;
+        const float* source = connection.source;
+        if (connection.sourceAudioRate != 1)
+        {
+            controlSum += amount * source[0];
+            sawControl = true;
+            continue;
+        }
+
+        // 0 + x is x but for -0, which becomes +0: the first source's products
+        // are added to 0 as the cleared block would add them.
+        const auto a = hn::Set (df, amount);
+        int32_t i = 0;
+        if (written)
+        {
+            for (; i + w <= n; i += w)
+                hn::StoreU (hn::Add (hn::LoadU (df, out + i), hn::Mul (a, hn::LoadU (df, source + i))), df, out + i);
+            for (; i < n; ++i)
+                out[i] += amount * source[i];
+        }
+        else
+        {
+            for (; i + w <= n; i += w)
+                hn::StoreU (hn::Add (hn::Zero (df), hn::Mul (a, hn::LoadU (df, source + i))), df, out + i);
+            for (; i < n; ++i)
+                out[i] = 0.0f + amount * source[i];
+        }
+        written = true;
+    }
+
+    const auto sum = hn::Set (df, controlSum);
+    int32_t i = 0;
+    if (! written)
+    {
+        for (; i + w <= n; i += w)
+            hn::StoreU (hn::Add (hn::Zero (df), sum), df, out + i);
+        for (; i < n; ++i)
+            out[i] = 0.0f + controlSum;
+    }
+    else if (sawControl)
+    {
+        for (; i + w <= n; i += w)
+            hn::StoreU (hn::Add (hn::LoadU (df, out + i), sum), df, out + i);
+        for (; i < n; ++i)
+            out[i] += controlSum;
+    }
+
+    // What is not finite becomes +0.
+    i = 0;
+    for (; i + w <= n; i += w)
+    {
+        const auto x = hn::LoadU (df, out + i);
+        hn::StoreU (hn::IfThenElseZero (hn::IsFinite (x), x), df, out + i);
+    }
+    scrubNonFinite (out + i, n - i);
+}
 
 void MixSources (const double* gains, const float* const* sources, int32_t count, float* out, int32_t n)
 {
@@ -162,9 +231,16 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace voicelanes
 {
+HWY_EXPORT (SumAudioInput);
 HWY_EXPORT (MixSources);
 HWY_EXPORT (RampGain);
 HWY_EXPORT (RunFeedbackLine);
+
+void sumAudioInput (const LiveConnection* connections, int32_t count, float* out, int32_t n) noexcept
+{
+    if (count > 0 && n > 0)
+        HWY_DYNAMIC_DISPATCH (SumAudioInput) (connections, count, out, n);
+}
 
 void mixSources (const double* gains, const float* const* sources, int32_t count, float* out, int32_t n) noexcept
 {

@@ -6,8 +6,16 @@
 // each the arithmetic of the module's own loop in its order, so that every
 // sample keeps its bits. Compiled for several instruction sets and chosen at
 // run time, like the other lane kernels.
+struct LiveConnection;
+
 namespace voicelanes
 {
+// What ModuleBase::sumInputs adds into a cleared audio block from `count`
+// live connections (1 or more), then made finite: out[i] for i < n (n >= 1)
+// gets 0 + the audio sources' products in order, plus the control sources'
+// sum, with every value that is not finite replaced by 0.
+void sumAudioInput (const LiveConnection* connections, int32_t count, float* out, int32_t n) noexcept;
+
 // out[i] = toFiniteFloat (gains[0] sources[0][i] + ... + gains[count-1]
 // sources[count-1][i]) in double, added left to right; count 1..8.
 void mixSources (const double* gains, const float* const* sources, int32_t count, float* out, int32_t n) noexcept;
