@@ -11,6 +11,7 @@
 #include "dsp/AnalogLanes.h"
 #include "dsp/AnalogOscillator.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifndef ORVANE_DSP_ANALOG_LANES_ONCE
@@ -49,34 +50,65 @@ struct LaneEdges
 // sample by sample: the sample's corrections, its naive value four places
 // ahead, the corrected value read (into raw), the ring moved on. naive and
 // raw hold lane k of sample i at i * stride + k.
+//
+// Between corrections and the ring's wrap, a run of samples adds all its
+// naive values first and reads after: each place gets one naive value, from
+// the sample four before the one that reads it, so the order does not change
+// a sum.
 void runRing (const Lane& lane, LaneEdges& edges, const float* naive, float* raw, size_t stride, size_t k, int32_t from,
               int32_t to) noexcept
 {
-    constexpr int32_t lookAhead = AnalogOscillator::ringSize - AnalogOscillator::ringWorkingSize;
-    float* ring = lane.ring;
+    constexpr int32_t working = AnalogOscillator::ringWorkingSize;
+    constexpr int32_t lookAhead = AnalogOscillator::ringSize - working;
+    constexpr int32_t lead = AnalogOscillator::naiveLead;
+    float* const ring = lane.ring;
     int32_t index = *lane.ringIndex;
     int32_t next = 0;
-    for (int32_t i = from; i < to; ++i)
-    {
-        for (; next < edges.count && edges.edges[next].sample == i; ++next)
-        {
-            const auto& edge = edges.edges[next];
-            if (edge.slope != 0)
-                AnalogOscillator::addBlamp (ring, index, edge.t, edge.increment, edge.amplitude);
-            else
-                AnalogOscillator::addBlep (ring, index, edge.t, edge.increment, edge.amplitude);
-        }
+    const Edge* list = edges.edges;
+    const int32_t numEdges = edges.count;
 
-        const size_t at = static_cast<size_t> (i) * stride + k;
-        ring[index + AnalogOscillator::naiveLead] += naive[at];
-        raw[at] = ring[index];
-        if (index < AnalogOscillator::ringWorkingSize - 1)
+    for (int32_t i = from; i < to;)
+    {
+        // The run up to the next sample with corrections or the ring's last place.
+        int32_t end = to;
+        if (next < numEdges && list[next].sample < end)
+            end = list[next].sample;
+        end = std::min (end, i + (working - 1 - index) + 1);
+
+        if (end > i)
         {
-            ++index;
+            float* place = ring + index;
+            const float* value = naive + static_cast<size_t> (i) * stride + k;
+            const int32_t length = end - i;
+            for (int32_t j = 0; j < length; ++j)
+                place[j + lead] += value[static_cast<size_t> (j) * stride];
+            float* read = raw + static_cast<size_t> (i) * stride + k;
+            for (int32_t j = 0; j < length; ++j)
+                read[static_cast<size_t> (j) * stride] = place[j];
+            index += length;
+            i = end;
         }
         else
         {
-            std::memmove (ring, ring + AnalogOscillator::ringWorkingSize, sizeof (float) * lookAhead);
+            // A sample with corrections, alone.
+            for (; next < numEdges && list[next].sample == i; ++next)
+            {
+                const auto& edge = list[next];
+                if (edge.slope != 0)
+                    AnalogOscillator::addBlamp (ring, index, edge.t, edge.increment, edge.amplitude);
+                else
+                    AnalogOscillator::addBlep (ring, index, edge.t, edge.increment, edge.amplitude);
+            }
+            const size_t at = static_cast<size_t> (i) * stride + k;
+            ring[index + lead] += naive[at];
+            raw[at] = ring[index];
+            ++index;
+            ++i;
+        }
+
+        if (index == working)
+        {
+            std::memmove (ring, ring + working, sizeof (float) * lookAhead);
             std::memset (ring + lookAhead, 0, sizeof (float) * (AnalogOscillator::ringSize - lookAhead));
             index = 0;
         }
