@@ -224,6 +224,191 @@ void RunFeedbackLine (double* ring, int32_t ringLength, int32_t& writeIndexRef, 
         FeedbackSample (ring, ringLength, writeIndex, trail, gain, signal[i], shaped[i]);
     writeIndexRef = writeIndex;
 }
+//==============================================================================
+using VF = hn::Vec<DF>;
+
+// modulatedTime: time x (1 + modulation), never below the minimum (NaN too).
+HWY_INLINE VF ModulatedTime (VF time, VF modulation)
+{
+    const DF df;
+    const VF minimum = hn::Set (df, 0.001f);
+    const VF t = hn::Mul (time, hn::Add (hn::Set (df, 1.0f), modulation));
+    return hn::IfThenElse (hn::Ge (t, minimum), t, minimum);
+}
+
+// (1 - shape) x + shape (1 - (1 - x)^3).
+HWY_INLINE VF AttackCurve (VF x, VF shape)
+{
+    const DF df;
+    const VF one = hn::Set (df, 1.0f);
+    const VF u = hn::Sub (one, x);
+    return hn::Add (hn::Mul (hn::Sub (one, shape), x), hn::Mul (shape, hn::Sub (one, hn::Mul (hn::Mul (u, u), u))));
+}
+
+void RunEnvelopeChunk (EnvelopeLanes& e, size_t k)
+{
+    const DF df;
+    const VF zero = hn::Zero (df);
+    const VF one = hn::Set (df, 1.0f);
+    const VF stageAttack = hn::Set (df, 1.0f), stageDecay = hn::Set (df, 2.0f), stageSustain = hn::Set (df, 3.0f);
+    const VF stageRelease = hn::Set (df, 5.0f);
+
+    const VF gate = hn::LoadU (df, e.gate + k);
+    const VF t = hn::LoadU (df, e.t + k);
+    const VF shape = hn::LoadU (df, e.shape + k);
+    VF stage = hn::LoadU (df, e.stage + k);
+    VF x = hn::LoadU (df, e.x + k);
+    VF last = hn::LoadU (df, e.lastOutput + k);
+    VF attackStart = hn::LoadU (df, e.attackStart + k);
+    VF releaseStart = hn::LoadU (df, e.releaseStart + k);
+    VF out = hn::LoadU (df, e.envelopeOut + k);
+
+    // Backstop: a state that is not finite starts again from silence.
+    const auto finite = hn::And (hn::And (hn::And (hn::IsFinite (x), hn::IsFinite (last)), hn::And (hn::IsFinite (attackStart), hn::IsFinite (releaseStart))),
+                                 hn::IsFinite (out));
+    stage = hn::IfThenElseZero (finite, stage);
+    x = hn::IfThenElseZero (finite, x);
+    last = hn::IfThenElseZero (finite, last);
+    attackStart = hn::IfThenElseZero (finite, attackStart);
+    releaseStart = hn::IfThenElseZero (finite, releaseStart);
+    out = hn::IfThenElseZero (finite, out);
+
+    const VF attack = ModulatedTime (hn::LoadU (df, e.attackTime + k), hn::LoadU (df, e.attackModulation + k));
+    const VF decay = ModulatedTime (hn::LoadU (df, e.decayTime + k), hn::LoadU (df, e.decayModulation + k));
+    const VF release = ModulatedTime (hn::LoadU (df, e.releaseTime + k), hn::LoadU (df, e.releaseModulation + k));
+    VF level = hn::Mul (hn::LoadU (df, e.sustainLevel + k), hn::Add (one, hn::LoadU (df, e.sustainModulation + k)));
+    level = hn::IfThenZeroElse (hn::IsNaN (level), level);
+    level = hn::IfThenElse (hn::Lt (level, zero), zero, hn::IfThenElse (hn::Gt (level, one), one, level));
+
+    const auto inAttack = hn::Eq (stage, stageAttack);
+    const auto inDecay = hn::Eq (stage, stageDecay);
+    const auto inSustain = hn::Eq (stage, stageSustain);
+    const auto inRelease = hn::Eq (stage, stageRelease);
+    const auto idle = hn::Eq (stage, zero);
+
+    // A release step from position p with start level r.
+    const auto releaseStep = [&] (VF p, VF r, VF& newStage, VF& newX, VF& newOut)
+    {
+        p = hn::Sub (p, hn::Div (t, release));
+        const VF output = hn::Add (hn::Mul (hn::Mul (hn::Mul (hn::Mul (shape, p), p), p), r), hn::Mul (hn::Mul (hn::Sub (one, shape), p), r));
+        const auto sounding = hn::Gt (p, hn::Set (df, 0.000001f));
+        newX = hn::IfThenElseZero (sounding, p);
+        newOut = hn::IfThenElseZero (sounding, output);
+        newStage = hn::IfThenElse (sounding, stageRelease, zero);
+    };
+
+    // Gate 1: the attack starts (or a running one goes on) from the level.
+    VF start = hn::IfThenElse (inAttack, x, last);
+    start = hn::IfThenElse (hn::Lt (start, one), start, one);
+    const VF startX = hn::Add (start, hn::Div (hn::Mul (hn::Sub (one, start), t), attack));
+    const VF startOut = AttackCurve (startX, shape);
+
+    // Gate 2 in decay, in attack.
+    VF decayX = hn::Sub (x, hn::Div (t, decay));
+    const auto decayEnds = hn::Le (decayX, zero);
+    decayX = hn::IfThenZeroElse (decayEnds, decayX);
+    const VF span = hn::Sub (one, level);
+    const VF decayOut = hn::Add (hn::Mul (shape, hn::Add (hn::Mul (hn::Mul (hn::Mul (span, decayX), decayX), decayX), level)),
+                                 hn::Mul (hn::Sub (one, shape), hn::Add (hn::Mul (span, decayX), level)));
+    VF attackX = hn::Add (x, hn::Div (hn::Mul (hn::Sub (one, attackStart), t), attack));
+    const VF attackOut = AttackCurve (attackX, shape);
+    const auto attackEnds = hn::Ge (attackX, one);
+    attackX = hn::IfThenElse (attackEnds, one, attackX);
+
+    // Gate 3 from the last output, gate 0 in release.
+    VF releasedStage, releasedX, releasedOut;
+    releaseStep (one, last, releasedStage, releasedX, releasedOut);
+    VF fallingStage, fallingX, fallingOut;
+    releaseStep (x, releaseStart, fallingStage, fallingX, fallingOut);
+
+    const auto g1 = hn::Eq (gate, one);
+    const auto g2 = hn::Eq (gate, hn::Set (df, 2.0f));
+    const auto g3 = hn::Eq (gate, hn::Set (df, 3.0f));
+    const auto g0 = hn::Eq (gate, zero);
+    const auto g4 = hn::Eq (gate, hn::Set (df, 4.0f));
+
+    VF newStage = stage, newX = x, newLast = last, newAttackStart = attackStart, newReleaseStart = releaseStart, newOut = out;
+
+    // Gate 1.
+    newStage = hn::IfThenElse (g1, stageAttack, newStage);
+    newX = hn::IfThenElse (g1, startX, newX);
+    newAttackStart = hn::IfThenElse (g1, start, newAttackStart);
+    newOut = hn::IfThenElse (g1, startOut, newOut);
+    newLast = hn::IfThenElse (g1, startOut, newLast);
+
+    // Gate 2: sustain follows the level, decay and attack move on.
+    const auto sustainNow = hn::And (g2, inSustain);
+    newX = hn::IfThenElse (sustainNow, level, newX);
+    newOut = hn::IfThenElse (sustainNow, level, newOut);
+    newLast = hn::IfThenElse (sustainNow, level, newLast);
+    const auto decayNow = hn::And (g2, inDecay);
+    newStage = hn::IfThenElse (hn::And (decayNow, decayEnds), stageSustain, newStage);
+    newX = hn::IfThenElse (decayNow, decayX, newX);
+    newOut = hn::IfThenElse (decayNow, decayOut, newOut);
+    newLast = hn::IfThenElse (decayNow, decayOut, newLast);
+    const auto attackNow = hn::And (g2, inAttack);
+    newStage = hn::IfThenElse (hn::And (attackNow, attackEnds), stageDecay, newStage);
+    newX = hn::IfThenElse (attackNow, attackX, newX);
+    newOut = hn::IfThenElse (attackNow, attackOut, newOut);
+    newLast = hn::IfThenElse (attackNow, attackOut, newLast);
+
+    // Gate 3: the release starts from the last output.
+    newReleaseStart = hn::IfThenElse (g3, last, newReleaseStart);
+    newStage = hn::IfThenElse (g3, releasedStage, newStage);
+    newX = hn::IfThenElse (g3, releasedX, newX);
+    newOut = hn::IfThenElse (g3, releasedOut, newOut);
+    newLast = hn::IfThenElse (g3, releasedOut, newLast);
+
+    // Gate 0: idle stays at 0, a release goes on, the rest hold.
+    const auto idleNow = hn::And (g0, idle);
+    newX = hn::IfThenZeroElse (idleNow, newX);
+    newOut = hn::IfThenZeroElse (idleNow, newOut);
+    newLast = hn::IfThenZeroElse (idleNow, newLast);
+    const auto releaseNow = hn::And (g0, inRelease);
+    newStage = hn::IfThenElse (releaseNow, fallingStage, newStage);
+    newX = hn::IfThenElse (releaseNow, fallingX, newX);
+    newOut = hn::IfThenElse (releaseNow, fallingOut, newOut);
+    newLast = hn::IfThenElse (releaseNow, fallingOut, newLast);
+    const auto holdNow = hn::And (g0, hn::Or (hn::Or (inAttack, inDecay), inSustain));
+    newLast = hn::IfThenElse (holdNow, out, newLast);
+
+    // Gate 4: killed.
+    newOut = hn::IfThenZeroElse (g4, newOut);
+    newLast = hn::IfThenZeroElse (g4, newLast);
+    newStage = hn::IfThenZeroElse (g4, newStage);
+
+    hn::StoreU (newStage, df, e.stage + k);
+    hn::StoreU (newX, df, e.x + k);
+    hn::StoreU (newLast, df, e.lastOutput + k);
+    hn::StoreU (newAttackStart, df, e.attackStart + k);
+    hn::StoreU (newReleaseStart, df, e.releaseStart + k);
+    hn::StoreU (newOut, df, e.envelopeOut + k);
+    hn::StoreU (newStage, df, e.stageOut + k);
+}
+
+void RunEnvelopes (EnvelopeLanes& e, int32_t count)
+{
+    const size_t w = hn::Lanes (DF());
+    for (size_t k = 0; k < static_cast<size_t> (count); k += w)
+        RunEnvelopeChunk (e, k);
+}
+
+void RunGlides (GlideLanes& g, int32_t count)
+{
+    const D d;
+    const DF df;
+    const size_t w = hn::Lanes (d);
+    for (size_t k = 0; k < static_cast<size_t> (count); k += w)
+        for (int m = 0; m < 2; ++m)
+        {
+            // A glide that is not finite counts as 0.
+            V glide = Widen (hn::LoadU (df, g.glide[m] + k));
+            glide = hn::IfThenElseZero (hn::IsFinite (glide), glide);
+            const V target = hn::LoadU (d, g.target[m] + k);
+            glide = hn::Sub (glide, hn::Mul (hn::LoadU (d, g.coefficient[m] + k), hn::Sub (glide, target)));
+            hn::StoreU (lanemaths::HWY_NAMESPACE::ToFinite (glide), df, g.glide[m] + k);
+        }
+}
 } // namespace HWY_NAMESPACE
 } // namespace voicelanes
 HWY_AFTER_NAMESPACE();
@@ -235,6 +420,20 @@ HWY_EXPORT (SumAudioInput);
 HWY_EXPORT (MixSources);
 HWY_EXPORT (RampGain);
 HWY_EXPORT (RunFeedbackLine);
+HWY_EXPORT (RunEnvelopes);
+HWY_EXPORT (RunGlides);
+
+void runEnvelopes (EnvelopeLanes& lanes, int32_t count) noexcept
+{
+    if (count > 0)
+        HWY_DYNAMIC_DISPATCH (RunEnvelopes) (lanes, count < maxLanes ? count : maxLanes);
+}
+
+void runGlides (GlideLanes& lanes, int32_t count) noexcept
+{
+    if (count > 0)
+        HWY_DYNAMIC_DISPATCH (RunGlides) (lanes, count < maxLanes ? count : maxLanes);
+}
 
 void sumAudioInput (const LiveConnection* connections, int32_t count, float* out, int32_t n) noexcept
 {

@@ -30,4 +30,37 @@ void rampGain (const float* in, double start, double step, float* out, int32_t n
 // in 0 .. ringLength - 1.
 void runFeedbackLine (double* ring, int32_t ringLength, int32_t& writeIndex, double trail, double gain,
                       const float* signal, double* shaped, int32_t n) noexcept;
+
+//==============================================================================
+inline constexpr int32_t maxLanes = 8;
+
+// The envelopes of up to eight voices (AdsrEnvelope::process), lane k of every
+// field one voice's: its summed inputs, its settings and its state.
+struct alignas (64) EnvelopeLanes
+{
+    float gate[maxLanes] {}, attackModulation[maxLanes] {}, decayModulation[maxLanes] {};
+    float sustainModulation[maxLanes] {}, releaseModulation[maxLanes] {};
+    float attackTime[maxLanes] {}, decayTime[maxLanes] {}, sustainLevel[maxLanes] {}, releaseTime[maxLanes] {};
+    float shape[maxLanes] {};   // the snap, limited to 0..1
+    float t[maxLanes] {};       // the block's duration in seconds
+
+    float stage[maxLanes] {};   // 0 idle, 1 attack, 2 decay, 3 sustain, 5 release
+    float x[maxLanes] {}, lastOutput[maxLanes] {}, attackStart[maxLanes] {}, releaseStart[maxLanes] {};
+    float envelopeOut[maxLanes] {}, stageOut[maxLanes] {};
+};
+
+// One block of `lanes` envelopes (1..maxLanes) with the module's arithmetic.
+void runEnvelopes (EnvelopeLanes& lanes, int32_t count) noexcept;
+
+// The keyboard follow's two glides of up to eight voices: each moves by
+// coefficient x (glide - target) in double, the targets and results in
+// single precision (KeyboardFollow::process).
+struct alignas (64) GlideLanes
+{
+    double coefficient[2][maxLanes] {};
+    double target[2][maxLanes] {};
+    float glide[2][maxLanes] {};
+};
+
+void runGlides (GlideLanes& lanes, int32_t count) noexcept;
 } // namespace voicelanes
