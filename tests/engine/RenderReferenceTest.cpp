@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,12 @@ const Sound sounds[] = {
     { "MonoLegatoGlide", 48000.0, 1, 4, 1.0, monoLegatoGlide },
     { "Arpeggiator", 48000.0, 6, 3, 1.0, arpeggiator },
 };
+
+// Test names and failures name the sound.
+void PrintTo (const Sound& sound, std::ostream* os)
+{
+    *os << sound.name;
+}
 
 //==============================================================================
 // Calls of 1 to 255 samples, the same sequence every run.
