@@ -1,7 +1,5 @@
 #include "dsp/Delays.h"
 
-#include "dsp/LaneMaths.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -195,9 +193,6 @@ void BucketDelay::process()
     const float* sources[2] = { in.left, in.right };
     float* outputs[2] = { ports.left, ports.right };
 
-    // Each sample's tanh takes the previous output: the two channels' pair
-    // at a time.
-    const auto tanhPair = lanemaths::tanhFloatPairFunction();
     for (int32_t j = 0; j < n; ++j)
     {
         const double d = time.next (target);
@@ -206,14 +201,14 @@ void BucketDelay::process()
         if (! (spacing > 0.0f))
             spacing = 1.0f;
 
+        // The C library's tanhf: for two values a sample it is faster than
+        // a vector call, and it gives the bits the sounds were made with.
         float u[2];
-        for (int32_t ch = 0; ch < 2; ++ch)
-            u[ch] = sources[ch][j] + gain * channels[ch].lastOutput;
-        tanhPair (u);
         for (int32_t ch = 0; ch < 2; ++ch)
         {
             auto& state = channels[ch];
-            u[ch] = state.inputFilter.process (u[ch]);
+            const float x = sources[ch][j] + gain * state.lastOutput;
+            u[ch] = state.inputFilter.process (std::tanh (x));
             state.before = state.after;
         }
 
