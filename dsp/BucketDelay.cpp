@@ -68,17 +68,38 @@ bool BucketDelay::FixedLowPass::isFinite() const noexcept
     return true;
 }
 
-BucketDelay::BucketDelay() : chainStorage (new float[2 * static_cast<size_t> (chainLength)]())
+BucketDelay::BucketDelay()
 {
-    chains[0] = chainStorage.get();
-    chains[1] = chainStorage.get() + chainLength;
     reset();
+}
+
+void BucketDelay::pointChains() noexcept
+{
+    chains[0] = chainStorage.data();
+    chains[1] = chains[0] != nullptr ? chains[0] + chainLength : nullptr;
+}
+
+std::unique_ptr<ModuleStorage> BucketDelay::makeStorage() const
+{
+    return Chains::make();
+}
+
+std::unique_ptr<ModuleStorage> BucketDelay::exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept
+{
+    auto previous = chainStorage.exchange (std::move (storage));
+    pointChains();
+    return previous;
+}
+
+std::size_t BucketDelay::getStorageBytes() const noexcept
+{
+    return chainStorage.heldBytes();
 }
 
 void BucketDelay::reset()
 {
     ports.clearOutputs();
-    std::fill (chainStorage.get(), chainStorage.get() + 2 * static_cast<size_t> (chainLength), 0.0f);
+    chainStorage.clear();
     writeIndex = 0;
     for (auto& c : channels)
         c = Channel();
@@ -106,6 +127,11 @@ void BucketDelay::setInput (int32_t port, ConnectionEntry* entry)
 
 void BucketDelay::setActive (int32_t state)
 {
+    if (state != 0)
+    {
+        chainStorage.ensure();
+        pointChains();
+    }
     reset();
     snapToTargets();
     active = state;
@@ -158,6 +184,13 @@ void BucketDelay::tick (float uLeft, float uRight, float spacing) noexcept
 
 void BucketDelay::process()
 {
+    if (! chainStorage.isHeld())
+    {
+        ports.clearOutputs();   // never switched on: no chains, silence
+        return;
+    }
+    chainStorage.markWritten();
+
     const int32_t n = renderLength (blockLength);
     StereoEffectPorts<6>::Inputs in;
     ports.gather (*this, in, n);

@@ -10,6 +10,7 @@
 #include "framework/ModuleFactory.h"
 #include "framework/ModuleIdTable.h"
 #include "framework/ModuleIdentifier.h"
+#include "framework/ModuleStorage.h"
 #include "framework/ZEKAudioThreadMarker.h"
 #include "framework/ZEKFolders.h"
 
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -329,10 +332,32 @@ long OrvaneSynthesizer::setModuleActive (ModuleIdentifierBase* identifier, int s
     if (identifier == nullptr)
         return 0;
 
+    const auto* voices = getVoicesOfProgramType (identifier->programType);
+    if (voices == nullptr)
+        return 0;
+
+    // A module with large buffers gets new zeroed ones when it is switched on
+    // and gives its own up when it is switched off. They are made here, before
+    // the lock, and the ones taken back are freed after it (when `buffers`
+    // goes): the render never waits for megabytes to be zeroed or freed.
+    std::vector<std::unique_ptr<ModuleStorage>> buffers (static_cast<size_t> (voices->size()));
+    std::vector<SwitchedStorage*> owners (static_cast<size_t> (voices->size()), nullptr);
+    for (int v = 0; v < voices->size(); ++v)
+        if (auto* owner = dynamic_cast<SwitchedStorage*> (voices->getUnchecked (v)->getModule (identifier->indexInProgram)))
+        {
+            owners[static_cast<size_t> (v)] = owner;
+            if (state != 0)
+                buffers[static_cast<size_t> (v)] = owner->makeStorage();
+        }
+
     const EngineLock::ScopedLockType lock (engineLock);
-    if (auto* voices = getVoicesOfProgramType (identifier->programType))
-        for (auto* voice : *voices)
-            voice->setModuleActive (identifier, state);
+    for (int v = 0; v < voices->size(); ++v)
+    {
+        auto& buffer = buffers[static_cast<size_t> (v)];
+        if (auto* owner = owners[static_cast<size_t> (v)])
+            buffer = owner->exchangeStorage (std::move (buffer));
+        voices->getUnchecked (v)->setModuleActive (identifier, state);
+    }
     return 0;
 }
 
