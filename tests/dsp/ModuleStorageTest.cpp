@@ -5,6 +5,7 @@
 
 #include "dsp/Delays.h"
 #include "dsp/ModulationEffects.h"
+#include "dsp/NoiseFeedback.h"
 #include "dsp/Reverb.h"
 #include "framework/ModuleStorage.h"
 #include "tests/dsp/kit/ModuleHarness.h"
@@ -40,6 +41,7 @@ const Kind kinds[] = {
     { "BucketDelay", ModuleType::BucketDelay, 2 * 20000 * sizeof (float), 48000.0 },
     { "Reverb", ModuleType::Reverb, (2 * 96200 + 8 * 16000) * sizeof (float), 48000.0 },
     { "Chorus", ModuleType::Chorus, (16384 + 16380 + 16376 + 16372 + 16384 + 16380) * sizeof (double), 48000.0 },
+    { "Feedback", ModuleType::Feedback, 44100 * sizeof (double), 96000.0 },
 };
 
 void PrintTo (const Kind& kind, std::ostream* os)
@@ -66,8 +68,10 @@ double peakOf (const std::vector<float>& x)
 // Defaults, switched on, white noise into every audio input.
 std::unique_ptr<ModuleHarness> playing (const Kind& kind)
 {
-    auto h = std::make_unique<ModuleHarness> (kind.type, kind.rate, 32);
+    auto h = std::make_unique<ModuleHarness> (kind.type, kind.rate, kind.type == ModuleType::Feedback ? 64 : 32);
     h->setDefaults();
+    if (kind.type == ModuleType::Feedback)
+        h->setValue (Feedback::feedbackLevel, 0.5f);
     h->applyConfig();
     for (int32_t input = 0; input < h->numInputs(); ++input)
         if (h->isInputAudio (input))

@@ -7,6 +7,7 @@
 
 #include "dsp/Delays.h"
 #include "dsp/ModulationEffects.h"
+#include "dsp/NoiseFeedback.h"
 #include "dsp/Reverb.h"
 #include "framework/ModuleBase.h"
 #include "framework/ModuleStorage.h"
@@ -31,7 +32,9 @@ constexpr std::size_t echoBytes = 2 * static_cast<std::size_t> (EchoLines::lengt
 constexpr std::size_t reverbBytes = (2 * static_cast<std::size_t> (ZEKReverb::Reverb::earlyLength)
                                      + ZEKReverb::Reverb::numLines * static_cast<std::size_t> (ZEKReverb::Reverb::lineLength))
                                     * sizeof (float);
+constexpr std::size_t feedbackBytes = static_cast<std::size_t> (Feedback::ringLength) * sizeof (double);
 
+constexpr int feedbackId = 42;
 constexpr int firstEffectId = 58;
 
 // The bytes each module id holds, summed over the voices of its kind.
@@ -92,7 +95,9 @@ TEST (EffectMemory, OnlyModulesSwitchedOnHoldTheirBuffers)
         { "the slot changes it for the ping-pong echo", { { 61, false }, { 63, true } }, { { 63, echoBytes } } },
         { "a reverb in the second set", { { 71, true }, { 79, false } }, { { 63, echoBytes }, { 71, reverbBytes } } },
         { "the ping-pong echo switched on again", { { 63, true } }, { { 63, echoBytes }, { 71, reverbBytes } } },
-        { "everything off", { { 63, false }, { 71, false } }, {} },
+        { "the feedback source in every note voice", { { feedbackId, true } },
+          { { 63, echoBytes }, { 71, reverbBytes }, { feedbackId, 32 * feedbackBytes } } },
+        { "everything off", { { 63, false }, { 71, false }, { feedbackId, false } }, {} },
     };
     for (const auto& step : steps)
     {
