@@ -1,5 +1,6 @@
 #include "engine/OrvaneSynthesizer.h"
 
+#include "dsp/SimdTargets.h"
 #include "engine/OrvaneVoices.h"
 #include "engine/SliceGuard.h"
 #include "engine/SynthesizerSound.h"
@@ -53,6 +54,15 @@ constexpr int fixedModules[] = { 0, 1, 19, 41, 43, 44, 45, 57, 58, 69, 80, 91 };
 // Room for preset connections beyond the default wiring in every entry, so
 // that connecting does not grow a list while holding the engine lock.
 constexpr int spareConnectionsPerEntry = 4;
+
+// The smallest group worth sharing out: 4 voices, or 2 where the lane
+// kernels' vectors hold two doubles. A group smaller than a vector leaves
+// lanes idle, and a lane kernel takes about as long for one voice as for a
+// full vector of them.
+int smallestVoiceGroup() noexcept
+{
+    return std::clamp (simd::doubleLanes(), 2, 4);
+}
 
 int firstIdOfProgramType (int programType) noexcept
 {
@@ -668,8 +678,8 @@ void OrvaneSynthesizer::publishBusValues()
 void OrvaneSynthesizer::renderVoiceGroup (void* synthesizer, int group)
 {
     auto& self = *static_cast<OrvaneSynthesizer*> (synthesizer);
-    const int first = group * moduleGroupSize;
-    const int count = std::min (moduleGroupSize, self.numSlicePlaying - first);
+    const int first = group * self.sliceGroupSize;
+    const int count = std::min (self.sliceGroupSize, self.numSlicePlaying - first);
     OrvaneSynthesizerVoice::processModulesTogether (self.slicePlaying + first, count, self.noteGroupProcesses);
 }
 
@@ -728,7 +738,9 @@ void OrvaneSynthesizer::renderSlice()
         processed[v] = true;
         slicePlaying[numSlicePlaying++] = voice;
     }
-    voiceWorkers.run (renderVoiceGroup, this, (numSlicePlaying + moduleGroupSize - 1) / moduleGroupSize);
+    sliceGroupSize = VoiceGroupPool::groupSizeFor (numSlicePlaying, voiceWorkers.getNumWorkers() + 1,
+                                                   smallestVoiceGroup(), moduleGroupSize);
+    voiceWorkers.run (renderVoiceGroup, this, (numSlicePlaying + sliceGroupSize - 1) / sliceGroupSize);
 
     for (int v = 0; v < numVoices; ++v)
     {

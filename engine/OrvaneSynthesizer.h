@@ -101,7 +101,7 @@ public:
 
     //==============================================================================
     // Starts `count` voice worker threads (0..3; VoiceGroupPool::defaultNumWorkers
-    // suits the machine) that render the note voices' groups beside the audio
+    // suits the processors the process may use) that render the note voices' groups beside the audio
     // thread, for a device of `blockSize`-sample periods at `deviceRate`. Any
     // earlier workers are stopped first. Takes the engine lock, so a slice in
     // progress ends first; not on the audio thread. Returns the workers running.
@@ -174,9 +174,11 @@ private:
     ModuleGroupProcess noteGroupProcesses[numNoteVoiceModules] {};
 
     // The playing note voices of the slice in progress, in voice order; group
-    // g is moduleGroupSize of them from g * moduleGroupSize on.
+    // g is sliceGroupSize of them from g * sliceGroupSize on (fewer in the
+    // last). Groups shrink when few voices play, so that the workers share them.
     OrvaneSynthesizerVoice* slicePlaying[numNoteVoices] {};
     int numSlicePlaying = 0;
+    int sliceGroupSize = moduleGroupSize;
     VoiceGroupPool voiceWorkers;
 
     // Render state (audio thread).
