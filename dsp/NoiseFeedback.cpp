@@ -98,8 +98,25 @@ Feedback::Feedback()
 void Feedback::reset()
 {
     clearBlock (out);
-    std::memset (ring, 0, sizeof (ring));
+    ringStorage.clear();
     writeIndex = 1;
+}
+
+std::unique_ptr<ModuleStorage> Feedback::makeStorage() const
+{
+    return Ring::make();
+}
+
+std::unique_ptr<ModuleStorage> Feedback::exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept
+{
+    auto previous = ringStorage.exchange (std::move (storage));
+    ring = ringStorage.data();
+    return previous;
+}
+
+std::size_t Feedback::getStorageBytes() const noexcept
+{
+    return ringStorage.heldBytes();
 }
 
 void Feedback::setConfig (ModuleConfig* newConfig)
@@ -120,6 +137,11 @@ void Feedback::setInput (int32_t port, ConnectionEntry* entry)
 
 void Feedback::setActive (int32_t state)
 {
+    if (state != 0)
+    {
+        ringStorage.ensure();
+        ring = ringStorage.data();
+    }
     reset();
     active = state;
 }
@@ -127,6 +149,12 @@ void Feedback::setActive (int32_t state)
 void Feedback::process()
 {
     const int32_t n = renderLength (blockLength);
+    if (ring == nullptr)
+    {
+        clearBlock (out);   // never switched on: no ring, silence
+        return;
+    }
+    ringStorage.markWritten();
 
     // Input 1 is accepted and carries nothing on.
     float scratch[maxBlockLength];

@@ -1,5 +1,7 @@
 #include "engine/OrvaneSynthesizer.h"
 
+#include "dsp/Routing.h"
+#include "dsp/SimdTargets.h"
 #include "engine/OrvaneVoices.h"
 #include "engine/SliceGuard.h"
 #include "engine/SynthesizerSound.h"
@@ -10,6 +12,7 @@
 #include "framework/ModuleFactory.h"
 #include "framework/ModuleIdTable.h"
 #include "framework/ModuleIdentifier.h"
+#include "framework/ModuleStorage.h"
 #include "framework/ZEKAudioThreadMarker.h"
 #include "framework/ZEKFolders.h"
 
@@ -18,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -50,6 +55,15 @@ constexpr int fixedModules[] = { 0, 1, 19, 41, 43, 44, 45, 57, 58, 69, 80, 91 };
 // Room for preset connections beyond the default wiring in every entry, so
 // that connecting does not grow a list while holding the engine lock.
 constexpr int spareConnectionsPerEntry = 4;
+
+// The smallest group worth sharing out: 4 voices, or 2 where the lane
+// kernels' vectors hold two doubles. A group smaller than a vector leaves
+// lanes idle, and a lane kernel takes about as long for one voice as for a
+// full vector of them.
+int smallestVoiceGroup() noexcept
+{
+    return std::clamp (simd::doubleLanes(), 2, 4);
+}
 
 int firstIdOfProgramType (int programType) noexcept
 {
@@ -337,10 +351,32 @@ long OrvaneSynthesizer::setModuleActive (ModuleIdentifierBase* identifier, int s
     if (identifier == nullptr)
         return 0;
 
+    const auto* voices = getVoicesOfProgramType (identifier->programType);
+    if (voices == nullptr)
+        return 0;
+
+    // A module with large buffers gets new zeroed ones when it is switched on
+    // and gives its own up when it is switched off. They are made here, before
+    // the lock, and the ones taken back are freed after it (when `buffers`
+    // goes): the render never waits for megabytes to be zeroed or freed.
+    std::vector<std::unique_ptr<ModuleStorage>> buffers (static_cast<size_t> (voices->size()));
+    std::vector<SwitchedStorage*> owners (static_cast<size_t> (voices->size()), nullptr);
+    for (int v = 0; v < voices->size(); ++v)
+        if (auto* owner = dynamic_cast<SwitchedStorage*> (voices->getUnchecked (v)->getModule (identifier->indexInProgram)))
+        {
+            owners[static_cast<size_t> (v)] = owner;
+            if (state != 0)
+                buffers[static_cast<size_t> (v)] = owner->makeStorage();
+        }
+
     const EngineLock::ScopedLockType lock (engineLock);
-    if (auto* voices = getVoicesOfProgramType (identifier->programType))
-        for (auto* voice : *voices)
-            voice->setModuleActive (identifier, state);
+    for (int v = 0; v < voices->size(); ++v)
+    {
+        auto& buffer = buffers[static_cast<size_t> (v)];
+        if (auto* owner = owners[static_cast<size_t> (v)])
+            buffer = owner->exchangeStorage (std::move (buffer));
+        voices->getUnchecked (v)->setModuleActive (identifier, state);
+    }
     return 0;
 }
 
@@ -713,6 +749,7 @@ void OrvaneSynthesizer::groupPlayingVoices() noexcept
 
     // A voice joins the latest group of its layout class whose switches are
     // its own and that has room; otherwise it starts one.
+    const int groupLimit = std::min (maxVoiceGroupSize, sliceGroupSize);
     numVoiceGroups = 0;
     for (int p = 0; p < numSlicePlaying; ++p)
     {
@@ -726,7 +763,7 @@ void OrvaneSynthesizer::groupPlayingVoices() noexcept
             auto* leader = voiceGroups[g][0];
             const int leaderIndex = leader->voiceKind;
             const int leaderClass = leaderIndex >= 0 && leaderIndex < numNoteVoices ? layoutClasses[leaderIndex] : -1 - leaderIndex;
-            if (leaderClass == layoutClass && voiceGroupSizes[g] < maxVoiceGroupSize
+            if (leaderClass == layoutClass && voiceGroupSizes[g] < groupLimit
                 && std::memcmp (leader->getActiveFlags(), voice->getActiveFlags(),
                                 sizeof (int32_t) * OrvaneSynthesizerVoice::numModules) == 0)
             {
@@ -806,6 +843,8 @@ void OrvaneSynthesizer::renderSlice()
         voice->startBlock();
         slicePlaying[numSlicePlaying++] = voice;
     }
+    sliceGroupSize = VoiceGroupPool::groupSizeFor (numSlicePlaying, voiceWorkers.getNumWorkers() + 1,
+                                                   smallestVoiceGroup(), moduleGroupSize);
     groupPlayingVoices();
     voiceWorkers.run (renderVoiceGroup, this, numVoiceGroups);
     for (int p = 0; p < numSlicePlaying; ++p)

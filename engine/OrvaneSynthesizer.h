@@ -3,8 +3,8 @@
 #include "engine/BusTable.h"
 #include "engine/DefaultConnections.h"
 #include "engine/VoiceGroupPool.h"
+#include "dsp/InputBusChannels.h"
 #include "dsp/ModuleGroups.h"
-#include "dsp/Routing.h"
 #include "engine/ZEKSynthesizer.h"
 
 #include <juce_core/juce_core.h>
@@ -102,7 +102,7 @@ public:
 
     //==============================================================================
     // Starts `count` voice worker threads (0..3; VoiceGroupPool::defaultNumWorkers
-    // suits the machine) that render the note voices' groups beside the audio
+    // suits the processors the process may use) that render the note voices' groups beside the audio
     // thread, for a device of `blockSize`-sample periods at `deviceRate`. Any
     // earlier workers are stopped first. Takes the engine lock, so a slice in
     // progress ends first; not on the audio thread. Returns the workers running.
@@ -187,7 +187,8 @@ private:
     ModuleGroupProcess noteGroupProcesses[numNoteVoiceModules] {};
 
     // The playing note voices of the slice in progress, in voice order, and
-    // the groups they render in.
+    // the groups they render in: at most sliceGroupSize voices each, which
+    // shrinks when few voices play so that the workers share them.
     OrvaneSynthesizerVoice* slicePlaying[numNoteVoices] {};
     int numSlicePlaying = 0;
     OrvaneSynthesizerVoice* voiceGroups[numNoteVoices][moduleGroupSize] {};
@@ -195,6 +196,7 @@ private:
     int voiceGroupMembers[numNoteVoices][moduleGroupSize] {};
     int numVoiceGroups = 0;
     int maxVoiceGroupSize = moduleGroupSize;
+    int sliceGroupSize = moduleGroupSize;
     VoiceGroupPool voiceWorkers;
 
     // Each built note voice's layout class (the first voice with the same
