@@ -31,6 +31,10 @@ constexpr int32_t numInputs = 6;
 
 bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
 
+// A sum the module makes finite afterwards: any NaN is as good as another
+// (the order of a NaN's operands, and so its sign, may differ by build).
+bool sameBitsOrBothNaN (float a, float b) { return sameBits (a, b) || (std::isnan (a) && std::isnan (b)); }
+
 // A store whose entries sit side by side, as the voices' stores keep them.
 class TableStore final : public ConnectionStore
 {
@@ -225,7 +229,7 @@ TEST (InputSums, TheVcasLiveSumGivesTheBitsOfItsFlatSum)
                 wiring.store.live.ready = true;
                 vca.sumInputs (wiring.entry (input), live.data());
                 for (size_t i = 0; i < flat.size(); ++i)
-                    ASSERT_TRUE (sameBits (flat[i], live[i])) << "sample " << i;
+                    ASSERT_TRUE (sameBitsOrBothNaN (flat[i], live[i])) << "sample " << i << ": " << flat[i] << " flat, " << live[i] << " live";
             }
         }
     }
