@@ -1,6 +1,8 @@
 #include "dsp/AdsrEnvelope.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/InputSums.h"
+#include "dsp/VoiceLanes.h"
 #include "framework/ModuleConnections.h"
 
 namespace
@@ -108,8 +110,7 @@ void AdsrEnvelope::process()
     float in[numInputs] = {};
     for (int32_t i = 0; i < numInputs; ++i)
     {
-        sumInputs (inputs[i], &in[i]);
-        in[i] = scrubNonFinite (in[i]);
+        in[i] = scrubNonFinite (inputsums::control (*this, inputs[i]));
     }
 
     // Backstop: the state stays finite by construction; should it ever not,
@@ -205,4 +206,71 @@ void AdsrEnvelope::process()
     // Any other gate value leaves the envelope untouched.
 
     stageOut = static_cast<float> (stage);
+}
+
+void AdsrEnvelope::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    count = count < voicelanes::maxLanes ? count : voicelanes::maxLanes;
+    if (count <= 0)
+        return;
+
+    // The settings of a group that shares one configuration are read once.
+    const ModuleConfig* shared = modules[0]->config;
+    for (int32_t k = 1; k < count; ++k)
+        if (modules[k]->config != shared)
+            shared = nullptr;
+    const auto readSettings = [] (const ModuleConfig* config, float (&values)[5])
+    {
+        values[0] = readValue (config, attackTime);
+        values[1] = readValue (config, decayTime);
+        values[2] = readValue (config, sustainLevel);
+        values[3] = readValue (config, releaseTime);
+        values[4] = clampOrZero (readValue (config, snap), 0.0f, 1.0f);
+    };
+    float settings[5] = {};
+    if (shared != nullptr)
+        readSettings (shared, settings);
+
+    voicelanes::EnvelopeLanes lanes;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& e = *static_cast<AdsrEnvelope*> (modules[k]);
+        float in[numInputs];
+        for (int32_t i = 0; i < numInputs; ++i)
+            in[i] = scrubNonFinite (inputsums::control (e, e.inputs[i]));
+        if (shared == nullptr)
+            readSettings (e.config, settings);
+
+        lanes.gate[k] = in[0];
+        lanes.attackModulation[k] = in[1];
+        lanes.decayModulation[k] = in[2];
+        lanes.sustainModulation[k] = in[3];
+        lanes.releaseModulation[k] = in[4];
+        lanes.attackTime[k] = settings[0];
+        lanes.decayTime[k] = settings[1];
+        lanes.sustainLevel[k] = settings[2];
+        lanes.releaseTime[k] = settings[3];
+        lanes.shape[k] = settings[4];
+        lanes.t[k] = static_cast<float> (static_cast<double> (renderLength (e.blockLength)) * e.samplePeriod);
+        lanes.stage[k] = static_cast<float> (e.stage);
+        lanes.x[k] = e.x;
+        lanes.lastOutput[k] = e.lastOutput;
+        lanes.attackStart[k] = e.attackStart;
+        lanes.releaseStart[k] = e.releaseStart;
+        lanes.envelopeOut[k] = e.envelopeOut;
+    }
+
+    voicelanes::runEnvelopes (lanes, count);
+
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& e = *static_cast<AdsrEnvelope*> (modules[k]);
+        e.stage = static_cast<int32_t> (lanes.stage[k]);
+        e.x = lanes.x[k];
+        e.lastOutput = lanes.lastOutput[k];
+        e.attackStart = lanes.attackStart[k];
+        e.releaseStart = lanes.releaseStart[k];
+        e.envelopeOut = lanes.envelopeOut[k];
+        e.stageOut = lanes.stageOut[k];
+    }
 }

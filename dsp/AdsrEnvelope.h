@@ -51,6 +51,10 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
+    // Renders the envelopes of several voices as the lanes of one kernel,
+    // each with the bits of its own process().
+    static void processGroup (ModuleBase* const* modules, int32_t count);
+
     int32_t getStage() const noexcept { return stage; }
     float getRampPosition() const noexcept { return x; }
 

@@ -1,6 +1,8 @@
 #include "dsp/AnalogOscillator.h"
 
+#include "dsp/AnalogEdges.h"
 #include "dsp/DspHelpers.h"
+#include "dsp/InputSums.h"
 #include "dsp/ModuleGroups.h"
 #include "dsp/OscillatorCommon.h"
 #include "dsp/ResidualTables.h"
@@ -12,9 +14,9 @@
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925;
-constexpr float sawSmoothing = 0.6f;
-constexpr float pulseSmoothing = 0.6f;
-constexpr float triangleSmoothing = 0.92f;
+using analoglanes::pulseSmoothing;
+using analoglanes::sawSmoothing;
+using analoglanes::triangleSmoothing;
 constexpr float minimumWidth = 0.01f;
 constexpr float maximumWidth = 0.998f;
 constexpr double widthSmoothing = 0.05;
@@ -61,21 +63,6 @@ struct AnalogOscillator::Block
     double increment (int32_t i) const noexcept
     {
         return incrementPrevious + static_cast<double> (i + 1) * incrementStep;
-    }
-
-    // The sync event of sample i as the slave's travel since the master's
-    // cycle start (in samples, s - 1e-20), or a negative value for none.
-    double syncDelay (int32_t i, float& received) const noexcept
-    {
-        if (! syncEnabled)
-            return -1.0;
-        float s = syncIn[i];
-        if (! (s >= syncEventThreshold))
-            return -1.0;
-        // A cycle cannot have started more than one sample ago.
-        s = std::min (s, 1.0f);
-        received = s;
-        return std::max (0.0, static_cast<double> (s) - syncOffset);
     }
 };
 
@@ -216,20 +203,13 @@ void AnalogOscillator::prepareBlock (Block& b)
 {
     const int32_t n = renderLength (blockLength);
 
-    float pitch[maxBlockLength];
+    // Only the pitch's first sample is read.
     float* syncIn = b.syncInStorage;
-    clearBlock (pitch);
-    clearBlock (syncIn);
     clearBlock (syncOut);
-    float linearFm = 0.0f, widthModulation = 0.0f;
-    sumInputs (inputs[0], pitch);
-    sumInputs (inputs[1], &linearFm);
-    sumInputs (inputs[2], &widthModulation);
-    sumInputs (inputs[3], syncIn);
-    scrubNonFinite (pitch, n);
-    scrubNonFinite (syncIn, n);
-    linearFm = scrubNonFinite (linearFm);
-    widthModulation = scrubNonFinite (widthModulation);
+    const float pitch = scrubNonFinite (inputsums::firstSample (*this, inputs[0], n));
+    const float linearFm = scrubNonFinite (inputsums::control (*this, inputs[1]));
+    const float widthModulation = scrubNonFinite (inputsums::control (*this, inputs[2]));
+    inputsums::audioInto (*this, inputs[3], syncIn, n);
 
     const float wave = readValue (config, waveType);
     const float coarse = readValue (config, coarseTune);
@@ -239,7 +219,7 @@ void AnalogOscillator::prepareBlock (Block& b)
     const float sync = readValue (config, syncOn);
 
     const float f = oscillatorFrequency (coarse, sub == 0.0f ? oscillatorBaseFrequency : oscillatorSubFrequency, fine,
-                                         linearFm, detuneFactor (*this), masterTune, semitonesToRatio (pitch[0]));
+                                         linearFm, detuneFactor (*this), masterTune, semitonesToRatio (pitch));
 
     // Pulse width: limited target, both smoothers 5 % of the way per block.
     const float widthTarget = clampOrZero (width * (1.0f + widthModulation), minimumWidth, maximumWidth);
@@ -282,34 +262,100 @@ void AnalogOscillator::renderBlock (const Block& b)
 void AnalogOscillator::processGroup (ModuleBase* const* modules, int32_t count)
 {
     count = count < moduleGroupSize ? count : moduleGroupSize;
+    static_assert (moduleGroupSize <= analoglanes::maxLanes, "a group must fit the lanes");
 
     Block blocks[moduleGroupSize];
-    AnalogOscillator* saws[moduleGroupSize];
-    const Block* sawBlocks[moduleGroupSize];
-    int32_t numSaws = 0;
-    int32_t n = -1;
-
+    AnalogOscillator* oscillators[moduleGroupSize];
     for (int32_t k = 0; k < count; ++k)
     {
-        auto* oscillator = static_cast<AnalogOscillator*> (modules[k]);
-        auto& block = blocks[k];
-        oscillator->prepareBlock (block);
-        if (block.wave == 2.0f && (n < 0 || block.n == n))
-        {
-            n = block.n;
-            saws[numSaws] = oscillator;
-            sawBlocks[numSaws++] = &block;
-        }
-        else
-        {
-            oscillator->renderBlock (block);
-        }
+        oscillators[k] = static_cast<AnalogOscillator*> (modules[k]);
+        oscillators[k]->prepareBlock (blocks[k]);
     }
 
-    if (numSaws == 1)
-        saws[0]->renderBlock (*sawBlocks[0]);
-    else if (numSaws > 1)
-        renderSawtoothsTogether (saws, sawBlocks, numSaws, n);
+    // The sawtooths, pulses and triangles of one block length render as the
+    // lanes of one kernel each; anything else, or a waveform alone, by itself.
+    bool done[moduleGroupSize] {};
+    for (int32_t k = 0; k < count; ++k)
+    {
+        if (done[k])
+            continue;
+
+        const float wave = blocks[k].wave;
+        const bool laned = wave == 2.0f || wave == 3.0f || wave == 5.0f;
+        int32_t members[moduleGroupSize];
+        int32_t size = 0;
+        if (laned)
+            for (int32_t j = k; j < count; ++j)
+                if (! done[j] && blocks[j].wave == wave && blocks[j].n == blocks[k].n)
+                    members[size++] = j;
+
+        if (size < 2)
+        {
+            oscillators[k]->renderBlock (blocks[k]);
+            done[k] = true;
+            continue;
+        }
+
+        analoglanes::Lane lanes[moduleGroupSize];
+        for (int32_t m = 0; m < size; ++m)
+        {
+            done[members[m]] = true;
+            lanes[m] = oscillators[members[m]]->startLane (blocks[members[m]]);
+        }
+        analoglanes::render (wave == 2.0f ? analoglanes::Wave::sawtooth
+                                          : (wave == 3.0f ? analoglanes::Wave::pulse : analoglanes::Wave::triangle),
+                             lanes, size, blocks[k].n);
+        for (int32_t m = 0; m < size; ++m)
+            oscillators[members[m]]->finishBlock (blocks[members[m]]);
+    }
+}
+
+analoglanes::Lane AnalogOscillator::startLane (const Block& b) noexcept
+{
+    // The start checks of the waveform's own render.
+    analoglanes::Lane lane;
+    EdgeWave* s = &saw;
+    if (b.wave == 2.0f)
+    {
+        startSawtooth();
+    }
+    else if (b.wave == 3.0f)
+    {
+        s = &pulse;
+        startPulse();
+        lane.dcIn = &dcPreviousIn;
+        lane.dcOut = &dcPreviousOut;
+        lane.dcCoefficient = dcCoefficient;
+        lane.widthPrevious = widthAPrevious;
+        lane.widthStep = b.n > 0 ? (static_cast<double> (widthA) - lane.widthPrevious) / b.n : 0.0;
+    }
+    else
+    {
+        s = &triangle;
+        startTriangle();
+        lane.widthPrevious = widthBPrevious;
+        lane.widthStep = b.n > 0 ? (static_cast<double> (widthB) - lane.widthPrevious) / b.n : 0.0;
+    }
+
+    lane.phase = &s->phase;
+    lane.pastWidth = &s->pastWidth;
+    lane.smoothed = &s->smoothed;
+    lane.ring = s->ring;
+    lane.ringIndex = &s->ringIndex;
+    lane.incrementPrevious = b.incrementPrevious;
+    lane.incrementStep = b.incrementStep;
+    lane.syncEnabled = b.syncEnabled;
+    lane.syncIn = b.syncIn;
+    lane.audioOut = audioOut;
+    lane.syncOut = syncOut;
+    return lane;
+}
+
+void AnalogOscillator::finishBlock (const Block& b) noexcept
+{
+    lastFrequency = b.frequency;
+    widthAPrevious = widthA;
+    widthBPrevious = widthB;
 }
 
 //==============================================================================
@@ -350,6 +396,19 @@ void AnalogOscillator::renderSine (const Block& b)
     sinePhase += static_cast<double> (w) * b.n;
 }
 
+namespace
+{
+// Corrections applied to a ring at once, at the sample's place.
+struct RingEdges
+{
+    float* ring;
+    int32_t index;
+
+    void blep (double t, double increment, float amplitude) noexcept { AnalogOscillator::addBlep (ring, index, t, increment, amplitude); }
+    void blamp (double t, double increment, float amplitude) noexcept { AnalogOscillator::addBlamp (ring, index, t, increment, amplitude); }
+};
+} // namespace
+
 void AnalogOscillator::startSawtooth() noexcept
 {
     EdgeWave& s = saw;
@@ -357,74 +416,7 @@ void AnalogOscillator::startSawtooth() noexcept
         s.clear (0.5);
 }
 
-// Inlined into both sample loops: no call per sample.
-[[gnu::always_inline]] inline void AnalogOscillator::sawtoothSample (const Block& b, int32_t i) noexcept
-{
-    EdgeWave& s = saw;
-    const double inc = b.increment (i);
-    double q = s.phase + inc;
-    float received = 0.0f;
-    const double slaveTravel = b.syncDelay (i, received);
-    float sync = 0.0f;
-
-    if (slaveTravel >= 0.0)
-    {
-        const double d = slaveTravel * inc;
-        q -= d;
-        if (q >= 1.0)
-        {
-            q -= 1.0;
-            addBlep (s.ring, s.ringIndex, q + d, inc, 1.0f);
-            q = fractionalPart (q);
-        }
-        // The jump from 0.5 - q back to 0.5.
-        addBlep (s.ring, s.ringIndex, d, inc, static_cast<float> (q));
-        sync = received;
-        q = fractionalPart (d);
-    }
-    else if (q >= 1.0)
-    {
-        q -= 1.0;
-        sync = static_cast<float> (q / inc + syncOffset);
-        addBlep (s.ring, s.ringIndex, q, inc, 1.0f);
-        if (q >= 1.0)
-            q = fractionalPart (q);
-    }
-
-    s.phase = q;
-    syncOut[i] = sync;
-    audioOut[i] = s.output (static_cast<float> (0.5 - q), sawSmoothing);
-}
-
-void AnalogOscillator::renderSawtooth (const Block& b)
-{
-    startSawtooth();
-    for (int32_t i = 0; i < b.n; ++i)
-        sawtoothSample (b, i);
-}
-
-void AnalogOscillator::renderSawtoothsTogether (AnalogOscillator* const* oscillators, const Block* const* blocks,
-                                                int32_t count, int32_t n) noexcept
-{
-    for (int32_t k = 0; k < count; ++k)
-        oscillators[k]->startSawtooth();
-
-    // Sample by sample across the voices: each voice's arithmetic is its own
-    // loop's, only the order of issue interleaves.
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t k = 0; k < count; ++k)
-            oscillators[k]->sawtoothSample (*blocks[k], i);
-
-    for (int32_t k = 0; k < count; ++k)
-    {
-        auto& o = *oscillators[k];
-        o.lastFrequency = blocks[k]->frequency;
-        o.widthAPrevious = o.widthA;
-        o.widthBPrevious = o.widthB;
-    }
-}
-
-void AnalogOscillator::renderPulse (const Block& b)
+void AnalogOscillator::startPulse() noexcept
 {
     EdgeWave& s = pulse;
     if (! (std::isfinite (s.smoothed) && s.phase >= 0.0 && s.phase < 1.0 && std::isfinite (dcPreviousIn)
@@ -433,115 +425,43 @@ void AnalogOscillator::renderPulse (const Block& b)
         s.clear (0.0);
         dcPreviousIn = dcPreviousOut = 0.0;
     }
+}
 
+void AnalogOscillator::startTriangle() noexcept
+{
+    EdgeWave& s = triangle;
+    if (! (std::isfinite (s.smoothed) && s.phase >= 0.0 && s.phase < 1.0))
+        s.clear (0.25);
+}
+
+void AnalogOscillator::renderSawtooth (const Block& b)
+{
+    startSawtooth();
+    EdgeWave& s = saw;
+    for (int32_t i = 0; i < b.n; ++i)
+    {
+        float received = 0.0f;
+        const double travel = analogedges::syncTravel (b.syncEnabled, b.syncIn[i], received);
+        RingEdges edges { s.ring, s.ringIndex };
+        syncOut[i] = analogedges::sawtooth (s.phase, b.increment (i), travel, received, edges);
+        audioOut[i] = s.output (static_cast<float> (0.5 - s.phase), sawSmoothing);
+    }
+}
+
+void AnalogOscillator::renderPulse (const Block& b)
+{
+    startPulse();
+    EdgeWave& s = pulse;
     const double widthPrevious = widthAPrevious;
     const double widthStep = b.n > 0 ? (static_cast<double> (widthA) - widthPrevious) / b.n : 0.0;
 
     for (int32_t i = 0; i < b.n; ++i)
     {
-        const double inc = b.increment (i);
         const double pw = widthPrevious + static_cast<double> (i + 1) * widthStep;
-        double q = s.phase + inc;
         float received = 0.0f;
-        const double slaveTravel = b.syncDelay (i, received);
-        float sync = 0.0f;
-        float* ring = s.ring;
-        const int32_t at = s.ringIndex;
-
-        if (slaveTravel >= 0.0)
-        {
-            const double d = slaveTravel * inc;
-            q -= d;
-            // Edges passed before the master's cycle start, then the reset to
-            // the start of the high part.
-            if (s.pastWidth)
-            {
-                if (q >= 1.0)
-                {
-                    q -= 1.0;
-                    addBlep (ring, at, q + d, inc, 1.0f);
-                    if (q >= 1.0)
-                        q = fractionalPart (q);
-                    if (q >= pw)
-                    {
-                        addBlep (ring, at, q - pw + d, inc, -1.0f);
-                        addBlep (ring, at, d, inc, 1.0f);
-                    }
-                }
-                else
-                {
-                    addBlep (ring, at, d, inc, 1.0f);
-                }
-            }
-            else
-            {
-                bool low = false;
-                if (q >= pw)
-                {
-                    addBlep (ring, at, q - pw + d, inc, -1.0f);
-                    low = true;
-                }
-                if (q >= 1.0)
-                {
-                    q -= 1.0;
-                    addBlep (ring, at, q + d, inc, 1.0f);
-                    if (q >= 1.0)
-                        q = fractionalPart (q);
-                }
-                else if (low)
-                {
-                    addBlep (ring, at, d, inc, 1.0f);
-                }
-            }
-
-            q = fractionalPart (d);
-            s.pastWidth = false;
-            if (q >= pw)
-            {
-                addBlep (ring, at, q - pw, inc, -1.0f);
-                s.pastWidth = true;
-            }
-            sync = received;
-        }
-        else if (s.pastWidth)
-        {
-            if (q >= 1.0)
-            {
-                q -= 1.0;
-                sync = static_cast<float> (q / inc + syncOffset);
-                addBlep (ring, at, q, inc, 1.0f);
-                if (q >= 1.0)
-                    q = fractionalPart (q);
-                if (q >= pw)
-                {
-                    addBlep (ring, at, q - pw, inc, -1.0f);
-                }
-                else
-                {
-                    s.pastWidth = false;
-                }
-            }
-        }
-        else
-        {
-            if (q >= pw)
-            {
-                addBlep (ring, at, q - pw, inc, -1.0f);
-                s.pastWidth = true;
-            }
-            if (q >= 1.0)
-            {
-                q -= 1.0;
-                sync = static_cast<float> (q / inc + syncOffset);
-                addBlep (ring, at, q, inc, 1.0f);
-                if (q >= 1.0)
-                    q = fractionalPart (q);
-                s.pastWidth = false;
-            }
-        }
-
-        s.phase = q;
-        syncOut[i] = sync;
+        const double travel = analogedges::syncTravel (b.syncEnabled, b.syncIn[i], received);
+        RingEdges edges { s.ring, s.ringIndex };
+        syncOut[i] = analogedges::pulse (s.phase, s.pastWidth, b.increment (i), pw, travel, received, edges);
         const float y = s.output (s.pastWidth ? -0.5f : 0.5f, pulseSmoothing);
 
         // DC blocker: the pulse's mean moves with its width.
@@ -554,92 +474,19 @@ void AnalogOscillator::renderPulse (const Block& b)
 
 void AnalogOscillator::renderTriangle (const Block& b)
 {
+    startTriangle();
     EdgeWave& s = triangle;
-    if (! (std::isfinite (s.smoothed) && s.phase >= 0.0 && s.phase < 1.0))
-        s.clear (0.25);
-
     const double widthPrevious = widthBPrevious;
     const double widthStep = b.n > 0 ? (static_cast<double> (widthB) - widthPrevious) / b.n : 0.0;
 
     for (int32_t i = 0; i < b.n; ++i)
     {
-        const double inc = b.increment (i);
         const double pw = widthPrevious + static_cast<double> (i + 1) * widthStep;
-        const double fall = 1.0 - pw;
-        const auto corner = static_cast<float> (1.0 / pw + 1.0 / fall);   // the change of slope per cycle
-        const auto rising = [pw] (double p) { return p / pw - 0.5; };
-        const auto falling = [pw, fall] (double p) { return 0.5 - (p - pw) / fall; };
-
-        double q = s.phase + inc;
         float received = 0.0f;
-        const double slaveTravel = b.syncDelay (i, received);
-        float sync = 0.0f;
-        float* ring = s.ring;
-        const int32_t at = s.ringIndex;
-
-        // Corners passed in this sample (the times shifted by the slave's
-        // travel since a master's cycle start, d = 0 without sync).
-        const double d = slaveTravel >= 0.0 ? slaveTravel * inc : 0.0;
-        q -= d;
-        double wrapTime = -1.0;   // cycles since the cycle end, when it was passed
-        if (s.pastWidth)
-        {
-            if (q >= 1.0)
-            {
-                q -= 1.0;
-                wrapTime = q;
-                addBlamp (ring, at, q + d, inc, corner);
-                if (q >= 1.0)
-                    q = fractionalPart (q);
-                if (q >= pw)
-                    addBlamp (ring, at, q - pw + d, inc, -corner);
-                else
-                    s.pastWidth = false;
-            }
-        }
-        else
-        {
-            if (q >= pw)
-            {
-                addBlamp (ring, at, q - pw + d, inc, -corner);
-                s.pastWidth = true;
-            }
-            if (q >= 1.0)
-            {
-                q -= 1.0;
-                wrapTime = q;
-                addBlamp (ring, at, q + d, inc, corner);
-                if (q >= 1.0)
-                    q = fractionalPart (q);
-                s.pastWidth = false;
-            }
-        }
-
-        if (slaveTravel >= 0.0)
-        {
-            // Reset to the bottom of the rising part.
-            const double before = s.pastWidth ? falling (q) : rising (q);
-            addBlep (ring, at, d, inc, static_cast<float> (-0.5 - before));
-            if (s.pastWidth)
-                addBlamp (ring, at, d, inc, corner);
-
-            q = fractionalPart (d);
-            s.pastWidth = false;
-            if (q >= pw)
-            {
-                addBlamp (ring, at, q - pw, inc, -corner);
-                s.pastWidth = true;
-            }
-            sync = received;
-        }
-        else if (wrapTime >= 0.0)
-        {
-            sync = static_cast<float> (wrapTime / inc + syncOffset);
-        }
-
-        s.phase = q;
-        syncOut[i] = sync;
-        const double value = s.pastWidth ? falling (q) : rising (q);
-        audioOut[i] = s.output (static_cast<float> (value), triangleSmoothing);
+        const double travel = analogedges::syncTravel (b.syncEnabled, b.syncIn[i], received);
+        RingEdges edges { s.ring, s.ringIndex };
+        float value = 0.0f;
+        syncOut[i] = analogedges::triangle (s.phase, s.pastWidth, b.increment (i), pw, travel, received, value, edges);
+        audioOut[i] = s.output (value, triangleSmoothing);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/AnalogLanes.h"
 #include "framework/ModuleBase.h"
 
 #include <cstdint>
@@ -97,9 +98,14 @@ private:
     void prepareBlock (Block& b);
     void renderBlock (const Block& b);
     void startSawtooth() noexcept;
-    void sawtoothSample (const Block& b, int32_t i) noexcept;
-    static void renderSawtoothsTogether (AnalogOscillator* const* oscillators, const Block* const* blocks,
-                                         int32_t count, int32_t n) noexcept;
+    void startPulse() noexcept;
+    void startTriangle() noexcept;
+
+    // A prepared sawtooth, pulse or triangle block as a lane of the lane
+    // kernel (after the waveform's start checks), and what the block leaves
+    // for the next once rendered.
+    analoglanes::Lane startLane (const Block& b) noexcept;
+    void finishBlock (const Block& b) noexcept;
 
     void renderSine (const Block& b);
     void renderSawtooth (const Block& b);

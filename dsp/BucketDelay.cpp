@@ -1,7 +1,5 @@
 #include "dsp/Delays.h"
 
-#include "dsp/LaneMaths.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -70,17 +68,38 @@ bool BucketDelay::FixedLowPass::isFinite() const noexcept
     return true;
 }
 
-BucketDelay::BucketDelay() : chainStorage (new float[2 * static_cast<size_t> (chainLength)]())
+BucketDelay::BucketDelay()
 {
-    chains[0] = chainStorage.get();
-    chains[1] = chainStorage.get() + chainLength;
     reset();
+}
+
+void BucketDelay::pointChains() noexcept
+{
+    chains[0] = chainStorage.data();
+    chains[1] = chains[0] != nullptr ? chains[0] + chainLength : nullptr;
+}
+
+std::unique_ptr<ModuleStorage> BucketDelay::makeStorage() const
+{
+    return Chains::make();
+}
+
+std::unique_ptr<ModuleStorage> BucketDelay::exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept
+{
+    auto previous = chainStorage.exchange (std::move (storage));
+    pointChains();
+    return previous;
+}
+
+std::size_t BucketDelay::getStorageBytes() const noexcept
+{
+    return chainStorage.heldBytes();
 }
 
 void BucketDelay::reset()
 {
     ports.clearOutputs();
-    std::fill (chainStorage.get(), chainStorage.get() + 2 * static_cast<size_t> (chainLength), 0.0f);
+    chainStorage.clear();
     writeIndex = 0;
     for (auto& c : channels)
         c = Channel();
@@ -108,6 +127,11 @@ void BucketDelay::setInput (int32_t port, ConnectionEntry* entry)
 
 void BucketDelay::setActive (int32_t state)
 {
+    if (state != 0)
+    {
+        chainStorage.ensure();
+        pointChains();
+    }
     reset();
     snapToTargets();
     active = state;
@@ -160,6 +184,13 @@ void BucketDelay::tick (float uLeft, float uRight, float spacing) noexcept
 
 void BucketDelay::process()
 {
+    if (! chainStorage.isHeld())
+    {
+        ports.clearOutputs();   // never switched on: no chains, silence
+        return;
+    }
+    chainStorage.markWritten();
+
     const int32_t n = renderLength (blockLength);
     StereoEffectPorts<6>::Inputs in;
     ports.gather (*this, in, n);
@@ -195,9 +226,6 @@ void BucketDelay::process()
     const float* sources[2] = { in.left, in.right };
     float* outputs[2] = { ports.left, ports.right };
 
-    // Each sample's tanh takes the previous output: the two channels' pair
-    // at a time.
-    const auto tanhPair = lanemaths::tanhFloatPairFunction();
     for (int32_t j = 0; j < n; ++j)
     {
         const double d = time.next (target);
@@ -206,14 +234,14 @@ void BucketDelay::process()
         if (! (spacing > 0.0f))
             spacing = 1.0f;
 
+        // The C library's tanhf: for two values a sample it is faster than
+        // a vector call, and it gives the bits the sounds were made with.
         float u[2];
-        for (int32_t ch = 0; ch < 2; ++ch)
-            u[ch] = sources[ch][j] + gain * channels[ch].lastOutput;
-        tanhPair (u);
         for (int32_t ch = 0; ch < 2; ++ch)
         {
             auto& state = channels[ch];
-            u[ch] = state.inputFilter.process (u[ch]);
+            const float x = sources[ch][j] + gain * state.lastOutput;
+            u[ch] = state.inputFilter.process (std::tanh (x));
             state.before = state.after;
         }
 

@@ -1,5 +1,7 @@
 #include "dsp/Routing.h"
 
+#include "dsp/InputSums.h"
+
 #include "framework/DebugCheck.h"
 
 #include <cstring>
@@ -7,11 +9,28 @@
 //==============================================================================
 // InputBus
 
+void InputBusChannels::fill (const float* const* sources, int32_t n) noexcept
+{
+    // An unbound source (never the case once the engine is built) reads as silence.
+    for (int32_t c = 0; c < numAudioChannels; ++c)
+    {
+        if (sources[c] != nullptr)
+            std::memcpy (audio[c], sources[c], sizeof (float) * static_cast<size_t> (n));
+        else
+            std::memset (audio[c], 0, sizeof (float) * static_cast<size_t> (n));
+        scrubNonFinite (audio[c], n);
+    }
+
+    for (int32_t c = numAudioChannels; c < numChannels; ++c)
+        control[c - numAudioChannels] = sources[c] != nullptr ? scrubNonFinite (*sources[c]) : 0.0f;
+}
+
 void InputBus::reset()
 {
-    clearBlock (audioOut[0]);
-    clearBlock (audioOut[1]);
-    std::memset (controlOut, 0, sizeof (controlOut));
+    auto& channels = shared != nullptr ? *shared : own;
+    clearBlock (channels.audio[0]);
+    clearBlock (channels.audio[1]);
+    std::memset (channels.control, 0, sizeof (channels.control));
 }
 
 void InputBus::setConfig (ModuleConfig* newConfig)
@@ -21,10 +40,11 @@ void InputBus::setConfig (ModuleConfig* newConfig)
 
 float* InputBus::getOutput (int32_t port)
 {
+    auto& channels = shared != nullptr ? *shared : own;
     if (port >= 0 && port < numAudioChannels)
-        return audioOut[port];
+        return channels.audio[port];
     if (port >= numAudioChannels && port < numChannels)
-        return &controlOut[port - numAudioChannels];
+        return &channels.control[port - numAudioChannels];
     return nullptr;
 }
 
@@ -50,7 +70,8 @@ void InputBus::setActive (int32_t state)
 
 void InputBus::process()
 {
-    const int32_t n = renderLength (blockLength);
+    if (shared != nullptr)
+        return;
 
     // The inputs are accepted and summed but carry nothing on.
     float unused[maxBlockLength];
@@ -60,18 +81,7 @@ void InputBus::process()
         sumInputs (input, unused);
     }
 
-    // An unbound source (never the case once the engine is built) reads as silence.
-    for (int32_t c = 0; c < numAudioChannels; ++c)
-    {
-        if (external[c] != nullptr)
-            std::memcpy (audioOut[c], external[c], sizeof (float) * static_cast<size_t> (n));
-        else
-            std::memset (audioOut[c], 0, sizeof (float) * static_cast<size_t> (n));
-        scrubNonFinite (audioOut[c], n);
-    }
-
-    for (int32_t c = numAudioChannels; c < numChannels; ++c)
-        controlOut[c - numAudioChannels] = external[c] != nullptr ? scrubNonFinite (*external[c]) : 0.0f;
+    own.fill (external, renderLength (blockLength));
 }
 
 //==============================================================================
@@ -114,19 +124,14 @@ void OutputBus::process()
 {
     const int32_t n = renderLength (blockLength);
 
-    float block[maxBlockLength];
+    // A module never reads its own output: the sums can be made in place.
     for (int32_t c = 0; c < numAudioChannels; ++c)
     {
-        clearBlock (block);
-        sumInputs (inputs[c], block);
-        scrubNonFinite (block, n);
-        std::memcpy (audioOut[c], block, sizeof (float) * static_cast<size_t> (n));
+        const float* block = inputsums::audio (*this, inputs[c], audioOut[c], n);
+        if (block != audioOut[c])
+            std::memcpy (audioOut[c], block, sizeof (float) * static_cast<size_t> (n));
     }
 
     for (int32_t c = numAudioChannels; c < numChannels; ++c)
-    {
-        float value = 0.0f;
-        sumInputs (inputs[c], &value);
-        controlOut[c - numAudioChannels] = scrubNonFinite (value);
-    }
+        controlOut[c - numAudioChannels] = scrubNonFinite (inputsums::control (*this, inputs[c]));
 }

@@ -27,7 +27,14 @@ enum Input
 };
 
 constexpr int32_t lineLengths[Chorus::numVoices] = { 16384, 16380, 16376, 16372, 16384, 16380 };
-constexpr int32_t totalLength = 16384 + 16380 + 16376 + 16372 + 16384 + 16380;
+constexpr int32_t sumOfLineLengths()
+{
+    int32_t sum = 0;
+    for (int32_t length : lineLengths)
+        sum += length;
+    return sum;
+}
+static_assert (sumOfLineLengths() == Chorus::totalLineLength, "the lines fill the storage");
 constexpr double lfoFactors[Chorus::numLfos] = { 1.0, 0.707106, 0.353553 };
 
 constexpr double twoPi = 6.283185307179586;
@@ -48,22 +55,45 @@ double limitVoiceDelay (double samples, int32_t length) noexcept
 }
 } // namespace
 
-Chorus::Chorus() : storage (new double[static_cast<size_t> (totalLength)]())
+Chorus::Chorus()
 {
-    double* next = storage.get();
     for (int32_t k = 0; k < numVoices; ++k)
-    {
-        voices[k].line = next;
         voices[k].length = lineLengths[k];
-        next += lineLengths[k];
-    }
     reset();
+}
+
+void Chorus::pointLines() noexcept
+{
+    double* next = storage.data();
+    for (auto& v : voices)
+    {
+        v.line = next;
+        if (next != nullptr)
+            next += v.length;
+    }
+}
+
+std::unique_ptr<ModuleStorage> Chorus::makeStorage() const
+{
+    return Lines::make();
+}
+
+std::unique_ptr<ModuleStorage> Chorus::exchangeStorage (std::unique_ptr<ModuleStorage> newStorage) noexcept
+{
+    auto previous = storage.exchange (std::move (newStorage));
+    pointLines();
+    return previous;
+}
+
+std::size_t Chorus::getStorageBytes() const noexcept
+{
+    return storage.heldBytes();
 }
 
 void Chorus::reset()
 {
     ports.clearOutputs();
-    std::fill (storage.get(), storage.get() + totalLength, 0.0);
+    storage.clear();
     for (auto& v : voices)
     {
         v.writeIndex = 0;
@@ -99,6 +129,11 @@ void Chorus::setInput (int32_t port, ConnectionEntry* entry)
 
 void Chorus::setActive (int32_t state)
 {
+    if (state != 0)
+    {
+        storage.ensure();
+        pointLines();
+    }
     reset();
     mixLevel.snapTo (readValue (config, inputMix), readValue (config, outputVol));
     const double plainDelay = readValue (config, delayTime);
@@ -123,6 +158,13 @@ float Chorus::rateTarget (float rateModulation) const noexcept
 
 void Chorus::process()
 {
+    if (! storage.isHeld())
+    {
+        ports.clearOutputs();   // never switched on: no lines, silence
+        return;
+    }
+    storage.markWritten();
+
     const int32_t n = renderLength (blockLength);
     StereoEffectPorts<6>::Inputs in;
     ports.gather (*this, in, n);

@@ -8,7 +8,7 @@
 
 // Stereo echo: one time for both lines, the right line 1.5 ms later; every
 // repeat passes the feedback filter and a soft clip.
-class Echo final : public ModuleBase
+class Echo final : public ModuleBase, public SwitchedStorage
 {
 public:
     Echo();
@@ -23,6 +23,11 @@ public:
     // The time, mix and level jump to their unmodulated targets.
     void snapToTargets();
 
+    // SwitchedStorage
+    std::unique_ptr<ModuleStorage> makeStorage() const override;
+    std::unique_ptr<ModuleStorage> exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept override;
+    std::size_t getStorageBytes() const noexcept override;
+
 private:
     double blockTime() const noexcept;
 
@@ -36,7 +41,7 @@ private:
 
 // What the double and ping-pong echoes share: two lines with a time each,
 // their ports (in the same order), mix and level, cuts and feedback filters.
-class TwinEcho : public ModuleBase
+class TwinEcho : public ModuleBase, public SwitchedStorage
 {
 public:
     void reset() override;
@@ -47,6 +52,11 @@ public:
 
     // The times, mix and level jump to their unmodulated targets.
     virtual void snapToTargets() = 0;
+
+    // SwitchedStorage
+    std::unique_ptr<ModuleStorage> makeStorage() const override;
+    std::unique_ptr<ModuleStorage> exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept override;
+    std::size_t getStorageBytes() const noexcept override;
 
 protected:
     TwinEcho();
@@ -80,7 +90,7 @@ public:
 // A bucket-brigade delay: per channel a saturating input, a fixed low-pass,
 // a chain of 20,000 buckets clocked at 20,000 ticks per delay time, and the
 // same low-pass again; long delays sound darker than short ones.
-class BucketDelay final : public ModuleBase
+class BucketDelay final : public ModuleBase, public SwitchedStorage
 {
 public:
     static constexpr int32_t chainLength = 20000;
@@ -95,6 +105,11 @@ public:
     void process() override;
 
     void snapToTargets();
+
+    // SwitchedStorage
+    std::unique_ptr<ModuleStorage> makeStorage() const override;
+    std::unique_ptr<ModuleStorage> exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept override;
+    std::size_t getStorageBytes() const noexcept override;
 
 private:
     // The fixed fourth-order low-pass, run in single precision.
@@ -117,9 +132,12 @@ private:
     // bucket of each chain and reads the oldest.
     void tick (float uLeft, float uRight, float spacing) noexcept;
 
+    using Chains = SwitchedBuffer<float, 2 * static_cast<std::size_t> (chainLength)>;
+    void pointChains() noexcept;
+
     StereoEffectPorts<6> ports;
     EffectMixLevel mixLevel;
-    std::unique_ptr<float[]> chainStorage;
+    Chains chainStorage;
     float* chains[2] {};
     int32_t writeIndex = 0;
     Channel channels[2];

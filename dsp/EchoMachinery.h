@@ -2,6 +2,7 @@
 
 #include "dsp/DspHelpers.h"
 #include "dsp/StereoEffectPorts.h"
+#include "dsp/SwitchedBuffer.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,8 +10,8 @@
 // The machinery the three echoes share: two double-precision lines of
 // 288,000 samples with one write index, four-point reads at a position formed
 // in single precision, a low-pass then high-pass section per line in the
-// feedback path, and the mix and level of the master effects. The lines live
-// on the heap, allocated once at construction.
+// feedback path, and the mix and level of the master effects. The lines are
+// held only while the echo is switched on (framework/ModuleStorage.h).
 class EchoLines
 {
 public:
@@ -24,15 +25,32 @@ public:
     // of any size makes a line hold an infinity.
     static constexpr double valueLimit = 1.0e18;
 
-    EchoLines() : storage (new double[2 * static_cast<size_t> (length)]())
+    static std::unique_ptr<ModuleStorage> makeStorage() { return Buffer::make(); }
+
+    std::unique_ptr<ModuleStorage> exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept
     {
-        lines[0] = storage.get();
-        lines[1] = storage.get() + length;
+        auto previous = buffer.exchange (std::move (storage));
+        pointLines();
+        return previous;
     }
+
+    // Lines of their own when none were handed over. Allocates only then.
+    void ensureStorage()
+    {
+        buffer.ensure();
+        pointLines();
+    }
+
+    bool isHeld() const noexcept { return buffer.isHeld(); }
+    std::size_t heldBytes() const noexcept { return buffer.heldBytes(); }
 
     // Zeroes both lines (unless nothing was written since they last were) and
     // puts the write index at `start`.
-    void clear (int32_t start) noexcept;
+    void clear (int32_t start) noexcept
+    {
+        buffer.clear();
+        writeIndex = start;
+    }
 
     // A delay in samples as the echoes use it: at most the line length, at
     // least 2 samples (NaN and non-positive values count as 0).
@@ -58,7 +76,7 @@ public:
         value = value > valueLimit ? valueLimit : value;
         value = value < -valueLimit ? -valueLimit : value;
         lines[line][writeIndex] = value;
-        written = true;
+        buffer.markWritten();
     }
 
     void advance() noexcept
@@ -70,12 +88,17 @@ public:
     int32_t getWriteIndex() const noexcept { return writeIndex; }
 
 private:
-    std::unique_ptr<double[]> storage;
+    using Buffer = SwitchedBuffer<double, 2 * static_cast<std::size_t> (length)>;
+
+    void pointLines() noexcept
+    {
+        lines[0] = buffer.data();
+        lines[1] = lines[0] != nullptr ? lines[0] + length : nullptr;
+    }
+
+    Buffer buffer;
     double* lines[2] {};
     int32_t writeIndex = 0;
-    // Whether a value went in since the lines were last zeroed: switching an
-    // echo on or off clears 4.6 MB, which lines still all zero can skip.
-    bool written = false;
 };
 
 // The feedback filter of one line: a low-pass section at the high cut, then a

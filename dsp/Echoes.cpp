@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-void EchoLines::clear (int32_t start) noexcept
-{
-    if (written)
-        std::fill (storage.get(), storage.get() + 2 * static_cast<size_t> (length), 0.0);
-    written = false;
-    writeIndex = start;
-}
-
 namespace
 {
 // The longest time the echo and ping-pong targets take.
@@ -110,9 +102,26 @@ void Echo::setInput (int32_t port, ConnectionEntry* entry)
 
 void Echo::setActive (int32_t state)
 {
+    if (state != 0)
+        lines.ensureStorage();
     reset();
     active = state;
     snapToTargets();
+}
+
+std::unique_ptr<ModuleStorage> Echo::makeStorage() const
+{
+    return EchoLines::makeStorage();
+}
+
+std::unique_ptr<ModuleStorage> Echo::exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept
+{
+    return lines.exchangeStorage (std::move (storage));
+}
+
+std::size_t Echo::getStorageBytes() const noexcept
+{
+    return lines.heldBytes();
 }
 
 double Echo::blockTime() const noexcept
@@ -130,6 +139,12 @@ void Echo::snapToTargets()
 
 void Echo::process()
 {
+    if (! lines.isHeld())
+    {
+        ports.clearOutputs();   // never switched on: no lines, silence
+        return;
+    }
+
     using namespace EchoParameter;
     const int32_t n = renderLength (blockLength);
     StereoEffectPorts<8>::Inputs in;
@@ -258,9 +273,26 @@ void TwinEcho::setInput (int32_t port, ConnectionEntry* entry)
 
 void TwinEcho::setActive (int32_t state)
 {
+    if (state != 0)
+        lines.ensureStorage();
     reset();
     snapToTargets();
     active = state;
+}
+
+std::unique_ptr<ModuleStorage> TwinEcho::makeStorage() const
+{
+    return EchoLines::makeStorage();
+}
+
+std::unique_ptr<ModuleStorage> TwinEcho::exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept
+{
+    return lines.exchangeStorage (std::move (storage));
+}
+
+std::size_t TwinEcho::getStorageBytes() const noexcept
+{
+    return lines.heldBytes();
 }
 
 //==============================================================================
@@ -277,6 +309,12 @@ void DoubleEcho::snapToTargets()
 
 void DoubleEcho::process()
 {
+    if (! lines.isHeld())
+    {
+        ports.clearOutputs();   // never switched on: no lines, silence
+        return;
+    }
+
     using namespace TwinParameter;
     const int32_t n = renderLength (blockLength);
     StereoEffectPorts<9>::Inputs in;
@@ -333,6 +371,12 @@ void PingPongEcho::snapToTargets()
 
 void PingPongEcho::process()
 {
+    if (! lines.isHeld())
+    {
+        ports.clearOutputs();   // never switched on: no lines, silence
+        return;
+    }
+
     using namespace TwinParameter;
     const int32_t n = renderLength (blockLength);
     StereoEffectPorts<9>::Inputs in;

@@ -1,6 +1,7 @@
 #include "dsp/KeyboardFollow.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/VoiceLanes.h"
 #include "framework/ModuleConnections.h"
 
 #include <algorithm>
@@ -115,26 +116,49 @@ void KeyboardFollow::redrawMaps (const float (&breakpoints)[numBreakpoints]) noe
     }
 }
 
-void KeyboardFollow::process()
+void KeyboardFollow::readBreakpoints (const ModuleConfig* config, float (&breakpoints)[numBreakpoints]) noexcept
 {
-    float unused = 0.0f;
-    sumInputs (input, &unused);
-
     // Breakpoints are note numbers: limited to 0..127 before anything is
     // truncated, which bounds every segment to 128 entries.
-    float breakpoints[numBreakpoints];
+    for (int32_t i = 0; i < numBreakpoints; ++i)
+        breakpoints[i] = clampOrZero (readValue (config, firstBreakpoint + i), 0.0f, static_cast<float> (lastNote));
+}
+
+void KeyboardFollow::followBreakpoints (const float (&breakpoints)[numBreakpoints]) noexcept
+{
     bool changed = ! mapsDrawn;
     for (int32_t i = 0; i < numBreakpoints; ++i)
-    {
-        breakpoints[i] = clampOrZero (readValue (config, firstBreakpoint + i), 0.0f, static_cast<float> (lastNote));
         changed = changed || breakpoints[i] != drawnBreakpoints[i];
-    }
     if (changed)
     {
         redrawMaps (breakpoints);
         std::copy (std::begin (breakpoints), std::end (breakpoints), drawnBreakpoints);
         mapsDrawn = true;
     }
+}
+
+void KeyboardFollow::publish (float wheel) noexcept
+{
+    const float gateCode = finiteOrZero (gate);
+    outputs[0] = glide[0];
+    outputs[1] = glide[1];
+    outputs[2] = gateCode;
+    outputs[3] = finiteOrZero (velocity);
+    outputs[4] = wheel;
+
+    // A note start is passed on once, then held; a release once, then none.
+    if (gateCode == 1.0f)
+        gate = 2.0f;
+    else if (gateCode == 3.0f)
+        gate = 0.0f;
+}
+
+void KeyboardFollow::process()
+{
+    // The input is accepted and carries nothing on.
+    float breakpoints[numBreakpoints];
+    readBreakpoints (config, breakpoints);
+    followBreakpoints (breakpoints);
 
     const float wheel = finiteOrZero (pitchWheelPosition);
     const double wheelTerm = static_cast<double> (readValue (config, pitchWheelAmount)) * static_cast<double> (wheel);
@@ -150,16 +174,61 @@ void KeyboardFollow::process()
         glide[m] = toFiniteFloat (g);
     }
 
-    const float gateCode = finiteOrZero (gate);
-    outputs[0] = glide[0];
-    outputs[1] = glide[1];
-    outputs[2] = gateCode;
-    outputs[3] = finiteOrZero (velocity);
-    outputs[4] = wheel;
+    publish (wheel);
+}
 
-    // A note start is passed on once, then held; a release once, then none.
-    if (gateCode == 1.0f)
-        gate = 2.0f;
-    else if (gateCode == 3.0f)
-        gate = 0.0f;
+void KeyboardFollow::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    count = count < voicelanes::maxLanes ? count : voicelanes::maxLanes;
+    if (count <= 0)
+        return;
+
+    // The settings of a group that shares one configuration are read once.
+    const ModuleConfig* shared = modules[0]->config;
+    for (int32_t k = 1; k < count; ++k)
+        if (modules[k]->config != shared)
+            shared = nullptr;
+    float breakpoints[numBreakpoints];
+    float wheelAmount = 0.0f;
+    double coefficients[2] = {};
+    const auto readSettings = [&] (const ModuleConfig* config)
+    {
+        readBreakpoints (config, breakpoints);
+        wheelAmount = readValue (config, pitchWheelAmount);
+        for (int32_t m = 0; m < 2; ++m)
+            coefficients[m] = clampOrZero (readValue (config, m == 0 ? glide1Time : glide2Time), 0.0f, 1.0f);
+    };
+    if (shared != nullptr)
+        readSettings (shared);
+
+    voicelanes::GlideLanes lanes;
+    float wheels[voicelanes::maxLanes];
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& f = *static_cast<KeyboardFollow*> (modules[k]);
+        if (shared == nullptr)
+            readSettings (f.config);
+        f.followBreakpoints (breakpoints);
+
+        const float wheel = finiteOrZero (f.pitchWheelPosition);
+        const double wheelTerm = static_cast<double> (wheelAmount) * static_cast<double> (wheel);
+        const int32_t note = std::clamp (f.noteNumber, 0, lastNote);
+        wheels[k] = wheel;
+        for (int32_t m = 0; m < 2; ++m)
+        {
+            lanes.coefficient[m][k] = coefficients[m];
+            lanes.target[m][k] = static_cast<double> (toFiniteFloat (f.maps[m][note] + wheelTerm));
+            lanes.glide[m][k] = f.glide[m];
+        }
+    }
+
+    voicelanes::runGlides (lanes, count);
+
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& f = *static_cast<KeyboardFollow*> (modules[k]);
+        f.glide[0] = lanes.glide[0][k];
+        f.glide[1] = lanes.glide[1][k];
+        f.publish (wheels[k]);
+    }
 }

@@ -40,6 +40,10 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
+    // Renders the keyboard follows of several voices, their glides as the
+    // lanes of one kernel, each with the bits of its own process().
+    static void processGroup (ModuleBase* const* modules, int32_t count);
+
     // Sets both glides to the maps' values at note 60.
     void snapToTargets() noexcept;
 
@@ -54,6 +58,14 @@ public:
 
 private:
     void redrawMaps (const float (&breakpoints)[numBreakpoints]) noexcept;
+
+    // The breakpoints limited to 0..127 as process() reads them, and the maps
+    // drawn again when they changed.
+    static void readBreakpoints (const ModuleConfig* config, float (&breakpoints)[numBreakpoints]) noexcept;
+    void followBreakpoints (const float (&breakpoints)[numBreakpoints]) noexcept;
+
+    // The outputs and the gate's next code, once the glides moved.
+    void publish (float wheel) noexcept;
 
     ConnectionEntry* input = nullptr;
     double maps[2][keyFollowTableSize] {};

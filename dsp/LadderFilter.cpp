@@ -1,4 +1,5 @@
 #include "dsp/Filters.h"
+#include "dsp/InputSums.h"
 #include "dsp/LadderLanes.h"
 #include "dsp/LaneSamples.h"
 
@@ -67,15 +68,10 @@ bool SingleFilter::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
-    float cutoffModulation[maxBlockLength];
-    float resonanceModulation = 0.0f;
-    clearBlock (block.in);
-    clearBlock (cutoffModulation);
-    sumInputs (inputs[0], block.in);
-    sumInputs (inputs[1], cutoffModulation);
-    sumInputs (inputs[2], &resonanceModulation);
-    scrubNonFinite (block.in, n);
-    resonanceModulation = scrubNonFinite (resonanceModulation);
+    // Only the cutoff modulation's first sample is read.
+    inputsums::audioInto (*this, inputs[0], block.in, n);
+    const float cutoffModulation = inputsums::firstSample (*this, inputs[1], n);
+    const float resonanceModulation = scrubNonFinite (inputsums::control (*this, inputs[2]));
 
     const float freq = readValue (config, freqParameter);
     const float res = readValue (config, resParameter);
@@ -87,7 +83,7 @@ bool SingleFilter::prepareBlock (Block& block)
         cutoff = 0.0f;
 
     // The cutoff state glides 10 % of the way per block in single precision.
-    const float ratio = semitonesToRatio (scrubNonFinite (cutoffModulation[0]));
+    const float ratio = semitonesToRatio (scrubNonFinite (cutoffModulation));
     const float glided = cutoff + static_cast<float> (singleCutoffGlide) * (freq * ratio - cutoff);
     cutoff = static_cast<float> (ladder::limitCutoff (static_cast<double> (glided)));
     compensation = ladder::compensation (cutoff);
@@ -229,17 +225,11 @@ bool DualFilter::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
-    float cutoffModulation[2][maxBlockLength];
-    float resonanceModulation[2] = { 0.0f, 0.0f };
-    clearBlock (block.in);
-    clearBlock (cutoffModulation[0]);
-    clearBlock (cutoffModulation[1]);
-    sumInputs (inputs[0], block.in);
-    sumInputs (inputs[1], cutoffModulation[0]);
-    sumInputs (inputs[2], cutoffModulation[1]);
-    sumInputs (inputs[3], &resonanceModulation[0]);
-    sumInputs (inputs[4], &resonanceModulation[1]);
-    scrubNonFinite (block.in, n);
+    // Only the cutoff modulations' first samples are read.
+    inputsums::audioInto (*this, inputs[0], block.in, n);
+    const float cutoffModulation[2] = { inputsums::firstSample (*this, inputs[1], n),
+                                        inputsums::firstSample (*this, inputs[2], n) };
+    const float resonanceModulation[2] = { inputsums::control (*this, inputs[3]), inputsums::control (*this, inputs[4]) };
 
     const int32_t freqIndex[2] = { filter1Freq, filter2Freq };
     const int32_t resIndex[2] = { filter1Res, filter2Res };
@@ -254,7 +244,7 @@ bool DualFilter::prepareBlock (Block& block)
         if (! std::isfinite (p.cutoff))
             p.cutoff = 0.0;
 
-        const float ratio = semitonesToRatio (scrubNonFinite (cutoffModulation[k][0]));
+        const float ratio = semitonesToRatio (scrubNonFinite (cutoffModulation[k]));
         const double targetCutoff = static_cast<double> (readValue (config, freqIndex[k])) * static_cast<double> (ratio);
         p.cutoff = ladder::limitCutoff (p.cutoff + dualCutoffGlide * (targetCutoff - p.cutoff));
         p.compensation = ladder::compensation (p.cutoff);

@@ -3,6 +3,7 @@
 #include "dsp/AllpassStage.h"
 #include "dsp/StandInModule.h"
 #include "dsp/StereoEffectPorts.h"
+#include "dsp/SwitchedBuffer.h"
 #include "framework/ModuleNames.h"
 
 #include <memory>
@@ -12,7 +13,7 @@
 // Six modulated delay voices, three per side, each with its own line and
 // negative feedback, driven by three LFOs at 1, 0.707106 and 0.353553 times
 // the rate; every LFO drives one voice on each side with opposite phase.
-class Chorus final : public ModuleBase
+class Chorus final : public ModuleBase, public SwitchedStorage
 {
 public:
     static constexpr int32_t numVoices = 6;
@@ -27,8 +28,17 @@ public:
     void setActive (int32_t state) override;
     void process() override;
 
+    // SwitchedStorage
+    std::unique_ptr<ModuleStorage> makeStorage() const override;
+    std::unique_ptr<ModuleStorage> exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept override;
+    std::size_t getStorageBytes() const noexcept override;
+
+    // The six voices' lines, one after another.
+    static constexpr int32_t totalLineLength = 16384 + 16380 + 16376 + 16372 + 16384 + 16380;
+
 private:
     float rateTarget (float rateModulation) const noexcept;
+    void pointLines() noexcept;
 
     struct Voice
     {
@@ -40,7 +50,8 @@ private:
 
     StereoEffectPorts<6> ports;
     EffectMixLevel mixLevel;
-    std::unique_ptr<double[]> storage;
+    using Lines = SwitchedBuffer<double, static_cast<std::size_t> (totalLineLength)>;
+    Lines storage;
     Voice voices[numVoices];
     double baseDelay = 0.0;          // d, seconds
     float smoothedRate = 0.0f;

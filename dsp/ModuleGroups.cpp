@@ -1,7 +1,9 @@
 #include "dsp/ModuleGroups.h"
 
+#include "dsp/AdsrEnvelope.h"
 #include "dsp/AnalogOscillator.h"
 #include "dsp/Filters.h"
+#include "dsp/KeyboardFollow.h"
 #include "dsp/VPSOscillator.h"
 #include "dsp/WavetableOscillator.h"
 
@@ -21,5 +23,9 @@ ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
         return &VPSOscillator::processGroup;
     if (dynamic_cast<const AnalogOscillator*> (module) != nullptr)
         return &AnalogOscillator::processGroup;
+    if (dynamic_cast<const AdsrEnvelope*> (module) != nullptr)
+        return &AdsrEnvelope::processGroup;
+    if (dynamic_cast<const KeyboardFollow*> (module) != nullptr)
+        return &KeyboardFollow::processGroup;
     return nullptr;
 }

@@ -1,5 +1,9 @@
 #include "dsp/Routing.h"
 
+#include "dsp/InputSums.h"
+#include "dsp/VoiceLanes.h"
+
+#include "framework/ConnectionManager.h"
 #include "framework/ModuleConnections.h"
 #include "framework/ModuleNames.h"
 
@@ -47,47 +51,23 @@ void Mixer::process()
 {
     const int32_t n = renderLength (blockLength);
 
-    float sources[numSources][maxBlockLength];
+    float scratch[numSources][maxBlockLength];
+    const float* sources[numSources];
     for (int32_t k = 0; k < numSources; ++k)
-    {
-        clearBlock (sources[k]);
-        sumInputs (inputs[k], sources[k]);
-        scrubNonFinite (sources[k], n);
-    }
+        sources[k] = inputsums::audio (*this, inputs[k], scratch[k], n);
 
     // Each gain moves 10 % of the way to its level times (1 + modulation).
     // The product of finite floats is finite in double, so the gains stay finite.
     for (int32_t k = 0; k < numSources; ++k)
     {
-        float modulation = 0.0f;
-        sumInputs (inputs[numSources + k], &modulation);
+        const float modulation = inputsums::control (*this, inputs[numSources + k]);
         const double target = static_cast<double> (readValue (config, k)) * (1.0 + static_cast<double> (scrubNonFinite (modulation)));
         if (! std::isfinite (gains[k]))
             gains[k] = k == 0 ? 1.0 : 0.5;
         gains[k] -= 0.1 * (gains[k] - target);
     }
 
-    // Groups of four samples let the compiler use vector instructions.
-    const double* g = gains;
-    auto mixAt = [&sources, g] (int32_t i) {
-        double sum = g[0] * sources[0][i];
-        sum += g[1] * sources[1][i];
-        sum += g[2] * sources[2][i];
-        sum += g[3] * sources[3][i];
-        sum += g[4] * sources[4][i];
-        sum += g[5] * sources[5][i];
-        return toFiniteFloat (sum);
-    };
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        out[i] = mixAt (i);
-        out[i + 1] = mixAt (i + 1);
-        out[i + 2] = mixAt (i + 2);
-        out[i + 3] = mixAt (i + 3);
-    }
-    for (; i < n; ++i)
-        out[i] = mixAt (i);
+    voicelanes::mixSources (gains, sources, numSources, out, n);
 }
 
 //==============================================================================
@@ -122,12 +102,11 @@ void MonoBypass::setActive (int32_t state)
 
 void MonoBypass::process()
 {
+    // A module never reads its own output: the sum can be made in place.
     const int32_t n = renderLength (blockLength);
-    float in[maxBlockLength];
-    clearBlock (in);
-    sumInputs (input, in);
-    scrubNonFinite (in, n);
-    std::memcpy (out, in, sizeof (float) * static_cast<size_t> (n));
+    const float* in = inputsums::audio (*this, input, out, n);
+    if (in != out)
+        std::memcpy (out, in, sizeof (float) * static_cast<size_t> (n));
 }
 
 //==============================================================================
@@ -155,35 +134,49 @@ void Vca::setInput (int32_t port, ConnectionEntry* entry)
         inputs[port] = entry;
 }
 
-void Vca::sumInputs (ConnectionEntry* list, float* target)
+namespace
 {
-    envelopeCount = 0;
-    if (list == nullptr || target == nullptr)
-        return;
+float amountOf (const FlatInput& c) noexcept { return c.amount->load (std::memory_order_relaxed); }
+float amountOf (const LiveConnection& c) noexcept { return c.amount; }
 
-    const bool controlTarget = list->destination.audioRate == 0;
-    const int32_t n = renderLength (blockLength);
+bool isEnvelope (int32_t sourceType) noexcept
+{
+    return sourceType == ModuleType::LoopingEnvelope || sourceType == ModuleType::AdsrEnvelope
+           || sourceType == ModuleType::BounceEnvelope;
+}
+
+bool hasEnvelope (const LiveConnection* connections, int count) noexcept
+{
+    for (int c = 0; c < count; ++c)
+        if (isEnvelope (connections[c].sourceModuleType))
+            return true;
+    return false;
+}
+
+// The VCA's sum over connections in order (flat or live: both carry the
+// fields read here); `isOn` says whether a connection counts. Returns the
+// number of envelope connections.
+template <typename Connection, typename IsOn>
+int32_t sumVcaConnections (const Connection* connections, int numConnections, IsOn&& isOn, bool controlTarget,
+                           float* target, int32_t n) noexcept
+{
+    int32_t envelopes = 0;
     float envelopeSum = 0.0f;
     float pending = 0.0f;
     bool anyPending = false;
 
-    // The flat list holds the connections in order with everything read here.
-    const FlatInput* connections = list->flat;
-    const int numConnections = list->numFlat;
     for (int c = 0; c < numConnections; ++c)
     {
         const auto& connection = connections[c];
-        if (*connection.sourceActive != 1)
+        if (! isOn (connection))
             continue;
 
-        const float amount = connection.amount->load (std::memory_order_relaxed);
+        const float amount = amountOf (connection);
         const float* source = connection.source;
-        const int32_t sourceType = connection.sourceModuleType;
 
-        if (sourceType == ModuleType::LoopingEnvelope || sourceType == ModuleType::AdsrEnvelope
-            || sourceType == ModuleType::BounceEnvelope)
+        if (isEnvelope (connection.sourceModuleType))
         {
-            ++envelopeCount;
+            ++envelopes;
             envelopeSum += amount * source[0];
         }
         else if (controlTarget)
@@ -207,8 +200,32 @@ void Vca::sumInputs (ConnectionEntry* list, float* target)
             target[i] += pending;
 
     // The envelopes multiply what the other sources gave, or stand alone.
-    if (envelopeCount != 0)
+    if (envelopes != 0)
         target[0] = target[0] != 0.0f ? envelopeSum * target[0] : envelopeSum;
+    return envelopes;
+}
+} // namespace
+
+void Vca::sumInputs (ConnectionEntry* list, float* target)
+{
+    envelopeCount = 0;
+    if (list == nullptr || target == nullptr)
+        return;
+
+    const int32_t n = renderLength (blockLength);
+
+    // The live list holds the connections whose source is on, the flat list
+    // every connection with its source's switch.
+    if (const auto* live = findLiveInput (list))
+    {
+        envelopeCount = sumVcaConnections (liveConnectionsOf (*live), live->count,
+                                           [] (const LiveConnection&) { return true; }, live->audioRate == 0, target, n);
+        return;
+    }
+
+    envelopeCount = sumVcaConnections (list->flat, list->numFlat,
+                                       [] (const FlatInput& c) { return *c.sourceActive == 1; },
+                                       list->destination.audioRate == 0, target, n);
 }
 
 void Vca::setActive (int32_t state)
@@ -221,10 +238,20 @@ void Vca::process()
 {
     const int32_t n = renderLength (blockLength);
 
-    float in[maxBlockLength];
-    clearBlock (in);
-    sumInputs (inputs[0], in);
-    scrubNonFinite (in, n);
+    // Envelopes on the signal input change its first sample (see sumInputs);
+    // without them it sums as any audio input.
+    float scratch[maxBlockLength];
+    const float* in = scratch;
+    if (const auto* live = findLiveInput (inputs[0]); live != nullptr && ! hasEnvelope (liveConnectionsOf (*live), live->count))
+    {
+        in = inputsums::audio (*this, inputs[0], scratch, n);
+    }
+    else
+    {
+        clearBlock (scratch);
+        sumInputs (inputs[0], scratch);
+        scrubNonFinite (scratch, n);
+    }
 
     float level = 0.0f;
     sumInputs (inputs[1], &level);   // leaves the envelope count of input 1
@@ -237,8 +264,7 @@ void Vca::process()
 
     const double p = std::isfinite (previousGain) ? previousGain : 0.0;
     const double step = n > 0 ? (gain - p) / static_cast<double> (n) : 0.0;
-    for (int32_t i = 0; i < n; ++i)
-        out[i] = toFiniteFloat (static_cast<double> (in[i]) * (p + static_cast<double> (i) * step));
+    voicelanes::rampGain (in, p, step, out, n);
 
     previousGain = gain;
 }

@@ -1,5 +1,6 @@
 #include "dsp/Filters.h"
 #include "dsp/FormantLanes.h"
+#include "dsp/InputSums.h"
 #include "dsp/LaneSamples.h"
 
 namespace
@@ -83,15 +84,10 @@ bool MouthFilter::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
+    // Input 1 carries nothing on.
     float* in = block.in;
-    float unused = 0.0f;
-    float faderModulation = 0.0f;
-    clearBlock (in);
-    sumInputs (inputs[0], in);
-    sumInputs (inputs[1], &unused);
-    sumInputs (inputs[2], &faderModulation);
-    scrubNonFinite (in, n);
-    faderModulation = scrubNonFinite (faderModulation);
+    inputsums::audioInto (*this, inputs[0], in, n);
+    const float faderModulation = scrubNonFinite (inputsums::control (*this, inputs[2]));
 
     const float mixValue = readValue (config, inputMix);
     const float shapes[3] = { readValue (config, shape1), readValue (config, shape2), readValue (config, shape3) };

@@ -1,6 +1,8 @@
 #include "dsp/NoiseFeedback.h"
 
+#include "dsp/InputSums.h"
 #include "dsp/LaneMaths.h"
+#include "dsp/VoiceLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,8 +98,25 @@ Feedback::Feedback()
 void Feedback::reset()
 {
     clearBlock (out);
-    std::memset (ring, 0, sizeof (ring));
+    ringStorage.clear();
     writeIndex = 1;
+}
+
+std::unique_ptr<ModuleStorage> Feedback::makeStorage() const
+{
+    return Ring::make();
+}
+
+std::unique_ptr<ModuleStorage> Feedback::exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept
+{
+    auto previous = ringStorage.exchange (std::move (storage));
+    ring = ringStorage.data();
+    return previous;
+}
+
+std::size_t Feedback::getStorageBytes() const noexcept
+{
+    return ringStorage.heldBytes();
 }
 
 void Feedback::setConfig (ModuleConfig* newConfig)
@@ -118,6 +137,11 @@ void Feedback::setInput (int32_t port, ConnectionEntry* entry)
 
 void Feedback::setActive (int32_t state)
 {
+    if (state != 0)
+    {
+        ringStorage.ensure();
+        ring = ringStorage.data();
+    }
     reset();
     active = state;
 }
@@ -125,15 +149,17 @@ void Feedback::setActive (int32_t state)
 void Feedback::process()
 {
     const int32_t n = renderLength (blockLength);
+    if (ring == nullptr)
+    {
+        clearBlock (out);   // never switched on: no ring, silence
+        return;
+    }
+    ringStorage.markWritten();
 
-    float signal[maxBlockLength];
-    clearBlock (signal);
-    float pitch = 0.0f, unused = 0.0f;
-    sumInputs (inputs[0], &pitch);
-    sumInputs (inputs[1], &unused);
-    sumInputs (inputs[2], signal);
-    scrubNonFinite (signal, n);
-    pitch = scrubNonFinite (pitch);
+    // Input 1 is accepted and carries nothing on.
+    float scratch[maxBlockLength];
+    const float* signal = inputsums::audio (*this, inputs[2], scratch, n);
+    const float pitch = scrubNonFinite (inputsums::control (*this, inputs[0]));
 
     const float tune = readValue (config, feedbackTune);
     const float level = readValue (config, feedbackLevel);
@@ -165,15 +191,7 @@ void Feedback::process()
 
     // The output never feeds the line, so the block's tanh is one vector call.
     double shaped[maxBlockLength];
-    for (int32_t i = 0; i < n; ++i)
-    {
-        const auto position = static_cast<float> (static_cast<double> (writeIndex) - trail);
-        const double delayed = lagrangeRead4 (ring, ringLength, static_cast<double> (position));
-        ring[writeIndex] = signal[i];
-        if (++writeIndex >= ringLength)
-            writeIndex = 0;
-        shaped[i] = gain * delayed;
-    }
+    voicelanes::runFeedbackLine (ring, ringLength, writeIndex, trail, gain, signal, shaped, n);
     lanemaths::tanhOf (shaped, shaped, static_cast<size_t> (n));
     for (int32_t i = 0; i < n; ++i)
         out[i] = static_cast<float> (shaped[i]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspHelpers.h"
+#include "dsp/SwitchedBuffer.h"
 #include "framework/ModuleBase.h"
 
 #include <cstdint>
@@ -64,7 +65,7 @@ private:
 //
 // Inputs: 0 pitch in semitones (control), 1 unused (control), 2 the signal
 // (audio). Output: the saturated delayed signal (every output index gives it).
-class Feedback final : public ModuleBase
+class Feedback final : public ModuleBase, public SwitchedStorage
 {
 public:
     enum Parameter
@@ -92,10 +93,18 @@ public:
     // For tests: the read's distance behind the write in the last block.
     double getTrail() const noexcept { return trail; }
 
+    // SwitchedStorage: the ring, held only while switched on.
+    std::unique_ptr<ModuleStorage> makeStorage() const override;
+    std::unique_ptr<ModuleStorage> exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept override;
+    std::size_t getStorageBytes() const noexcept override;
+
 private:
+    using Ring = SwitchedBuffer<double, static_cast<std::size_t> (ringLength)>;
+
     float out[maxBlockLength] {};
     ConnectionEntry* inputs[3] {};
-    double ring[ringLength] {};
+    Ring ringStorage;
+    double* ring = nullptr;   // ringStorage's values, null without them
     int32_t writeIndex = 1;
     double trail = minimumTrail;
 };

@@ -1,4 +1,5 @@
 #include "dsp/Filters.h"
+#include "dsp/InputSums.h"
 #include "dsp/LaneMaths.h"
 #include "dsp/PhaserLanes.h"
 
@@ -66,15 +67,10 @@ bool PhaserFilter::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
+    // Input 2 carries nothing on.
     float* in = block.in;
-    float frequencyModulation = 0.0f;
-    float unused = 0.0f;
-    clearBlock (in);
-    sumInputs (inputs[0], in);
-    sumInputs (inputs[1], &frequencyModulation);
-    sumInputs (inputs[2], &unused);
-    scrubNonFinite (in, n);
-    frequencyModulation = scrubNonFinite (frequencyModulation);
+    inputsums::audioInto (*this, inputs[0], in, n);
+    const float frequencyModulation = scrubNonFinite (inputsums::control (*this, inputs[1]));
 
     const float mixValue = readValue (config, inputMix);
     const float freqValue = readValue (config, phaserFreq);

@@ -87,19 +87,40 @@ bool Reverb::SectionState::isFinite() const noexcept
 }
 
 Reverb::Reverb()
-    : storage (new float[2 * static_cast<size_t> (earlyLength) + numLines * static_cast<size_t> (lineLength)]())
 {
-    early[0] = storage.get();
-    early[1] = storage.get() + earlyLength;
-    for (int32_t i = 0; i < numLines; ++i)
-        lines[i] = storage.get() + 2 * earlyLength + i * lineLength;
     reset();
+}
+
+void Reverb::pointBuffers() noexcept
+{
+    float* base = storage.data();
+    early[0] = base;
+    early[1] = base != nullptr ? base + earlyLength : nullptr;
+    for (int32_t i = 0; i < numLines; ++i)
+        lines[i] = base != nullptr ? base + 2 * earlyLength + i * lineLength : nullptr;
+}
+
+std::unique_ptr<ModuleStorage> Reverb::makeStorage() const
+{
+    return Buffers::make();
+}
+
+std::unique_ptr<ModuleStorage> Reverb::exchangeStorage (std::unique_ptr<ModuleStorage> newStorage) noexcept
+{
+    auto previous = storage.exchange (std::move (newStorage));
+    pointBuffers();
+    return previous;
+}
+
+std::size_t Reverb::getStorageBytes() const noexcept
+{
+    return storage.heldBytes();
 }
 
 void Reverb::reset()
 {
     ports.clearOutputs();
-    std::fill (storage.get(), storage.get() + 2 * static_cast<size_t> (earlyLength) + numLines * static_cast<size_t> (lineLength), 0.0f);
+    storage.clear();
     earlyIndex = 0;
     lineIndex = 0;
     for (int32_t i = 0; i < numLines; ++i)
@@ -136,6 +157,11 @@ void Reverb::setInput (int32_t port, ConnectionEntry* entry)
 
 void Reverb::setActive (int32_t state)
 {
+    if (state != 0)
+    {
+        storage.ensure();
+        pointBuffers();
+    }
     ports.clearOutputs();
     active = state;
     reset();
@@ -184,6 +210,13 @@ void Reverb::updateCoefficients (float lowCutHz, float highCutHz, float inputLow
 
 void Reverb::process()
 {
+    if (! storage.isHeld())
+    {
+        ports.clearOutputs();   // never switched on: no lines, silence
+        return;
+    }
+    storage.markWritten();
+
     const int32_t n = renderLength (blockLength);
     StereoEffectPorts<7>::Inputs in;
     ports.gather (*this, in, n);

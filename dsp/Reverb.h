@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/StereoEffectPorts.h"
+#include "dsp/SwitchedBuffer.h"
 #include "framework/ModuleBase.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace ZEKReverb
 // network of eight slowly modulated lines with a Householder matrix, a
 // high-pass and a one-pole damping filter in every line; "Size" spaces the
 // taps and sets the line gain.
-class Reverb final : public ModuleBase
+class Reverb final : public ModuleBase, public SwitchedStorage
 {
 public:
     static constexpr int32_t numLines = 8;
@@ -29,6 +30,11 @@ public:
     void setInput (int32_t port, ConnectionEntry* entry) override;
     void setActive (int32_t state) override;
     void process() override;
+
+    // SwitchedStorage
+    std::unique_ptr<ModuleStorage> makeStorage() const override;
+    std::unique_ptr<ModuleStorage> exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept override;
+    std::size_t getStorageBytes() const noexcept override;
 
 private:
     // A second-order section in single precision.
@@ -73,8 +79,12 @@ private:
     void updateCoefficients (float lowCut, float highCut, float inputLowCut, float inputHighCut) noexcept;
     float nextNoise() noexcept;
 
+    // The two early buffers, then the eight lines.
+    using Buffers = SwitchedBuffer<float, 2 * static_cast<std::size_t> (earlyLength) + numLines * static_cast<std::size_t> (lineLength)>;
+    void pointBuffers() noexcept;
+
     StereoEffectPorts<7> ports;
-    std::unique_ptr<float[]> storage;
+    Buffers storage;
     float* early[2] {};
     float* lines[numLines] {};
     int32_t earlyIndex = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspHelpers.h"
+#include "dsp/InputBusChannels.h"
 #include "framework/ModuleBase.h"
 
 #include <cstdint>
@@ -15,8 +16,8 @@
 class InputBus final : public ModuleBase
 {
 public:
-    static constexpr int32_t numChannels = 33;        // outputs and external sources
-    static constexpr int32_t numAudioChannels = 2;    // channels 0 and 1 are blocks
+    static constexpr int32_t numChannels = InputBusChannels::numChannels;          // outputs and external sources
+    static constexpr int32_t numAudioChannels = InputBusChannels::numAudioChannels;   // channels 0 and 1 are blocks
 
     InputBus() = default;
 
@@ -30,13 +31,20 @@ public:
     // reported by a debug check).
     void setExternalInput (const float* source, int32_t channel) override;
     void setActive (int32_t state) override;
+    // Copies the sources into the outputs; a bus that shares its outputs
+    // leaves that to whoever fills them (its inputs carry nothing on).
     void process() override;
+
+    // From now on the outputs are the shared ones (null: the bus's own).
+    // Before any connection reads the outputs: getOutput gives their address.
+    void shareOutputs (InputBusChannels* channels) noexcept { shared = channels; }
+    const float* const* getExternalInputs() const noexcept { return external; }
 
 private:
     ConnectionEntry* inputs[numAudioChannels] {};
     const float* external[numChannels] {};
-    float audioOut[numAudioChannels][maxBlockLength] {};
-    float controlOut[numChannels - numAudioChannels] {};
+    InputBusChannels own;
+    InputBusChannels* shared = nullptr;   // not owned
 };
 
 //==============================================================================

@@ -1,9 +1,29 @@
-#include "dsp/SimdTargets.h"
-
+// Compiled once per instruction set by Highway for the lane count; the rest
+// once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/SimdTargets.cpp"
+#include "dsp/SimdTargets.h"   // IWYU pragma: keep (the disabled targets)
+#include "hwy/foreach_target.h" // IWYU pragma: keep
 #include "hwy/highway.h"
 
+HWY_BEFORE_NAMESPACE();
 namespace simd
 {
+namespace HWY_NAMESPACE
+{
+int DoubleLanes()
+{
+    return static_cast<int> (hwy::HWY_NAMESPACE::Lanes (hwy::HWY_NAMESPACE::ScalableTag<double>()));
+}
+} // namespace HWY_NAMESPACE
+} // namespace simd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace simd
+{
+HWY_EXPORT (DoubleLanes);
+
 std::vector<int64_t> runnableTargets()
 {
     std::vector<int64_t> targets;
@@ -27,4 +47,7 @@ int64_t currentTarget()
     const int64_t all = hwy::SupportedTargets() & HWY_TARGETS;
     return all & -all;   // the lowest bit is the best target
 }
+
+int doubleLanes() { return HWY_DYNAMIC_DISPATCH (DoubleLanes)(); }
 } // namespace simd
+#endif

@@ -20,4 +20,6 @@ const char* targetName (int64_t target);
 void forceTarget (int64_t target);
 // The target the kernels use now.
 int64_t currentTarget();
+// The doubles in one of its vectors: the voices a lane kernel renders at once.
+int doubleLanes();
 } // namespace simd

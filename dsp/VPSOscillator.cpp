@@ -1,6 +1,7 @@
 #include "dsp/VPSOscillator.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/InputSums.h"
 #include "dsp/LaneMaths.h"
 #include "dsp/ModuleGroups.h"
 #include "dsp/OscillatorCommon.h"
@@ -184,20 +185,11 @@ bool VPSOscillator::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
-    float pitch[maxBlockLength];
-    float syncIn[maxBlockLength];
-    clearBlock (pitch);
-    clearBlock (syncIn);
-    float linearFm = 0.0f, horizontalModulation = 0.0f, verticalModulation = 0.0f;
-    sumInputs (inputs[0], pitch);
-    sumInputs (inputs[1], &linearFm);
-    sumInputs (inputs[2], syncIn);
-    sumInputs (inputs[3], &horizontalModulation);
-    sumInputs (inputs[4], &verticalModulation);
-    scrubNonFinite (pitch, n);
-    linearFm = scrubNonFinite (linearFm);
-    horizontalModulation = scrubNonFinite (horizontalModulation);
-    verticalModulation = scrubNonFinite (verticalModulation);
+    // Only the pitch's first sample is read; the sync input carries nothing on.
+    const float pitch = scrubNonFinite (inputsums::firstSample (*this, inputs[0], n));
+    const float linearFm = scrubNonFinite (inputsums::control (*this, inputs[1]));
+    const float horizontalModulation = scrubNonFinite (inputsums::control (*this, inputs[3]));
+    const float verticalModulation = scrubNonFinite (inputsums::control (*this, inputs[4]));
 
     const float verticalValue = readValue (config, vertical);
     const float horizontalValue = readValue (config, horizontal);
@@ -223,7 +215,7 @@ bool VPSOscillator::prepareBlock (Block& block)
 
     const float g = detuneFactor (*this);
     const float f0 = oscillatorFrequency (coarse, oscillatorBaseFrequency, fine, linearFm, g, masterTune,
-                                          semitonesToRatio (pitch[0]));
+                                          semitonesToRatio (pitch));
 
     // Random detune of up to 0.01 Hz; the generator runs in unsigned
     // arithmetic, only its value is read as signed.

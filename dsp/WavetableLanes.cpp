@@ -64,17 +64,37 @@ struct Stencil
         w2 = hn::Mul (f, dd);
     }
 
-    // wm1 x-1 + w0 x0 + w1 x1 + w2 x2, left to right, from each lane's four
-    // points stored one lane after the other.
+    // wm1 x-1 + w0 x0 + w1 x1 + w2 x2, left to right.
+    HWY_INLINE V read (VF xm1, VF x0, VF x1, VF x2) const
+    {
+        V r = hn::Mul (wm1, Widen (xm1));
+        r = hn::Add (r, hn::Mul (w0, Widen (x0)));
+        r = hn::Add (r, hn::Mul (w1, Widen (x1)));
+        return hn::Add (r, hn::Mul (w2, Widen (x2)));
+    }
+
+    // The same from each lane's four points stored one lane after the other.
     HWY_INLINE V read (const float* quads) const
     {
         const DF df;
         VF xm1, x0, x1, x2;
         hn::LoadInterleaved4 (df, quads, xm1, x0, x1, x2);
-        V r = hn::Mul (wm1, Widen (xm1));
-        r = hn::Add (r, hn::Mul (w0, Widen (x0)));
-        r = hn::Add (r, hn::Mul (w1, Widen (x1)));
-        return hn::Add (r, hn::Mul (w2, Widen (x2)));
+        return read (xm1, x0, x1, x2);
+    }
+
+    // The same gathered: lane k's level starts `offsets` floats after base,
+    // its size is mask + 1, and the points wrap around it.
+    HWY_INLINE V gather (const float* base, VI offsets, VI mask) const
+    {
+        const DF df;
+        const DI di;
+        const VI one = hn::Set (di, 1);
+        const VI two = hn::Set (di, 2);
+        const VF xm1 = hn::GatherIndex (df, base, hn::Add (offsets, hn::And (hn::Sub (i, one), mask)));
+        const VF x0 = hn::GatherIndex (df, base, hn::Add (offsets, hn::And (i, mask)));
+        const VF x1 = hn::GatherIndex (df, base, hn::Add (offsets, hn::And (hn::Add (i, one), mask)));
+        const VF x2 = hn::GatherIndex (df, base, hn::Add (offsets, hn::And (hn::Add (i, two), mask)));
+        return read (xm1, x0, x1, x2);
     }
 };
 
@@ -129,7 +149,7 @@ HWY_NOINLINE void RenderChunk (WavetableLanes& state, const WavetableBlock& bloc
     HWY_ALIGN float quads[2][2][4 * w] = {};
     HWY_ALIGN int32_t lowerIndex[w], upperIndex[w];
     const float* levels[2][2][w] = {};
-    int32_t lowerMask[w] = {}, upperMask[w] = {};
+    HWY_ALIGN int32_t lowerMask[w] = {}, upperMask[w] = {};
     for (size_t k = 0; k < active; ++k)
     {
         for (int t = 0; t < 2; ++t)
@@ -138,6 +158,45 @@ HWY_NOINLINE void RenderChunk (WavetableLanes& state, const WavetableBlock& bloc
         lowerMask[k] = block.lowerMask[k0 + k];
         upperMask[k] = block.upperMask[k0 + k];
     }
+
+    // Where the lanes' levels lie from one base, to gather their points: the
+    // first level read of each table and level, and every lane's distance
+    // from it in floats. Levels too far apart for 32-bit distances are copied
+    // point by point instead.
+    const float* base[2][2] = {};
+    HWY_ALIGN int32_t offsets[2][2][w] = {};
+    bool gathered = true;
+    for (int t = 0; t < 2; ++t)
+        for (int level = 0; level < 2; ++level)
+        {
+            for (size_t k = 0; k < active && base[t][level] == nullptr; ++k)
+                base[t][level] = levels[t][level][k];
+            for (size_t k = 0; k < active; ++k)
+            {
+                if (levels[t][level][k] == nullptr)
+                    continue;
+                const auto distance = (reinterpret_cast<intptr_t> (levels[t][level][k]) - reinterpret_cast<intptr_t> (base[t][level]))
+                                      / static_cast<intptr_t> (sizeof (float));
+                const int32_t size = (level == 0 ? lowerMask[k] : upperMask[k]) + 1;
+                if (distance < -2147483647 + size || distance > 2147483647 - size)
+                    gathered = false;
+                else
+                    offsets[t][level][k] = static_cast<int32_t> (distance);
+            }
+        }
+    // A lane that does not read a table reads its base's first point (and
+    // drops it), so that no index runs past a smaller level.
+    VI offsetV[2][2], maskV[2][2];
+    for (int t = 0; t < 2; ++t)
+        for (int level = 0; level < 2; ++level)
+        {
+            HWY_ALIGN int32_t masks[w] = {};
+            for (size_t k = 0; k < active; ++k)
+                if (levels[t][level][k] != nullptr)
+                    masks[k] = level == 0 ? lowerMask[k] : upperMask[k];
+            offsetV[t][level] = hn::Load (di, offsets[t][level]);
+            maskV[t][level] = hn::Load (di, masks);
+        }
 
     for (int32_t i = 0; i < n; ++i)
     {
@@ -163,20 +222,29 @@ HWY_NOINLINE void RenderChunk (WavetableLanes& state, const WavetableBlock& bloc
         hn::StoreU (Narrow (syncValue), df, syncOut + row);
 
         const Stencil lower (phase, lowerSize), upper (phase, upperSize);
-        hn::Store (lower.i, di, lowerIndex);
-        hn::Store (upper.i, di, upperIndex);
-        for (size_t k = 0; k < active; ++k)
-            for (int t = 0; t < 2; ++t)
-                if (levels[t][0][k] != nullptr)
-                {
-                    CopyPoints (levels[t][0][k], lowerIndex[k], lowerMask[k], quads[t][0] + 4 * k);
-                    CopyPoints (levels[t][1][k], upperIndex[k], upperMask[k], quads[t][1] + 4 * k);
-                }
-
         VF value[2] = { hn::Zero (df), hn::Zero (df) };
-        for (int t = 0; t < 2; ++t)
-            if (anyTable[t])
-                value[t] = Narrow (hn::Add (hn::Mul (lower.read (quads[t][0]), lowerWeight), hn::Mul (upper.read (quads[t][1]), upperWeight)));
+        if (gathered)
+        {
+            for (int t = 0; t < 2; ++t)
+                if (anyTable[t])
+                    value[t] = Narrow (hn::Add (hn::Mul (lower.gather (base[t][0], offsetV[t][0], maskV[t][0]), lowerWeight),
+                                                hn::Mul (upper.gather (base[t][1], offsetV[t][1], maskV[t][1]), upperWeight)));
+        }
+        else
+        {
+            hn::Store (lower.i, di, lowerIndex);
+            hn::Store (upper.i, di, upperIndex);
+            for (size_t k = 0; k < active; ++k)
+                for (int t = 0; t < 2; ++t)
+                    if (levels[t][0][k] != nullptr)
+                    {
+                        CopyPoints (levels[t][0][k], lowerIndex[k], lowerMask[k], quads[t][0] + 4 * k);
+                        CopyPoints (levels[t][1][k], upperIndex[k], upperMask[k], quads[t][1] + 4 * k);
+                    }
+            for (int t = 0; t < 2; ++t)
+                if (anyTable[t])
+                    value[t] = Narrow (hn::Add (hn::Mul (lower.read (quads[t][0]), lowerWeight), hn::Mul (upper.read (quads[t][1]), upperWeight)));
+        }
         const VF first = hn::IfThenElseZero (readsFirst, value[0]);
         const VF second = hn::IfThenElseZero (readsSecond, value[1]);
         const VF mix = hn::Add (hn::Mul (first, c), hn::Mul (second, oneMinusC));

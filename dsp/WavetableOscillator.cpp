@@ -1,6 +1,7 @@
 #include "dsp/WavetableOscillator.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/InputSums.h"
 #include "dsp/ModuleGroups.h"
 #include "dsp/OscillatorCommon.h"
 #include "dsp/WavetableEntry.h"
@@ -160,20 +161,11 @@ bool WavetableOscillator::prepareBlock (Block& block)
 {
     const int32_t n = renderLength (blockLength);
 
-    float pitch[maxBlockLength];
-    float* syncIn = block.syncIn;
-    clearBlock (pitch);
-    clearBlock (syncIn);
-    float linearFm = 0.0f, unused = 0.0f, fade = 0.0f;
-    sumInputs (inputs[0], pitch);
-    sumInputs (inputs[1], &linearFm);
-    sumInputs (inputs[2], syncIn);
-    sumInputs (inputs[3], &unused);
-    sumInputs (inputs[4], &fade);
-    scrubNonFinite (pitch, n);
-    scrubNonFinite (syncIn, n);
-    linearFm = scrubNonFinite (linearFm);
-    fade = scrubNonFinite (fade);
+    // Only the pitch's first sample is read; input 3 carries nothing on.
+    const float pitch = scrubNonFinite (inputsums::firstSample (*this, inputs[0], n));
+    inputsums::audioInto (*this, inputs[2], block.syncIn, n);
+    const float linearFm = scrubNonFinite (inputsums::control (*this, inputs[1]));
+    const float fade = scrubNonFinite (inputsums::control (*this, inputs[4]));
 
     const float number1 = readValue (config, waveTableIndex1);
     const float number2 = readValue (config, waveTableIndex2);
@@ -195,7 +187,7 @@ bool WavetableOscillator::prepareBlock (Block& block)
     c = c > 1.0f ? 1.0f : (c > 0.0f ? c : 0.0f);
 
     float f = oscillatorFrequency (coarse, sub != 0.0f ? oscillatorSubFrequency : oscillatorBaseFrequency, fine, linearFm,
-                                   detuneFactor (*this), masterTune, semitonesToRatio (pitch[0]));
+                                   detuneFactor (*this), masterTune, semitonesToRatio (pitch));
     f = std::min (f, thresholds[numLevels - 1]);
 
     const auto* wavetables = config == tableConfig ? tableConfig : nullptr;

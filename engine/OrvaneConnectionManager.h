@@ -32,6 +32,8 @@ public:
 
     int32_t getNumEntries() const override;
 
+    bool entriesAreContiguous() const noexcept override { return true; }
+
 private:
     std::unique_ptr<ConnectionEntry[]> table { new ConnectionEntry[capacity] };
     int64_t numEntries = 0;

@@ -1,5 +1,7 @@
 #include "engine/OrvaneSynthesizer.h"
 
+#include "dsp/Routing.h"
+#include "dsp/SimdTargets.h"
 #include "engine/OrvaneVoices.h"
 #include "engine/SliceGuard.h"
 #include "engine/SynthesizerSound.h"
@@ -10,6 +12,7 @@
 #include "framework/ModuleFactory.h"
 #include "framework/ModuleIdTable.h"
 #include "framework/ModuleIdentifier.h"
+#include "framework/ModuleStorage.h"
 #include "framework/ZEKAudioThreadMarker.h"
 #include "framework/ZEKFolders.h"
 
@@ -18,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -50,6 +55,15 @@ constexpr int fixedModules[] = { 0, 1, 19, 41, 43, 44, 45, 57, 58, 69, 80, 91 };
 // Room for preset connections beyond the default wiring in every entry, so
 // that connecting does not grow a list while holding the engine lock.
 constexpr int spareConnectionsPerEntry = 4;
+
+// The smallest group worth sharing out: 4 voices, or 2 where the lane
+// kernels' vectors hold two doubles. A group smaller than a vector leaves
+// lanes idle, and a lane kernel takes about as long for one voice as for a
+// full vector of them.
+int smallestVoiceGroup() noexcept
+{
+    return std::clamp (simd::doubleLanes(), 2, 4);
+}
 
 int firstIdOfProgramType (int programType) noexcept
 {
@@ -209,6 +223,8 @@ long OrvaneSynthesizer::initialise()
     // 1. Render state and bus tables.
     pointTable (noteBus, noteBusBlocks, noteBusValues);
     pointTable (programBus, programBusBlocks, programBusValues);
+    for (int k = 0; k < BusTable::numChannels; ++k)
+        noteInputSources[k] = programBus.channels[k];
     pointTable (effectBus, effectBusBlocks, effectBusValues);
     pointTable (unusedBus, unusedBusBlocks, unusedBusValues);
     writeIndex = sliceLength;
@@ -243,9 +259,15 @@ long OrvaneSynthesizer::initialise()
         auto* voice = new OrvaneSynthesizerVoice();
         buildVoice (voice, firstNoteId, OrvaneSynthesizerVoice::numModules, noteCreationOrder, counter, false);
 
+        // Every note voice's input bus presents the same program-voice values:
+        // they are copied once per slice into outputs the buses share.
         if (auto* inputBus = voice->getModule (noteInputBusId))
+        {
             for (int k = 0; k < BusTable::numChannels; ++k)
                 inputBus->setExternalInput (programBus.channels[k], k);
+            if (auto* bus = dynamic_cast<InputBus*> (inputBus))
+                bus->shareOutputs (&noteInputChannels);
+        }
 
         addVoice (voice);
         builtNoteVoices[v] = voice;
@@ -329,10 +351,32 @@ long OrvaneSynthesizer::setModuleActive (ModuleIdentifierBase* identifier, int s
     if (identifier == nullptr)
         return 0;
 
+    const auto* voices = getVoicesOfProgramType (identifier->programType);
+    if (voices == nullptr)
+        return 0;
+
+    // A module with large buffers gets new zeroed ones when it is switched on
+    // and gives its own up when it is switched off. They are made here, before
+    // the lock, and the ones taken back are freed after it (when `buffers`
+    // goes): the render never waits for megabytes to be zeroed or freed.
+    std::vector<std::unique_ptr<ModuleStorage>> buffers (static_cast<size_t> (voices->size()));
+    std::vector<SwitchedStorage*> owners (static_cast<size_t> (voices->size()), nullptr);
+    for (int v = 0; v < voices->size(); ++v)
+        if (auto* owner = dynamic_cast<SwitchedStorage*> (voices->getUnchecked (v)->getModule (identifier->indexInProgram)))
+        {
+            owners[static_cast<size_t> (v)] = owner;
+            if (state != 0)
+                buffers[static_cast<size_t> (v)] = owner->makeStorage();
+        }
+
     const EngineLock::ScopedLockType lock (engineLock);
-    if (auto* voices = getVoicesOfProgramType (identifier->programType))
-        for (auto* voice : *voices)
-            voice->setModuleActive (identifier, state);
+    for (int v = 0; v < voices->size(); ++v)
+    {
+        auto& buffer = buffers[static_cast<size_t> (v)];
+        if (auto* owner = owners[static_cast<size_t> (v)])
+            buffer = owner->exchangeStorage (std::move (buffer));
+        voices->getUnchecked (v)->setModuleActive (identifier, state);
+    }
     return 0;
 }
 
@@ -643,9 +687,99 @@ void OrvaneSynthesizer::publishBusValues()
 void OrvaneSynthesizer::renderVoiceGroup (void* synthesizer, int group)
 {
     auto& self = *static_cast<OrvaneSynthesizer*> (synthesizer);
-    const int first = group * moduleGroupSize;
-    const int count = std::min (moduleGroupSize, self.numSlicePlaying - first);
-    OrvaneSynthesizerVoice::processModulesTogether (self.slicePlaying + first, count, self.noteGroupProcesses);
+    OrvaneSynthesizerVoice::processModulesTogether (self.voiceGroups[group], self.voiceGroupSizes[group], self.noteGroupProcesses);
+}
+
+void OrvaneSynthesizer::setMaxVoiceGroupSize (int size)
+{
+    const EngineLock::ScopedLockType lock (engineLock);
+    maxVoiceGroupSize = std::clamp (size, 1, moduleGroupSize);
+}
+
+int OrvaneSynthesizer::getVoiceGroupSize (int group) const noexcept
+{
+    return group >= 0 && group < numVoiceGroups ? voiceGroupSizes[group] : 0;
+}
+
+int OrvaneSynthesizer::getVoiceGroupMember (int group, int member) const noexcept
+{
+    return group >= 0 && group < numVoiceGroups && member >= 0 && member < voiceGroupSizes[group]
+               ? voiceGroupMembers[group][member]
+               : -1;
+}
+
+void OrvaneSynthesizer::refreshLayoutClasses() noexcept
+{
+    // Compared again only after an edit of some voice's wiring.
+    bool changed = ! layoutClassesKnown;
+    for (int v = 0; v < numNoteVoices && ! changed; ++v)
+        if (auto* voice = builtNoteVoices[v])
+            if (auto* manager = voice->getConnectionManager(); manager != nullptr && manager->getConnectionStore() != nullptr)
+                changed = manager->getConnectionStore()->getLayoutVersion() != layoutVersions[v];
+    if (! changed)
+        return;
+
+    const std::vector<int32_t>* signatures[numNoteVoices] {};
+    for (int v = 0; v < numNoteVoices; ++v)
+    {
+        layoutClasses[v] = v;
+        auto* voice = builtNoteVoices[v];
+        auto* manager = voice != nullptr ? voice->getConnectionManager() : nullptr;
+        if (auto* store = manager != nullptr ? manager->getConnectionStore() : nullptr)
+        {
+            signatures[v] = &store->getLayoutSignature();
+            layoutVersions[v] = store->getLayoutVersion();
+        }
+        if (signatures[v] == nullptr)
+            continue;
+
+        for (int u = 0; u < v; ++u)
+            if (layoutClasses[u] == u && signatures[u] != nullptr && *signatures[u] == *signatures[v])
+            {
+                layoutClasses[v] = u;
+                break;
+            }
+    }
+    layoutClassesKnown = true;
+}
+
+void OrvaneSynthesizer::groupPlayingVoices() noexcept
+{
+    refreshLayoutClasses();
+
+    // A voice joins the latest group of its layout class whose switches are
+    // its own and that has room; otherwise it starts one.
+    const int groupLimit = std::min (maxVoiceGroupSize, sliceGroupSize);
+    numVoiceGroups = 0;
+    for (int p = 0; p < numSlicePlaying; ++p)
+    {
+        auto* voice = slicePlaying[p];
+        const int index = voice->voiceKind;
+        const int layoutClass = index >= 0 && index < numNoteVoices ? layoutClasses[index] : -1 - index;
+
+        int chosen = -1;
+        for (int g = numVoiceGroups; --g >= 0;)
+        {
+            auto* leader = voiceGroups[g][0];
+            const int leaderIndex = leader->voiceKind;
+            const int leaderClass = leaderIndex >= 0 && leaderIndex < numNoteVoices ? layoutClasses[leaderIndex] : -1 - leaderIndex;
+            if (leaderClass == layoutClass && voiceGroupSizes[g] < groupLimit
+                && std::memcmp (leader->getActiveFlags(), voice->getActiveFlags(),
+                                sizeof (int32_t) * OrvaneSynthesizerVoice::numModules) == 0)
+            {
+                chosen = g;
+                break;
+            }
+        }
+
+        if (chosen < 0)
+        {
+            chosen = numVoiceGroups++;
+            voiceGroupSizes[chosen] = 0;
+        }
+        voiceGroupMembers[chosen][voiceGroupSizes[chosen]] = index;
+        voiceGroups[chosen][voiceGroupSizes[chosen]++] = voice;
+    }
 }
 
 int OrvaneSynthesizer::startVoiceWorkers (int count, double deviceRate, int blockSize)
@@ -688,9 +822,14 @@ void OrvaneSynthesizer::renderSlice()
     if (auto* programVoice = programVoices.getFirst())
         programVoice->renderBlock (programBus, &noteBus);
 
-    // The playing note voices run their modules in groups first (see
-    // processModulesTogether), shared out between this thread and the voice
-    // workers; then each publishes its block in voice order.
+    // What every note voice's input bus presents.
+    if (auto* first = builtNoteVoices[0])
+        if (auto* inputBus = first->getModule (noteInputBusId))
+            noteInputChannels.fill (noteInputSources, std::clamp (inputBus->blockLength, 0, ModuleBase::maxBlockLength));
+
+    // The playing note voices start their block, then run their modules in
+    // groups (see processModulesTogether), shared out between this thread and
+    // the voice workers; then each publishes its block in voice order.
     const int numVoices = noteVoices.size();
     bool processed[numNoteVoices] {};
     numSlicePlaying = 0;
@@ -701,9 +840,15 @@ void OrvaneSynthesizer::renderSlice()
             continue;
 
         processed[v] = true;
+        voice->startBlock();
         slicePlaying[numSlicePlaying++] = voice;
     }
-    voiceWorkers.run (renderVoiceGroup, this, (numSlicePlaying + moduleGroupSize - 1) / moduleGroupSize);
+    sliceGroupSize = VoiceGroupPool::groupSizeFor (numSlicePlaying, voiceWorkers.getNumWorkers() + 1,
+                                                   smallestVoiceGroup(), moduleGroupSize);
+    groupPlayingVoices();
+    voiceWorkers.run (renderVoiceGroup, this, numVoiceGroups);
+    for (int p = 0; p < numSlicePlaying; ++p)
+        slicePlaying[p]->finishBlock();
 
     for (int v = 0; v < numVoices; ++v)
     {

@@ -3,6 +3,7 @@
 #include "engine/BusTable.h"
 #include "engine/DefaultConnections.h"
 #include "engine/VoiceGroupPool.h"
+#include "dsp/InputBusChannels.h"
 #include "dsp/ModuleGroups.h"
 #include "engine/ZEKSynthesizer.h"
 
@@ -101,7 +102,7 @@ public:
 
     //==============================================================================
     // Starts `count` voice worker threads (0..3; VoiceGroupPool::defaultNumWorkers
-    // suits the machine) that render the note voices' groups beside the audio
+    // suits the processors the process may use) that render the note voices' groups beside the audio
     // thread, for a device of `blockSize`-sample periods at `deviceRate`. Any
     // earlier workers are stopped first. Takes the engine lock, so a slice in
     // progress ends first; not on the audio thread. Returns the workers running.
@@ -114,6 +115,18 @@ public:
 
     // Voice groups the workers rendered so far (for tests).
     uint64_t getNumGroupsByWorkers() const noexcept { return voiceWorkers.getNumGroupsByWorkers(); }
+
+    // The playing note voices render in groups of voices that share their
+    // connection layout and module switches, at most `size` (1..8) voices
+    // each; a voice that differs starts a group of its own. Whatever the
+    // groups, every voice renders the same samples. Under the engine lock.
+    void setMaxVoiceGroupSize (int size);
+
+    // The groups of the last slice and their sizes, and a group's voices by
+    // index in the note-voice list (audio thread state; for tests).
+    int getNumVoiceGroups() const noexcept { return numVoiceGroups; }
+    int getVoiceGroupSize (int group) const noexcept;
+    int getVoiceGroupMember (int group, int member) const noexcept;
 
     // Slices the render rendered, and those among them that were silent
     // because a lock was held elsewhere.
@@ -173,11 +186,31 @@ private:
     OrvaneSynthesizerVoice* builtNoteVoices[numNoteVoices] {};
     ModuleGroupProcess noteGroupProcesses[numNoteVoiceModules] {};
 
-    // The playing note voices of the slice in progress, in voice order; group
-    // g is moduleGroupSize of them from g * moduleGroupSize on.
+    // The playing note voices of the slice in progress, in voice order, and
+    // the groups they render in: at most sliceGroupSize voices each, which
+    // shrinks when few voices play so that the workers share them.
     OrvaneSynthesizerVoice* slicePlaying[numNoteVoices] {};
     int numSlicePlaying = 0;
+    OrvaneSynthesizerVoice* voiceGroups[numNoteVoices][moduleGroupSize] {};
+    int voiceGroupSizes[numNoteVoices] {};
+    int voiceGroupMembers[numNoteVoices][moduleGroupSize] {};
+    int numVoiceGroups = 0;
+    int maxVoiceGroupSize = moduleGroupSize;
+    int sliceGroupSize = moduleGroupSize;
     VoiceGroupPool voiceWorkers;
+
+    // Each built note voice's layout class (the first voice with the same
+    // wiring) and the layout versions of the voices when it was found.
+    int layoutClasses[numNoteVoices] {};
+    uint64_t layoutVersions[numNoteVoices] {};
+    bool layoutClassesKnown = false;
+    void refreshLayoutClasses() noexcept;
+    void groupPlayingVoices() noexcept;
+
+    // The outputs of every note voice's input bus, filled from the program
+    // voice's bus once per slice.
+    InputBusChannels noteInputChannels;
+    const float* noteInputSources[InputBusChannels::numChannels] {};
 
     // Render state (audio thread).
     float ringLeft[ringSize] {};

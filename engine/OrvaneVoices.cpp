@@ -113,8 +113,20 @@ void OrvaneSynthesizerVoice::processModulesTogether (OrvaneSynthesizerVoice* con
                                                      const ModuleGroupProcess* groups)
 {
     count = count < moduleGroupSize ? count : moduleGroupSize;
-    for (int v = 0; v < count; ++v)
-        voices[v]->refreshActiveFlags();
+    if (count <= 0)
+        return;
+
+    // The voices share their switches: the first voice's table says which
+    // modules run, once for the group. A module that is off is skipped, as
+    // in processModules.
+    const int32_t* flags = voices[0]->activeFlags;
+    jassert ([&]
+             {
+                 for (int v = 1; v < count; ++v)
+                     if (std::memcmp (voices[v]->activeFlags, flags, sizeof (int32_t) * numModules) != 0)
+                         return false;
+                 return true;
+             }());
 
     // The modules between two group renderers run voice by voice, so that a
     // block goes on to the next module of its voice while it is still in cache.
@@ -125,18 +137,27 @@ void OrvaneSynthesizerVoice::processModulesTogether (OrvaneSynthesizerVoice* con
         while (end < numModules && (groups == nullptr || groups[end] == nullptr))
             ++end;
 
-        // A module that is off is skipped, as in processModules.
-        for (int v = 0; v < count; ++v)
-            for (int i = start; i < end; ++i)
-                if (auto* module = voices[v]->moduleArray[i]; module != nullptr && voices[v]->activeFlags[i] != 0)
-                    module->process();
+        int run[numModules];
+        int runLength = 0;
+        for (int i = start; i < end; ++i)
+            if (flags[i] != 0)
+                run[runLength++] = i;
 
-        if (end < numModules)
+        if (runLength > 0)
+            for (int v = 0; v < count; ++v)
+            {
+                auto* const* modules = voices[v]->moduleArray;
+                for (int k = 0; k < runLength; ++k)
+                    if (auto* module = modules[run[k]])
+                        module->process();
+            }
+
+        if (end < numModules && flags[end] != 0)
         {
             ModuleBase* members[moduleGroupSize];
             int numMembers = 0;
             for (int v = 0; v < count; ++v)
-                if (auto* module = voices[v]->moduleArray[end]; module != nullptr && voices[v]->activeFlags[end] != 0)
+                if (auto* module = voices[v]->moduleArray[end])
                     members[numMembers++] = module;
             if (numMembers > 0)
                 groups[end] (members, numMembers);

@@ -55,9 +55,10 @@ public:
     // processModulesTogether runs the modules of up to moduleGroupSize
     // voices module by module, a module type with a group renderer
     // (groups[index], null for none) in one call for all of them; then each
-    // voice's publishBlock does the rest of its renderBlock. The output is the
-    // same as renderBlock on each voice in turn: modules of one note voice
-    // never read state of another.
+    // voice's publishBlock does the rest of its renderBlock. The voices have
+    // started their block (startBlock) with the same switches, and finish it
+    // after. The output is the same as renderBlock on each voice in turn:
+    // modules of one note voice never read state of another.
     static void processModulesTogether (OrvaneSynthesizerVoice* const* voices, int count,
                                         const ModuleGroupProcess* groups);
     void publishBlock (BusTable& bus);

@@ -6,6 +6,8 @@
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleIdentifier.h"
 
+#include <cstring>
+
 VoiceBase::VoiceBase() = default;
 
 VoiceBase::~VoiceBase()
@@ -28,6 +30,42 @@ void VoiceBase::refreshActiveFlags() noexcept
 {
     for (int i = 0; i < numModules; ++i)
         activeFlags[i] = modules[i] != nullptr ? modules[i]->active : 0;
+}
+
+void VoiceBase::startBlock() noexcept
+{
+    refreshActiveFlags();
+
+    auto* store = connectionManager != nullptr ? connectionManager->getConnectionStore() : nullptr;
+    if (store == nullptr)
+        return;
+
+    // The amounts' version is read first: an amount set after it is copied
+    // at the next block.
+    const auto amounts = store->getAmountVersion();
+    const auto layout = store->getLayoutVersion();
+    if (! resolved || layout != resolvedLayout
+        || std::memcmp (activeFlags, resolvedFlags, sizeof (int32_t) * static_cast<size_t> (numModules)) != 0)
+    {
+        store->resolveLive();
+        std::memcpy (resolvedFlags, activeFlags, sizeof (int32_t) * static_cast<size_t> (numModules));
+        resolvedLayout = layout;
+        resolvedAmounts = amounts;
+        resolved = true;
+    }
+    else if (amounts != resolvedAmounts)
+    {
+        store->refreshLiveAmounts();
+        resolvedAmounts = amounts;
+    }
+    store->live.ready = true;
+}
+
+void VoiceBase::finishBlock() noexcept
+{
+    if (connectionManager != nullptr)
+        if (auto* store = connectionManager->getConnectionStore())
+            store->live.ready = false;
 }
 
 void VoiceBase::deleteModules() noexcept
@@ -157,7 +195,11 @@ void VoiceBase::bindModuleInput (const ConnectionEndpoint* destination, Connecti
         return;
 
     if (auto* module = getModule (destination->instanceKey))
+    {
         module->setInput (static_cast<int32_t> (destination->portIndex), entry);
+        module->bindLiveInput (connectionManager != nullptr ? connectionManager->getConnectionStore() : nullptr,
+                               static_cast<int32_t> (destination->portIndex), entry);
+    }
 }
 
 long VoiceBase::setModuleActive (const ModuleIdentifierBase* identifier, int state)
@@ -195,13 +237,14 @@ float* VoiceBase::getModuleOutput (const ModuleIdentifierBase* identifier, int o
 void VoiceBase::processModules()
 {
     // A module that is off costs one load and a branch; it keeps its last outputs.
-    refreshActiveFlags();
+    startBlock();
     for (int i = 0; i < numModules; ++i)
     {
         auto* module = modules[i];
         if (module != nullptr && activeFlags[i] != 0)
             module->process();
     }
+    finishBlock();
 }
 
 long VoiceBase::startNote (int, SynthesizerSoundBase*, float) { return 0; }

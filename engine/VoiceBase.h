@@ -76,6 +76,15 @@ public:
     // calls it before each block; the switches never change inside one.
     void refreshActiveFlags() noexcept;
 
+    // Before a block: refreshActiveFlags, then the live input lists resolved
+    // again when the switches or the connection layout changed since they
+    // last were; the modules sum through them until finishBlock.
+    void startBlock() noexcept;
+    void finishBlock() noexcept;
+
+    // The switch table as the last startBlock left it.
+    const int32_t* getActiveFlags() const noexcept { return activeFlags; }
+
     virtual float* getModuleOutput (const ModuleIdentifierBase* identifier, int output);
     virtual long setOutputPointer (float* address, int index);
 
@@ -160,6 +169,12 @@ protected:
     alignas (64) int32_t activeFlags[maxModules] {};
 
 private:
+    // The switches and the layout the live lists were resolved for.
+    alignas (64) int32_t resolvedFlags[maxModules] {};
+    uint64_t resolvedLayout = 0;
+    uint64_t resolvedAmounts = 0;
+    bool resolved = false;
+
     ModuleBase** modules = nullptr;
     ModuleIdentifierBase** identifiers = nullptr;
     int numModules = 0;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -73,16 +74,33 @@ private:
 };
 
 //==============================================================================
-int VoiceGroupPool::numWorkersFor (int hardwareThreads) noexcept
+int VoiceGroupPool::numWorkersFor (int allowedCpus) noexcept
 {
-    if (hardwareThreads < 3)
-        return 0;
-    return std::min (hardwareThreads - 1, maxWorkers);
+    return std::clamp (allowedCpus - 1, 0, maxWorkers);
+}
+
+int VoiceGroupPool::allowedCpus() noexcept
+{
+    cpu_set_t set;
+    CPU_ZERO (&set);
+    if (sched_getaffinity (0, sizeof (set), &set) == 0)
+        return std::max (1, CPU_COUNT (&set));
+    // More processors than a cpu_set_t holds, or no answer.
+    return std::max (1, static_cast<int> (std::thread::hardware_concurrency()));
 }
 
 int VoiceGroupPool::defaultNumWorkers() noexcept
 {
-    return numWorkersFor (static_cast<int> (std::thread::hardware_concurrency()));
+    return numWorkersFor (allowedCpus());
+}
+
+int VoiceGroupPool::groupSizeFor (int numVoices, int threads, int smallest, int largest) noexcept
+{
+    smallest = std::clamp (smallest, 1, largest);
+    if (threads <= 1)
+        return largest;
+    const int share = (numVoices + threads - 1) / threads;
+    return std::clamp (share, smallest, largest);
 }
 
 VoiceGroupPool::VoiceGroupPool() = default;

@@ -17,10 +17,24 @@ class VoiceGroupPool
 public:
     static constexpr int maxWorkers = 3;
 
-    // One fewer than the hardware threads, at most maxWorkers; none on a
-    // machine with fewer than 3 hardware threads.
-    static int numWorkersFor (int hardwareThreads) noexcept;
+    // The workers for a process allowed to run on `allowedCpus` processors:
+    // one fewer (the calling thread renders too), at most maxWorkers; none on
+    // one processor.
+    static int numWorkersFor (int allowedCpus) noexcept;
+
+    // The processors the calling thread may run on (its affinity, which a
+    // process started under `taskset` or in a cgroup cpuset inherits); the
+    // hardware threads when the affinity cannot be read.
+    static int allowedCpus() noexcept;
+
+    // numWorkersFor (allowedCpus()).
     static int defaultNumWorkers() noexcept;
+
+    // Voices per group for a slice of `numVoices` playing voices shared by
+    // `threads` threads: the largest groups when one thread renders them all
+    // (the lane kernels fullest), else an even share per thread, never fewer
+    // than `smallest` nor more than `largest`.
+    static int groupSizeFor (int numVoices, int threads, int smallest, int largest) noexcept;
 
     VoiceGroupPool();
     ~VoiceGroupPool();   // stops the workers

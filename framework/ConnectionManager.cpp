@@ -61,6 +61,9 @@ void ConnectionStore::setConnectionAmount (int64_t connectionId, float x)
             connection->amount.store (amount, std::memory_order_relaxed);
         }
     }
+
+    // The voices copy the amounts again before their next block.
+    amountVersion.fetch_add (1, std::memory_order_release);
 }
 
 void ConnectionStore::packInputs()
@@ -87,6 +90,94 @@ void ConnectionStore::packInputs()
         entry->numFlat = static_cast<int32_t> (count);
         next += count;
     }
+
+    prepareLive();
+}
+
+void ConnectionStore::prepareLive()
+{
+    ++layoutVersion;
+    live.ready = false;
+
+    const int32_t numEntries = getNumEntries();
+    if (liveInputs.size() != static_cast<size_t> (numEntries))
+        liveInputs.resize (static_cast<size_t> (numEntries));
+
+    size_t total = 0;
+    for (int32_t i = 0; i < numEntries; ++i)
+        if (auto* entry = getEntry (i))
+            total += static_cast<size_t> (entry->numFlat);
+    if (liveConnections.size() < total)
+        liveConnections.resize (total);   // within the reserved room once the voices are built
+
+    live.inputs = liveInputs.data();
+    live.numInputs = static_cast<int32_t> (liveInputs.size());
+    live.connections = liveConnections.data();
+
+    layoutSignature.clear();
+    for (int32_t i = 0; i < numEntries; ++i)
+    {
+        const auto* entry = getEntry (i);
+        if (entry == nullptr)
+        {
+            layoutSignature.push_back (-1);
+            continue;
+        }
+        layoutSignature.push_back (entry->connections.size());
+        for (const auto* connection : entry->connections)
+        {
+            const auto* source = connection->source.get();
+            layoutSignature.push_back (source != nullptr ? static_cast<int32_t> (source->instanceKey) : -1);
+            layoutSignature.push_back (source != nullptr ? static_cast<int32_t> (source->portIndex) : -1);
+            layoutSignature.push_back (source != nullptr ? source->audioRate : -1);
+            layoutSignature.push_back (source != nullptr ? source->moduleType : -1);
+        }
+    }
+}
+
+void ConnectionStore::resolveLive() noexcept
+{
+    const auto numEntries = std::min (static_cast<size_t> (getNumEntries()), liveInputs.size());
+    const size_t room = liveConnections.size();
+    size_t next = 0;
+
+    for (size_t i = 0; i < numEntries; ++i)
+    {
+        auto& input = liveInputs[i];
+        input.first = static_cast<int32_t> (next);
+        input.count = 0;
+        input.audioRate = 0;
+
+        const auto* entry = getEntry (static_cast<int32_t> (i));
+        if (entry == nullptr)
+            continue;
+
+        input.audioRate = static_cast<int16_t> (entry->destination.audioRate != 0 ? 1 : 0);
+        for (int32_t c = 0; c < entry->numFlat && next < room; ++c)
+        {
+            const auto& flat = entry->flat[c];
+            if (flat.sourceActive == nullptr || *flat.sourceActive != 1)
+                continue;
+
+            auto& connection = liveConnections[next++];
+            connection.source = flat.source;
+            connection.amountSource = flat.amount;
+            connection.amount = flat.amount->load (std::memory_order_relaxed);
+            connection.sourceAudioRate = static_cast<int16_t> (flat.sourceAudioRate);
+            connection.sourceModuleType = static_cast<int16_t> (flat.sourceModuleType);
+            ++input.count;
+        }
+    }
+}
+
+void ConnectionStore::refreshLiveAmounts() noexcept
+{
+    size_t total = 0;
+    if (! liveInputs.empty())
+        total = static_cast<size_t> (liveInputs.back().first + liveInputs.back().count);
+    total = std::min (total, liveConnections.size());
+    for (size_t i = 0; i < total; ++i)
+        liveConnections[i].amount = liveConnections[i].amountSource->load (std::memory_order_relaxed);
 }
 
 void ConnectionStore::reservePackedInputs (int count)
@@ -95,6 +186,8 @@ void ConnectionStore::reservePackedInputs (int count)
         return;
 
     packedInputs.reserve (static_cast<size_t> (count));
+    liveConnections.reserve (static_cast<size_t> (count));
+    layoutSignature.reserve (static_cast<size_t> (getNumEntries()) + 4 * static_cast<size_t> (count));
     packInputs();   // the table moved: point the entries at it again
 }
 
@@ -149,6 +242,7 @@ void ConnectionManagerBase::addModule (ModuleIdentifierBase* identifier)
         connectionStore->addEntry (entry.release());
     }
 
+    connectionStore->prepareLive();
     rebind();
 }
 

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -48,10 +49,49 @@ public:
     void packInputs();
     void reservePackedInputs (int count);
 
+    // True when the entries sit side by side in one array in id order, so
+    // that a module can find its inputs' live stretches from its entries'
+    // addresses without reading them (ModuleBase::bindLiveInput).
+    virtual bool entriesAreContiguous() const noexcept { return false; }
+
+    // Sizes the live lists (LiveInputs.h) to the entries and every connection
+    // of the flat lists. Off the audio thread, after every edit (it may
+    // allocate); the lists must be resolved again before they are used.
+    void prepareLive();
+
+    // Audio thread: fills the live lists from the flat lists, keeping the
+    // connections whose source's switch reads 1, in order, with their
+    // amounts. Allocates nothing.
+    void resolveLive() noexcept;
+
+    // Audio thread: copies every live connection's amount again.
+    void refreshLiveAmounts() noexcept;
+
+    // Changes with every edit of the entries or of a list, and with every
+    // amount set through setConnectionAmount.
+    uint64_t getLayoutVersion() const noexcept { return layoutVersion; }
+    uint64_t getAmountVersion() const noexcept { return amountVersion.load (std::memory_order_acquire); }
+
+    // The view of the live lists the modules read; `ready` is set by the
+    // voice around the blocks it renders after resolving them.
+    LiveLists live;
+
+    // What the connections are, apart from the voice they belong to: per
+    // entry its number of connections, then each connection's source module
+    // index, output, rate flag and module type. Two voices whose signatures
+    // are equal have the same wiring. Made with the live lists.
+    const std::vector<int32_t>& getLayoutSignature() const noexcept { return layoutSignature; }
+
     ConnectionManagerBase* manager = nullptr;
     juce::OwnedArray<ConnectionEntry> entries;
     int64_t nextEntryId = 0;
     std::vector<FlatInput> packedInputs;
+
+    std::vector<LiveInput> liveInputs;
+    std::vector<LiveConnection> liveConnections;
+    std::vector<int32_t> layoutSignature;
+    uint64_t layoutVersion = 0;
+    std::atomic<uint64_t> amountVersion { 0 };
 
     ConnectionStore (const ConnectionStore&) = delete;
     ConnectionStore& operator= (const ConnectionStore&) = delete;

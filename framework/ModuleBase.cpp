@@ -1,7 +1,9 @@
 #include "framework/ModuleBase.h"
 
+#include "framework/ConnectionManager.h"
 #include "framework/ModuleConnections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,10 +31,86 @@ void ModuleBase::setExternalInput (const float*, int32_t)
 {
 }
 
+const uintptr_t ModuleBase::liveEntrySize = sizeof (ConnectionEntry);
+
+void ModuleBase::bindLiveInput (const ConnectionStore* store, int32_t port, const ConnectionEntry* entry) noexcept
+{
+    // Once a binding did not fit, the module stays on the flat lists.
+    if (numLiveInputs < 0)
+        return;
+
+    // The entries of one module are made one after the other, input by input:
+    // the entry of input 0 lies `port` places before this one.
+    if (store == nullptr || entry == nullptr || port < 0 || ! store->entriesAreContiguous() || entry->entryId < port)
+    {
+        liveLists = nullptr;
+        numLiveInputs = -1;
+        return;
+    }
+
+    const ConnectionEntry* first = entry - port;
+    const auto firstId = static_cast<int32_t> (entry->entryId) - port;
+    if (liveLists == nullptr)
+    {
+        liveLists = &store->live;
+        firstLiveEntry = first;
+        firstLiveEntryId = firstId;
+        numLiveInputs = port + 1;
+        return;
+    }
+
+    if (liveLists != &store->live || firstLiveEntry != first || firstLiveEntryId != firstId)
+    {
+        liveLists = nullptr;
+        numLiveInputs = -1;
+        return;
+    }
+    numLiveInputs = std::max (numLiveInputs, port + 1);
+}
+
 void ModuleBase::sumInputs (ConnectionEntry* list, float* target)
 {
+    if (target == nullptr)
+        return;
+
+    // The connections whose source is on, resolved by the voice: the same
+    // additions in the same order as the walk below.
+    if (const auto* live = findLiveInput (list))
+    {
+        const LiveConnection* inputs = liveConnectionsOf (*live);
+        const int numInputs = live->count;
+        if (live->audioRate == 0)
+        {
+            for (int i = 0; i < numInputs; ++i)
+                target[0] += inputs[i].amount * inputs[i].source[0];
+            return;
+        }
+
+        const int length = blockLength < maxBlockLength ? blockLength : maxBlockLength;
+        float controlSum = 0.0f;
+        bool sawControl = false;
+        for (int i = 0; i < numInputs; ++i)
+        {
+            const auto& c = inputs[i];
+            const float amount = c.amount;
+            if (c.sourceAudioRate == 1)
+            {
+                addScaled (target, c.source, amount, length);
+            }
+            else
+            {
+                controlSum += amount * c.source[0];
+                sawControl = true;
+            }
+        }
+        if (sawControl)
+            for (int j = 0; j < length; ++j)
+                target[j] += controlSum;
+        return;
+    }
+
     // Most inputs have no connection: they cost one test.
-    if (list == nullptr || target == nullptr || list->numFlat <= 0)
+    if (list == nullptr || list->numFlat <= 0)
         return;
 
     const FlatInput* inputs = list->flat;

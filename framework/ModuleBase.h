@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "framework/LiveInputs.h"
+
+class ConnectionStore;
 class ModuleConfig;
 class ModuleIdentifierBase;
 struct ConnectionEntry;
@@ -41,6 +44,34 @@ public:
     // adding in the order the connections were made.
     virtual void sumInputs (ConnectionEntry* list, float* target);
 
+    // Binds input `port`'s entry of a store whose entries sit side by side
+    // (ConnectionStore::entriesAreContiguous), port 0 first: while the store's
+    // live lists are ready, sumInputs reads an input's live connections
+    // instead of walking its flat list. Entries that do not follow each other
+    // in port order, or a null store, leave the module on the flat lists.
+    void bindLiveInput (const ConnectionStore* store, int32_t port, const ConnectionEntry* entry) noexcept;
+
+    // The live stretch of one of this module's entries while its store's
+    // live lists are ready; null otherwise. It reads only the module and the
+    // lists: the entry's place among the module's follows from its address.
+    const LiveInput* findLiveInput (const ConnectionEntry* list) const noexcept
+    {
+        if (liveLists == nullptr || ! liveLists->ready || list == nullptr)
+            return nullptr;
+        const auto offset = reinterpret_cast<uintptr_t> (list) - reinterpret_cast<uintptr_t> (firstLiveEntry);
+        const auto port = offset / liveEntrySize;
+        if (offset != port * liveEntrySize || port >= static_cast<uintptr_t> (numLiveInputs))
+            return nullptr;
+        const auto id = static_cast<int64_t> (firstLiveEntryId) + static_cast<int64_t> (port);
+        return id < liveLists->numInputs ? liveLists->inputs + id : nullptr;
+    }
+
+    // The live connections of a stretch that findLiveInput gave.
+    const LiveConnection* liveConnectionsOf (const LiveInput& input) const noexcept
+    {
+        return liveLists->connections + input.first;
+    }
+
     // Clears the first blockLength floats of a block (at most 128, at least 1).
     virtual void clearBlock (float* block);
 
@@ -75,4 +106,11 @@ public:
 
     ModuleBase (const ModuleBase&) = delete;
     ModuleBase& operator= (const ModuleBase&) = delete;
+
+private:
+    static const uintptr_t liveEntrySize;               // sizeof (ConnectionEntry)
+    const LiveLists* liveLists = nullptr;              // the store's, not owned
+    const ConnectionEntry* firstLiveEntry = nullptr;   // the entry of input 0
+    int32_t firstLiveEntryId = 0;
+    int32_t numLiveInputs = 0;                         // -1: a binding did not fit
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/LiveInputs.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>

@@ -1,7 +1,8 @@
 // The whole engine through OrvaneSynthesizer::render: 32-sample calls, held
 // notes, after a warm-up. Arguments: held notes (1, 8, 16, 32), device rate in
 // Hz (the engine runs at twice it) and the voice workers (0 the render alone,
-// 1 the machine's default pool). Counters: real-time factor (seconds of audio
+// 1 the default pool: one fewer than the processors the program may run on,
+// so `taskset -c 0,1` gives one worker). Counters: real-time factor (seconds of audio
 // per wall-clock second), time per voice-sample (voices x device samples),
 // the workers running, and the allocations the measured loop made (must be 0).
 // Wall-clock time, since with workers the render's CPU time is spread over

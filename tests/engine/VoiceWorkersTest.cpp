@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace voice_workers_test
@@ -118,19 +119,38 @@ std::vector<float> playTheSequence (Engine& engine, int workers)
     return out;
 }
 
-Engine& sharedReference()
+// The sequence rendered once without workers, shared by every test that
+// compares with it.
+const std::vector<float>& referenceSequence()
 {
     static Engine engine = Engine::withFactoryWavetables();
-    return engine;
+    static const std::vector<float> reference = playTheSequence (engine, -1);
+    return reference;
 }
 } // namespace
 
 //==============================================================================
-TEST (VoiceGroupPool, WorkersForTheMachine)
+TEST (VoiceGroupPool, WorkersForTheAllowedProcessors)
 {
-    struct Case { int hardwareThreads, workers; };
-    for (const auto c : { Case { 0, 0 }, Case { 1, 0 }, Case { 2, 0 }, Case { 3, 2 }, Case { 4, 3 }, Case { 8, 3 }, Case { 64, 3 } })
-        EXPECT_EQ (VoiceGroupPool::numWorkersFor (c.hardwareThreads), c.workers) << c.hardwareThreads << " hardware threads";
+    struct Case { int allowedCpus, workers; };
+    for (const auto c : { Case { 0, 0 }, Case { 1, 0 }, Case { 2, 1 }, Case { 3, 2 }, Case { 4, 3 }, Case { 8, 3 }, Case { 64, 3 } })
+        EXPECT_EQ (VoiceGroupPool::numWorkersFor (c.allowedCpus), c.workers) << c.allowedCpus << " allowed processors";
+}
+
+TEST (VoiceGroupPool, GroupsShrinkWhenFewVoicesPlayOnSeveralThreads)
+{
+    struct Case { int voices, threads, smallest, size; };
+    const Case cases[] = {
+        { 32, 1, 4, 8 }, { 3, 1, 4, 8 },                     // one thread: the largest groups
+        { 32, 4, 4, 8 }, { 32, 2, 4, 8 }, { 20, 4, 4, 5 },   // an even share per thread
+        { 16, 4, 4, 4 }, { 8, 4, 4, 4 }, { 8, 2, 4, 4 },     // never below the smallest
+        { 8, 4, 2, 2 }, { 5, 4, 2, 2 }, { 2, 4, 2, 2 },      // two-lane vectors
+        { 1, 4, 4, 4 }, { 0, 4, 4, 4 },
+        { 12, 3, 9, 8 },                                     // a smallest above the largest
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (VoiceGroupPool::groupSizeFor (c.voices, c.threads, c.smallest, 8), c.size)
+            << c.voices << " voices, " << c.threads << " threads, smallest " << c.smallest;
 }
 
 class VoiceGroupPoolRun : public ::testing::TestWithParam<int> {};
@@ -198,7 +218,7 @@ class VoiceWorkersRender : public ::testing::TestWithParam<int> {};
 // render without them: stealing, glides, a preset load and connection edits.
 TEST_P (VoiceWorkersRender, IsBitIdenticalToTheSingleThreadedRender)
 {
-    static const std::vector<float> reference = playTheSequence (sharedReference(), -1);
+    const auto& reference = referenceSequence();
     ASSERT_GT (enginetest::peak (reference), 1.0e-3f) << "the sequence renders silence";
 
     Engine engine = Engine::withFactoryWavetables();
@@ -220,6 +240,60 @@ TEST_P (VoiceWorkersRender, IsBitIdenticalToTheSingleThreadedRender)
 
 INSTANTIATE_TEST_SUITE_P (Workers, VoiceWorkersRender, ::testing::Values (0, 1, 2, 3),
                           [] (const auto& info) { return std::to_string (info.param) + "_workers"; });
+
+//==============================================================================
+class VoiceWorkersOnAllowedCpus : public ::testing::TestWithParam<int> {};
+
+// A thread allowed on 1, 2 or 4 processors (as under `taskset`) sizes the
+// pool by them, the workers it starts inherit its processors, and the output
+// is the render without workers, bit for bit.
+TEST_P (VoiceWorkersOnAllowedCpus, PoolFollowsTheProcessorsAndTheOutputStaysTheSame)
+{
+    const int cpus = GetParam();
+    cpu_set_t allowed;
+    CPU_ZERO (&allowed);
+    ASSERT_EQ (sched_getaffinity (0, sizeof (allowed), &allowed), 0);
+    if (CPU_COUNT (&allowed) < cpus)
+        GTEST_SKIP() << "this process may run on " << CPU_COUNT (&allowed) << " processors only";
+
+    const auto& reference = referenceSequence();
+
+    int seen = -1, defaultWorkers = -1, started = -1;
+    std::vector<float> out;
+    std::thread pinned ([&]
+    {
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cpus; ++cpu)
+            if (CPU_ISSET (cpu, &allowed))
+            {
+                CPU_SET (cpu, &set);
+                ++taken;
+            }
+        if (sched_setaffinity (0, sizeof (set), &set) != 0)
+            return;
+
+        seen = VoiceGroupPool::allowedCpus();
+        defaultWorkers = VoiceGroupPool::defaultNumWorkers();
+        Engine engine = Engine::withFactoryWavetables();
+        out = playTheSequence (engine, defaultWorkers);
+        started = engine->getNumVoiceWorkers();
+    });
+    pinned.join();
+
+    EXPECT_EQ (seen, cpus);
+    EXPECT_EQ (defaultWorkers, cpus - 1);
+    EXPECT_EQ (started, cpus - 1);
+    ASSERT_EQ (out.size(), reference.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        if (std::memcmp (&out[i], &reference[i], sizeof (float)) != 0)
+            FAIL() << "first difference at value " << i << " (slice " << i / 64 << "): " << out[i] << " against " << reference[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Processors, VoiceWorkersOnAllowedCpus, ::testing::Values (1, 2, 4),
+                          [] (const auto& info) { return std::to_string (info.param) + "_cpus"; });
 
 //==============================================================================
 // With three workers running, 10,000 slices of the audio thread allocate
