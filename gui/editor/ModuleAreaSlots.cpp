@@ -98,7 +98,10 @@ namespace
 class SourcePlaceholder : public juce::Component
 {
 public:
-    explicit SourcePlaceholder (int output) : colour (ZEKPalette::colour (output == 1 ? 17 : output == 3 ? 18 : 16))
+    explicit SourcePlaceholder (int output)
+        : colour (ZEKPalette::colour (output == 1   ? ZEKPalette::keyboardFollowOut1
+                                      : output == 3 ? ZEKPalette::keyboardFollowOut3
+                                                    : ZEKPalette::slotKeyboardFollow))
     {
         setName ("keyboard follow " + juce::String (output));
         setWantsKeyboardFocus (false);

@@ -27,8 +27,8 @@ constexpr int glide1Index = 0;
 constexpr int glide2Index = 1;
 constexpr int bendIndex = 2;
 
-const auto accent = ZEKPalette::colour (34);
-const auto dimText = ZEKPalette::colour (39);
+const auto accent = ZEKPalette::colour (ZEKPalette::accent);
+const auto dimText = ZEKPalette::colour (ZEKPalette::dimText);
 const juce::Justification centredLeft = juce::Justification::centredLeft;
 const juce::Justification centred = juce::Justification::centred;
 const juce::Justification centredTop = juce::Justification::centredTop;
@@ -302,7 +302,7 @@ void OrvaneKeyboardPanel::refreshParameters()
 void OrvaneKeyboardPanel::paint (juce::Graphics& g)
 {
     const int h = getHeight();
-    g.setColour (ZEKPalette::colour (27));
+    g.setColour (ZEKPalette::colour (ZEKPalette::panelBackground));
     g.fillRoundedRectangle (0.0f, 0.0f, 1054.5f, (float) h, 10.0f);
 
     g.setColour (juce::Colours::black);

@@ -53,13 +53,13 @@ OrvaneVoiceProgramPanel::OrvaneVoiceProgramPanel (ZEKEditorInterface* editorInte
     auto* library = editor != nullptr ? editor->getPresetLibrary() : nullptr;
     settings = library != nullptr ? library->getRandomiseSettings() : &ownSettings;
 
-    const auto accent = ZEKPalette::colour (34);
+    const auto accent = ZEKPalette::colour (ZEKPalette::accent);
 
     auto caption = [this] (const juce::String& name, const juce::String& text, juce::Rectangle<int> bounds,
                            juce::Justification j) {
         auto* l = add<OrvaneLabel> (name, text, j, false, 13.0f);
         l->setBounds (bounds);
-        l->setCustomColour (ZEKPalette::colour (39), true);
+        l->setCustomColour (ZEKPalette::colour (ZEKPalette::dimText), true);
         return l;
     };
     const auto centred = juce::Justification::centred;
@@ -276,7 +276,7 @@ void OrvaneVoiceProgramPanel::randomise()
 void OrvaneVoiceProgramPanel::paint (juce::Graphics& g)
 {
     const int h = getHeight();
-    g.setColour (ZEKPalette::colour (27));
+    g.setColour (ZEKPalette::colour (ZEKPalette::panelBackground));
     g.fillRoundedRectangle (0.0f, 0.0f, 1054.5f, (float) h, 10.0f);
 
     g.setColour (juce::Colours::black);

@@ -18,8 +18,8 @@ constexpr int plotTop = 7;
 ZEKKFEditor::ZEKKFEditor (KeyboardComponent* keyboardBelow, ZEKEditorInterface* editorInterface)
     : keyboard (keyboardBelow), editor (editorInterface)
 {
-    curveColours[0] = ZEKPalette::colour (16);
-    curveColours[1] = ZEKPalette::colour (17);
+    curveColours[0] = ZEKPalette::colour (ZEKPalette::slotKeyboardFollow);
+    curveColours[1] = ZEKPalette::colour (ZEKPalette::keyboardFollowOut1);
 
     if (editor != nullptr)
         for (int c = 0; c < numCurves; ++c)
@@ -343,7 +343,7 @@ void ZEKKFEditor::paint (juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
 
-    g.fillAll (ZEKPalette::colour (26));
+    g.fillAll (ZEKPalette::colour (ZEKPalette::controlBackground));
 
     g.setColour (juce::Colour (0xFF111111));
     g.fillRect (0, 0, 1, 1);

@@ -218,12 +218,12 @@ void ZEKFilterResponse::paint (juce::Graphics& g)
     clip.addRoundedRectangle (0.0f, 0.0f, (float) (w - 2), (float) (h - 2), 6.0f);
     g.reduceClipRegion (clip);
 
-    g.setColour (ZEKPalette::colour (30));
+    g.setColour (ZEKPalette::colour (ZEKPalette::displayBackground));
     g.fillRoundedRectangle (0.0f, 0.0f, (float) w, hf, 6.0f);
 
     const juce::Colour colours[2] = {
-        moduleEnabled ? ZEKPalette::colour (31) : ZEKPalette::colour (32),
-        moduleEnabled ? juce::Colour (0xFFAA5B00) : brighter (ZEKPalette::colour (32), 0.01f)
+        moduleEnabled ? ZEKPalette::colour (ZEKPalette::activeCurve) : ZEKPalette::colour (ZEKPalette::inactiveFill),
+        moduleEnabled ? juce::Colour (0xFFAA5B00) : brighter (ZEKPalette::colour (ZEKPalette::inactiveFill), 0.01f)
     };
 
     for (int f = filterCount - 1; f >= 0; --f)

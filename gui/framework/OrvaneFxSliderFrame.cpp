@@ -6,7 +6,8 @@ OrvaneFxSliderFrame::OrvaneFxSliderFrame (const juce::String& name, ZEKEditorInt
 {
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
-    heldSlider = std::make_unique<OrvaneSlider> (name, editor, index, false, juce::Slider::LinearVertical, ZEKPalette::colour (34));
+    heldSlider = std::make_unique<OrvaneSlider> (name, editor, index, false, juce::Slider::LinearVertical,
+                                                 ZEKPalette::colour (ZEKPalette::accent));
     addAndMakeVisible (*heldSlider);
 }
 

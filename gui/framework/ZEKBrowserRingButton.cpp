@@ -15,7 +15,7 @@ void ZEKBrowserRingButton::paintButton (juce::Graphics& g, bool over, bool)
 {
     const int w = getWidth();
     const int h = getHeight();
-    g.setColour (over ? ZEKPalette::colour (34) : ZEKPalette::colour (28).darker (0.4f));
+    g.setColour (over ? ZEKPalette::colour (ZEKPalette::accent) : ZEKPalette::colour (ZEKPalette::text).darker (0.4f));
     g.drawEllipse (1.0f, 1.0f, (float) (w - 2), (float) (h - 2), 1.0f);
 
     const int even = w & ~1;

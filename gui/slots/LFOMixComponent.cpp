@@ -81,6 +81,7 @@ void LFOMixComponent::paint (juce::Graphics& g)
     const int lit = juce::jlimit (0, curveImage.getWidth(), markerX);
     if (lit <= 0)
         return;
-    g.setGradientFill (juce::ColourGradient (ZEKPalette::colour (30), 0.0f, 0.0f, colour, (float) lit, 0.0f, true));
+    g.setGradientFill (juce::ColourGradient (ZEKPalette::colour (ZEKPalette::displayBackground), 0.0f, 0.0f, colour,
+                                             (float) lit, 0.0f, true));
     g.drawImage (curveImage, 0, 0, lit, curveImage.getHeight(), 0, 0, lit, curveImage.getHeight(), true);
 }
