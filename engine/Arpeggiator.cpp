@@ -107,7 +107,7 @@ void Arpeggiator::announce (int32_t type, int channel, int note, float velocity)
     data.intParam1 = channel;
     data.intParam2 = note;
     data.floatParam1 = velocity;
-    sendMessageData (data, 1);
+    sendMessageData (data, SendMode::queued);
 }
 
 void Arpeggiator::removeNoteEverywhere (int note) noexcept

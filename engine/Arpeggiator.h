@@ -84,7 +84,7 @@ private:
 // audio thread inside the slice guard, which holds the lock, so it never
 // waits and the lists never change under it. All four lists have fixed
 // capacities made at construction; nothing here allocates after that. The
-// -20123/-20124 announcements (mode 1) go through the real-time route on the
+// -20123/-20124 announcements (queued) go through the real-time route on the
 // audio thread.
 class Arpeggiator : public ZEKMessageBroadcaster
 {

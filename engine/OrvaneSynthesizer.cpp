@@ -441,7 +441,7 @@ ConnectionRecord* OrvaneSynthesizer::addConnection (ModuleIdentifierBase* source
     message.type = ZEKMessageType::msgConnectionAdded;
     message.intParam2 = 0;
     message.pointerParam = added;
-    sendMessageData (message, 0);
+    sendMessageData (message, SendMode::direct);
 
     return added;
 }
@@ -462,7 +462,7 @@ void OrvaneSynthesizer::removeConnection (ConnectionRecord* record)
     message.type = ZEKMessageType::msgConnectionRemoved;
     message.intParam2 = 0;
     message.pointerParam = &copy;
-    sendMessageData (message, 0);
+    sendMessageData (message, SendMode::direct);
 }
 
 void OrvaneSynthesizer::clearConnections()
@@ -476,7 +476,7 @@ void OrvaneSynthesizer::clearConnections()
         message.type = ZEKMessageType::msgConnectionRemoved;
         message.intParam2 = 0;
         message.pointerParam = &copy;
-        sendMessageData (message, 0);
+        sendMessageData (message, SendMode::direct);
     }
 
     for (auto* record : connectionRecords)
