@@ -411,8 +411,13 @@ long ZEKSynthesizer::setModelConfig (SynthesizerSoundBase* sound)
     const EngineLock::ScopedLockType lock (engineLock);
 
     currentSound = sound;
-    synthesizerConfig.store (sound != nullptr ? sound->getModuleConfig (0, 3) : nullptr, std::memory_order_release);
-    arpeggiator->setParameterSource (sound != nullptr ? sound->getModuleConfig (1, 3) : nullptr);
+    // Configs are numbered within their program type.
+    auto globalConfig = [sound] (int moduleId) {
+        return sound != nullptr ? sound->getModuleConfig (moduleId - ModuleId::firstGlobal, ProgramType::Synthesizer)
+                                : nullptr;
+    };
+    synthesizerConfig.store (globalConfig (ModuleId::synthesizer), std::memory_order_release);
+    arpeggiator->setParameterSource (globalConfig (ModuleId::arpeggiator));
     return 0;
 }
 

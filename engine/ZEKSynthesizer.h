@@ -3,6 +3,7 @@
 #include "engine/Arpeggiator.h"
 #include "engine/ZEKSynthesizerInterface.h"
 #include "framework/EngineLock.h"
+#include "framework/ModuleParameters.h"
 #include "framework/ZEKMessageBroadcaster.h"
 #include "framework/ZEKMessageListener.h"
 
@@ -32,24 +33,24 @@ public:
     static constexpr int monoStackCapacity = 256;
     static constexpr int maxUnisonVoices = 32;
 
-    // Indexes of the engine settings in the SynthesizerModule config (id 92).
+    // Indexes of the engine settings in the SynthesizerModule config.
     enum Setting
     {
-        voicePolyphony = 0,
-        unisonOn = 1,
-        numUnisonVoices = 2,
-        globalDetuneSetting = 3,
-        monoModeLegato = 4,
-        noteStealingAlgo = 5,
-        presetBpm = 6,
-        externHostSync = 7,
-        masterTuneSetting = 8,
-        masterVolume = 9,
-        econMode = 10,
-        timelineSyncSetting = 11
+        voicePolyphony = SynthesizerModuleParameter::VoicePolyphony,
+        unisonOn = SynthesizerModuleParameter::UnisonOn,
+        numUnisonVoices = SynthesizerModuleParameter::NumUnisonVoices,
+        globalDetuneSetting = SynthesizerModuleParameter::GlobalDetune,
+        monoModeLegato = SynthesizerModuleParameter::MonoModeLegato,
+        noteStealingAlgo = SynthesizerModuleParameter::NoteStealingAlgo,
+        presetBpm = SynthesizerModuleParameter::PresetBpm,
+        externHostSync = SynthesizerModuleParameter::ExternHostSync,
+        masterTuneSetting = SynthesizerModuleParameter::MasterTune,
+        masterVolume = SynthesizerModuleParameter::MasterVolume,
+        econMode = SynthesizerModuleParameter::EconMode,
+        timelineSyncSetting = SynthesizerModuleParameter::TimelineSync
     };
 
-    static constexpr int synthesizerModuleId = 92;
+    static constexpr int synthesizerModuleId = ModuleId::synthesizer;
 
     ZEKSynthesizer();
     ~ZEKSynthesizer() override;
