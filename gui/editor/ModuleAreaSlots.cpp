@@ -2,6 +2,7 @@
 
 #include "app/ZEKPresetManagerInterface.h"
 #include "engine/OrvaneSynthesizer.h"
+#include "framework/ModuleIds.h"
 #include "gui/effects/OrvaneFilterSlot.h"
 #include "gui/effects/OrvaneInsertFxSlot.h"
 #include "gui/framework/ZEKEditorInterface.h"
@@ -121,9 +122,9 @@ private:
 
 juce::Component* makeKeyboardFollowSource (ZEKEditorInterface& editor, int output)
 {
-    // Keyboard follow is module 1; without a synthesizer there is nothing to drag.
+    // Without a synthesizer there is nothing to drag.
     auto* synthesizer = editor.getSynthesizer();
-    auto* module = synthesizer != nullptr ? synthesizer->getModuleIdentifier (1) : nullptr;
+    auto* module = synthesizer != nullptr ? synthesizer->getModuleIdentifier (ModuleId::noteKeyboardFollow) : nullptr;
     if (module == nullptr)
         return new SourcePlaceholder (output);
 

@@ -1,5 +1,6 @@
 #include "gui/editor/OrvaneKeyboardPanel.h"
 
+#include "framework/ModuleParameters.h"
 #include "gui/editor/KeyboardComponent.h"
 #include "gui/editor/ModuleAreaSlots.h"
 #include "gui/editor/ZEKKFEditor.h"
@@ -16,16 +17,18 @@
 
 namespace
 {
-constexpr int modeIndex = 643;
-constexpr int rateIndex = 568;
-constexpr int syncIndex = 569;
-constexpr int lengthIndex = 571;
-constexpr int shiftIndex = 572;
-constexpr int swingIndex = 573;
-constexpr int holdIndex = 574;
-constexpr int glide1Index = 0;
-constexpr int glide2Index = 1;
-constexpr int bendIndex = 2;
+namespace arp = ArpeggiatorParameter;
+namespace kf = KeyboardFollowParameter;
+constexpr int modeIndex = getParameterIndex (ModuleId::arpeggiator, arp::Mode);
+constexpr int rateIndex = getParameterIndex (ModuleId::arpeggiator, arp::Rate);
+constexpr int syncIndex = getParameterIndex (ModuleId::arpeggiator, arp::Sync);
+constexpr int lengthIndex = getParameterIndex (ModuleId::arpeggiator, arp::NoteLength);
+constexpr int shiftIndex = getParameterIndex (ModuleId::arpeggiator, arp::Shift);
+constexpr int swingIndex = getParameterIndex (ModuleId::arpeggiator, arp::Swing);
+constexpr int holdIndex = getParameterIndex (ModuleId::arpeggiator, arp::Hold);
+constexpr int glide1Index = getParameterIndex (ModuleId::noteKeyboardFollow, kf::Glide1_Time);
+constexpr int glide2Index = getParameterIndex (ModuleId::noteKeyboardFollow, kf::Glide2_Time);
+constexpr int bendIndex = getParameterIndex (ModuleId::noteKeyboardFollow, kf::PitchWheelAmount);
 
 const auto accent = ZEKPalette::colour (ZEKPalette::accent);
 const auto dimText = ZEKPalette::colour (ZEKPalette::dimText);

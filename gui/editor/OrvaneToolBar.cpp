@@ -2,6 +2,7 @@
 
 #include "app/ZEKPresetManagerInterface.h"
 #include "engine/OrvaneSynthesizer.h"
+#include "framework/ModuleParameters.h"
 #include "gui/browser/PresetBrowserPopup.h"
 #include "gui/framework/ZEKAudioProcessorEditor.h"
 #include "gui/framework/MeterComponent.h"
@@ -20,7 +21,8 @@
 
 namespace
 {
-constexpr int masterVolumeParameter = 566;
+constexpr int masterVolumeParameter = getParameterIndex (ModuleId::synthesizer,
+                                                        SynthesizerModuleParameter::MasterVolume);
 constexpr juce::uint32 greyText = 0xFFB2B2B2;
 } // namespace
 

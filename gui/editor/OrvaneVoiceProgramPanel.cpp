@@ -1,6 +1,7 @@
 #include "gui/editor/OrvaneVoiceProgramPanel.h"
 
 #include "framework/ModuleIdentifier.h"
+#include "framework/ModuleParameters.h"
 #include "gui/slots/ModuleControlComponentSimple.h"
 #include "gui/framework/Orvane2dToggleButton.h"
 #include "gui/framework/OrvaneKnob.h"
@@ -19,14 +20,15 @@
 
 namespace
 {
-constexpr int detuneIndex = 564;
-constexpr int masterTuneIndex = 565;
-constexpr int polyphonyIndex = 632;
-constexpr int unisonIndex = 634;
-constexpr int legatoIndex = 635;
-constexpr int hostTempoIndex = 638;
-constexpr int timelineIndex = 640;
-constexpr int presetTempoIndex = 637;
+namespace synth = SynthesizerModuleParameter;
+constexpr int detuneIndex = getParameterIndex (ModuleId::synthesizer, synth::GlobalDetune);
+constexpr int masterTuneIndex = getParameterIndex (ModuleId::synthesizer, synth::MasterTune);
+constexpr int polyphonyIndex = getParameterIndex (ModuleId::synthesizer, synth::VoicePolyphony);
+constexpr int unisonIndex = getParameterIndex (ModuleId::synthesizer, synth::NumUnisonVoices);
+constexpr int legatoIndex = getParameterIndex (ModuleId::synthesizer, synth::MonoModeLegato);
+constexpr int hostTempoIndex = getParameterIndex (ModuleId::synthesizer, synth::ExternHostSync);
+constexpr int timelineIndex = getParameterIndex (ModuleId::synthesizer, synth::TimelineSync);
+constexpr int presetTempoIndex = getParameterIndex (ModuleId::synthesizer, synth::PresetBpm);
 
 const char* const groupNames[4] = { "sources", "modifiers", "modulations", "master effects" };
 } // namespace

@@ -11,21 +11,21 @@ class OrvaneModKnob;
 
 namespace insertfx
 {
-// One panel's own part, as set 1 binds it.
+// One panel's own part. Parameters are indexes in the module.
 struct KnobPanelSpec
 {
     const char* title;
-    int setOneModule;
-    int mixRow, outRow;
+    int moduleType;
+    int mix, out;
     const char* caption1Name;
     const char* caption1Text;
     const char* knob1Name;
-    int knob1Row;
+    int knob1;
     int knob1Zones;
     const char* caption2Name;
     const char* caption2Text;
     const char* knob2Name;
-    int knob2Row;
+    int knob2;
 };
 
 // The shared body of the five panels: the frame, then both knobs.
@@ -63,7 +63,7 @@ public:
     static const insertfx::KnobPanelSpec spec;
 };
 
-// The phaser filter's stage count (133) has no control here.
+// The phaser filter's stage count has no control here.
 class PhaserFilterModule : public insertfx::TwoKnobPanel
 {
 public:
