@@ -10,17 +10,17 @@
 
 #include <algorithm>
 
-const std::array<MidiCCEditor::ColumnSpec, 5>& MidiCCEditor::columns()
+const std::array<MidiCCEditor::ColumnLayout, 5>& MidiCCEditor::columns()
 {
     using H = juce::TableHeaderComponent;
-    static const std::array<ColumnSpec, 5> specs { {
+    static const std::array<ColumnLayout, 5> layouts { {
         { controllerColumn, "cc#", 60, 60, 60, H::visible | H::appearsOnColumnMenu | H::sortable },
         { parameterColumn, "parameter", 150, 150, 150, H::visible | H::resizable | H::appearsOnColumnMenu },
         { minimumColumn, "min", 130, 0, 130, H::visible | H::appearsOnColumnMenu },
         { maximumColumn, "max", 130, 0, 130, H::visible | H::appearsOnColumnMenu },
         { scopeColumn, "type", 110, 110, 110, H::visible },
     } };
-    return specs;
+    return layouts;
 }
 
 MidiCCEditor::MidiCCEditor (ZEKEditorInterface* editorInterface)

@@ -12,7 +12,7 @@ class OrvaneModKnob;
 namespace insertfx
 {
 // One panel's own part. Parameters are indexes in the module.
-struct KnobPanelSpec
+struct KnobPanelLayout
 {
     const char* title;
     int moduleType;
@@ -32,7 +32,7 @@ struct KnobPanelSpec
 class TwoKnobPanel : public OrvaneModuleComponent
 {
 public:
-    TwoKnobPanel (ZEKEditorInterface* owner, int moduleId, const KnobPanelSpec& spec);
+    TwoKnobPanel (ZEKEditorInterface* owner, int moduleId, const KnobPanelLayout& layout);
     ~TwoKnobPanel() override;
 
     void paint (juce::Graphics& g) override;
@@ -53,14 +53,14 @@ class FuzzModule : public insertfx::TwoKnobPanel
 {
 public:
     FuzzModule (ZEKEditorInterface* owner, int moduleId);
-    static const insertfx::KnobPanelSpec spec;
+    static const insertfx::KnobPanelLayout layout;
 };
 
 class OverdriveModule : public insertfx::TwoKnobPanel
 {
 public:
     OverdriveModule (ZEKEditorInterface* owner, int moduleId);
-    static const insertfx::KnobPanelSpec spec;
+    static const insertfx::KnobPanelLayout layout;
 };
 
 // The phaser filter's stage count has no control here.
@@ -68,19 +68,19 @@ class PhaserFilterModule : public insertfx::TwoKnobPanel
 {
 public:
     PhaserFilterModule (ZEKEditorInterface* owner, int moduleId);
-    static const insertfx::KnobPanelSpec spec;
+    static const insertfx::KnobPanelLayout layout;
 };
 
 class CrusherModule : public insertfx::TwoKnobPanel
 {
 public:
     CrusherModule (ZEKEditorInterface* owner, int moduleId);
-    static const insertfx::KnobPanelSpec spec;
+    static const insertfx::KnobPanelLayout layout;
 };
 
 class RingmodModule : public insertfx::TwoKnobPanel
 {
 public:
     RingmodModule (ZEKEditorInterface* owner, int moduleId);
-    static const insertfx::KnobPanelSpec spec;
+    static const insertfx::KnobPanelLayout layout;
 };
