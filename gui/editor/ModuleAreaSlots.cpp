@@ -95,7 +95,8 @@ void routeSlotValuePopups (const std::array<juce::Component*, 16>& slots, juce::
 
 namespace
 {
-// The handle's dot in its output's colour until the real source widget comes.
+// Without a synthesizer (an editor built for tests) there is no module to
+// drag from: a dot in the output's colour stands in for the drag source.
 class SourcePlaceholder : public juce::Component
 {
 public:
