@@ -108,7 +108,19 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     followHeader->setPosition (846, 2);
     followHeader->addActionListener (this);
 
+    // The keyboard-follow outputs' drag sources, each right after its caption:
+    // keyboard 1, keyboard 2 and velocity.
+    auto source = [this] (int output, int x) {
+        if (editor == nullptr)
+            return;
+        auto* s = makeKeyboardFollowSource (*editor, output);
+        children.add (s);
+        addAndMakeVisible (s);
+        s->setBounds (x, 50, 26, 26);
+    };
+
     label ("keyb 1", "keyboard 1", centredTop, { 810, 40, 70, 14 }, dimText, true);
+    source (0, 833);
     label ("glide 1", "glide 1", centred, { 822, 85, 46, 14 }, dimText, true);
     glide1Knob = add<OrvaneKnob> ("Glide 1", editor, glide1Index, 3, false, accent);
     glide1Knob->placeAt (827, 104);
@@ -118,6 +130,7 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     resetCurve1->addListener (this);
 
     label ("keyb 2", "keyboard 2", centredTop, { 886, 40, 70, 14 }, dimText, true);
+    source (1, 909);
     label ("glide 2", "glide 2", centred, { 898, 85, 46, 14 }, dimText, true);
     glide2Knob = add<OrvaneKnob> ("", editor, glide2Index, 3, false, accent);
     glide2Knob->placeAt (903, 104);
@@ -127,24 +140,10 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     resetCurve2->addListener (this);
 
     label ("velocity", "velocity", centred, { 970, 41, 54, 10 }, dimText, true);
+    source (3, 985);
     label ("bend range", "bend", centred, { 974, 85, 46, 14 }, dimText, true);
     bendKnob = add<OrvaneKnob> ("Pitch Wheel Amt", editor, bendIndex, 3, true, accent);
     bendKnob->placeAt (979, 104);
-
-    // The keyboard-follow outputs' drag sources: keyboard 1, keyboard 2 and
-    // velocity, above their captions.
-    if (editor != nullptr)
-    {
-        constexpr int sourceX[] = { 833, 909, 985 };
-        constexpr int sourceOutput[] = { 0, 1, 3 };
-        for (int i = 0; i < 3; ++i)
-        {
-            auto* source = makeKeyboardFollowSource (*editor, sourceOutput[i]);
-            children.add (source);
-            addAndMakeVisible (source);
-            source->setBounds (sourceX[i], 50, 26, 26);
-        }
-    }
 
     if (editor != nullptr)
         editor->addParameterListener (arpeggiatorEnabledIndex, this);
