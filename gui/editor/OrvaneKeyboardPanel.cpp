@@ -49,7 +49,7 @@ T* OrvaneKeyboardPanel::add (Args&&... args)
 OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     : editor (editorInterface)
 {
-    arpHeader = add<ModuleControlComponentSimple> ("arpeggiator", editor, true);
+    arpHeader = add<ModuleControlComponentSimple> ("Name", editor, true);
     arpHeader->setTitle ("arpeggiator", true);
     arpHeader->setPosition (49, 2);
     arpHeader->addActionListener (this);
@@ -103,7 +103,7 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     curveEditor = add<ZEKKFEditor> (keyboard, editor);
     curveEditor->setBounds (259, 0, 529, 150);
 
-    followHeader = add<ModuleControlComponentSimple> ("keyboard follow", editor, false);
+    followHeader = add<ModuleControlComponentSimple> ("Name", editor, false);
     followHeader->setTitle ("keyboard follow", true);
     followHeader->setPosition (846, 2);
     followHeader->addActionListener (this);

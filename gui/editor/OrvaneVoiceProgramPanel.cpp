@@ -68,7 +68,7 @@ OrvaneVoiceProgramPanel::OrvaneVoiceProgramPanel (ZEKEditorInterface* editorInte
     const auto centredLeft = juce::Justification::centredLeft;
 
     {
-        auto* header = add<ModuleControlComponentSimple> ("voicing", editor, false);
+        auto* header = add<ModuleControlComponentSimple> ("Name", editor, false);
         header->setTitle ("voicing", true);
         header->setPosition (9, 2);
     }
@@ -109,7 +109,7 @@ OrvaneVoiceProgramPanel::OrvaneVoiceProgramPanel (ZEKEditorInterface* editorInte
     legato->textHeight = 10.0f;
 
     {
-        auto* header = add<ModuleControlComponentSimple> ("sync", editor, false);
+        auto* header = add<ModuleControlComponentSimple> ("Name", editor, false);
         header->setTitle ("sync", true);
         header->setPosition (184, 2);
     }

@@ -94,6 +94,18 @@ TEST_F (KeyboardPageTest, ChildBounds)
     EXPECT_EQ (p.getKeyboard()->getKeyWidth(), 7.0f);
 }
 
+// Both header strips are built named "Name" and then titled.
+TEST_F (KeyboardPageTest, HeaderStripsAreNamedAsBuiltAndTitled)
+{
+    auto& p = makePage();
+    std::vector<std::pair<juce::String, juce::String>> headers;
+    for (auto* child : p.getChildren())
+        if (auto* strip = dynamic_cast<ModuleControlComponentSimple*> (child))
+            headers.emplace_back (strip->getName(), strip->title);
+    EXPECT_EQ (headers, (std::vector<std::pair<juce::String, juce::String>> { { "Name", "arpeggiator" },
+                                                                              { "Name", "keyboard follow" } }));
+}
+
 // The keyboard-follow section in construction order: each output's drag
 // source comes right after its caption.
 TEST_F (KeyboardPageTest, EachDragSourceFollowsItsCaption)
