@@ -751,7 +751,7 @@ void OrvaneSynthesizer::renderSlice()
 
         if (v < numNoteVoices)
             for (int k = 0; k < numDisplayValues; ++k)
-                displayValues[v][k].store (*noteBus.channels[2 + k], std::memory_order_relaxed);
+                displayValues[v][k].store (*noteBus.channels[BusChannel::firstValue + k], std::memory_order_relaxed);
     }
 
     // Decimation to the device rate; a NaN of a note voice counts as 0.

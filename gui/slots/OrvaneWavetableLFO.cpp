@@ -136,7 +136,7 @@ void OrvaneWavetableLFO::timerCallback()
         return;
     auto* display = waveSelector->mixDisplay.get();
     const int width = display != nullptr && display->getWidth() > 0 ? display->getWidth() : mixDisplayWidth;
-    const int x = markerXFor (synthesizer->getPublishedValue (12 + channel, 1), width);
+    const int x = markerXFor (synthesizer->getPublishedValue (BusChannel::programLfoPhase (channel + 1), 1), width);
     if (x < 0)
         return;
     markerX = x;

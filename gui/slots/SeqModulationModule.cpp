@@ -120,7 +120,7 @@ void SeqModulationModule::timerCallback()
 {
     if (synthesizer == nullptr)
         return;
-    const float published = synthesizer->getPublishedValue (17 + channel, 1);
+    const float published = synthesizer->getPublishedValue (BusChannel::programSequencerStep (channel + 1), 1);
     // NaN, infinities and anything outside the 16 steps leave the highlight.
     if (! std::isfinite (published) || published <= -1.0f || published >= 16.0f)
         return;
