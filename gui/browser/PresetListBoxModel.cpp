@@ -24,7 +24,7 @@ ZEK_PresetListBoxComponent::ZEK_PresetListBoxComponent (ZEKPresetManagerInterfac
 {
     setInterceptsMouseClicks (false, true);
     setWantsKeyboardFocus (false);
-    star.icon.colour = ZEKPalette::argb[41];
+    star.icon.colour = ZEKPalette::argb[ZEKPalette::mutedGrey];
     star.addListener (this);
     addAndMakeVisible (star);
 }
