@@ -1,5 +1,6 @@
 #include "engine/DefaultConnections.h"
 
+#include "engine/BusTable.h"
 #include "framework/ModuleIds.h"
 
 namespace
@@ -119,13 +120,13 @@ std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
 
     // What the voice publishes: envelope stages and levels, oscillator values.
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ envelope (n), 1, noteOutputBus, 1 + n });
+        c.push_back ({ envelope (n), 1, noteOutputBus, BusChannel::noteEnvelopeStage (n) });
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ envelope (n), 0, noteOutputBus, 6 + n });
+        c.push_back ({ envelope (n), 0, noteOutputBus, BusChannel::noteEnvelopeLevel (n) });
     for (int n = 1; n <= 4; ++n)
     {
-        c.push_back ({ wavetableOscillator (n), 0, noteOutputBus, 11 + n });
-        c.push_back ({ analogOscillator (n), 0, noteOutputBus, 11 + n });
+        c.push_back ({ wavetableOscillator (n), 0, noteOutputBus, BusChannel::noteOscillator (n) });
+        c.push_back ({ analogOscillator (n), 0, noteOutputBus, BusChannel::noteOscillator (n) });
     }
 
     return c;
@@ -200,21 +201,21 @@ std::vector<DefaultConnection> makeProgramVoiceDefaultConnections()
     for (int n = 1; n <= 5; ++n)
         c.push_back ({ programKeyboardFollow, 2, lfo (n), 0 });
 
-    c.push_back ({ noise, 0, programOutputBus, 0 });
-    c.push_back ({ noise, 0, programOutputBus, 1 });
+    c.push_back ({ noise, 0, programOutputBus, BusChannel::noise });
+    c.push_back ({ noise, 0, programOutputBus, BusChannel::noise + 1 });
 
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ sequencer (n), 0, programOutputBus, 1 + n });
+        c.push_back ({ sequencer (n), 0, programOutputBus, BusChannel::programSequencerValue (n) });
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ lfo (n), 0, programOutputBus, 6 + n });
+        c.push_back ({ lfo (n), 0, programOutputBus, BusChannel::programLfoValue (n) });
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ lfo (n), 1, programOutputBus, 11 + n });
+        c.push_back ({ lfo (n), 1, programOutputBus, BusChannel::programLfoPhase (n) });
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ sequencer (n), 1, programOutputBus, 16 + n });
+        c.push_back ({ sequencer (n), 1, programOutputBus, BusChannel::programSequencerStep (n) });
 
-    c.push_back ({ programKeyboardFollow, 0, programOutputBus, 22 });
-    c.push_back ({ programKeyboardFollow, 1, programOutputBus, 23 });
-    c.push_back ({ programKeyboardFollow, 3, programOutputBus, 24 });
+    c.push_back ({ programKeyboardFollow, 0, programOutputBus, BusChannel::programKeyboardFollow });
+    c.push_back ({ programKeyboardFollow, 1, programOutputBus, BusChannel::programKeyboardFollow + 1 });
+    c.push_back ({ programKeyboardFollow, 3, programOutputBus, BusChannel::programKeyboardFollow + 2 });
 
     return c;
 }
