@@ -15,22 +15,6 @@
 #include "gui/slots/OrvaneOscillatorModule.h"
 #include "gui/slots/OrvaneVcaSlot.h"
 
-ModuleSlotPlaceholder::ModuleSlotPlaceholder (const juce::String& name)
-{
-    setName (name);
-    setOpaque (true);
-    setWantsKeyboardFocus (false);
-    setMouseClickGrabsKeyboardFocus (false);
-}
-
-void ModuleSlotPlaceholder::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (backgroundColour));
-    g.setColour (ZEKPalette::colour (ZEKPalette::dimText));
-    g.setFont (13.0f);
-    g.drawText (getName().toLowerCase(), getLocalBounds().reduced (8, 4), juce::Justification::topLeft, false);
-}
-
 juce::Component* makeModuleSlot (const SlotPlacement& placement, ZEKEditorInterface& editor,
                                  ViewPortListener& viewPortListener)
 {
@@ -47,8 +31,12 @@ juce::Component* makeModuleSlot (const SlotPlacement& placement, ZEKEditorInterf
         case SlotKind::filter: return new OrvaneFilterSlot (e, v);
         case SlotKind::insertFx: return new OrvaneInsertFxSlot (e, v, placement.slotId, placement.channel);
     }
-    // A kind the table does not know gets a labelled empty box, never a hole.
-    return new ModuleSlotPlaceholder (placement.name);
+    // Not a kind: an empty component keeps the area whole.
+    jassertfalse;
+    auto* empty = new juce::Component (placement.name);
+    empty->setWantsKeyboardFocus (false);
+    empty->setMouseClickGrabsKeyboardFocus (false);
+    return empty;
 }
 
 void wireAndPrimeModuleSlots (const std::array<juce::Component*, 16>& slots, ZEKEditorInterface& editor)
@@ -95,12 +83,12 @@ void routeSlotValuePopups (const std::array<juce::Component*, 16>& slots, juce::
 
 namespace
 {
-// Without a synthesizer (an editor built for tests) there is no module to
-// drag from: a dot in the output's colour stands in for the drag source.
-class SourcePlaceholder : public juce::Component
+// Without a synthesizer there is no module to drag from: a dot in the
+// output's colour shows the handle's place.
+class SourceDot : public juce::Component
 {
 public:
-    explicit SourcePlaceholder (int output)
+    explicit SourceDot (int output)
         : colour (ZEKPalette::colour (output == 1   ? ZEKPalette::keyboardFollowOut1
                                       : output == 3 ? ZEKPalette::keyboardFollowOut3
                                                     : ZEKPalette::slotKeyboardFollow))
@@ -127,7 +115,7 @@ juce::Component* makeKeyboardFollowSource (ZEKEditorInterface& editor, int outpu
     auto* synthesizer = editor.getSynthesizer();
     auto* module = synthesizer != nullptr ? synthesizer->getModuleIdentifier (ModuleId::noteKeyboardFollow) : nullptr;
     if (module == nullptr)
-        return new SourcePlaceholder (output);
+        return new SourceDot (output);
 
     auto* source = new ConnectionSource (&editor, module, output);
     source->setName ("keyboard follow " + juce::String (output));
