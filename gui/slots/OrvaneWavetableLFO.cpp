@@ -140,9 +140,6 @@ void OrvaneWavetableLFO::timerCallback()
     if (x < 0)
         return;
     markerX = x;
-    if (display != nullptr && display->markerX != x)
-    {
-        display->markerX = x;
-        display->repaint();
-    }
+    if (display != nullptr)
+        display->setMarkerX (x);
 }
