@@ -4,8 +4,6 @@
 // the module-slot colours derived from it, and the colour of a modulation
 // source. Plain ARGB constants, usable before any JUCE object exists.
 
-#include "presets/ZEKPresetEntry.h" // kPresetFormatVersion lives there
-
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
