@@ -180,6 +180,14 @@ private:
     // Seconds per step for the Sync value and the normalised Rate.
     double stepPeriod (float sync, float rate) const noexcept;
 
+    // The tick's parts, in the order it runs them.
+    void followHold (float hold);
+    void followEnabled (float enabled);
+    void followMode (float modeValue);
+    void startPattern();
+    void stepWhenDue (double samplesPerStep, float swing, int octaveCount, int octaveSign, int mode);
+    void releaseElapsedNotes (double gate);
+
     void play (const ArpeggiatorNote& entry, int octaveIndex, bool announce);
     void stopSoundingNow();
     void endOfPass (int octaveCount, int mode) noexcept;
