@@ -1,9 +1,9 @@
-#include "gui/framework/ZEKBrowserRingButton.h"
+#include "gui/framework/BrowserRingButton.h"
 
 #include "gui/framework/ZEKFontManager.h"
 #include "gui/framework/ZEKPalette.h"
 
-ZEKBrowserRingButton::ZEKBrowserRingButton (const juce::String& name, bool plus)
+BrowserRingButton::BrowserRingButton (const juce::String& name, bool plus)
     : juce::TextButton (name), drawsPlus (plus)
 {
     setWantsKeyboardFocus (false);
@@ -11,7 +11,7 @@ ZEKBrowserRingButton::ZEKBrowserRingButton (const juce::String& name, bool plus)
     font = getDefaultFontManager().getButtonFont().withHeight (13.0f);
 }
 
-void ZEKBrowserRingButton::paintButton (juce::Graphics& g, bool over, bool)
+void BrowserRingButton::paintButton (juce::Graphics& g, bool over, bool)
 {
     const int w = getWidth();
     const int h = getHeight();

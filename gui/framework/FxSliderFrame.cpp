@@ -1,8 +1,8 @@
-#include "gui/framework/OrvaneFxSliderFrame.h"
+#include "gui/framework/FxSliderFrame.h"
 
 #include "gui/framework/ZEKPalette.h"
 
-OrvaneFxSliderFrame::OrvaneFxSliderFrame (const juce::String& name, ZEKEditorInterface* editor, int index)
+FxSliderFrame::FxSliderFrame (const juce::String& name, ZEKEditorInterface* editor, int index)
 {
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
@@ -11,15 +11,15 @@ OrvaneFxSliderFrame::OrvaneFxSliderFrame (const juce::String& name, ZEKEditorInt
     addAndMakeVisible (*heldSlider);
 }
 
-OrvaneFxSliderFrame::~OrvaneFxSliderFrame() = default;
+FxSliderFrame::~FxSliderFrame() = default;
 
-void OrvaneFxSliderFrame::setModuleEnabled (bool enabled)
+void FxSliderFrame::setModuleEnabled (bool enabled)
 {
     ZEKComponent::setModuleEnabled (enabled);
     heldSlider->setModuleEnabled (enabled);
 }
 
-void OrvaneFxSliderFrame::setModuleAlpha (float alpha)
+void FxSliderFrame::setModuleAlpha (float alpha)
 {
     ZEKComponent::setModuleAlpha (alpha);
     heldSlider->setModuleAlpha (alpha);
