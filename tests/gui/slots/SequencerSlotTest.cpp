@@ -79,7 +79,9 @@ TEST_P (StepColours, AlphaBytesAtFullFade)
     const auto background = ZEKPalette::colour (ZEKPalette::displayBackground);
     const auto expected = guitest::blended (background, colour.withAlpha (c.alpha));
     if (c.roundedAlpha != c.alpha)
+    {
         ASSERT_NE (expected, guitest::blended (background, colour.withAlpha (c.roundedAlpha)));
+    }
     EXPECT_EQ (image.getPixelAt (c.x, c.y), expected) << image.getPixelAt (c.x, c.y).toDisplayString (true);
 }
 
