@@ -117,41 +117,43 @@ void OrvaneAudioProcessor::initialise()
     if (synthesizer != nullptr)
         return;
 
-    // 1. Before anything asks for a folder: the folders fix their root then.
+    // Before anything asks for a folder: the folders fix their root then.
     ZEKFolders::productFolderName = "Orvane-2";
 
-    // 2. The settings store makes the first folder request.
+    // The settings store makes the first folder request.
     modelManager = new ZEK_ModelManager();
 
-    // 3.
+    // No editor page remembered yet; the default contrast until a state says otherwise.
     savedEditorIndex = -1;
     interfaceContrast = 0.2f;
 
-    // 4.-6. The engine, at its working rate until the device starts.
+    // The engine is built before anything that sends to it, at its working
+    // rate until the device starts.
     synthesizer = new OrvaneSynthesizer();
     synthesizer->initialise();
     synthesizer->setSampleRate (88200.0);
 
-    // 7.-9.
+    // The controller mappings name their parameters through the table, so the
+    // mapping file is read once the table exists.
     parameterManager = new ParameterManagerBase();
     parameterInfo = new OrvaneParameterInfo();
     midiMessageProcessor = new MidiMessageProcessor (parameterInfo);
     midiMessageProcessor->loadMappingFile();
 
-    // 10.-12. OSC on "5123" and "5124", neither started.
+    // OSC on "5123" and "5124"; neither starts until the state or the user says so.
     oscServer = new OscServer();
     oscClient = new OscClient();
     parameterMapper = new ParameterMapper();
 
-    // 13. Listener wiring.
+    // Wired before the parameters exist, so that no change goes unheard.
     parameterManager->addListener (static_cast<ZEKMessageListener*> (this));
     midiMessageProcessor->addDirectListener (this);
     midiMessageProcessor->addDirectListener (synthesizer);
     oscServer->addListener (static_cast<ZEKMessageListener*> (this));
     parameterManager->addListener (oscClient);
 
-    // 14.-15. The parameters, each with its table row, the synthesizer as
-    // its direct listener and an OSC address.
+    // Each parameter with its table row, the synthesizer as its direct
+    // listener and an OSC address.
     numEngineParameters = numParameters;
     for (int i = 0; i < numParameters; ++i)
     {
@@ -165,7 +167,7 @@ void OrvaneAudioProcessor::initialise()
         oscServer->addAddress (i, info->identifier);
     }
 
-    // 16. The preset library, whose first scan loads a sound.
+    // The preset library last: its first scan loads a sound through everything above.
     if (auto factory = presetLibraryFactory.load())
         presetManager = factory (*this);
     if (presetManager == nullptr)

@@ -345,7 +345,7 @@ void OscServer::deliver (int parameterIndex, float value)
     message->intParam1 = parameterIndex;
     message->intParam2 = 0;
     message->floatParam1 = value;
-    sendMessage (message, 1);
+    sendMessage (message, SendMode::queued);
 }
 
 void OscServer::deleteThread()

@@ -59,7 +59,7 @@ long ZEKAudioProcessor::handleZEKMessage (ZEKMessage* message)
         relay.type = message->type;
         relay.intParam1 = index;
         relay.pointerParam = &hostGestureRoute;
-        hostGestureRoute.sendMessageData (relay, 1);
+        hostGestureRoute.sendMessageData (relay, SendMode::queued);
         return 0;
     }
 

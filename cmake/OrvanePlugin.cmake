@@ -5,7 +5,7 @@
 # library; both formats link it. The project's libraries are compiled once and
 # linked by the application and the plug-ins alike: a target whose
 # ORVANE_JUCE_FLAVOUR property is "plugin" gets its JUCE from the shared code
-# instead of orvane_juce (see orvane_juce_for in OrvaneTargets.cmake).
+# instead of orvane_juce (see ORVANE_JUCE_LINK in OrvaneTargets.cmake).
 #
 # The settings that change what JUCE's headers declare are the application's
 # ones, so the project's objects mean the same thing in both; what differs is

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/StandInModule.h"
+#include "framework/ModuleBase.h"
 #include "dsp/StereoEffectPorts.h"
 #include "framework/ModuleNames.h"
 

@@ -83,7 +83,7 @@ public:
     // As SingleFilter::processGroup, for DualFilters.
     static void processGroup (ModuleBase* const* modules, int32_t count);
 
-    double getCutoff (int32_t filterIndex) const noexcept { return parts[filterIndex & 1].cutoff; }
+    double getCutoff (int32_t filterIndex) const noexcept { return stages[filterIndex & 1].cutoff; }
 
 private:
     friend struct ModuleGroupMembers;
@@ -100,7 +100,8 @@ private:
     bool prepareBlock (Block& block);
     void renderBlock (const Block& block) noexcept;
 
-    struct Part
+    // One of the two filters, in series or in parallel.
+    struct Stage
     {
         double cutoff = 0.0;
         float compensation = 0.0f;
@@ -113,7 +114,7 @@ private:
 
     ConnectionEntry* inputs[5] {};
     float out[maxBlockLength] {};
-    Part parts[2];
+    Stage stages[2];
 };
 
 // Three four-pole band-pass ladder sections, one per formant, tuned from

@@ -183,7 +183,7 @@ void SingleFilter::processGroup (ModuleBase* const* modules, int32_t count)
 void DualFilter::reset()
 {
     clearBlock (out);
-    for (auto& p : parts)
+    for (auto& p : stages)
     {
         p.cutoff = 0.0;
         p.filter.reset();
@@ -212,7 +212,7 @@ void DualFilter::setActive (int32_t state)
     const int32_t freqIndex[2] = { filter1Freq, filter2Freq };
     for (int32_t k = 0; k < 2; ++k)
     {
-        auto& p = parts[k];
+        auto& p = stages[k];
         p.cutoff = ladder::startCutoff (readValue (config, freqIndex[k]));
         p.compensation = ladder::compensation (p.cutoff);
         p.target = ladder::coefficient (p.cutoff, samplePeriod, econMode);
@@ -238,7 +238,7 @@ bool DualFilter::prepareBlock (Block& block)
 
     for (int32_t k = 0; k < 2; ++k)
     {
-        auto& p = parts[k];
+        auto& p = stages[k];
         if (! p.filter.isFinite())
             p.filter.reset();
         if (! std::isfinite (p.cutoff))
@@ -278,9 +278,9 @@ void DualFilter::process()
 // chain overlaps the first's.
 void DualFilter::processSeries (const float* in, int32_t n, const ladder::Mode& m1, const ladder::Mode& m2, double rt1, double rt2) noexcept
 {
-    auto& f1 = parts[0].filter;
-    auto& f2 = parts[1].filter;
-    const double d1 = parts[0].target, d2 = parts[1].target;
+    auto& f1 = stages[0].filter;
+    auto& f2 = stages[1].filter;
+    const double d1 = stages[0].target, d2 = stages[1].target;
 
     if (econMode == 0)
     {
@@ -301,9 +301,9 @@ void DualFilter::processSeries (const float* in, int32_t n, const ladder::Mode& 
 
 void DualFilter::processParallel (const float* in, int32_t n, const ladder::Mode& m1, const ladder::Mode& m2, double rt1, double rt2) noexcept
 {
-    auto& f1 = parts[0].filter;
-    auto& f2 = parts[1].filter;
-    const double d1 = parts[0].target, d2 = parts[1].target;
+    auto& f1 = stages[0].filter;
+    auto& f2 = stages[1].filter;
+    const double d1 = stages[0].target, d2 = stages[1].target;
 
     if (econMode == 0)
     {
@@ -358,10 +358,10 @@ void DualFilter::processGroup (ModuleBase* const* modules, int32_t count)
         {
             auto& f = *members[set][k];
             const auto& block = *memberBlocks[set][k];
-            first.load (k, f.parts[0].filter);
-            second.load (k, f.parts[1].filter);
-            firstBlock.set (k, f.parts[0].target, block.rt[0], block.modes[0]);
-            secondBlock.set (k, f.parts[1].target, block.rt[1], block.modes[1]);
+            first.load (k, f.stages[0].filter);
+            second.load (k, f.stages[1].filter);
+            firstBlock.set (k, f.stages[0].target, block.rt[0], block.modes[0]);
+            secondBlock.set (k, f.stages[1].target, block.rt[1], block.modes[1]);
             ins[k] = block.in;
             outs[k] = f.out;
         }
@@ -373,8 +373,8 @@ void DualFilter::processGroup (ModuleBase* const* modules, int32_t count)
         samples.scatter (outs, size, n);
         for (int32_t k = 0; k < size; ++k)
         {
-            first.store (k, members[set][k]->parts[0].filter);
-            second.store (k, members[set][k]->parts[1].filter);
+            first.store (k, members[set][k]->stages[0].filter);
+            second.store (k, members[set][k]->stages[1].filter);
         }
     }
 }

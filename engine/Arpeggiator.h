@@ -84,7 +84,7 @@ private:
 // audio thread inside the slice guard, which holds the lock, so it never
 // waits and the lists never change under it. All four lists have fixed
 // capacities made at construction; nothing here allocates after that. The
-// -20123/-20124 announcements (mode 1) go through the real-time route on the
+// -20123/-20124 announcements (queued) go through the real-time route on the
 // audio thread.
 class Arpeggiator : public ZEKMessageBroadcaster
 {
@@ -179,6 +179,14 @@ private:
 
     // Seconds per step for the Sync value and the normalised Rate.
     double stepPeriod (float sync, float rate) const noexcept;
+
+    // The tick's parts, in the order it runs them.
+    void followHold (float hold);
+    void followEnabled (float enabled);
+    void followMode (float modeValue);
+    void startPattern();
+    void stepWhenDue (double samplesPerStep, float swing, int octaveCount, int octaveSign, int mode);
+    void releaseElapsedNotes (double gate);
 
     void play (const ArpeggiatorNote& entry, int octaveIndex, bool announce);
     void stopSoundingNow();

@@ -1,45 +1,53 @@
 #include "engine/DefaultConnections.h"
 
+#include "engine/BusTable.h"
+#include "framework/ModuleIds.h"
+
 namespace
 {
 // Note-voice module ids.
-constexpr int noteInputBus = 0;
-constexpr int noteKeyboardFollow = 1;
-constexpr int envelope (int n) { return 1 + n; }              // AdsrEnvelope 1..5
-constexpr int wavetableOscillator (int n) { return 6 + n; }   // OSC slot 1..4
-constexpr int analogOscillator (int n) { return 10 + n; }
-constexpr int vpsOscillator (int n) { return 14 + n; }
-constexpr int mixer = 19;
-constexpr int insertSet1First = 20;   // 8 insert effects, 20..27
-constexpr int monoBypass1 = 28;
-constexpr int singleFilter = 29;
-constexpr int dualFilter = 30;
-constexpr int monoBypass2 = 31;
-constexpr int insertSet2First = 32;   // 32..39
-constexpr int monoBypass3 = 40;
-constexpr int vca = 41;
-constexpr int feedback = 42;
-constexpr int noteOutputBus = 43;
+constexpr int noteInputBus = ModuleId::noteInputBus;
+constexpr int noteKeyboardFollow = ModuleId::noteKeyboardFollow;
+constexpr int envelope (int n) { return ModuleId::envelope (n); }                           // AdsrEnvelope 1..5
+constexpr int wavetableOscillator (int n) { return ModuleId::wavetableOscillator (n); }     // OSC slot 1..4
+constexpr int analogOscillator (int n) { return ModuleId::analogOscillator (n); }
+constexpr int vpsOscillator (int n) { return ModuleId::vpsOscillator (n); }
+constexpr int mixer = ModuleId::mixer;
+constexpr int insertSet1First = ModuleId::firstInsertEffect (1);   // 8 insert effects in a row
+constexpr int monoBypass1 = ModuleId::insertBypass1;
+constexpr int singleFilter = ModuleId::singleFilter;
+constexpr int dualFilter = ModuleId::dualFilter;
+constexpr int monoBypass2 = ModuleId::filterBypass;
+constexpr int insertSet2First = ModuleId::firstInsertEffect (2);
+constexpr int monoBypass3 = ModuleId::insertBypass2;
+constexpr int vca = ModuleId::vca;
+constexpr int feedback = ModuleId::feedback;
+constexpr int noteOutputBus = ModuleId::noteOutputBus;
 
 // Master-effects module ids.
-constexpr int effectInputBus = 58;
-constexpr int effectSetFirst[3] = { 59, 70, 81 };   // nine effects each
-constexpr int stereoBypass[3] = { 68, 79, 90 };
-constexpr int stereoMixer1 = 69;
-constexpr int stereoMixer2 = 80;
-constexpr int effectOutputBus = 91;
-constexpr int chorus1 = 64;
-constexpr int bucketDelayOffset = 7;   // position of BucketDelay within a set
+constexpr int effectInputBus = ModuleId::effectInputBus;
+constexpr int effectSetFirst[3] = { ModuleId::firstMasterEffect (1), ModuleId::firstMasterEffect (2),
+                                    ModuleId::firstMasterEffect (3) };   // nine effects each
+constexpr int stereoBypass[3] = { ModuleId::stereoBypass (1), ModuleId::stereoBypass (2), ModuleId::stereoBypass (3) };
+constexpr int stereoMixer1 = ModuleId::stereoMixer (1);
+constexpr int stereoMixer2 = ModuleId::stereoMixer (2);
+constexpr int effectOutputBus = ModuleId::effectOutputBus;
+constexpr int chorus1 = ModuleId::masterEffect (1, ModuleType::Chorus);
+// Position of the bucket delay within a set.
+constexpr int bucketDelayOffset = ModuleId::masterEffect (1, ModuleType::BucketDelay) - effectSetFirst[0];
 
 // Program-voice module ids.
-constexpr int programKeyboardFollow = 45;
-constexpr int lfo (int n) { return 45 + n; }                  // WavetableLfo 1..5
-constexpr int sequencer (int n) { return 50 + n; }            // Sequencer 1..5
-constexpr int noise = 56;
-constexpr int programOutputBus = 57;
+constexpr int programKeyboardFollow = ModuleId::programKeyboardFollow;
+constexpr int lfo (int n) { return ModuleId::lfo (n); }                 // WavetableLfo 1..5
+constexpr int sequencer (int n) { return ModuleId::sequencer (n); }     // Sequencer 1..5
+constexpr int noise = ModuleId::noise;
+constexpr int programOutputBus = ModuleId::programOutputBus;
 
 // The sync inputs: input 3 of the analog oscillator, input 2 of the others.
-constexpr int syncInput (int oscillatorId) { return (oscillatorId >= 11 && oscillatorId <= 14) ? 3 : 2; }
+constexpr int syncInput (int oscillatorId)
+{
+    return getModuleTypeOfModuleId (oscillatorId) == ModuleType::AnalogOscillator ? 3 : 2;
+}
 } // namespace
 
 std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
@@ -112,13 +120,13 @@ std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
 
     // What the voice publishes: envelope stages and levels, oscillator values.
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ envelope (n), 1, noteOutputBus, 1 + n });
+        c.push_back ({ envelope (n), 1, noteOutputBus, BusChannel::noteEnvelopeStage (n) });
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ envelope (n), 0, noteOutputBus, 6 + n });
+        c.push_back ({ envelope (n), 0, noteOutputBus, BusChannel::noteEnvelopeLevel (n) });
     for (int n = 1; n <= 4; ++n)
     {
-        c.push_back ({ wavetableOscillator (n), 0, noteOutputBus, 11 + n });
-        c.push_back ({ analogOscillator (n), 0, noteOutputBus, 11 + n });
+        c.push_back ({ wavetableOscillator (n), 0, noteOutputBus, BusChannel::noteOscillator (n) });
+        c.push_back ({ analogOscillator (n), 0, noteOutputBus, BusChannel::noteOscillator (n) });
     }
 
     return c;
@@ -193,21 +201,21 @@ std::vector<DefaultConnection> makeProgramVoiceDefaultConnections()
     for (int n = 1; n <= 5; ++n)
         c.push_back ({ programKeyboardFollow, 2, lfo (n), 0 });
 
-    c.push_back ({ noise, 0, programOutputBus, 0 });
-    c.push_back ({ noise, 0, programOutputBus, 1 });
+    c.push_back ({ noise, 0, programOutputBus, BusChannel::noise });
+    c.push_back ({ noise, 0, programOutputBus, BusChannel::noise + 1 });
 
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ sequencer (n), 0, programOutputBus, 1 + n });
+        c.push_back ({ sequencer (n), 0, programOutputBus, BusChannel::programSequencerValue (n) });
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ lfo (n), 0, programOutputBus, 6 + n });
+        c.push_back ({ lfo (n), 0, programOutputBus, BusChannel::programLfoValue (n) });
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ lfo (n), 1, programOutputBus, 11 + n });
+        c.push_back ({ lfo (n), 1, programOutputBus, BusChannel::programLfoPhase (n) });
     for (int n = 1; n <= 5; ++n)
-        c.push_back ({ sequencer (n), 1, programOutputBus, 16 + n });
+        c.push_back ({ sequencer (n), 1, programOutputBus, BusChannel::programSequencerStep (n) });
 
-    c.push_back ({ programKeyboardFollow, 0, programOutputBus, 22 });
-    c.push_back ({ programKeyboardFollow, 1, programOutputBus, 23 });
-    c.push_back ({ programKeyboardFollow, 3, programOutputBus, 24 });
+    c.push_back ({ programKeyboardFollow, 0, programOutputBus, BusChannel::programKeyboardFollow });
+    c.push_back ({ programKeyboardFollow, 1, programOutputBus, BusChannel::programKeyboardFollow + 1 });
+    c.push_back ({ programKeyboardFollow, 3, programOutputBus, BusChannel::programKeyboardFollow + 2 });
 
     return c;
 }

@@ -188,7 +188,7 @@ long MidiMessageProcessor::noteOn (int channel, int note, float velocity)
     data.intParam1 = channel;
     data.intParam2 = note;
     data.floatParam1 = velocity;
-    return sendMessageData (data, 2);
+    return sendMessageData (data, SendMode::both);
 }
 
 long MidiMessageProcessor::noteOff (int channel, int note)
@@ -197,7 +197,7 @@ long MidiMessageProcessor::noteOff (int channel, int note)
     data.type = ZEKMessageType::msgNoteOff;
     data.intParam1 = channel;
     data.intParam2 = note;
-    return sendMessageData (data, 2);
+    return sendMessageData (data, SendMode::both);
 }
 
 long MidiMessageProcessor::controller (int, int controllerNumber, int value)
@@ -220,7 +220,7 @@ long MidiMessageProcessor::controller (int, int controllerNumber, int value)
         data.type = ZEKMessageType::msgMappedControllerValue;
         data.intParam1 = entry.parameter;
         data.floatParam1 = ((entry.max - entry.min) * position) + entry.min;
-        result = sendMessageData (data, 0);
+        result = sendMessageData (data, SendMode::direct);
     }
 
     return result;
@@ -231,7 +231,7 @@ long MidiMessageProcessor::pitchWheel (int, int value)
     ZEKMessageData data;
     data.type = ZEKMessageType::msgPitchWheel;
     data.intParam2 = value;
-    return sendMessageData (data, 2);
+    return sendMessageData (data, SendMode::both);
 }
 
 long MidiMessageProcessor::noteOnLocked (int channel, int note, float velocity)
@@ -257,7 +257,7 @@ long MidiMessageProcessor::queue (int32_t type, int32_t int1, int32_t int2, floa
     data.floatParam1 = float1;
     data.floatParam2 = float2;
     data.intParam3 = int3;
-    return sendMessageData (data, 1);
+    return sendMessageData (data, SendMode::queued);
 }
 
 //==============================================================================
@@ -722,7 +722,7 @@ void MidiMessageProcessor::requestSave()
 
     ZEKMessageData data;
     data.type = saveRequestCode;
-    saveRequests.sendMessageData (data, 1);
+    saveRequests.sendMessageData (data, SendMode::queued);
 }
 
 void MidiMessageProcessor::handleSaveRequest()

@@ -20,10 +20,10 @@ class ZEKSynthesizer;
 // Turns MIDI into bus messages and owns the controller mappings, MIDI learn
 // and the mapping file.
 //
-// Sends: -20106 note on, -20107 note off, -20109 pitch wheel (mode 2, queued
-// and direct), -20108 mapped controller value (mode 0, one per mapping),
-// -20121 program change and -20122 bank select (mode 1); the mapping
-// operations queue -20110, -20111, -20118, -20119 and -20120 (mode 1). On the
+// Sends: -20106 note on, -20107 note off, -20109 pitch wheel (SendMode::both),
+// -20108 mapped controller value (SendMode::direct, one per mapping),
+// -20121 program change and -20122 bank select (SendMode::queued); the mapping
+// operations queue -20110, -20111, -20118, -20119 and -20120. On the
 // audio thread every send takes the real-time route (by value, the queued part
 // through the lock-free FIFO); on the message thread the normal one.
 //

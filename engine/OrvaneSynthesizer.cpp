@@ -11,6 +11,7 @@
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleFactory.h"
 #include "framework/ModuleIdTable.h"
+#include "framework/ModuleIds.h"
 #include "framework/ModuleIdentifier.h"
 #include "framework/ModuleStorage.h"
 #include "framework/ZEKAudioThreadMarker.h"
@@ -19,6 +20,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -26,31 +28,52 @@
 
 namespace
 {
-constexpr int firstNoteId = 0;
-constexpr int firstProgramId = 44;
-constexpr int firstEffectId = 58;
-constexpr int firstGlobalId = 92;
+constexpr int firstNoteId = ModuleId::firstOfNoteVoice;
+constexpr int firstProgramId = ModuleId::firstOfProgramVoice;
+constexpr int firstEffectId = ModuleId::firstOfEffectVoice;
+constexpr int firstGlobalId = ModuleId::firstGlobal;
 
-constexpr int noteInputBusId = 0;
-constexpr int noteOutputBusId = 43;
-constexpr int programInputBusId = 44;
-constexpr int programKeyboardFollowId = 45;
-constexpr int programOutputBusId = 57;
-constexpr int effectInputBusId = 58;
-constexpr int effectOutputBusId = 91;
+constexpr int noteInputBusId = ModuleId::noteInputBus;
+constexpr int noteOutputBusId = ModuleId::noteOutputBus;
+constexpr int programInputBusId = ModuleId::programInputBus;
+constexpr int programKeyboardFollowId = ModuleId::programKeyboardFollow;
+constexpr int programOutputBusId = ModuleId::programOutputBus;
+constexpr int effectInputBusId = ModuleId::effectInputBus;
+constexpr int effectOutputBusId = ModuleId::effectOutputBus;
 
-// Note-voice modules are created in this order (module ids); it decides each
-// module's detune spread.
-constexpr int noteCreationOrder[44] = {
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-    20, 32, 21, 33, 22, 34, 23, 35, 24, 36, 25, 37, 26, 38, 27, 39,
-    28, 31, 40, 29, 30, 41, 42, 43
-};
+// The order in which the note-voice modules are created; it decides each
+// module's detune spread. By id up to the mixer, then each insert effect of
+// set 1 followed by its twin of set 2, the three bypasses, the filters and the
+// rest of the chain.
+constexpr std::array<int, 44> makeNoteCreationOrder()
+{
+    std::array<int, 44> order {};
+    size_t n = 0;
+    for (int id = ModuleId::noteInputBus; id <= ModuleId::mixer; ++id)
+        order[n++] = id;
+    for (int i = 0; i < ModuleId::insertBypass1 - ModuleId::firstInsertEffect (1); ++i)
+    {
+        order[n++] = ModuleId::firstInsertEffect (1) + i;
+        order[n++] = ModuleId::firstInsertEffect (2) + i;
+    }
+    for (int id : { ModuleId::insertBypass1, ModuleId::filterBypass, ModuleId::insertBypass2, ModuleId::singleFilter,
+                    ModuleId::dualFilter, ModuleId::vca, ModuleId::feedback, ModuleId::noteOutputBus })
+        order[n++] = id;
+    return order;
+}
+
+constexpr std::array<int, 44> noteCreationOrder = makeNoteCreationOrder();
 
 // Samples handed out per pass of the render; well below the ring size.
 constexpr int maxChunk = 4096;
 
-constexpr int fixedModules[] = { 0, 1, 19, 41, 43, 44, 45, 57, 58, 69, 80, 91 };
+// The modules that are always on: the buses, both keyboard follows, the
+// mixer, the VCA and the stereo mixers between the master-effect sets.
+constexpr int fixedModules[] = {
+    ModuleId::noteInputBus, ModuleId::noteKeyboardFollow, ModuleId::mixer, ModuleId::vca, ModuleId::noteOutputBus,
+    ModuleId::programInputBus, ModuleId::programKeyboardFollow, ModuleId::programOutputBus,
+    ModuleId::effectInputBus, ModuleId::stereoMixer (1), ModuleId::stereoMixer (2), ModuleId::effectOutputBus
+};
 
 // Room for preset connections beyond the default wiring in every entry, so
 // that connecting does not grow a list while holding the engine lock.
@@ -69,9 +92,9 @@ int firstIdOfProgramType (int programType) noexcept
 {
     switch (programType)
     {
-        case 1: return firstProgramId;
-        case 2: return firstEffectId;
-        case 3: return firstGlobalId;
+        case ProgramType::ProgramVoice: return firstProgramId;
+        case ProgramType::ProgramEffect: return firstEffectId;
+        case ProgramType::Synthesizer: return firstGlobalId;
         default: return firstNoteId;
     }
 }
@@ -220,7 +243,7 @@ long OrvaneSynthesizer::initialise()
     if (built)
         return 0;
 
-    // 1. Render state and bus tables.
+    // The render starts one slice ahead of what it hands out, from silence.
     pointTable (noteBus, noteBusBlocks, noteBusValues);
     pointTable (programBus, programBusBlocks, programBusValues);
     for (int k = 0; k < BusTable::numChannels; ++k)
@@ -234,30 +257,31 @@ long OrvaneSynthesizer::initialise()
     meterIndex = 0;
     std::memset (meterHistory, 0, sizeof (meterHistory));
 
-    // 2.-4. Sound, creation counter, identifiers.
+    // One counter for every module of the engine: a module's place in the
+    // creation order gives its detune spread.
     auto sound = std::make_unique<OrvaneSynthesizerSound>();
     ModuleCreationCounter counter;
     buildIdentifiers();
 
-    // 5. The master-effects voice, with a plain connection manager.
+    // The master-effects voice needs no per-voice connection manager: it is
+    // the only one of its kind.
     {
         auto* voice = new OrvaneEffectVoice();
         buildVoice (voice, firstEffectId, OrvaneEffectVoice::numModules, nullptr, counter, true);
         addVoice (voice);
     }
 
-    // 6. The program voice.
     {
         auto* voice = new OrvaneProgramVoice();
         buildVoice (voice, firstProgramId, OrvaneProgramVoice::numModules, nullptr, counter, false);
         addVoice (voice);
     }
 
-    // 7. The note voices, each reading the program-voice bus through its input bus.
+    // Every note voice reads the program voice's values through its input bus.
     for (int v = 0; v < numNoteVoices; ++v)
     {
         auto* voice = new OrvaneSynthesizerVoice();
-        buildVoice (voice, firstNoteId, OrvaneSynthesizerVoice::numModules, noteCreationOrder, counter, false);
+        buildVoice (voice, firstNoteId, OrvaneSynthesizerVoice::numModules, noteCreationOrder.data(), counter, false);
 
         // Every note voice's input bus presents the same program-voice values:
         // they are copied once per slice into outputs the buses share.
@@ -279,11 +303,12 @@ long OrvaneSynthesizer::initialise()
         for (int i = 0; i < numNoteVoiceModules; ++i)
             noteGroupProcesses[i] = findModuleGroupProcess (first->getModule (i));
 
-    // 8.-10. Default wiring, each kind followed by its output bus.
+    // The fixed wiring of each voice kind, then what its output bus writes
+    // into the bus tables. A note voice's audio goes to both blocks.
     makeDefaultConnections (makeNoteVoiceDefaultConnections());
     connectOutput (identifierTable[noteOutputBusId], 0, 0);
-    connectOutput (identifierTable[noteOutputBusId], 0, 1);   // both audio entries carry output 0
-    for (int k = 2; k <= 18; ++k)
+    connectOutput (identifierTable[noteOutputBusId], 0, 1);
+    for (int k = BusChannel::firstValue; k <= BusChannel::lastNoteValue; ++k)
         connectOutput (identifierTable[noteOutputBusId], k, k);
 
     makeDefaultConnections (makeEffectVoiceDefaultConnections());
@@ -291,12 +316,14 @@ long OrvaneSynthesizer::initialise()
     connectOutput (identifierTable[effectOutputBusId], 1, 1);
 
     makeDefaultConnections (makeProgramVoiceDefaultConnections());
-    for (int k = 0; k <= 24; ++k)
+    for (int k = 0; k <= BusChannel::lastProgramValue; ++k)
         connectOutput (identifierTable[programOutputBusId], k, k);
 
     reserveConnectionRoom();
 
-    // 11. Input buses of the program and master-effects voices.
+    // The program voice reads the note table as it is; the master-effects
+    // voice reads the decimated note mix, the note values and a selection of
+    // the program values.
     {
         const EngineLock::ScopedLockType lock (engineLock);
 
@@ -308,33 +335,35 @@ long OrvaneSynthesizer::initialise()
         {
             inputBus->setExternalInput (decimatedMix, 0);
             inputBus->setExternalInput (decimatedMix, 1);
-            for (int k = 2; k <= 18; ++k)
+            for (int k = BusChannel::firstValue; k <= BusChannel::lastNoteValue; ++k)
                 inputBus->setExternalInput (noteBus.channels[k], k);
-            for (int k = 19; k <= 28; ++k)
-                inputBus->setExternalInput (programBus.channels[k - 17], k);
-            inputBus->setExternalInput (programBus.channels[0], 29);   // first sample of the noise block
-            inputBus->setExternalInput (programBus.channels[22], 30);
-            inputBus->setExternalInput (programBus.channels[23], 31);
-            inputBus->setExternalInput (programBus.channels[24], 32);
+            for (int k = BusChannel::firstEffectProgramValue; k <= BusChannel::lastEffectProgramValue; ++k)
+                inputBus->setExternalInput (programBus.channels[k - BusChannel::effectFromProgram], k);
+            // the first sample of the noise block
+            inputBus->setExternalInput (programBus.channels[BusChannel::noise], BusChannel::effectNoise);
+            for (int k = 0; k < 3; ++k)
+                inputBus->setExternalInput (programBus.channels[BusChannel::programKeyboardFollow + k],
+                                            BusChannel::effectKeyboardFollow + k);
         }
     }
 
-    // 12. One config per module id, filed by its identifier.
+    // One config per module id, filed by its identifier.
     for (int id = 0; id < numModuleIds; ++id)
         sound->addModuleConfig (createModuleConfig (getModuleTypeOfModuleId (id), identifierTable[id]),
                                 getProgramTypeOfModuleId (id));
 
-    // 13. Wavetables, shared by the four wavetable-oscillator configs.
+    // Read once; the four wavetable oscillators share the list.
     loadWavetables (wavetablesFolderSet ? wavetablesFolder : ZEKFolders::getInstance()->wavetablesFolder, wavetables);
-    for (int id = 7; id <= 10; ++id)
-        if (auto* config = dynamic_cast<WavetableOscillatorConfig*> (sound->getModuleConfig (id, 0)))
+    for (int oscillator = 1; oscillator <= 4; ++oscillator)
+        if (auto* config = dynamic_cast<WavetableOscillatorConfig*> (
+                sound->getModuleConfig (ModuleId::wavetableOscillator (oscillator) - firstNoteId, ProgramType::Voice)))
             config->wavetables = wavetables;
 
-    // 14. The twelve modules that are always on.
     for (int id : fixedModules)
         setModuleActive (identifierTable[id], 1);
 
-    // 15.-16. The sound joins the engine and every voice gets its configs.
+    // The sound joins the engine last, so that no voice sees a config before
+    // it is complete.
     {
         const EngineLock::ScopedLockType lock (engineLock);
         sounds.add (sound.release());
@@ -403,39 +432,46 @@ void OrvaneSynthesizer::remapSource (ModuleIdentifierBase*& source, int& sourceO
     int newId = -1;
     int newOutput = sourceOutput;
 
-    const bool isLfo = id >= 46 && id <= 50;
-    const bool isSequencer = id >= 51 && id <= 55;
-    const bool isNoise = id == 56;
-    const bool isNoteKeyboardFollow = id == 1;
-    const bool isEnvelope = id >= 2 && id <= 6;
-    const bool isOscillator = id >= 7 && id <= 18;
-    const int oscillatorSlot = isOscillator ? (id - 7) % 4 + 1 : 0;
+    const int type = getModuleTypeOfModuleId (id);
+    const int instance = getInstanceOfModuleId (id);   // modulation channel or oscillator slot
+    const bool isLfo = type == ModuleType::WavetableLfo;
+    const bool isSequencer = type == ModuleType::Sequencer;
+    const bool isNoise = id == ModuleId::noise;
+    const bool isNoteKeyboardFollow = id == ModuleId::noteKeyboardFollow;
+    const bool isEnvelope = type == ModuleType::AdsrEnvelope;
+    const bool isOscillator = type == ModuleType::WavetableOscillator || type == ModuleType::AnalogOscillator
+                              || type == ModuleType::VPSOscillator;
 
+    // Each voice kind reads the other kinds' values at the bus channels its
+    // input bus is pointed at (see initialise).
     switch (destination->programType)
     {
-        case 0:   // note voice: program-voice values through the note input bus
-            if (isLfo)              { newId = noteInputBusId; newOutput = 7 + (id - 46); }
-            else if (isSequencer)   { newId = noteInputBusId; newOutput = 2 + (id - 51); }
-            else if (isNoise)       { newId = noteInputBusId; newOutput = 0; }
+        case ProgramType::Voice:
+            newId = noteInputBusId;
+            if (isLfo)              newOutput = BusChannel::programLfoValue (instance);
+            else if (isSequencer)   newOutput = BusChannel::programSequencerValue (instance);
+            else if (isNoise)       newOutput = BusChannel::noise;
+            else                    newId = -1;
             break;
 
-        case 1:   // program voice: note-voice values through the program input bus
-            if (isNoteKeyboardFollow) { newId = programKeyboardFollowId; }
-            else if (isEnvelope)      { newId = programInputBusId; newOutput = 7 + (id - 2); }
-            else if (isOscillator)    { newId = programInputBusId; newOutput = 11 + oscillatorSlot; }
+        case ProgramType::ProgramVoice:
+            newId = programInputBusId;
+            if (isNoteKeyboardFollow)   newId = programKeyboardFollowId;
+            else if (isEnvelope)        newOutput = BusChannel::noteEnvelopeLevel (instance);
+            else if (isOscillator)      newOutput = BusChannel::noteOscillator (instance);
+            else                        newId = -1;
             break;
 
-        case 2:   // master effects: both other kinds through the effect input bus
+        case ProgramType::ProgramEffect:
+            newId = effectInputBusId;
             if (isNoteKeyboardFollow)
-            {
-                newId = effectInputBusId;
-                newOutput = sourceOutput == 3 ? 32 : (sourceOutput == 1 ? 31 : 30);
-            }
-            else if (isEnvelope)    { newId = effectInputBusId; newOutput = 7 + (id - 2); }
-            else if (isOscillator)  { newId = effectInputBusId; newOutput = 11 + oscillatorSlot; }
-            else if (isLfo)         { newId = effectInputBusId; newOutput = 24 + (id - 46); }
-            else if (isSequencer)   { newId = effectInputBusId; newOutput = 19 + (id - 51); }
-            else if (isNoise)       { newId = effectInputBusId; newOutput = 29; }
+                newOutput = BusChannel::effectKeyboardFollow + (sourceOutput == 3 ? 2 : (sourceOutput == 1 ? 1 : 0));
+            else if (isEnvelope)    newOutput = BusChannel::noteEnvelopeLevel (instance);
+            else if (isOscillator)  newOutput = BusChannel::noteOscillator (instance);
+            else if (isLfo)         newOutput = BusChannel::programLfoValue (instance) + BusChannel::effectFromProgram;
+            else if (isSequencer)   newOutput = BusChannel::programSequencerValue (instance) + BusChannel::effectFromProgram;
+            else if (isNoise)       newOutput = BusChannel::effectNoise;
+            else                    newId = -1;
             break;
 
         default:
@@ -485,7 +521,7 @@ ConnectionRecord* OrvaneSynthesizer::addConnection (ModuleIdentifierBase* source
     message.type = ZEKMessageType::msgConnectionAdded;
     message.intParam2 = 0;
     message.pointerParam = added;
-    sendMessageData (message, 0);
+    sendMessageData (message, SendMode::direct);
 
     return added;
 }
@@ -506,7 +542,7 @@ void OrvaneSynthesizer::removeConnection (ConnectionRecord* record)
     message.type = ZEKMessageType::msgConnectionRemoved;
     message.intParam2 = 0;
     message.pointerParam = &copy;
-    sendMessageData (message, 0);
+    sendMessageData (message, SendMode::direct);
 }
 
 void OrvaneSynthesizer::clearConnections()
@@ -520,7 +556,7 @@ void OrvaneSynthesizer::clearConnections()
         message.type = ZEKMessageType::msgConnectionRemoved;
         message.intParam2 = 0;
         message.pointerParam = &copy;
-        sendMessageData (message, 0);
+        sendMessageData (message, SendMode::direct);
     }
 
     for (auto* record : connectionRecords)
@@ -574,15 +610,15 @@ long OrvaneSynthesizer::render (float** outputs, int numSamples)
         return 0;
     }
 
-    // 1. Volume target, one gain step per call.
+    // The gain moves one step towards the volume per call, so a volume change never clicks.
     const float target = volumeTarget (getSetting (masterVolume));
     gain = stepGain (gain, target);
 
-    // 2. Tempo from the sound, unless a host drives it.
+    // Tempo from the sound, unless a host drives it.
     if (getUsePresetTempo() || getSetting (externHostSync) == 0.0f)
         applyTempo (static_cast<double> (getSetting (presetBpm)));
 
-    // 3. and 5. A slice is rendered whenever the sample count passes a
+    // A slice is rendered whenever the sample count passes a
     // multiple of 32, then the rings hand out the samples asked for, one slice
     // behind. Long calls go in chunks so that no slice overwrites samples that
     // have not been handed out yet.
@@ -605,7 +641,8 @@ long OrvaneSynthesizer::render (float** outputs, int numSamples)
         done += chunk;
     }
 
-    // 6. Level meters from the first effect samples of the last slice.
+    // Level meters from the first effect samples of the last slice: cheap, and
+    // enough for a meter that the interface polls ten times a second.
     const float* effectLeft = effectBus.channels[0];
     const float* effectRight = effectBus.channels[1];
     meterHistory[0][meterIndex] = std::abs (effectLeft[0]) * target;
@@ -859,7 +896,7 @@ void OrvaneSynthesizer::renderSlice()
 
         if (v < numNoteVoices)
             for (int k = 0; k < numDisplayValues; ++k)
-                displayValues[v][k].store (*noteBus.channels[2 + k], std::memory_order_relaxed);
+                displayValues[v][k].store (*noteBus.channels[BusChannel::firstValue + k], std::memory_order_relaxed);
     }
 
     // Decimation to the device rate; a NaN of a note voice counts as 0.

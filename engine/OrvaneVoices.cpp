@@ -3,12 +3,15 @@
 #include "engine/OrvaneConnectionManager.h"
 #include "framework/ModuleBase.h"
 #include "framework/ModuleIdentifier.h"
+#include "framework/ModuleIds.h"
 
 #include <cstring>
 
 namespace
 {
-constexpr int keyboardFollowIndex = 1;
+// Position of the keyboard follow among a voice's modules, in the note and the program voice alike.
+constexpr int keyboardFollowIndex = ModuleId::noteKeyboardFollow - ModuleId::firstOfNoteVoice;
+static_assert (keyboardFollowIndex == ModuleId::programKeyboardFollow - ModuleId::firstOfProgramVoice);
 
 int clampNote (int note) noexcept
 {

@@ -2,6 +2,7 @@
 
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleIdentifier.h"
+#include "framework/ModuleIds.h"
 #include "framework/ParameterInfo.h"
 #include "framework/ZEKResult.h"
 
@@ -131,10 +132,10 @@ int OrvaneSynthesizerSound::getSectionStart (int programType) noexcept
 {
     switch (programType)
     {
-        case 1: return 44;
-        case 2: return 58;
-        case 3: return 92;
-        default: return 0;
+        case ProgramType::ProgramVoice: return ModuleId::firstOfProgramVoice;
+        case ProgramType::ProgramEffect: return ModuleId::firstOfEffectVoice;
+        case ProgramType::Synthesizer: return ModuleId::firstGlobal;
+        default: return ModuleId::firstOfNoteVoice;
     }
 }
 
@@ -170,10 +171,10 @@ int OrvaneSynthesizerSound::getNumModuleConfigs (int programType)
 {
     switch (programType)
     {
-        case 1: return 14;
-        case 2: return 34;
-        case 3: return 4;
-        default: return 44;
+        case ProgramType::ProgramVoice: return ModuleId::firstOfEffectVoice - ModuleId::firstOfProgramVoice;
+        case ProgramType::ProgramEffect: return ModuleId::firstGlobal - ModuleId::firstOfEffectVoice;
+        case ProgramType::Synthesizer: return numModuleIds - ModuleId::firstGlobal;
+        default: return ModuleId::firstOfProgramVoice - ModuleId::firstOfNoteVoice;
     }
 }
 

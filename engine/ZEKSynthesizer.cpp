@@ -30,7 +30,7 @@ ZEKSynthesizer::~ZEKSynthesizer()
 void ZEKSynthesizer::destroyEngine()
 {
     arpeggiator.reset();
-    monoStackSize = 0;
+    monoStack.clear();
 
     synthesizerConfig.store (nullptr, std::memory_order_release);
     currentSound = nullptr;
@@ -411,8 +411,13 @@ long ZEKSynthesizer::setModelConfig (SynthesizerSoundBase* sound)
     const EngineLock::ScopedLockType lock (engineLock);
 
     currentSound = sound;
-    synthesizerConfig.store (sound != nullptr ? sound->getModuleConfig (0, 3) : nullptr, std::memory_order_release);
-    arpeggiator->setParameterSource (sound != nullptr ? sound->getModuleConfig (1, 3) : nullptr);
+    // Configs are numbered within their program type.
+    auto globalConfig = [sound] (int moduleId) {
+        return sound != nullptr ? sound->getModuleConfig (moduleId - ModuleId::firstGlobal, ProgramType::Synthesizer)
+                                : nullptr;
+    };
+    synthesizerConfig.store (globalConfig (ModuleId::synthesizer), std::memory_order_release);
+    arpeggiator->setParameterSource (globalConfig (ModuleId::arpeggiator));
     return 0;
 }
 
@@ -454,45 +459,16 @@ long ZEKSynthesizer::resetArpeggiator()
 }
 
 //==============================================================================
-void ZEKSynthesizer::pushMonoNote (int note) noexcept
-{
-    // A full stack ignores further keys.
-    if (monoStackSize < monoStackCapacity)
-        monoStack[monoStackSize++] = note;
-}
-
-void ZEKSynthesizer::removeMonoNote (int note) noexcept
-{
-    for (int i = 0; i < monoStackSize; ++i)
-    {
-        if (monoStack[i] != note)
-            continue;
-
-        for (int j = i + 1; j < monoStackSize; ++j)
-            monoStack[j - 1] = monoStack[j];
-        --monoStackSize;
-        return;
-    }
-}
-
-bool ZEKSynthesizer::isOnMonoStack (int note) const noexcept
-{
-    for (int i = 0; i < monoStackSize; ++i)
-        if (monoStack[i] == note)
-            return true;
-    return false;
-}
-
 int ZEKSynthesizer::getMonoStackSize() const
 {
     const EngineLock::ScopedLockType lock (engineLock);
-    return monoStackSize;
+    return monoStack.getSize();
 }
 
 int ZEKSynthesizer::getMonoStackNote (int position) const
 {
     const EngineLock::ScopedLockType lock (engineLock);
-    return (position >= 0 && position < monoStackSize) ? monoStack[position] : -1;
+    return monoStack.getNote (position);
 }
 
 long ZEKSynthesizer::noteOn (int channel, int note, float velocity)
@@ -521,13 +497,13 @@ long ZEKSynthesizer::noteOn (int channel, int note, float velocity)
             {
                 if (! pushed)
                 {
-                    pushMonoNote (note);
+                    monoStack.push (note);
                     pushed = true;
 
-                    if (monoStackSize >= 2)
+                    if (monoStack.getSize() >= 2)
                     {
                         if (auto* first = noteVoices.getFirst())
-                            first->legatoNote (monoStack[monoStackSize - 1],
+                            first->legatoNote (monoStack.getFromNewest (0),
                                                getSetting (monoModeLegato) != 0.0f ? 2 : 1, 1.0f);
                         return 0;
                     }
@@ -546,31 +522,9 @@ long ZEKSynthesizer::noteOn (int channel, int note, float velocity)
 
 VoiceBase* ZEKSynthesizer::findVoice (SynthesizerSoundBase* sound, bool canSteal, int)
 {
+    // The polyphony changes only under the engine lock, so one read serves the search.
     const EngineLock::ScopedLockType lock (engineLock);
-    const int numVoices = noteVoices.size();
-
-    // The polyphony is read again at each step; the voice count bounds it.
-    for (int i = 0; i < numVoices && static_cast<float> (i) < getSetting (voicePolyphony); ++i)
-    {
-        auto* voice = noteVoices.getUnchecked (i);
-        if (voice->note < 0 && voice->canPlaySound (sound))
-            return voice;
-    }
-
-    if (! canSteal)
-        return nullptr;
-
-    VoiceBase* oldest = nullptr;
-    for (int i = 0; i < numVoices && static_cast<float> (i) < getSetting (voicePolyphony); ++i)
-    {
-        auto* voice = noteVoices.getUnchecked (i);
-        if (! voice->canPlaySound (sound))
-            continue;
-        // Strictly smaller: on equal start orders the lower index wins.
-        if (oldest == nullptr || voice->startOrder < oldest->startOrder)
-            oldest = voice;
-    }
-    return oldest;
+    return findNoteVoice (noteVoices, getSetting (voicePolyphony), sound, canSteal);
 }
 
 long ZEKSynthesizer::noteOff (int channel, int note, bool allowTailOff)
@@ -596,26 +550,26 @@ long ZEKSynthesizer::noteOff (int channel, int note, bool allowTailOff)
     }
 
     // Mono mode. A key that is not on the stack changes nothing.
-    if (monoStackSize == 0 || ! isOnMonoStack (note))
+    if (! monoStack.contains (note))
         return 0;
 
     auto* first = noteVoices.getFirst();
 
-    if (monoStackSize == 1)
+    if (monoStack.getSize() == 1)
     {
-        removeMonoNote (note);
+        monoStack.remove (note);
         if (first != nullptr)
             first->stopNote (allowTailOff);
         return 0;
     }
 
-    if (monoStack[monoStackSize - 1] == note)
+    if (monoStack.getFromNewest (0) == note)
     {
         if (first != nullptr)
-            first->legatoNote (monoStack[monoStackSize - 2], getSetting (monoModeLegato) != 0.0f ? 2 : 1, 1.0f);
+            first->legatoNote (monoStack.getFromNewest (1), getSetting (monoModeLegato) != 0.0f ? 2 : 1, 1.0f);
     }
 
-    removeMonoNote (note);
+    monoStack.remove (note);
     return 0;
 }
 
@@ -640,7 +594,7 @@ long ZEKSynthesizer::pitchWheel (int, int value14)
 long ZEKSynthesizer::clearMonoNoteStack()
 {
     const EngineLock::ScopedLockType lock (engineLock);
-    monoStackSize = 0;
+    monoStack.clear();
     return 0;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/Arpeggiator.h"
+#include "engine/VoiceAllocation.h"
 #include "engine/ZEKSynthesizerInterface.h"
 #include "framework/EngineLock.h"
+#include "framework/ModuleParameters.h"
 #include "framework/ZEKMessageBroadcaster.h"
 #include "framework/ZEKMessageListener.h"
 
@@ -15,8 +17,9 @@
 class ModuleConfig;
 
 // The voice manager: voice lists by kind, the sound, note start and stop with
-// voice search and stealing, unison, the mono note stack with legato, pitch
-// wheel, parameter values and the engine settings they drive, sample rate and
+// voice search and stealing, unison, the mono note stack with legato (the
+// search and the stack themselves in VoiceAllocation.h), pitch wheel,
+// parameter values and the engine settings they drive, sample rate and
 // connections. OrvaneSynthesizer adds the product's engine and render.
 //
 // Locking: structural edits (notes, connections, module switching, rates,
@@ -29,27 +32,27 @@ class ZEKSynthesizer : public ZEKSynthesizerInterface,
                        public ZEKMessageBroadcaster
 {
 public:
-    static constexpr int monoStackCapacity = 256;
+    static constexpr int monoStackCapacity = MonoNoteStack::capacity;
     static constexpr int maxUnisonVoices = 32;
 
-    // Indexes of the engine settings in the SynthesizerModule config (id 92).
+    // Indexes of the engine settings in the SynthesizerModule config.
     enum Setting
     {
-        voicePolyphony = 0,
-        unisonOn = 1,
-        numUnisonVoices = 2,
-        globalDetuneSetting = 3,
-        monoModeLegato = 4,
-        noteStealingAlgo = 5,
-        presetBpm = 6,
-        externHostSync = 7,
-        masterTuneSetting = 8,
-        masterVolume = 9,
-        econMode = 10,
-        timelineSyncSetting = 11
+        voicePolyphony = SynthesizerModuleParameter::VoicePolyphony,
+        unisonOn = SynthesizerModuleParameter::UnisonOn,
+        numUnisonVoices = SynthesizerModuleParameter::NumUnisonVoices,
+        globalDetuneSetting = SynthesizerModuleParameter::GlobalDetune,
+        monoModeLegato = SynthesizerModuleParameter::MonoModeLegato,
+        noteStealingAlgo = SynthesizerModuleParameter::NoteStealingAlgo,
+        presetBpm = SynthesizerModuleParameter::PresetBpm,
+        externHostSync = SynthesizerModuleParameter::ExternHostSync,
+        masterTuneSetting = SynthesizerModuleParameter::MasterTune,
+        masterVolume = SynthesizerModuleParameter::MasterVolume,
+        econMode = SynthesizerModuleParameter::EconMode,
+        timelineSyncSetting = SynthesizerModuleParameter::TimelineSync
     };
 
-    static constexpr int synthesizerModuleId = 92;
+    static constexpr int synthesizerModuleId = ModuleId::synthesizer;
 
     ZEKSynthesizer();
     ~ZEKSynthesizer() override;
@@ -163,8 +166,7 @@ protected:
     int currentSoundIndex = 0;
     double sampleRate = 44100.0;
     std::atomic<double> publishedSampleRate { 44100.0 };
-    int monoStack[monoStackCapacity] {};
-    int monoStackSize = 0;
+    MonoNoteStack monoStack;
     std::unique_ptr<Arpeggiator> arpeggiator;
     int32_t startOrderCounter = 0;
     bool stealAllowed = true;
@@ -181,9 +183,5 @@ protected:
     std::atomic<float> levelMeterRight { 0.0f };
 
 private:
-    void pushMonoNote (int note) noexcept;
-    void removeMonoNote (int note) noexcept;
-    bool isOnMonoStack (int note) const noexcept;
-
     JUCE_DECLARE_NON_COPYABLE (ZEKSynthesizer)
 };

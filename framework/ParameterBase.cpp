@@ -28,8 +28,8 @@ long ParameterBase::setValue (const ParameterInfo& record, bool synchronous, flo
 
     // Synchronous without touching the broadcaster's shared flag, which
     // another thread may be reading.
-    return synchronous ? sendMessageData (data, 1, true)
-                       : sendMessageData (data, 0, isSynchronousDispatch());
+    return synchronous ? sendMessageData (data, SendMode::queued, true)
+                       : sendMessageData (data, SendMode::direct, isSynchronousDispatch());
 }
 
 long ParameterBase::getNormalisedValue (float* out)

@@ -52,7 +52,7 @@ long ParameterManagerBase::setParameterNormalised (int32_t index, float value)
     changed.floatParam1 = value;
     changed.floatParam2 = plain;
     changed.pointerParam = &info.identifier;
-    sendMessageData (changed, 1);
+    sendMessageData (changed, SendMode::queued);
 
     return ZEKResult::ok;
 }

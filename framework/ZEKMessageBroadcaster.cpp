@@ -213,7 +213,7 @@ long ZEKMessageBroadcaster::sendMessage (ZEKMessage* message, int mode)
         return ZEKResult::nullMessage;
 
     const bool synchronous = isSynchronousDispatch();
-    if (! synchronous && (mode < 0 || mode > 2))
+    if (! synchronous && (mode < SendMode::direct || mode > SendMode::both))
         return ZEKResult::invalidSendMode;
 
     const bool marked = ZEKAudioThreadMarker::isCurrentThreadMarked();
@@ -240,12 +240,12 @@ long ZEKMessageBroadcaster::sendMessage (ZEKMessage* message, int mode)
 
     switch (mode)
     {
-        case 0:
+        case SendMode::direct:
             deliver (directListeners, *message);
             delete message;
             break;
 
-        case 1:
+        case SendMode::queued:
             if (marked)
             {
                 pushRealtime (*message);
@@ -259,7 +259,7 @@ long ZEKMessageBroadcaster::sendMessage (ZEKMessage* message, int mode)
             }
             break;
 
-        default: // 2
+        default: // SendMode::both
             if (marked)
             {
                 pushRealtime (*message);
@@ -288,7 +288,7 @@ long ZEKMessageBroadcaster::sendMessageData (const ZEKMessageData& data, int mod
 
 long ZEKMessageBroadcaster::sendMessageData (const ZEKMessageData& data, int mode, bool synchronous)
 {
-    if (! synchronous && (mode < 0 || mode > 2))
+    if (! synchronous && (mode < SendMode::direct || mode > SendMode::both))
         return ZEKResult::invalidSendMode;
 
     const bool marked = ZEKAudioThreadMarker::isCurrentThreadMarked();
@@ -308,7 +308,7 @@ long ZEKMessageBroadcaster::sendMessageData (const ZEKMessageData& data, int mod
         return ZEKResult::ok;
     }
 
-    if (mode == 0)
+    if (mode == SendMode::direct)
     {
         ZEKMessage message (data);
         deliver (directListeners, message);
@@ -318,7 +318,7 @@ long ZEKMessageBroadcaster::sendMessageData (const ZEKMessageData& data, int mod
     if (marked)
     {
         pushRealtime (data);
-        if (mode == 2)
+        if (mode == SendMode::both)
         {
             ZEKMessage message (data);
             deliver (directListeners, message);
@@ -327,7 +327,7 @@ long ZEKMessageBroadcaster::sendMessageData (const ZEKMessageData& data, int mod
     }
 
     auto* message = new ZEKMessage (data);
-    if (mode == 1)
+    if (mode == SendMode::queued)
     {
         postMessage (message);
         return ZEKResult::ok;

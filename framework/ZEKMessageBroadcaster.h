@@ -9,17 +9,30 @@
 #include <atomic>
 #include <cstdint>
 
+// How a send travels: to the direct list only, queued for the message-thread
+// list only, or both. Sends take the mode as an int, so that a value outside
+// these three reaches the bus and is refused (-10214) instead of being cast.
+namespace SendMode
+{
+enum : int
+{
+    direct = 0,
+    queued = 1,
+    both = 2
+};
+} // namespace SendMode
+
 // Publisher of bus messages. Direct listeners are called at once on the
 // sender's thread; message-thread listeners are called later on the message
-// thread. Send modes: 0 direct only, 1 queued only, 2 both. With synchronous
-// dispatch set, every send goes to the direct list and then, on the message
-// thread, to the message-thread list before returning (from any other thread
-// the message-thread part is queued instead).
+// thread, as the send mode says. With synchronous dispatch set, every send goes
+// to the direct list and then, on the message thread, to the message-thread
+// list before returning (from any other thread the message-thread part is
+// queued instead).
 //
 // Real-time route: on a thread carrying a ZEKAudioThreadMarker, queued sends
 // copy the message into a preallocated lock-free queue that a timer drains on
 // the message thread every few milliseconds, in send order. sendMessageData()
-// allocates nothing on such a thread (nor in mode 0 on any thread).
+// allocates nothing on such a thread (nor for a direct send on any thread).
 //
 // Listener lists are changed only on the message thread. Listeners are
 // borrowed: the broadcaster never deletes one.
@@ -37,16 +50,17 @@ public:
     virtual long removeListener (ZEKMessageListener* listener);   // message-thread list
 
     // Takes ownership of message unless the result is -10214 (bad mode) or
-    // -10203 (null). Mode 0 and synchronous sends delete it before returning;
-    // modes 1 and 2 hand it to the queue, which releases it after delivery.
+    // -10203 (null). Direct and synchronous sends delete it before returning;
+    // queued ones hand it to the queue, which releases it after delivery.
+    // `mode` is a SendMode.
     virtual long sendMessage (ZEKMessage* message, int mode);
 
     virtual void setSynchronousDispatch (bool shouldBeSynchronous);
     virtual bool isSynchronousDispatch() const;
 
     // Sends a copy of data with the same routing as sendMessage. Allocation-free
-    // on a marked thread and in mode 0; elsewhere modes 1 and 2 allocate the
-    // queued copy.
+    // on a marked thread and for a direct send; elsewhere a queued send
+    // allocates the queued copy.
     long sendMessageData (const ZEKMessageData& data, int mode);
 
     int getNumDirectListeners() const noexcept { return directListeners.size(); }

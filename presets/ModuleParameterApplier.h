@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ModuleParameters.h"
+
 #include <juce_core/juce_core.h>
 
 class ZEKAudioProcessorInterface;
@@ -12,7 +14,8 @@ struct ModuleApplyCounts
 };
 
 // The preset tempo carries the tempo itself, not a normalised value.
-constexpr int presetTempoParameter = 637;
+constexpr int presetTempoParameter = getParameterIndex (ModuleId::synthesizer,
+                                                       SynthesizerModuleParameter::PresetBpm);
 constexpr double maximumPresetTempo = 320.0;
 
 // Sets every parameter of one module instance from the attributes of a

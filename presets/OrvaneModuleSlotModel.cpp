@@ -2,6 +2,7 @@
 
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ModuleIdentifier.h"
+#include "framework/ModuleIds.h"
 
 #include <vector>
 
@@ -178,27 +179,29 @@ std::vector<SlotLayout> slotLayouts()
 {
     std::vector<SlotLayout> layouts;
 
-    for (int k = 0; k < 4; ++k)
-        layouts.push_back ({ 1 + k, { 11 + k, 7 + k, 15 + k }, -1, false });
+    for (int k = 1; k <= 4; ++k)
+        layouts.push_back ({ k, { ModuleId::analogOscillator (k), ModuleId::wavetableOscillator (k),
+                                  ModuleId::vpsOscillator (k) }, -1, false });
 
-    layouts.push_back ({ 5, { 56 }, -1, false });
-    layouts.push_back ({ 6, { 42 }, -1, false });
-    layouts.push_back ({ 7, { 19 }, -1, true });
-    layouts.push_back ({ 8, range (20, 8), 28, false });
-    layouts.push_back ({ 9, range (32, 8), 40, false });
-    layouts.push_back ({ 10, { 29, 30 }, 31, false });
+    layouts.push_back ({ 5, { ModuleId::noise }, -1, false });
+    layouts.push_back ({ 6, { ModuleId::feedback }, -1, false });
+    layouts.push_back ({ 7, { ModuleId::mixer }, -1, true });
+    layouts.push_back ({ 8, range (ModuleId::firstInsertEffect (1), 8), ModuleId::insertBypass1, false });
+    layouts.push_back ({ 9, range (ModuleId::firstInsertEffect (2), 8), ModuleId::insertBypass2, false });
+    layouts.push_back ({ 10, { ModuleId::singleFilter, ModuleId::dualFilter }, ModuleId::filterBypass, false });
 
-    for (int k = 0; k < 5; ++k)
-        layouts.push_back ({ 11 + k, { 2 + k, 46 + k, 51 + k }, -1, false });
+    for (int k = 1; k <= 5; ++k)
+        layouts.push_back ({ 10 + k, { ModuleId::envelope (k), ModuleId::lfo (k), ModuleId::sequencer (k) }, -1,
+                             false });
 
-    layouts.push_back ({ 17, range (59, 9), 68, false });
-    layouts.push_back ({ 18, range (70, 9), 79, false });
-    layouts.push_back ({ 19, range (81, 9), 90, false });
-    layouts.push_back ({ 20, { 41 }, -1, true });
-    layouts.push_back ({ 21, { 93 }, -1, true });
+    for (int set = 1; set <= 3; ++set)
+        layouts.push_back ({ 16 + set, range (ModuleId::firstMasterEffect (set), 9), ModuleId::stereoBypass (set),
+                             false });
+    layouts.push_back ({ 20, { ModuleId::vca }, -1, true });
+    layouts.push_back ({ 21, { ModuleId::arpeggiator }, -1, true });
 
     // The note voice's keyboard follow comes last, after every other slot.
-    layouts.push_back ({ 16, { 1 }, -1, true });
+    layouts.push_back ({ 16, { ModuleId::noteKeyboardFollow }, -1, true });
     return layouts;
 }
 } // namespace

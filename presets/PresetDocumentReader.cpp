@@ -1,6 +1,7 @@
 #include "app/ZEKAudioProcessorInterface.h"
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ModuleIdTable.h"
+#include "framework/ModuleIds.h"
 #include "framework/ModuleIdentifier.h"
 #include "framework/RealNumberText.h"
 #include "presets/ModuleParameterApplier.h"
@@ -97,7 +98,7 @@ int limitSourcePin (int moduleType, int pin)
     }
 }
 
-constexpr int testToneModuleId = 95;
+constexpr int testToneModuleId = ModuleId::unsavedConfiguration;
 
 int toInt (juce::int64 value)
 {

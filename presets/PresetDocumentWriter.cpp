@@ -3,6 +3,7 @@
 #include "engine/SynthesizerSound.h"
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleIdTable.h"
+#include "framework/ModuleIds.h"
 #include "framework/ModuleIdentifier.h"
 #include "framework/ModuleParameterNames.h"
 #include "framework/ParameterInfoBase.h"
@@ -45,8 +46,8 @@ void appendParameterAttributes (juce::XmlElement& element, ModuleConfig& config,
 
 namespace
 {
-constexpr int notWrittenModuleId = 95;   // the test-tone switch is never stored
-constexpr int programKeyboardFollowId = 45;
+constexpr int notWrittenModuleId = ModuleId::unsavedConfiguration;   // the test-tone switch is never stored
+constexpr int programKeyboardFollowId = ModuleId::programKeyboardFollow;
 
 void setModuleNames (juce::XmlElement& element, int moduleId)
 {

@@ -183,13 +183,13 @@ void OrvanePresetManager::postBracketMarkers()
     // Behind everything in the message queue (changes from the interface and
     // OSC) ...
     marker.intParam2 = queuedRoute;
-    markerBus->sendMessageData (marker, 1);
+    markerBus->sendMessageData (marker, SendMode::queued);
 
     // ... and behind everything on the real-time route (changes made by
     // mapped controllers on the audio thread).
     marker.intParam2 = realtimeRoute;
     const ZEKAudioThreadMarker realtime;
-    markerBus->sendMessageData (marker, 1);
+    markerBus->sendMessageData (marker, SendMode::queued);
 }
 
 //==============================================================================

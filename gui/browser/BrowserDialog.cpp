@@ -49,7 +49,7 @@ juce::Font BrowserDialog::textFont (float height)
 
 void BrowserDialog::styleButton (ZEK2dButton& button)
 {
-    const auto accent = ZEKPalette::colour (34);
+    const auto accent = ZEKPalette::colour (ZEKPalette::accent);
     button.normalColour = accent;
     button.overColour = accent.withBrightness (0.7f);
     button.downColour = accent.withBrightness (0.9f);
@@ -69,14 +69,14 @@ void BrowserDialog::styleNameEditor (juce::TextEditor& editor, float fontHeight,
     editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
     editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
     editor.setColour (juce::TextEditor::shadowColourId, juce::Colour (0x00000000));
-    editor.setColour (juce::TextEditor::textColourId, ZEKPalette::colour (34));
+    editor.setColour (juce::TextEditor::textColourId, ZEKPalette::colour (ZEKPalette::accent));
 }
 
 void BrowserDialog::styleMessageLabel (OrvaneLabel& label, float fontHeight)
 {
     label.fontHeight = fontHeight;
     label.setFont (getDefaultFontManager().getLabelFont().withHeight (fontHeight));
-    label.setCustomColour (ZEKPalette::colour (34), true);
+    label.setCustomColour (ZEKPalette::colour (ZEKPalette::accent), true);
     label.setJustificationType (juce::Justification::centred);
 }
 

@@ -36,7 +36,7 @@ void DeleteBankDialog::paint (juce::Graphics& g)
     g.setFont (textFont (15.0f));
     g.drawText (getPrompt(),
                 (int) x0, (int) (y0 + 28), 333, 10, juce::Justification::centred, true);
-    g.setColour (ZEKPalette::colour (34));
+    g.setColour (ZEKPalette::colour (ZEKPalette::accent));
     g.setFont (textFont (14.0f));
     for (int i = 0; i < names.size(); ++i)
         g.drawText (names[i], (int) x0, (int) (y0 + 52) + 15 * i, 333, 15, juce::Justification::centred, true);

@@ -17,8 +17,9 @@ public:
     bool isOutsideBox (juce::Point<int> p) const override;
     void buttonClicked (juce::Button* button) override;
 
-    // The box's height and top for the editor's height.
-    int extraHeight() const noexcept { return 15 * (juce::jmax (1, names.size()) - 1); }
+    // The box's height and top for the editor's height: 15 more or less per
+    // name than one; with no names it is 15 lower.
+    int extraHeight() const noexcept { return 15 * (names.size() - 1); }
     double boxHeight() const noexcept { return 129.0 + extraHeight(); }
     double boxTop() const noexcept { return getHeight() / 2 - boxHeight() / 2; }
     juce::String getPrompt() const { return names.size() > 1 ? "Delete the selected banks?" : "Delete the selected bank?"; }

@@ -184,6 +184,12 @@ void FolderListViewport::visibleAreaChanged (const juce::Rectangle<int>&)
         model->listWasScrolled();
 }
 
+void FolderListViewport::paint (juce::Graphics& g)
+{
+    if (isOpaque())
+        g.fillAll (owner.findColour (juce::ListBox::backgroundColourId));
+}
+
 //==============================================================================
 FolderListBox::FolderListBox (const juce::String&, FolderListBoxModel* listModel, ZEKPresetManagerInterface* presetLibrary)
     : model (listModel), library (presetLibrary)
@@ -193,6 +199,7 @@ FolderListBox::FolderListBox (const juce::String&, FolderListBoxModel* listModel
     addAndMakeVisible (*viewport);
     viewport->setScrollBarThickness (12);
     viewport->setScrollBarsShown (true, false, false, false);
+    background = findColour (juce::ListBox::backgroundColourId);
     updateContent();
 }
 
@@ -369,6 +376,17 @@ void FolderListBox::paint (juce::Graphics& g)
         updateContent();
     g.setColour (juce::Colour (0xFF353535));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 7.0f);
+}
+
+void FolderListBox::colourChanged()
+{
+    const auto colour = findColour (juce::ListBox::backgroundColourId);
+    if (colour == background)
+        return;
+    background = colour;
+    setOpaque (colour.isOpaque());
+    viewport->setOpaque (isOpaque());
+    repaint();
 }
 
 void FolderListBox::paintOverChildren (juce::Graphics& g)

@@ -64,7 +64,8 @@ public:
     void updateVisibleArea (bool makeSureItUpdatesContent);
 
     void visibleAreaChanged (const juce::Rectangle<int>&) override;
-    void paint (juce::Graphics&) override {}
+    // Fills itself with the list's background colour while opaque.
+    void paint (juce::Graphics& g) override;
 
     FolderListBoxRowComponent* getRow (int index) const;
     int getNumRowComponents() const;
@@ -117,6 +118,11 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     void mouseUp (const juce::MouseEvent& e) override;
+    // A new background colour makes the list and its viewport opaque exactly
+    // when the colour is. JUCE also calls this on every look-and-feel change,
+    // which every window hears when an editor opens or closes; those leave the
+    // colour as it was and change nothing.
+    void colourChanged() override;
 
     // The rows' component and selection update, as after a selection change.
     void updateRowComponents();
@@ -135,6 +141,7 @@ private:
     bool multipleSelection = false;
     bool hasDoneInitialUpdate = false;
     juce::SparseSet<int> selected;
+    juce::Colour background;   // the background colour last seen
     ZEKPresetManagerInterface* library = nullptr;
     juce::File presetsFolder;
 

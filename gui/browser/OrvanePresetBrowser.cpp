@@ -172,7 +172,7 @@ void OrvanePresetBrowser::actionListenerCallback (const juce::String& message)
 void OrvanePresetBrowser::paint (juce::Graphics& g)
 {
     const int h = getHeight();
-    g.setColour (ZEKPalette::colour (27));
+    g.setColour (ZEKPalette::colour (ZEKPalette::panelBackground));
     g.fillRoundedRectangle (0.0f, 0.0f, 1054.5f, (float) h, 10.0f);
     g.fillRect (0, 185, 20, 20);
     if (h > 10)

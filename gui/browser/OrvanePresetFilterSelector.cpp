@@ -42,7 +42,7 @@ void FilterSelectorButton::paintButton (juce::Graphics& g, bool mouseOver, bool 
     const bool on = getToggleState();
     g.setColour (juce::Colour (0xFF000000));
     g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, (float) (h / 2));
-    g.setColour (on ? juce::Colour (0xFF353535) : ZEKPalette::colour (26));
+    g.setColour (on ? juce::Colour (0xFF353535) : ZEKPalette::colour (ZEKPalette::controlBackground));
     g.fillRoundedRectangle (1.0f, 1.0f, (float) (w - 2), (float) (h - 2), (float) ((h - 2) / 2));
     if (mouseOver && ! on)
     {
@@ -50,7 +50,8 @@ void FilterSelectorButton::paintButton (juce::Graphics& g, bool mouseOver, bool 
         g.fillRoundedRectangle (1.0f, 1.0f, (float) (w - 2), (float) (h - 2), (float) ((h - 2) / 2));
     }
     g.setFont (getFont().withHeight (13.0f));
-    g.setColour (on ? ZEKPalette::colour (34) : (mouseOver ? ZEKPalette::colour (28) : ZEKPalette::colour (39)));
+    g.setColour (on ? ZEKPalette::colour (ZEKPalette::accent)
+                    : ZEKPalette::colour (mouseOver ? ZEKPalette::text : ZEKPalette::dimText));
     g.drawText (getName(), 0, pressed ? 1 : 0, w, h, juce::Justification::centred, false);
 }
 
@@ -82,7 +83,7 @@ void OrvaneFilterColumn::resized()
 void OrvaneFilterColumn::paint (juce::Graphics& g)
 {
     g.setFont (titleFont.withHeight (13.0f));
-    g.setColour (ZEKPalette::colour (39));
+    g.setColour (ZEKPalette::colour (ZEKPalette::dimText));
     g.drawFittedText (title, 6, 2, getWidth() - 6, 18, juce::Justification::centredLeft, 1);
 }
 
@@ -232,6 +233,6 @@ void OrvanePresetFilterSelector::paint (juce::Graphics& g)
 {
     if (mode != taggingMode)
         return;
-    g.setColour (ZEKPalette::colour (34).withAlpha ((juce::uint8) 0x33));
+    g.setColour (ZEKPalette::colour (ZEKPalette::accent).withAlpha ((juce::uint8) 0x33));
     g.fillRoundedRectangle (4.0f, 18.0f, (float) (getWidth() - 6), (float) (getHeight() - 31), 6.0f);
 }

@@ -18,7 +18,7 @@ void styleField (juce::TextEditor& field, juce::TextEditor::Listener* listener, 
     field.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
     field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
     field.setColour (juce::TextEditor::shadowColourId, juce::Colour (0x00000000));
-    field.setColour (juce::TextEditor::textColourId, ZEKPalette::colour (28));
+    field.setColour (juce::TextEditor::textColourId, ZEKPalette::colour (ZEKPalette::text));
 }
 } // namespace
 
@@ -33,9 +33,9 @@ OrvanePresetInfo::OrvanePresetInfo (ZEKPresetManagerInterface* presetLibrary, ju
       pcLabel ({}, {}, leftCentred, false, 13.0f)
 {
     setWantsKeyboardFocus (false);
-    nameLabel.setCustomColour (ZEKPalette::colour (34), true);
+    nameLabel.setCustomColour (ZEKPalette::colour (ZEKPalette::accent), true);
     for (auto* label : { &authorCaption, &bankCaption, &bankLabel, &noteCaption, &pcCaption, &pcLabel })
-        label->setCustomColour (ZEKPalette::colour (28), true);
+        label->setCustomColour (ZEKPalette::colour (ZEKPalette::text), true);
 
     styleField (authorField, this, authorLength);
     styleField (noteField, this, noteLength);
@@ -45,8 +45,8 @@ OrvanePresetInfo::OrvanePresetInfo (ZEKPresetManagerInterface* presetLibrary, ju
 
     characteristicsToggle.addListener (buttonListener);
     characteristicsToggle.customTextColours = true;
-    characteristicsToggle.textOnColour = ZEKPalette::colour (34);
-    characteristicsToggle.textOffColour = ZEKPalette::colour (39);
+    characteristicsToggle.textOnColour = ZEKPalette::colour (ZEKPalette::accent);
+    characteristicsToggle.textOffColour = ZEKPalette::colour (ZEKPalette::dimText);
     characteristicsToggle.font = characteristicsToggle.font.withHeight (13.0f);
     characteristicsToggle.customFillColours = true;
     characteristicsToggle.fillColour = juce::Colour (0xFF232323);

@@ -24,7 +24,7 @@ ZEK_PresetListBoxComponent::ZEK_PresetListBoxComponent (ZEKPresetManagerInterfac
 {
     setInterceptsMouseClicks (false, true);
     setWantsKeyboardFocus (false);
-    star.icon.colour = ZEKPalette::argb[41];
+    star.icon.colour = ZEKPalette::argb[ZEKPalette::mutedGrey];
     star.addListener (this);
     addAndMakeVisible (star);
 }
@@ -48,11 +48,11 @@ void ZEK_PresetListBoxComponent::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colour (0xFF353535));
         g.fillRoundedRectangle (13.0f, 1.0f, (float) (w - 22), (float) (h - 2), (float) ((h - 4) / 2));
-        g.setColour (ZEKPalette::colour (34));
+        g.setColour (ZEKPalette::colour (ZEKPalette::accent));
     }
     else
     {
-        g.setColour (ZEKPalette::colour (39));
+        g.setColour (ZEKPalette::colour (ZEKPalette::dimText));
     }
     g.setFont (getDefaultFontManager().getListFont().withHeight (14.0f));
     g.drawFittedText (name, 24, 0, w - 10, h, juce::Justification::centredLeft, 1);

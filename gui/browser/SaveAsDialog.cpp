@@ -20,7 +20,7 @@ SaveAsDialog::SaveAsDialog (ZEKPresetManagerInterface* presetLibrary)
     noteEditor.setReturnKeyStartsNewLine (false);
 
     bankCombo.setLookAndFeel (&lookAndFeel);
-    bankCombo.setColour (juce::ComboBox::textColourId, ZEKPalette::colour (34));
+    bankCombo.setColour (juce::ComboBox::textColourId, ZEKPalette::colour (ZEKPalette::accent));
     bankCombo.justification = juce::Justification::left;
     bankCombo.setJustificationType (juce::Justification::left);
     bankCombo.textFontHeight = 14.0f;

@@ -14,19 +14,6 @@
 #include "gui/framework/PanelSelector.h"
 #include "gui/framework/ZEKEditorInterface.h"
 
-PlaceholderDrawerPage::PlaceholderDrawerPage (const juce::String& name)
-{
-    setName (name);
-    setWantsKeyboardFocus (false);
-    setMouseClickGrabsKeyboardFocus (false);
-}
-
-void PlaceholderDrawerPage::paint (juce::Graphics& g)
-{
-    g.setColour (juce::Colour (backgroundColour));
-    g.fillRoundedRectangle (0.0f, 0.0f, 1054.5f, static_cast<float> (getHeight()), 10.0f);
-}
-
 ZEKPanel* makeDrawerPage (DrawerPage page, ZEKEditorInterface& editor, OrvaneMainPanel& mainPanel)
 {
     switch (page)
@@ -60,14 +47,17 @@ ZEKPanel* makeDrawerPage (DrawerPage page, ZEKEditorInterface& editor, OrvaneMai
         }
         case controlPage:
             return new OrvaneControlPanel (&editor);
-        default:
+        case noDrawerPage:
+        case numDrawerPages:
             break;
     }
 
-    const auto index = static_cast<int> (page);
-    return new PlaceholderDrawerPage (juce::isPositiveAndBelow (index, static_cast<int> (numDrawerPages))
-                                          ? juce::String (drawerTabNames[index])
-                                          : juce::String());
+    // Not a page: an empty one keeps the drawer whole.
+    jassertfalse;
+    auto* empty = new ZEKPanel();
+    empty->setWantsKeyboardFocus (false);
+    empty->setMouseClickGrabsKeyboardFocus (false);
+    return empty;
 }
 
 bool openDialogForAction (const juce::String& action, ZEKEditorInterface& editor, OrvaneMainPanel& mainPanel)

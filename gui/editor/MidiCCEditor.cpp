@@ -10,17 +10,17 @@
 
 #include <algorithm>
 
-const std::array<MidiCCEditor::ColumnSpec, 5>& MidiCCEditor::columns()
+const std::array<MidiCCEditor::ColumnLayout, 5>& MidiCCEditor::columns()
 {
     using H = juce::TableHeaderComponent;
-    static const std::array<ColumnSpec, 5> specs { {
+    static const std::array<ColumnLayout, 5> layouts { {
         { controllerColumn, "cc#", 60, 60, 60, H::visible | H::appearsOnColumnMenu | H::sortable },
         { parameterColumn, "parameter", 150, 150, 150, H::visible | H::resizable | H::appearsOnColumnMenu },
         { minimumColumn, "min", 130, 0, 130, H::visible | H::appearsOnColumnMenu },
         { maximumColumn, "max", 130, 0, 130, H::visible | H::appearsOnColumnMenu },
         { scopeColumn, "type", 110, 110, 110, H::visible },
     } };
-    return specs;
+    return layouts;
 }
 
 MidiCCEditor::MidiCCEditor (ZEKEditorInterface* editorInterface)
@@ -30,8 +30,8 @@ MidiCCEditor::MidiCCEditor (ZEKEditorInterface* editorInterface)
     midi = editor != nullptr ? editor->getMidiMessageProcessor() : nullptr;
     table.setModel (this);
 
-    table.setColour (juce::ListBox::backgroundColourId, ZEKPalette::colour (27));
-    table.setColour (juce::ListBox::outlineColourId, ZEKPalette::colour (27));
+    table.setColour (juce::ListBox::backgroundColourId, ZEKPalette::colour (ZEKPalette::panelBackground));
+    table.setColour (juce::ListBox::outlineColourId, ZEKPalette::colour (ZEKPalette::panelBackground));
     table.setHeaderHeight (20);
     table.setRowHeight (19);
     table.setOutlineThickness (0);
@@ -96,12 +96,12 @@ int MidiCCEditor::getNumRows()
 
 juce::Colour MidiCCEditor::selectedRowColour()
 {
-    return ZEKPalette::colour (27).brighter (0.2f);
+    return ZEKPalette::colour (ZEKPalette::panelBackground).brighter (0.2f);
 }
 
 void MidiCCEditor::paintRowBackground (juce::Graphics& g, int, int, int, bool selected)
 {
-    g.fillAll (selected ? selectedRowColour() : ZEKPalette::colour (27));
+    g.fillAll (selected ? selectedRowColour() : ZEKPalette::colour (ZEKPalette::panelBackground));
 }
 
 void MidiCCEditor::paintCell (juce::Graphics& g, int rowNumber, int column, int width, int height, bool)
@@ -121,7 +121,7 @@ void MidiCCEditor::paintCell (juce::Graphics& g, int rowNumber, int column, int 
         default: return;
     }
 
-    g.setColour (ZEKPalette::colour (28));
+    g.setColour (ZEKPalette::colour (ZEKPalette::text));
     g.setFont (14.0f);
     g.drawFittedText (text, x, 2, width - 4, height - 4, juce::Justification::centredLeft, 1);
 }
@@ -237,6 +237,6 @@ long MidiCCEditor::handleZEKMessage (ZEKMessage* message)
 
 void MidiCCEditor::paint (juce::Graphics& g)
 {
-    g.setColour (ZEKPalette::colour (26));
+    g.setColour (ZEKPalette::colour (ZEKPalette::controlBackground));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
 }

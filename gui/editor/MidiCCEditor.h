@@ -46,7 +46,7 @@ public:
         scopeColumn = 5
     };
 
-    struct ColumnSpec
+    struct ColumnLayout
     {
         int id;
         const char* title;
@@ -55,7 +55,7 @@ public:
     };
 
     // The columns in their order on the header.
-    static const std::array<ColumnSpec, 5>& columns();
+    static const std::array<ColumnLayout, 5>& columns();
 
     explicit MidiCCEditor (ZEKEditorInterface* editor);
     ~MidiCCEditor() override;

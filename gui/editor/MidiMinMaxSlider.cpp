@@ -5,7 +5,7 @@
 #include "gui/framework/ZEKPalette.h"
 
 MidiMinMaxSlider::MidiMinMaxSlider (MidiCCEditor& table)
-    : owner (table), slider (std::make_unique<OrvaneSlider> ("minmaxslider", ZEKPalette::colour (34)))
+    : owner (table), slider (std::make_unique<OrvaneSlider> ("minmaxslider", ZEKPalette::colour (ZEKPalette::accent)))
 {
     slider->setSliderStyle (juce::Slider::LinearBar);
     slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "app/ZEKPresetManagerInterface.h"
 #include "engine/OrvaneSynthesizer.h"
+#include "framework/ModuleIds.h"
 #include "gui/effects/OrvaneFilterSlot.h"
 #include "gui/effects/OrvaneInsertFxSlot.h"
 #include "gui/framework/ZEKEditorInterface.h"
@@ -13,22 +14,6 @@
 #include "gui/slots/OrvaneNoiseSlot.h"
 #include "gui/slots/OrvaneOscillatorModule.h"
 #include "gui/slots/OrvaneVcaSlot.h"
-
-ModuleSlotPlaceholder::ModuleSlotPlaceholder (const juce::String& name)
-{
-    setName (name);
-    setOpaque (true);
-    setWantsKeyboardFocus (false);
-    setMouseClickGrabsKeyboardFocus (false);
-}
-
-void ModuleSlotPlaceholder::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (backgroundColour));
-    g.setColour (ZEKPalette::colour (ZEKPalette::dimText));
-    g.setFont (13.0f);
-    g.drawText (getName().toLowerCase(), getLocalBounds().reduced (8, 4), juce::Justification::topLeft, false);
-}
 
 juce::Component* makeModuleSlot (const SlotPlacement& placement, ZEKEditorInterface& editor,
                                  ViewPortListener& viewPortListener)
@@ -46,8 +31,12 @@ juce::Component* makeModuleSlot (const SlotPlacement& placement, ZEKEditorInterf
         case SlotKind::filter: return new OrvaneFilterSlot (e, v);
         case SlotKind::insertFx: return new OrvaneInsertFxSlot (e, v, placement.slotId, placement.channel);
     }
-    // A kind the table does not know gets a labelled empty box, never a hole.
-    return new ModuleSlotPlaceholder (placement.name);
+    // Not a kind: an empty component keeps the area whole.
+    jassertfalse;
+    auto* empty = new juce::Component (placement.name);
+    empty->setWantsKeyboardFocus (false);
+    empty->setMouseClickGrabsKeyboardFocus (false);
+    return empty;
 }
 
 void wireAndPrimeModuleSlots (const std::array<juce::Component*, 16>& slots, ZEKEditorInterface& editor)
@@ -94,11 +83,15 @@ void routeSlotValuePopups (const std::array<juce::Component*, 16>& slots, juce::
 
 namespace
 {
-// The handle's dot in its output's colour until the real source widget comes.
-class SourcePlaceholder : public juce::Component
+// Without a synthesizer there is no module to drag from: a dot in the
+// output's colour shows the handle's place.
+class SourceDot : public juce::Component
 {
 public:
-    explicit SourcePlaceholder (int output) : colour (ZEKPalette::colour (output == 1 ? 17 : output == 3 ? 18 : 16))
+    explicit SourceDot (int output)
+        : colour (ZEKPalette::colour (output == 1   ? ZEKPalette::keyboardFollowOut1
+                                      : output == 3 ? ZEKPalette::keyboardFollowOut3
+                                                    : ZEKPalette::slotKeyboardFollow))
     {
         setName ("keyboard follow " + juce::String (output));
         setWantsKeyboardFocus (false);
@@ -118,11 +111,11 @@ private:
 
 juce::Component* makeKeyboardFollowSource (ZEKEditorInterface& editor, int output)
 {
-    // Keyboard follow is module 1; without a synthesizer there is nothing to drag.
+    // Without a synthesizer there is nothing to drag.
     auto* synthesizer = editor.getSynthesizer();
-    auto* module = synthesizer != nullptr ? synthesizer->getModuleIdentifier (1) : nullptr;
+    auto* module = synthesizer != nullptr ? synthesizer->getModuleIdentifier (ModuleId::noteKeyboardFollow) : nullptr;
     if (module == nullptr)
-        return new SourcePlaceholder (output);
+        return new SourceDot (output);
 
     auto* source = new ConnectionSource (&editor, module, output);
     source->setName ("keyboard follow " + juce::String (output));

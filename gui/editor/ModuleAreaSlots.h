@@ -1,9 +1,8 @@
 #pragma once
 
 // The module area's sixteen slots: where each one sits, and the one place
-// where a placement becomes a slot component. The slot classes plug in here;
-// a slot not built yet is a placeholder of the right size. Likewise the
-// keyboard-follow source handles of the bottom bar.
+// where a placement becomes a slot component; likewise the keyboard-follow
+// source handles of the bottom bar.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,15 +60,6 @@ void wireAndPrimeModuleSlots (const std::array<juce::Component*, 16>& slots, ZEK
 void routeSlotValuePopups (const std::array<juce::Component*, 16>& slots, juce::Component& parent);
 
 // The draggable handle of one keyboard-follow output (module 1) for the
-// bottom bar, 26 x 26. Never null.
+// bottom bar, 26 x 26; a dot in the output's colour when the editor has no
+// synthesizer. Never null.
 juce::Component* makeKeyboardFollowSource (ZEKEditorInterface& editor, int output);
-
-// A slot or handle not built yet: a dark box with its name.
-class ModuleSlotPlaceholder : public juce::Component
-{
-public:
-    explicit ModuleSlotPlaceholder (const juce::String& name);
-    void paint (juce::Graphics& g) override;
-
-    static constexpr juce::uint32 backgroundColour = 0xFF1E1E1E;
-};

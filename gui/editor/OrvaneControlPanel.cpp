@@ -52,7 +52,7 @@ OrvaneControlPanel::OrvaneControlPanel (ZEKEditorInterface* editorInterface)
         f->setBounds (bounds);
         f->setFont (getDefaultFontManager().getLabelFont().withHeight (13.0f));
         f->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF353535));
-        f->setColour (juce::TextEditor::textColourId, ZEKPalette::colour (28));
+        f->setColour (juce::TextEditor::textColourId, ZEKPalette::colour (ZEKPalette::text));
         f->setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
         f->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
         f->setColour (juce::TextEditor::shadowColourId, juce::Colour (0x00000000));
@@ -60,15 +60,15 @@ OrvaneControlPanel::OrvaneControlPanel (ZEKEditorInterface* editorInterface)
         f->setText (text, true);
     };
 
-    caption ("osc out ip:", "osc out ip:", { 606, 10, 100, 20 }, ZEKPalette::colour (28));
+    caption ("osc out ip:", "osc out ip:", { 606, 10, 100, 20 }, ZEKPalette::colour (ZEKPalette::text));
     outHostField = add<juce::TextEditor>();
     field (outHostField, hostFieldName, { 710, 12, 100, 13 }, client != nullptr ? client->getHost() : juce::String());
 
-    caption ("osc out port:", "osc out port:", { 606, 40, 100, 20 }, ZEKPalette::colour (28));
+    caption ("osc out port:", "osc out port:", { 606, 40, 100, 20 }, ZEKPalette::colour (ZEKPalette::text));
     outPortField = add<juce::TextEditor>();
     field (outPortField, portFieldName, { 710, 42, 100, 13 }, client != nullptr ? client->getPort() : juce::String());
 
-    caption ("osc in port", "osc in port:", { 606, 70, 100, 20 }, ZEKPalette::colour (28));
+    caption ("osc in port", "osc in port:", { 606, 70, 100, 20 }, ZEKPalette::colour (ZEKPalette::text));
     inPortField = add<juce::TextEditor> (inPortFieldName);
     inPortField->setInputRestrictions (16, "0123456789");
     field (inPortField, inPortFieldName, { 710, 72, 100, 13 }, inPortText);
@@ -115,7 +115,7 @@ OrvaneControlPanel::OrvaneControlPanel (ZEKEditorInterface* editorInterface)
 
     addressLabel = add<OrvaneLabel> ("OSC Box", "select a knob", juce::Justification::centred, false, 13.0f);
     addressLabel->setBounds (839, 93, 200, 20);
-    addressLabel->setCustomColour (ZEKPalette::colour (28), true);
+    addressLabel->setCustomColour (ZEKPalette::colour (ZEKPalette::text), true);
 
     copyButton = add<ZEK2dButton> ("copy");
     copyButton->setButtonText ("copy");
@@ -142,7 +142,7 @@ OrvaneControlPanel::~OrvaneControlPanel()
 void OrvaneControlPanel::paint (juce::Graphics& g)
 {
     const int h = getHeight();
-    g.setColour (ZEKPalette::colour (27));
+    g.setColour (ZEKPalette::colour (ZEKPalette::panelBackground));
     g.fillRoundedRectangle (0.0f, 0.0f, 1054.5f, (float) h, 10.0f);
 
     g.setColour (juce::Colour (0xFF353535));

@@ -1,5 +1,6 @@
 #include "gui/editor/OrvaneKeyboardPanel.h"
 
+#include "framework/ModuleParameters.h"
 #include "gui/editor/KeyboardComponent.h"
 #include "gui/editor/ModuleAreaSlots.h"
 #include "gui/editor/ZEKKFEditor.h"
@@ -16,19 +17,21 @@
 
 namespace
 {
-constexpr int modeIndex = 643;
-constexpr int rateIndex = 568;
-constexpr int syncIndex = 569;
-constexpr int lengthIndex = 571;
-constexpr int shiftIndex = 572;
-constexpr int swingIndex = 573;
-constexpr int holdIndex = 574;
-constexpr int glide1Index = 0;
-constexpr int glide2Index = 1;
-constexpr int bendIndex = 2;
+namespace arp = ArpeggiatorParameter;
+namespace kf = KeyboardFollowParameter;
+constexpr int modeIndex = getParameterIndex (ModuleId::arpeggiator, arp::Mode);
+constexpr int rateIndex = getParameterIndex (ModuleId::arpeggiator, arp::Rate);
+constexpr int syncIndex = getParameterIndex (ModuleId::arpeggiator, arp::Sync);
+constexpr int lengthIndex = getParameterIndex (ModuleId::arpeggiator, arp::NoteLength);
+constexpr int shiftIndex = getParameterIndex (ModuleId::arpeggiator, arp::Shift);
+constexpr int swingIndex = getParameterIndex (ModuleId::arpeggiator, arp::Swing);
+constexpr int holdIndex = getParameterIndex (ModuleId::arpeggiator, arp::Hold);
+constexpr int glide1Index = getParameterIndex (ModuleId::noteKeyboardFollow, kf::Glide1_Time);
+constexpr int glide2Index = getParameterIndex (ModuleId::noteKeyboardFollow, kf::Glide2_Time);
+constexpr int bendIndex = getParameterIndex (ModuleId::noteKeyboardFollow, kf::PitchWheelAmount);
 
-const auto accent = ZEKPalette::colour (34);
-const auto dimText = ZEKPalette::colour (39);
+const auto accent = ZEKPalette::colour (ZEKPalette::accent);
+const auto dimText = ZEKPalette::colour (ZEKPalette::dimText);
 const juce::Justification centredLeft = juce::Justification::centredLeft;
 const juce::Justification centred = juce::Justification::centred;
 const juce::Justification centredTop = juce::Justification::centredTop;
@@ -46,7 +49,7 @@ T* OrvaneKeyboardPanel::add (Args&&... args)
 OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     : editor (editorInterface)
 {
-    arpHeader = add<ModuleControlComponentSimple> ("arpeggiator", editor, true);
+    arpHeader = add<ModuleControlComponentSimple> ("Name", editor, true);
     arpHeader->setTitle ("arpeggiator", true);
     arpHeader->setPosition (49, 2);
     arpHeader->addActionListener (this);
@@ -100,12 +103,24 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     curveEditor = add<ZEKKFEditor> (keyboard, editor);
     curveEditor->setBounds (259, 0, 529, 150);
 
-    followHeader = add<ModuleControlComponentSimple> ("keyboard follow", editor, false);
+    followHeader = add<ModuleControlComponentSimple> ("Name", editor, false);
     followHeader->setTitle ("keyboard follow", true);
     followHeader->setPosition (846, 2);
     followHeader->addActionListener (this);
 
+    // The keyboard-follow outputs' drag sources, each right after its caption:
+    // keyboard 1, keyboard 2 and velocity.
+    auto source = [this] (int output, int x) {
+        if (editor == nullptr)
+            return;
+        auto* s = makeKeyboardFollowSource (*editor, output);
+        children.add (s);
+        addAndMakeVisible (s);
+        s->setBounds (x, 50, 26, 26);
+    };
+
     label ("keyb 1", "keyboard 1", centredTop, { 810, 40, 70, 14 }, dimText, true);
+    source (0, 833);
     label ("glide 1", "glide 1", centred, { 822, 85, 46, 14 }, dimText, true);
     glide1Knob = add<OrvaneKnob> ("Glide 1", editor, glide1Index, 3, false, accent);
     glide1Knob->placeAt (827, 104);
@@ -115,6 +130,7 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     resetCurve1->addListener (this);
 
     label ("keyb 2", "keyboard 2", centredTop, { 886, 40, 70, 14 }, dimText, true);
+    source (1, 909);
     label ("glide 2", "glide 2", centred, { 898, 85, 46, 14 }, dimText, true);
     glide2Knob = add<OrvaneKnob> ("", editor, glide2Index, 3, false, accent);
     glide2Knob->placeAt (903, 104);
@@ -124,24 +140,10 @@ OrvaneKeyboardPanel::OrvaneKeyboardPanel (ZEKEditorInterface* editorInterface)
     resetCurve2->addListener (this);
 
     label ("velocity", "velocity", centred, { 970, 41, 54, 10 }, dimText, true);
+    source (3, 985);
     label ("bend range", "bend", centred, { 974, 85, 46, 14 }, dimText, true);
     bendKnob = add<OrvaneKnob> ("Pitch Wheel Amt", editor, bendIndex, 3, true, accent);
     bendKnob->placeAt (979, 104);
-
-    // The keyboard-follow outputs' drag sources: keyboard 1, keyboard 2 and
-    // velocity, above their captions.
-    if (editor != nullptr)
-    {
-        constexpr int sourceX[] = { 833, 909, 985 };
-        constexpr int sourceOutput[] = { 0, 1, 3 };
-        for (int i = 0; i < 3; ++i)
-        {
-            auto* source = makeKeyboardFollowSource (*editor, sourceOutput[i]);
-            children.add (source);
-            addAndMakeVisible (source);
-            source->setBounds (sourceX[i], 50, 26, 26);
-        }
-    }
 
     if (editor != nullptr)
         editor->addParameterListener (arpeggiatorEnabledIndex, this);
@@ -302,7 +304,7 @@ void OrvaneKeyboardPanel::refreshParameters()
 void OrvaneKeyboardPanel::paint (juce::Graphics& g)
 {
     const int h = getHeight();
-    g.setColour (ZEKPalette::colour (27));
+    g.setColour (ZEKPalette::colour (ZEKPalette::panelBackground));
     g.fillRoundedRectangle (0.0f, 0.0f, 1054.5f, (float) h, 10.0f);
 
     g.setColour (juce::Colours::black);

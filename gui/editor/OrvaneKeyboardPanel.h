@@ -6,6 +6,7 @@
 // and bend knobs with the two curve resets on the right. Every child has
 // fixed bounds; the page does no layout. Message thread.
 
+#include "framework/ModuleParameters.h"
 #include "framework/ZEKGUIParameterListener.h"
 #include "gui/framework/ZEKPanel.h"
 
@@ -31,7 +32,8 @@ class OrvaneKeyboardPanel : public ZEKPanel,
                             public juce::ActionListener
 {
 public:
-    static constexpr int arpeggiatorEnabledIndex = 642;
+    static constexpr int arpeggiatorEnabledIndex = getParameterIndex (ModuleId::arpeggiator,
+                                                                      ArpeggiatorParameter::Enabled);
     static constexpr int fadeIntervalMs = 2;
 
     explicit OrvaneKeyboardPanel (ZEKEditorInterface* editor);

@@ -2,6 +2,7 @@
 
 #include "app/ZEKPresetManagerInterface.h"
 #include "engine/OrvaneSynthesizer.h"
+#include "framework/ModuleParameters.h"
 #include "gui/browser/PresetBrowserPopup.h"
 #include "gui/framework/ZEKAudioProcessorEditor.h"
 #include "gui/framework/MeterComponent.h"
@@ -20,7 +21,8 @@
 
 namespace
 {
-constexpr int masterVolumeParameter = 566;
+constexpr int masterVolumeParameter = getParameterIndex (ModuleId::synthesizer,
+                                                        SynthesizerModuleParameter::MasterVolume);
 constexpr juce::uint32 greyText = 0xFFB2B2B2;
 } // namespace
 
@@ -58,7 +60,7 @@ OrvaneToolBar::OrvaneToolBar (ZEKEditorInterface* editorInterface)
     auto& fonts = getDefaultFontManager();
     channelLabel = new OrvaneLabel ("midi channel", "midi channel", juce::Justification (9), false, 14.0f);
     channelLabel->setFont (fonts.getHeaderFont().withHeight (14.0f));
-    channelLabel->setCustomColour (ZEKPalette::colour (40), true);
+    channelLabel->setCustomColour (ZEKPalette::colour (ZEKPalette::idleText), true);
     add (channelLabel, { 702, 15, 85, 22 }, false);
 
     channelBox = new ZEKComboBox ("midi channel", false);
@@ -66,7 +68,7 @@ OrvaneToolBar::OrvaneToolBar (ZEKEditorInterface* editorInterface)
     for (int channel = 1; channel <= 16; ++channel)
         channelBox->addItem (juce::String (channel), channel + 1);
     channelBox->setEditableText (false);
-    channelBox->setColour (juce::ComboBox::textColourId, ZEKPalette::colour (40));
+    channelBox->setColour (juce::ComboBox::textColourId, ZEKPalette::colour (ZEKPalette::idleText));
     channelBox->setJustificationType (juce::Justification (36));
     channelBox->addListener (this);
     add (channelBox, { 786, 12, 53, 22 }, false);

@@ -1,6 +1,7 @@
 #include "gui/editor/OrvaneVoiceProgramPanel.h"
 
 #include "framework/ModuleIdentifier.h"
+#include "framework/ModuleParameters.h"
 #include "gui/slots/ModuleControlComponentSimple.h"
 #include "gui/framework/Orvane2dToggleButton.h"
 #include "gui/framework/OrvaneKnob.h"
@@ -19,14 +20,15 @@
 
 namespace
 {
-constexpr int detuneIndex = 564;
-constexpr int masterTuneIndex = 565;
-constexpr int polyphonyIndex = 632;
-constexpr int unisonIndex = 634;
-constexpr int legatoIndex = 635;
-constexpr int hostTempoIndex = 638;
-constexpr int timelineIndex = 640;
-constexpr int presetTempoIndex = 637;
+namespace synth = SynthesizerModuleParameter;
+constexpr int detuneIndex = getParameterIndex (ModuleId::synthesizer, synth::GlobalDetune);
+constexpr int masterTuneIndex = getParameterIndex (ModuleId::synthesizer, synth::MasterTune);
+constexpr int polyphonyIndex = getParameterIndex (ModuleId::synthesizer, synth::VoicePolyphony);
+constexpr int unisonIndex = getParameterIndex (ModuleId::synthesizer, synth::NumUnisonVoices);
+constexpr int legatoIndex = getParameterIndex (ModuleId::synthesizer, synth::MonoModeLegato);
+constexpr int hostTempoIndex = getParameterIndex (ModuleId::synthesizer, synth::ExternHostSync);
+constexpr int timelineIndex = getParameterIndex (ModuleId::synthesizer, synth::TimelineSync);
+constexpr int presetTempoIndex = getParameterIndex (ModuleId::synthesizer, synth::PresetBpm);
 
 const char* const groupNames[4] = { "sources", "modifiers", "modulations", "master effects" };
 } // namespace
@@ -53,20 +55,20 @@ OrvaneVoiceProgramPanel::OrvaneVoiceProgramPanel (ZEKEditorInterface* editorInte
     auto* library = editor != nullptr ? editor->getPresetLibrary() : nullptr;
     settings = library != nullptr ? library->getRandomiseSettings() : &ownSettings;
 
-    const auto accent = ZEKPalette::colour (34);
+    const auto accent = ZEKPalette::colour (ZEKPalette::accent);
 
     auto caption = [this] (const juce::String& name, const juce::String& text, juce::Rectangle<int> bounds,
                            juce::Justification j) {
         auto* l = add<OrvaneLabel> (name, text, j, false, 13.0f);
         l->setBounds (bounds);
-        l->setCustomColour (ZEKPalette::colour (39), true);
+        l->setCustomColour (ZEKPalette::colour (ZEKPalette::dimText), true);
         return l;
     };
     const auto centred = juce::Justification::centred;
     const auto centredLeft = juce::Justification::centredLeft;
 
     {
-        auto* header = add<ModuleControlComponentSimple> ("voicing", editor, false);
+        auto* header = add<ModuleControlComponentSimple> ("Name", editor, false);
         header->setTitle ("voicing", true);
         header->setPosition (9, 2);
     }
@@ -107,7 +109,7 @@ OrvaneVoiceProgramPanel::OrvaneVoiceProgramPanel (ZEKEditorInterface* editorInte
     legato->textHeight = 10.0f;
 
     {
-        auto* header = add<ModuleControlComponentSimple> ("sync", editor, false);
+        auto* header = add<ModuleControlComponentSimple> ("Name", editor, false);
         header->setTitle ("sync", true);
         header->setPosition (184, 2);
     }
@@ -276,7 +278,7 @@ void OrvaneVoiceProgramPanel::randomise()
 void OrvaneVoiceProgramPanel::paint (juce::Graphics& g)
 {
     const int h = getHeight();
-    g.setColour (ZEKPalette::colour (27));
+    g.setColour (ZEKPalette::colour (ZEKPalette::panelBackground));
     g.fillRoundedRectangle (0.0f, 0.0f, 1054.5f, (float) h, 10.0f);
 
     g.setColour (juce::Colours::black);

@@ -1,5 +1,6 @@
 #include "gui/editor/ZEKKFEditor.h"
 
+#include "framework/ModuleParameters.h"
 #include "gui/editor/KeyboardComponent.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
@@ -9,8 +10,14 @@
 
 namespace
 {
-constexpr int noteVoiceFirst = 575;     // KeyboardFollow1/Glide1_X1 of the note voice
-constexpr int programVoiceFirst = 596;  // the same of the program voice
+// The points' parameters follow each other in the module: x then y, point
+// by point, the first curve's before the second's.
+constexpr int pointParameter (int moduleId, int curve, int point, int axis) noexcept
+{
+    return getParameterIndex (moduleId, KeyboardFollowParameter::Glide1_X1
+                                            + 2 * (ZEKKFEditor::numPoints * curve + point) + axis);
+}
+static_assert (KeyboardFollowParameter::Glide2_X1 == KeyboardFollowParameter::Glide1_X1 + 2 * ZEKKFEditor::numPoints);
 constexpr int margin = 6;
 constexpr int plotTop = 7;
 } // namespace
@@ -18,8 +25,8 @@ constexpr int plotTop = 7;
 ZEKKFEditor::ZEKKFEditor (KeyboardComponent* keyboardBelow, ZEKEditorInterface* editorInterface)
     : keyboard (keyboardBelow), editor (editorInterface)
 {
-    curveColours[0] = ZEKPalette::colour (16);
-    curveColours[1] = ZEKPalette::colour (17);
+    curveColours[0] = ZEKPalette::colour (ZEKPalette::slotKeyboardFollow);
+    curveColours[1] = ZEKPalette::colour (ZEKPalette::keyboardFollowOut1);
 
     if (editor != nullptr)
         for (int c = 0; c < numCurves; ++c)
@@ -41,12 +48,12 @@ ZEKKFEditor::~ZEKKFEditor()
 
 int ZEKKFEditor::noteVoiceIndex (int curve, int point, int axis) noexcept
 {
-    return noteVoiceFirst + 10 * curve + 2 * point + axis;
+    return pointParameter (ModuleId::noteKeyboardFollow, curve, point, axis);
 }
 
 int ZEKKFEditor::programVoiceIndex (int curve, int point, int axis) noexcept
 {
-    return programVoiceFirst + 10 * curve + 2 * point + axis;
+    return pointParameter (ModuleId::programKeyboardFollow, curve, point, axis);
 }
 
 juce::String ZEKKFEditor::noteName (int note)
@@ -343,7 +350,7 @@ void ZEKKFEditor::paint (juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
 
-    g.fillAll (ZEKPalette::colour (26));
+    g.fillAll (ZEKPalette::colour (ZEKPalette::controlBackground));
 
     g.setColour (juce::Colour (0xFF111111));
     g.fillRect (0, 0, 1, 1);

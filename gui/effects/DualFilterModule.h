@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ModuleParameters.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
 class OrvaneModKnob;
@@ -21,14 +22,15 @@ public:
     // keeps no copy.
     void setModuleEnabled (bool enabled) override;
 
-    static constexpr int engineModule = 30;
-    static constexpr int filter1FrequencyParameter = 146;
-    static constexpr int filter1ResonanceParameter = 147;
-    static constexpr int filter1TypeParameter = 148;
-    static constexpr int filter2FrequencyParameter = 149;
-    static constexpr int filter2ResonanceParameter = 150;
-    static constexpr int filter2TypeParameter = 151;
-    static constexpr int routingParameter = 595;   // 0 serial, 1 parallel
+    static constexpr int engineModule = ModuleId::dualFilter;
+    static constexpr int filter1FrequencyParameter = getParameterIndex (engineModule, DualFilterParameter::Filter1Freq);
+    static constexpr int filter1ResonanceParameter = getParameterIndex (engineModule, DualFilterParameter::Filter1Res);
+    static constexpr int filter1TypeParameter = getParameterIndex (engineModule, DualFilterParameter::Filter1Type);
+    static constexpr int filter2FrequencyParameter = getParameterIndex (engineModule, DualFilterParameter::Filter2Freq);
+    static constexpr int filter2ResonanceParameter = getParameterIndex (engineModule, DualFilterParameter::Filter2Res);
+    static constexpr int filter2TypeParameter = getParameterIndex (engineModule, DualFilterParameter::Filter2Type);
+    // 0 serial, 1 parallel
+    static constexpr int routingParameter = getParameterIndex (engineModule, DualFilterParameter::SerialParallel);
     static constexpr juce::uint32 filter2Colour = 0xFFFF9924u;
 
     OrvaneModKnob* filter1FrequencyKnob = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/effects/OrvaneInsertFxFrame.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
 #include <array>
@@ -21,8 +22,11 @@ public:
     void paint (juce::Graphics& g) override;
     void setValuePopupParent (bool enabled, juce::Component* parent) override;
 
-    static constexpr int setOneModule = 20;
-    static constexpr int mixRow = 102, firstShapeRow = 103, faderRow = 106, outRow = 107;
+    static constexpr int setOneModule = insertfx::setOneModuleOf (ModuleType::MouthFilter);
+    static constexpr int mixRow = insertfx::setOneRowOf (ModuleType::MouthFilter, MouthFilterParameter::InputMix);
+    static constexpr int firstShapeRow = insertfx::setOneRowOf (ModuleType::MouthFilter, MouthFilterParameter::Shape1);
+    static constexpr int faderRow = insertfx::setOneRowOf (ModuleType::MouthFilter, MouthFilterParameter::ShapeFader);
+    static constexpr int outRow = insertfx::setOneRowOf (ModuleType::MouthFilter, MouthFilterParameter::OutVol);
     static constexpr int faderInput = 2;
 
     OrvaneInsertFxSlider* mixSlider = nullptr;

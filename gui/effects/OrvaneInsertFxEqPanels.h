@@ -3,6 +3,7 @@
 // The two equaliser panels: the response display on which the bands are
 // edited, and a captioned drop zone per band parameter.
 
+#include "gui/effects/OrvaneInsertFxFrame.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
 #include <array>
@@ -34,8 +35,9 @@ public:
     void paint (juce::Graphics& g) override;
     void setValuePopupParent (bool enabled, juce::Component* parent) override;
 
-    static constexpr int setOneModule = 23;
-    static constexpr int mixRow = 116, outRow = 123;
+    static constexpr int setOneModule = insertfx::setOneModuleOf (ModuleType::ParamEq);
+    static constexpr int mixRow = insertfx::setOneRowOf (ModuleType::ParamEq, ParamEqParameter::InputMix);
+    static constexpr int outRow = insertfx::setOneRowOf (ModuleType::ParamEq, ParamEqParameter::OutputVol);
     static const std::array<insertfx::BandZone, 6> bands;  // F1 G1 Q1 F2 G2 Q2
 
     OrvaneInsertFxSlider* mixSlider = nullptr;
@@ -57,8 +59,9 @@ public:
     void paint (juce::Graphics& g) override;
     void setValuePopupParent (bool enabled, juce::Component* parent) override;
 
-    static constexpr int setOneModule = 24;
-    static constexpr int mixRow = 124, outRow = 129;
+    static constexpr int setOneModule = insertfx::setOneModuleOf (ModuleType::ShelvingEq);
+    static constexpr int mixRow = insertfx::setOneRowOf (ModuleType::ShelvingEq, ShelvingEqParameter::InputMix);
+    static constexpr int outRow = insertfx::setOneRowOf (ModuleType::ShelvingEq, ShelvingEqParameter::OutputVol);
     static const std::array<insertfx::BandZone, 4> bands;  // low f, low g, high f, high g
 
     OrvaneInsertFxSlider* mixSlider = nullptr;

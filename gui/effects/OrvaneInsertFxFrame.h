@@ -4,6 +4,8 @@
 // choice of parameter set, the "mix" and "out" columns with their sliders,
 // the divider lines and the value-bubble hand-over of the two sliders.
 
+#include "framework/ModuleParameters.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class OrvaneInsertFxSlider;
@@ -13,9 +15,17 @@ class OrvaneModuleComponent;
 namespace insertfx
 {
 // INSERTFX2 binds the rows of INSERTFX1 plus this.
-constexpr int setTwoRowOffset = 50;
+constexpr int setTwoRowOffset = getParameterIndex (ModuleId::firstInsertEffect (2), 0)
+                                - getParameterIndex (ModuleId::firstInsertEffect (1), 0);
 // INSERTFX2's engine modules are INSERTFX1's plus this.
-constexpr int setTwoModuleOffset = 12;
+constexpr int setTwoModuleOffset = ModuleId::firstInsertEffect (2) - ModuleId::firstInsertEffect (1);
+
+// The INSERTFX1 module of an insert-effect type, and the row of one of its parameters.
+constexpr int setOneModuleOf (int moduleType) noexcept { return ModuleId::insertEffect (1, moduleType); }
+constexpr int setOneRowOf (int moduleType, int indexInModule) noexcept
+{
+    return getParameterIndex (setOneModuleOf (moduleType), indexInModule);
+}
 
 constexpr juce::uint32 dividerOnColour = 0xFF111111;
 constexpr juce::uint32 dividerOffColour = 0xFF1C1C1C;

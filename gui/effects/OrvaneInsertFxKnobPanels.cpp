@@ -6,11 +6,16 @@
 
 namespace insertfx
 {
-TwoKnobPanel::TwoKnobPanel (ZEKEditorInterface* e, int id, const KnobPanelSpec& spec)
-    : OrvaneModuleComponent (e, spec.title, spec.title, id, true)
+TwoKnobPanel::TwoKnobPanel (ZEKEditorInterface* e, int id, const KnobPanelLayout& layout)
+    : OrvaneModuleComponent (e, layout.title, layout.title, id, true)
 {
-    buildFrame (*this, rowFor (spec.mixRow, spec.setOneModule, id), rowFor (spec.outRow, spec.setOneModule, id),
-                { mixLabel, outLabel, mixSlider, outSlider });
+    // Any module id other than the set-1 module binds set 2.
+    const int setOneModule = setOneModuleOf (layout.moduleType);
+    auto row = [&] (int indexInModule) {
+        return rowFor (setOneRowOf (layout.moduleType, indexInModule), setOneModule, id);
+    };
+
+    buildFrame (*this, row (layout.mix), row (layout.out), { mixLabel, outLabel, mixSlider, outSlider });
 
     auto caption = [this] (const char* name, const char* text, int x) {
         auto* label = new OrvaneLabel (name, text, juce::Justification::centred, false, 13.0f);
@@ -18,13 +23,13 @@ TwoKnobPanel::TwoKnobPanel (ZEKEditorInterface* e, int id, const KnobPanelSpec& 
         label->setBounds (x, 25, 56, 20);
         addFadeComponent (label);
     };
-    caption (spec.caption1Name, spec.caption1Text, 120);
-    caption (spec.caption2Name, spec.caption2Text, 178);
+    caption (layout.caption1Name, layout.caption1Text, 120);
+    caption (layout.caption2Name, layout.caption2Text, 178);
 
-    knob1 = panelbuild::addKnob (*this, spec.knob1Name, rowFor (spec.knob1Row, spec.setOneModule, id), 1, 3,
-                                 spec.knob1Zones, false, panelbuild::accent(), { 120, 42 }, 2);
+    knob1 = panelbuild::addKnob (*this, layout.knob1Name, row (layout.knob1), 1, 3,
+                                 layout.knob1Zones, false, panelbuild::accent(), { 120, 42 }, 2);
     addFadeComponent (knob1);
-    knob2 = panelbuild::addKnob (*this, spec.knob2Name, rowFor (spec.knob2Row, spec.setOneModule, id), 2, 3, 1,
+    knob2 = panelbuild::addKnob (*this, layout.knob2Name, row (layout.knob2), 2, 3, 1,
                                  false, panelbuild::accent(), { 178, 42 }, 2);
     addFadeComponent (knob2);
 }
@@ -44,19 +49,35 @@ void TwoKnobPanel::setValuePopupParent (bool enabled, juce::Component* parent)
 }
 } // namespace insertfx
 
-const insertfx::KnobPanelSpec FuzzModule::spec { "fuzz distortion", 21, 108, 111, "fuzz", "fuzz", "Fuzz", 109, 1,
-                                                 "tone", "tone", "Tone", 110 };
-const insertfx::KnobPanelSpec OverdriveModule::spec { "overdrive", 22, 112, 115, "drive", "drive", "Drive", 113, 1,
-                                                      "tone", "tone", "Tone", 114 };
-const insertfx::KnobPanelSpec PhaserFilterModule::spec { "phaser filter", 25, 130, 134, "frequency", "freq", "Freq",
-                                                         131, 3, "resonance", "reso", "res", 132 };
-const insertfx::KnobPanelSpec CrusherModule::spec { "crusher", 26, 135, 138, "crush", "crush", "Crush", 136, 1,
-                                                    "rate", "rate", "Rate", 137 };
-const insertfx::KnobPanelSpec RingmodModule::spec { "ring modulator", 27, 139, 142, "freq", "freq", "Freq", 140, 3,
-                                                    "amount", "amount", "Amount", 141 };
+namespace
+{
+namespace fuzz = FuzzDistortionParameter;
+namespace drive = OverDriveParameter;
+namespace phaser = PhaserFilterParameter;
+namespace crusher = CrusherParameter;
+namespace ringMod = RingModParameter;
+} // namespace
 
-FuzzModule::FuzzModule (ZEKEditorInterface* e, int id) : TwoKnobPanel (e, id, spec) {}
-OverdriveModule::OverdriveModule (ZEKEditorInterface* e, int id) : TwoKnobPanel (e, id, spec) {}
-PhaserFilterModule::PhaserFilterModule (ZEKEditorInterface* e, int id) : TwoKnobPanel (e, id, spec) {}
-CrusherModule::CrusherModule (ZEKEditorInterface* e, int id) : TwoKnobPanel (e, id, spec) {}
-RingmodModule::RingmodModule (ZEKEditorInterface* e, int id) : TwoKnobPanel (e, id, spec) {}
+using insertfx::KnobPanelLayout;
+
+const KnobPanelLayout FuzzModule::layout { "fuzz distortion", ModuleType::FuzzDistortion, fuzz::InputMix, fuzz::OutVol,
+                                           "fuzz", "fuzz", "Fuzz", fuzz::Amount, 1,
+                                           "tone", "tone", "Tone", fuzz::Tone };
+const KnobPanelLayout OverdriveModule::layout { "overdrive", ModuleType::OverDrive, drive::InputMix, drive::OutVol,
+                                                "drive", "drive", "Drive", drive::Amount, 1,
+                                                "tone", "tone", "Tone", drive::Tone };
+const KnobPanelLayout PhaserFilterModule::layout { "phaser filter", ModuleType::PhaserFilter, phaser::InputMix,
+                                                   phaser::OutVol, "frequency", "freq", "Freq", phaser::PhaserFreq, 3,
+                                                   "resonance", "reso", "res", phaser::Res };
+const KnobPanelLayout CrusherModule::layout { "crusher", ModuleType::Crusher, crusher::InputMix, crusher::OutVol,
+                                              "crush", "crush", "Crush", crusher::BitCrush, 1,
+                                              "rate", "rate", "Rate", crusher::RateCrush };
+const KnobPanelLayout RingmodModule::layout { "ring modulator", ModuleType::RingMod, ringMod::InputMix, ringMod::OutVol,
+                                              "freq", "freq", "Freq", ringMod::SineFreq, 3,
+                                              "amount", "amount", "Amount", ringMod::Amount };
+
+FuzzModule::FuzzModule (ZEKEditorInterface* e, int id) : TwoKnobPanel (e, id, layout) {}
+OverdriveModule::OverdriveModule (ZEKEditorInterface* e, int id) : TwoKnobPanel (e, id, layout) {}
+PhaserFilterModule::PhaserFilterModule (ZEKEditorInterface* e, int id) : TwoKnobPanel (e, id, layout) {}
+CrusherModule::CrusherModule (ZEKEditorInterface* e, int id) : TwoKnobPanel (e, id, layout) {}
+RingmodModule::RingmodModule (ZEKEditorInterface* e, int id) : TwoKnobPanel (e, id, layout) {}

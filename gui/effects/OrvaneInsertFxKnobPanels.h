@@ -11,28 +11,28 @@ class OrvaneModKnob;
 
 namespace insertfx
 {
-// One panel's own part, as set 1 binds it.
-struct KnobPanelSpec
+// One panel's own part. Parameters are indexes in the module.
+struct KnobPanelLayout
 {
     const char* title;
-    int setOneModule;
-    int mixRow, outRow;
+    int moduleType;
+    int mix, out;
     const char* caption1Name;
     const char* caption1Text;
     const char* knob1Name;
-    int knob1Row;
+    int knob1;
     int knob1Zones;
     const char* caption2Name;
     const char* caption2Text;
     const char* knob2Name;
-    int knob2Row;
+    int knob2;
 };
 
 // The shared body of the five panels: the frame, then both knobs.
 class TwoKnobPanel : public OrvaneModuleComponent
 {
 public:
-    TwoKnobPanel (ZEKEditorInterface* owner, int moduleId, const KnobPanelSpec& spec);
+    TwoKnobPanel (ZEKEditorInterface* owner, int moduleId, const KnobPanelLayout& layout);
     ~TwoKnobPanel() override;
 
     void paint (juce::Graphics& g) override;
@@ -53,34 +53,34 @@ class FuzzModule : public insertfx::TwoKnobPanel
 {
 public:
     FuzzModule (ZEKEditorInterface* owner, int moduleId);
-    static const insertfx::KnobPanelSpec spec;
+    static const insertfx::KnobPanelLayout layout;
 };
 
 class OverdriveModule : public insertfx::TwoKnobPanel
 {
 public:
     OverdriveModule (ZEKEditorInterface* owner, int moduleId);
-    static const insertfx::KnobPanelSpec spec;
+    static const insertfx::KnobPanelLayout layout;
 };
 
-// The phaser filter's stage count (133) has no control here.
+// The phaser filter's stage count has no control here.
 class PhaserFilterModule : public insertfx::TwoKnobPanel
 {
 public:
     PhaserFilterModule (ZEKEditorInterface* owner, int moduleId);
-    static const insertfx::KnobPanelSpec spec;
+    static const insertfx::KnobPanelLayout layout;
 };
 
 class CrusherModule : public insertfx::TwoKnobPanel
 {
 public:
     CrusherModule (ZEKEditorInterface* owner, int moduleId);
-    static const insertfx::KnobPanelSpec spec;
+    static const insertfx::KnobPanelLayout layout;
 };
 
 class RingmodModule : public insertfx::TwoKnobPanel
 {
 public:
     RingmodModule (ZEKEditorInterface* owner, int moduleId);
-    static const insertfx::KnobPanelSpec spec;
+    static const insertfx::KnobPanelLayout layout;
 };

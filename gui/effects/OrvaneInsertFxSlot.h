@@ -1,11 +1,11 @@
 #pragma once
 
+#include "framework/ModuleIds.h"
 #include "gui/slots/ModuleSlot.h"
 
-// An insert-effect slot of the note voice: INSERTFX1 (which 0, engine
-// modules 20-27) or INSERTFX2 (which 1, modules 32-39), each holding the
-// eight effect panels in the slot model's order. Any other `which` builds
-// no panels.
+// An insert-effect slot of the note voice: INSERTFX1 (which 0) or INSERTFX2
+// (which 1), each holding the eight effect panels in the slot model's order.
+// Any other `which` builds no panels.
 class OrvaneInsertFxSlot : public ModuleSlot
 {
 public:
@@ -14,7 +14,7 @@ public:
 
     static constexpr int numEffects = 8;
     // The first engine module of each set; the panels follow in slot order.
-    static constexpr int firstModule (int which) noexcept { return which == 0 ? 20 : 32; }
+    static constexpr int firstModule (int which) noexcept { return ModuleId::firstInsertEffect (which == 0 ? 1 : 2); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneInsertFxSlot)
 };

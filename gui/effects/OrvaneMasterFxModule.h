@@ -4,6 +4,7 @@
 // columns at the right edge, each a vertical level slider with one drop
 // zone under it. The panels add their own controls left of x 266.
 
+#include "framework/ModuleParameters.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
 class ConnectionTarget;
@@ -17,12 +18,14 @@ public:
                           int outParameter, int mixInput, int outInput);
     ~OrvaneMasterFxModule() override;
 
-    // The master-effect modules of the three sets: set s runs 59 + 11 s .. 67 + 11 s
-    // and edits the parameter rows of set 1 plus 64 s.
-    static constexpr int firstModuleOfSet1 = 59;
-    static constexpr int modulesPerSet = 11;
-    static constexpr int parametersPerSet = 64;
-    static constexpr int effectsPerSet = 9;
+    // The master-effect modules of the three sets: set s (0..2) runs from
+    // firstModuleOfSet1 + modulesPerSet s and edits the parameter rows of set 1
+    // plus parametersPerSet s.
+    static constexpr int firstModuleOfSet1 = ModuleId::firstMasterEffect (1);
+    static constexpr int modulesPerSet = ModuleId::firstMasterEffect (2) - ModuleId::firstMasterEffect (1);
+    static constexpr int parametersPerSet = getParameterIndex (ModuleId::firstMasterEffect (2), 0)
+                                            - getParameterIndex (ModuleId::firstMasterEffect (1), 0);
+    static constexpr int effectsPerSet = ModuleId::stereoBypass (1) - ModuleId::firstMasterEffect (1);
 
     // The set (0..2) of a master-effect module id, or -1.
     static int setOfModule (int moduleId) noexcept;

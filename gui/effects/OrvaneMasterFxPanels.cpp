@@ -13,6 +13,9 @@
 
 namespace
 {
+namespace doubleEcho = DoubleEchoParameter;
+namespace pingPong = PingPongEchoParameter;
+
 // The stage list is narrower than the text area the look-and-feel leaves
 // beside the arrow; the number takes the room left of the arrow instead.
 class StageSelectorBox final : public ZEKComboBox
@@ -30,13 +33,17 @@ public:
 };
 
 // Adds the controls of one panel in table order: each made a visible child,
-// placed, and appended to the fade list. Rows are given for set 1 and moved
-// into the panel's set here.
+// placed, and appended to the fade list. Parameters are given by their index
+// in the module; the rows of set 1 are moved into the panel's set here.
 struct Builder
 {
     OrvaneMasterFxModule& panel;
+    int moduleType;
 
-    int row (int set1Parameter) const { return panel.parameterInSet (set1Parameter); }
+    int row (int indexInModule) const
+    {
+        return panel.parameterInSet (getParameterIndex (ModuleId::masterEffect (1, moduleType), indexInModule));
+    }
 
     template <typename C>
     C* place (C* control, juce::Rectangle<int> bounds)
@@ -54,18 +61,18 @@ struct Builder
                       bounds);
     }
 
-    OrvaneModKnob* modKnob (const char* name, int set1Parameter, int input, juce::Point<int> at, int side,
+    OrvaneModKnob* modKnob (const char* name, int parameter, int input, juce::Point<int> at, int side,
                             bool bipolar = false)
     {
-        auto* knob = panelbuild::addKnob (panel, name, row (set1Parameter), input, 3, 3, bipolar, panelbuild::accent(),
+        auto* knob = panelbuild::addKnob (panel, name, row (parameter), input, 3, 3, bipolar, panelbuild::accent(),
                                           at, side);
         panel.addFadeComponent (knob);
         return knob;
     }
 
-    OrvaneModKnob* syncKnob (const char* name, int set1Rate, int set1Sync, int input, juce::Point<int> at, int side)
+    OrvaneModKnob* syncKnob (const char* name, int rate, int sync, int input, juce::Point<int> at, int side)
     {
-        auto* knob = new OrvaneModKnob (name, panel.owner, row (set1Rate), row (set1Sync), panel.identifier, input, 3,
+        auto* knob = new OrvaneModKnob (name, panel.owner, row (rate), row (sync), panel.identifier, input, 3,
                                         panelbuild::accent());
         panel.addAndMakeVisible (knob);
         knob->placeAt (at.x, at.y);
@@ -75,16 +82,16 @@ struct Builder
         return knob;
     }
 
-    OrvaneKnob* plainKnob (const char* name, int set1Parameter, int sizeClass, juce::Point<int> at)
+    OrvaneKnob* plainKnob (const char* name, int parameter, int sizeClass, juce::Point<int> at)
     {
         const int d = OrvaneKnob::sizeForClass (sizeClass);
-        return place (new OrvaneKnob (name, panel.owner, row (set1Parameter), sizeClass, false, panelbuild::accent()),
+        return place (new OrvaneKnob (name, panel.owner, row (parameter), sizeClass, false, panelbuild::accent()),
                       { at.x, at.y, d, d });
     }
 
-    OrvaneSyncSlider* timeSlider (const char* name, int set1Time, int set1Sync, juce::Point<int> at)
+    OrvaneSyncSlider* timeSlider (const char* name, int time, int sync, juce::Point<int> at)
     {
-        return place (new OrvaneSyncSlider (name, panel.owner, row (set1Time), row (set1Sync), panelbuild::accent()),
+        return place (new OrvaneSyncSlider (name, panel.owner, row (time), row (sync), panelbuild::accent()),
                       { at.x, at.y, 135, 10 });
     }
 
@@ -106,19 +113,19 @@ struct Builder
         return zones;
     }
 
-    OrvaneToggleButton_V2* syncToggle (int set1Sync, juce::Point<int> at)
+    OrvaneToggleButton_V2* syncToggle (int sync, juce::Point<int> at)
     {
-        return place (new OrvaneToggleButton_V2 ("sync", panel.owner, row (set1Sync)), { at.x, at.y, 35, 17 });
+        return place (new OrvaneToggleButton_V2 ("sync", panel.owner, row (sync)), { at.x, at.y, 35, 17 });
     }
 
-    ZEKWaveformSelectComponent* shapeSelector (int set1Parameter)
+    ZEKWaveformSelectComponent* shapeSelector (int parameter)
     {
-        return place (new ZEKWaveformSelectComponent (panel.owner, row (set1Parameter), false), { 9, 41, 35, 65 });
+        return place (new ZEKWaveformSelectComponent (panel.owner, row (parameter), false), { 9, 41, 35, 65 });
     }
 
-    ZEKComboBox* stageSelector (int set1Parameter)
+    ZEKComboBox* stageSelector (int parameter)
     {
-        auto* box = new StageSelectorBox ("Num Stage", panel.owner, row (set1Parameter));
+        auto* box = new StageSelectorBox ("Num Stage", panel.owner, row (parameter));
         for (int i = 1; i <= 6; ++i)
             box->addItem (juce::String (i), i);
         // The items came after the binding: show the stored value now.
@@ -132,19 +139,19 @@ struct Builder
 PhaserModule::PhaserModule (ZEKEditorInterface* e, int id, int mix, int out)
     : OrvaneMasterFxModule (e, id, "phaser", mix, out, 2, 3)
 {
-    Builder b { *this };
-    shapeSelector = b.shapeSelector (373);
-    syncToggle = b.syncToggle (379, { 57, 59 });
+    Builder b { *this, ModuleType::Phaser };
+    shapeSelector = b.shapeSelector (PhaserParameter::LfoShape);
+    syncToggle = b.syncToggle (PhaserParameter::HostSync, { 57, 59 });
     b.caption ("stages", { -6, 126, 70, 12 });
-    stageSelector = b.stageSelector (378);
+    stageSelector = b.stageSelector (PhaserParameter::NumStages);
     b.caption ("sweep start", { 86, 31, 96, 10 });
-    sweepStartKnob = b.modKnob ("Sweep Start", 375, 4, { 106, 48 }, 2);
+    sweepStartKnob = b.modKnob ("Sweep Start", PhaserParameter::SweepStart, 4, { 106, 48 }, 2);
     b.caption ("amount", { 106, 127, 56, 10 });
-    amountKnob = b.modKnob ("Amount", 374, 5, { 106, 144 }, 1);
+    amountKnob = b.modKnob ("Amount", PhaserParameter::Amount, 5, { 106, 144 }, 1);
     b.caption ("rate", { 191, 31, 56, 10 });
-    rateKnob = b.syncKnob ("Rate", 377, 379, 6, { 191, 48 }, 2);
+    rateKnob = b.syncKnob ("Rate", PhaserParameter::Rate, PhaserParameter::HostSync, 6, { 191, 48 }, 2);
     b.caption ("resonance", { 172, 127, 96, 10 });
-    resonanceKnob = b.plainKnob ("Resonance", 376, 3, { 201, 144 });
+    resonanceKnob = b.plainKnob ("Resonance", PhaserParameter::Resonance, 3, { 201, 144 });
 }
 
 PhaserModule::~PhaserModule()
@@ -161,21 +168,21 @@ void PhaserModule::setValuePopupParent (bool enabled, juce::Component* parent)
 ReverbModule::ReverbModule (ZEKEditorInterface* e, int id, int mix, int out)
     : OrvaneMasterFxModule (e, id, "reverb", mix, out, 4, 5)
 {
-    Builder b { *this };
+    Builder b { *this, ModuleType::Reverb };
     b.caption ("pre delay", { 6, 31, 59, 20 });
-    preDelayKnob = b.plainKnob ("Pre Delay", 382, 2, { 19, 55 });
+    preDelayKnob = b.plainKnob ("Pre Delay", ReverbParameter::Predelay, 2, { 19, 55 });
     b.caption ("diffuse", { 73, 31, 51, 20 });
-    diffuseKnob = b.plainKnob ("Diffuse", 383, 2, { 83, 55 });
+    diffuseKnob = b.plainKnob ("Diffuse", ReverbParameter::Diffuse, 2, { 83, 55 });
     b.caption ("size", { 168, 27, 56, 20 });
-    sizeKnob = b.modKnob ("Size", 384, sizeInput, { 168, 49 }, 2);
+    sizeKnob = b.modKnob ("Size", ReverbParameter::Size, sizeInput, { 168, 49 }, 2);
     b.caption ("input lo", { 7, 120, 56, 20 });
-    inputLowKnob = b.plainKnob ("Input Low", 388, 2, { 19, 144 });
+    inputLowKnob = b.plainKnob ("Input Low", ReverbParameter::InputLowCut, 2, { 19, 144 });
     b.caption ("input hi", { 71, 120, 56, 20 });
-    inputHighKnob = b.plainKnob ("Input High", 389, 2, { 83, 144 });
+    inputHighKnob = b.plainKnob ("Input High", ReverbParameter::InputHighCut, 2, { 83, 144 });
     b.caption ("reverb lo", { 135, 120, 56, 20 });
-    reverbLowKnob = b.plainKnob ("Reverb Low", 385, 2, { 147, 144 });
+    reverbLowKnob = b.plainKnob ("Reverb Low", ReverbParameter::LowCut, 2, { 147, 144 });
     b.caption ("reverb hi", { 199, 120, 56, 20 });
-    reverbHighKnob = b.plainKnob ("Reverb High", 386, 2, { 211, 144 });
+    reverbHighKnob = b.plainKnob ("Reverb High", ReverbParameter::HighCut, 2, { 211, 144 });
 }
 
 ReverbModule::~ReverbModule()
@@ -192,17 +199,17 @@ void ReverbModule::setValuePopupParent (bool enabled, juce::Component* parent)
 EchoModule::EchoModule (ZEKEditorInterface* e, int id, int mix, int out)
     : OrvaneMasterFxModule (e, id, "echo", mix, out, 4, 7)
 {
-    Builder b { *this };
-    syncToggle = b.syncToggle (395, { 31, 63 });
+    Builder b { *this, ModuleType::Echo };
+    syncToggle = b.syncToggle (EchoParameter::HostSync, { 31, 63 });
     b.caption ("time", { 109, 46, 135, 16 });
-    timeSlider = b.timeSlider ("Time", 393, 395, { 109, 65 });
+    timeSlider = b.timeSlider ("Time", EchoParameter::EchoTime, EchoParameter::HostSync, { 109, 65 });
     timeZones = b.sliderZones (2, 156, 83);
     b.caption ("feedback", { 18, 126, 60, 11 });
-    feedbackKnob = b.modKnob ("Feedback", 394, 3, { 20, 144 }, 1);
+    feedbackKnob = b.modKnob ("Feedback", EchoParameter::Feedback, 3, { 20, 144 }, 1);
     b.caption ("low cut", { 107, 127, 56, 10 });
-    lowCutKnob = b.modKnob ("Low Cut", 391, 5, { 107, 144 }, 1);
+    lowCutKnob = b.modKnob ("Low Cut", EchoParameter::LowCut, 5, { 107, 144 }, 1);
     b.caption ("high cut", { 194, 126, 56, 12 });
-    highCutKnob = b.modKnob ("High Cut", 392, 6, { 194, 144 }, 1);
+    highCutKnob = b.modKnob ("High Cut", EchoParameter::HighCut, 6, { 194, 144 }, 1);
 }
 
 EchoModule::~EchoModule()
@@ -220,7 +227,7 @@ TwinEchoModule::TwinEchoModule (ZEKEditorInterface* e, int id, const juce::Strin
                                 const Layout& l)
     : OrvaneMasterFxModule (e, id, displayName, mix, out, 7, 8)
 {
-    Builder b { *this };
+    Builder b { *this, l.moduleType };
     syncToggle = b.syncToggle (l.sync, { 31, 63 });
     b.caption (l.firstCaption, { 107, 42, 56, 16 }, true);
     firstTimeSlider = b.timeSlider (l.firstName, l.firstTime, l.sync, { 109, 59 });
@@ -248,7 +255,9 @@ void TwinEchoModule::setValuePopupParent (bool enabled, juce::Component* parent)
 
 DoubleEchoModule::DoubleEchoModule (ZEKEditorInterface* e, int id, int mix, int out)
     : TwinEchoModule (e, id, "double echo", mix, out,
-                      { "time 1", "Time 1", 398, "time 2", "Time 2", 399, 400, 401, 402, 403, "Low Cut", "High Cut", 5, 6 })
+                      { ModuleType::DoubleEcho, "time 1", "Time 1", doubleEcho::Time1, "time 2", "Time 2",
+                        doubleEcho::Time2, doubleEcho::Feedback, doubleEcho::LowCut, doubleEcho::HighCut,
+                        doubleEcho::HostSync, "Low Cut", "High Cut", 5, 6 })
 {
 }
 
@@ -258,7 +267,9 @@ DoubleEchoModule::~DoubleEchoModule() = default;
 // low-cut at 6, the other way round from the double echo.
 PingPongEchoModule::PingPongEchoModule (ZEKEditorInterface* e, int id, int mix, int out)
     : TwinEchoModule (e, id, "ping pong echo", mix, out,
-                      { "ping", "Ping", 407, "pong", "Pong", 406, 408, 409, 410, 411, "low", "high", 6, 5 })
+                      { ModuleType::PingPongEcho, "ping", "Ping", pingPong::Ping_Time, "pong", "Pong",
+                        pingPong::PongTime, pingPong::Feedback, pingPong::LowCut, pingPong::HighCut,
+                        pingPong::HostSync, "low", "high", 6, 5 })
 {
 }
 
@@ -268,19 +279,19 @@ PingPongEchoModule::~PingPongEchoModule() = default;
 ChorusModule::ChorusModule (ZEKEditorInterface* e, int id, int mix, int out)
     : OrvaneMasterFxModule (e, id, "chorus", mix, out, 4, 5)
 {
-    Builder b { *this };
-    shapeSelector = b.shapeSelector (416);
-    syncToggle = b.syncToggle (417, { 57, 59 });
+    Builder b { *this, ModuleType::Chorus };
+    shapeSelector = b.shapeSelector (ChorusParameter::ModShape);
+    syncToggle = b.syncToggle (ChorusParameter::HostSync, { 57, 59 });
     b.caption ("rate", { 8, 127, 96, 10 });
-    rateKnob = b.syncKnob ("Rate", 414, 417, 2, { 28, 144 }, 1);
+    rateKnob = b.syncKnob ("Rate", ChorusParameter::Rate, ChorusParameter::HostSync, 2, { 28, 144 }, 1);
     b.caption ("depth", { 88, 31, 96, 12 });
-    depthKnob = b.modKnob ("Depth", 415, 3, { 108, 48 }, 2);
+    depthKnob = b.modKnob ("Depth", ChorusParameter::Depth, 3, { 108, 48 }, 2);
     b.caption ("feedback", { 96, 126, 80, 11 });
-    feedbackKnob = b.plainKnob ("Feedback", 418, 3, { 118, 144 });
+    feedbackKnob = b.plainKnob ("Feedback", ChorusParameter::Feedback, 3, { 118, 144 });
     b.caption ("delay time", { 178, 31, 76, 12 });
-    delayTimeKnob = b.plainKnob ("Delay Time", 419, 3, { 198, 48 });
+    delayTimeKnob = b.plainKnob ("Delay Time", ChorusParameter::DelayTime, 3, { 198, 48 });
     b.caption ("spread", { 178, 127, 76, 10 });
-    spreadKnob = b.plainKnob ("Spread", 420, 3, { 198, 144 });
+    spreadKnob = b.plainKnob ("Spread", ChorusParameter::Spread, 3, { 198, 144 });
 }
 
 ChorusModule::~ChorusModule()
@@ -297,9 +308,9 @@ void ChorusModule::setValuePopupParent (bool enabled, juce::Component* parent)
 PannerModule::PannerModule (ZEKEditorInterface* e, int id, int mix, int out)
     : OrvaneMasterFxModule (e, id, "panner", mix, out, 3, 4)
 {
-    Builder b { *this };
+    Builder b { *this, ModuleType::Panner };
     b.caption ("pan", { 147, 70, 56, 12 });
-    panKnob = b.modKnob ("Pan", 423, 2, { 147, 87 }, 2, true);
+    panKnob = b.modKnob ("Pan", PannerParameter::Pan, 2, { 147, 87 }, 2, true);
 }
 
 PannerModule::~PannerModule()
@@ -316,13 +327,13 @@ void PannerModule::setValuePopupParent (bool enabled, juce::Component* parent)
 BucketDelayModule::BucketDelayModule (ZEKEditorInterface* e, int id, int mix, int out)
     : OrvaneMasterFxModule (e, id, "bucket delay", mix, out, 4, 5)
 {
-    Builder b { *this };
-    syncToggle = b.syncToggle (428, { 31, 63 });
+    Builder b { *this, ModuleType::BucketDelay };
+    syncToggle = b.syncToggle (BucketDelayParameter::HostSync, { 31, 63 });
     b.caption ("time", { 109, 46, 135, 16 });
-    timeSlider = b.timeSlider ("Time", 426, 428, { 109, 65 });
+    timeSlider = b.timeSlider ("Time", BucketDelayParameter::DelayTime, BucketDelayParameter::HostSync, { 109, 65 });
     timeZones = b.sliderZones (2, 156, 83);
     b.caption ("feedback", { 145, 126, 60, 11 });
-    feedbackKnob = b.modKnob ("Feedback", 427, 3, { 147, 144 }, 1);
+    feedbackKnob = b.modKnob ("Feedback", BucketDelayParameter::Feedback, 3, { 147, 144 }, 1);
 }
 
 BucketDelayModule::~BucketDelayModule()
@@ -339,18 +350,18 @@ void BucketDelayModule::setValuePopupParent (bool enabled, juce::Component* pare
 TubeDistortionModule::TubeDistortionModule (ZEKEditorInterface* e, int id, int mix, int out)
     : OrvaneMasterFxModule (e, id, "tube distortion", mix, out, 6, 7)
 {
-    Builder b { *this };
+    Builder b { *this, ModuleType::TubeDistortion };
     b.caption ("drive", { 109, 46, 135, 16 });
-    driveSlider = b.place (new OrvaneSlider ("Drive", owner, b.row (431), false, juce::Slider::LinearHorizontal,
-                                             panelbuild::accent()),
+    driveSlider = b.place (new OrvaneSlider ("Drive", owner, b.row (TubeDistortionParameter::Drive), false,
+                                             juce::Slider::LinearHorizontal, panelbuild::accent()),
                            { 109, 65, 135, 10 });
     driveZones = b.sliderZones (2, 156, 83);
     b.caption ("crunch", { 20, 127, 56, 10 });
-    crunchKnob = b.modKnob ("Crunch", 432, 3, { 20, 144 }, 1);
+    crunchKnob = b.modKnob ("Crunch", TubeDistortionParameter::Crunch, 3, { 20, 144 }, 1);
     b.caption ("low cut", { 107, 127, 56, 10 });
-    lowCutKnob = b.modKnob ("Low Cut", 433, 4, { 107, 144 }, 1);
+    lowCutKnob = b.modKnob ("Low Cut", TubeDistortionParameter::LowCut, 4, { 107, 144 }, 1);
     b.caption ("high cut", { 194, 126, 56, 12 });
-    highCutKnob = b.modKnob ("High Cut", 434, 5, { 194, 144 }, 1);
+    highCutKnob = b.modKnob ("High Cut", TubeDistortionParameter::HighCut, 5, { 194, 144 }, 1);
 }
 
 TubeDistortionModule::~TubeDistortionModule()

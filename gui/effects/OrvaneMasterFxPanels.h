@@ -88,13 +88,14 @@ public:
 protected:
     struct Layout
     {
+        int moduleType;
         const char* firstCaption;
         const char* firstName;
         int firstTime;
         const char* secondCaption;
         const char* secondName;
         int secondTime;
-        int feedback, lowCut, highCut, sync;   // set-1 rows
+        int feedback, lowCut, highCut, sync;   // indexes in the module
         const char* lowCutName;
         const char* highCutName;
         int lowCutInput, highCutInput;

@@ -4,9 +4,24 @@
 
 namespace
 {
-// The mix and out rows of set 1, in menu order.
-constexpr int mixRows[OrvaneMasterFxModule::effectsPerSet] = { 372, 381, 390, 397, 405, 413, 422, 425, 430 };
-constexpr int outRows[OrvaneMasterFxModule::effectsPerSet] = { 380, 387, 396, 404, 412, 421, 424, 429, 435 };
+// The mix and out parameters of each effect, in menu order.
+struct Columns
+{
+    int moduleType;
+    int mix, out;
+};
+
+constexpr Columns columns[OrvaneMasterFxModule::effectsPerSet] = {
+    { ModuleType::Phaser, PhaserParameter::InputMix, PhaserParameter::OutputVol },
+    { ModuleType::Reverb, ReverbParameter::InputMix, ReverbParameter::OutputVol },
+    { ModuleType::Echo, EchoParameter::InputMix, EchoParameter::OutputVol },
+    { ModuleType::DoubleEcho, DoubleEchoParameter::InputMix, DoubleEchoParameter::OutputVol },
+    { ModuleType::PingPongEcho, PingPongEchoParameter::InputMix, PingPongEchoParameter::OutputVol },
+    { ModuleType::Chorus, ChorusParameter::InputMix, ChorusParameter::OutputVol },
+    { ModuleType::Panner, PannerParameter::InputMix, PannerParameter::OutputVol },
+    { ModuleType::BucketDelay, BucketDelayParameter::InputMix, BucketDelayParameter::OutputVol },
+    { ModuleType::TubeDistortion, TubeDistortionParameter::InputMix, TubeDistortionParameter::OutputVol },
+};
 
 OrvaneModuleComponent* makePanel (int k, ZEKEditorInterface* e, int moduleId, int mix, int out)
 {
@@ -32,10 +47,12 @@ OrvaneMasterFxSlot::OrvaneMasterFxSlot (ZEKEditorInterface* e, int id, int set)
     if (set < 0 || set > 2)
         return;
 
-    const int firstModule = OrvaneMasterFxModule::firstModuleOfSet1 + OrvaneMasterFxModule::modulesPerSet * set;
-    const int rowOffset = OrvaneMasterFxModule::parametersPerSet * set;
     for (int k = 0; k < OrvaneMasterFxModule::effectsPerSet; ++k)
-        addModule (makePanel (k, e, firstModule + k, mixRows[k] + rowOffset, outRows[k] + rowOffset));
+    {
+        const int module = ModuleId::masterEffect (set + 1, columns[k].moduleType);
+        addModule (makePanel (k, e, module, getParameterIndex (module, columns[k].mix),
+                              getParameterIndex (module, columns[k].out)));
+    }
 }
 
 OrvaneMasterFxSlot::~OrvaneMasterFxSlot() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ModuleParameters.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
 class OrvaneModKnob;
@@ -18,10 +19,10 @@ public:
     // Only the bound children hear it; the labels keep theirs.
     void setModuleEnabled (bool enabled) override;
 
-    static constexpr int engineModule = 29;
-    static constexpr int frequencyParameter = 143;
-    static constexpr int resonanceParameter = 144;
-    static constexpr int typeParameter = 145;
+    static constexpr int engineModule = ModuleId::singleFilter;
+    static constexpr int frequencyParameter = getParameterIndex (engineModule, SingleFilterParameter::Freq);
+    static constexpr int resonanceParameter = getParameterIndex (engineModule, SingleFilterParameter::Res);
+    static constexpr int typeParameter = getParameterIndex (engineModule, SingleFilterParameter::FilterType);
 
     OrvaneModKnob* frequencyKnob = nullptr;
     OrvaneModKnob* resonanceKnob = nullptr;

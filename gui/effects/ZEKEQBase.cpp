@@ -214,10 +214,10 @@ void ZEKEQBase::paint (juce::Graphics& g)
     g.reduceClipRegion (clip);
     g.setFont (font);
 
-    g.setColour (ZEKPalette::colour (30));
+    g.setColour (ZEKPalette::colour (ZEKPalette::displayBackground));
     g.fillRoundedRectangle (0.0f, 1.0f, (float) (pointCount - 2), (float) (h - 2), 5.0f);
 
-    const auto curve = moduleEnabled ? ZEKPalette::colour (31) : ZEKPalette::colour (32);
+    const auto curve = ZEKPalette::colour (moduleEnabled ? ZEKPalette::activeCurve : ZEKPalette::inactiveFill);
     g.setColour (curve);
     juce::Path path;
     for (int k = 0; k < pointCount; ++k)
@@ -231,7 +231,8 @@ void ZEKEQBase::paint (juce::Graphics& g)
     if (pointCount > 0)
         g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 
-    const auto handle = moduleEnabled ? brighter (curve, moduleAlpha) : ZEKPalette::colour (33);
+    const auto handle = moduleEnabled ? brighter (curve, moduleAlpha)
+                                      : ZEKPalette::colour (ZEKPalette::inactiveOutline);
     for (int band = 0; band < 2; ++band)
     {
         const auto p = handlePosition (band);

@@ -1,5 +1,6 @@
 #include "gui/effects/ZEKFilterResponse.h"
 
+#include "framework/ModuleParameters.h"
 #include "gui/framework/ChoiceIndex.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
@@ -11,8 +12,19 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 
 // Parameter rows by mode: frequency, resonance, type of filter 1 (and 2).
-constexpr int singleRows[3] = { 143, 144, 145 };
-constexpr int dualRows[2][3] = { { 146, 147, 148 }, { 149, 150, 151 } };
+constexpr int singleRows[3] = {
+    getParameterIndex (ModuleId::singleFilter, SingleFilterParameter::Freq),
+    getParameterIndex (ModuleId::singleFilter, SingleFilterParameter::Res),
+    getParameterIndex (ModuleId::singleFilter, SingleFilterParameter::FilterType)
+};
+constexpr int dualRows[2][3] = {
+    { getParameterIndex (ModuleId::dualFilter, DualFilterParameter::Filter1Freq),
+      getParameterIndex (ModuleId::dualFilter, DualFilterParameter::Filter1Res),
+      getParameterIndex (ModuleId::dualFilter, DualFilterParameter::Filter1Type) },
+    { getParameterIndex (ModuleId::dualFilter, DualFilterParameter::Filter2Freq),
+      getParameterIndex (ModuleId::dualFilter, DualFilterParameter::Filter2Res),
+      getParameterIndex (ModuleId::dualFilter, DualFilterParameter::Filter2Type) }
+};
 
 // One design step of the model's low-pass at angle t with damping k = 1 / (2 Q).
 ZEKFilterResponse::Coefficients designStep (double t, double k) noexcept
@@ -218,12 +230,12 @@ void ZEKFilterResponse::paint (juce::Graphics& g)
     clip.addRoundedRectangle (0.0f, 0.0f, (float) (w - 2), (float) (h - 2), 6.0f);
     g.reduceClipRegion (clip);
 
-    g.setColour (ZEKPalette::colour (30));
+    g.setColour (ZEKPalette::colour (ZEKPalette::displayBackground));
     g.fillRoundedRectangle (0.0f, 0.0f, (float) w, hf, 6.0f);
 
     const juce::Colour colours[2] = {
-        moduleEnabled ? ZEKPalette::colour (31) : ZEKPalette::colour (32),
-        moduleEnabled ? juce::Colour (0xFFAA5B00) : brighter (ZEKPalette::colour (32), 0.01f)
+        moduleEnabled ? ZEKPalette::colour (ZEKPalette::activeCurve) : ZEKPalette::colour (ZEKPalette::inactiveFill),
+        moduleEnabled ? juce::Colour (0xFFAA5B00) : brighter (ZEKPalette::colour (ZEKPalette::inactiveFill), 0.01f)
     };
 
     for (int f = filterCount - 1; f >= 0; --f)

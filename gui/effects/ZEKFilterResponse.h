@@ -19,7 +19,7 @@ class ZEKFilterResponse : public juce::Component,
                           public ZEKComponent
 {
 public:
-    // mode 0: the single filter (143-145); 1: the dual filter (146-148, 149-151).
+    // mode 0: the single filter; 1: the dual filter's two filters.
     ZEKFilterResponse (ZEKEditorInterface* owner, int mode);
     ~ZEKFilterResponse() override;
 

@@ -45,7 +45,7 @@ juce::Image ZEKFilterTypeSelectButton::glyphFor (int type)
 
 ZEKFilterTypeSelectButton::Look ZEKFilterTypeSelectButton::lookFor (bool on, bool over, bool down) const noexcept
 {
-    const auto control = ZEKPalette::colour (26);
+    const auto control = ZEKPalette::colour (ZEKPalette::controlBackground);
     if (on)
         return moduleEnabled ? Look { juce::Colour (0xFF353535), accent }
                              : Look { juce::Colour (0xFF232323), faintWhite (0.1f + 0.2f * moduleAlpha) };

@@ -23,7 +23,7 @@ ZEKFilterTypeSelectComponent::ZEKFilterTypeSelectComponent (ZEKEditorInterface* 
     : owner (ownerIn), parameterIndex (index), dualLayout (dual)
 {
     ZEKComponent::refuseKeyboardFocus (*this);
-    const auto accent = dual ? colour : ZEKPalette::colour (34);
+    const auto accent = dual ? colour : ZEKPalette::colour (ZEKPalette::accent);
     for (int i = 0; i < buttonCount; ++i)
     {
         auto* b = new ZEKFilterTypeSelectButton (i, dual, accent);

@@ -3,7 +3,9 @@
 #include "gui/framework/ZEKEditorInterface.h"
 
 ZEKParamEQ::ZEKParamEQ (ZEKEditorInterface* ownerIn, int insertSlot)
-    : ZEKEQBase (ownerIn), firstRow (insertSlot == 2 ? 167 : 117)
+    : ZEKEQBase (ownerIn),
+      firstRow (getParameterIndex (ModuleId::insertEffect (insertSlot == 2 ? 2 : 1, ModuleType::ParamEq),
+                                   ParamEqParameter::Band1Freq))
 {
     refreshAllowance = -1;
     const int learnOrder[6] = { frequencyIndex (0), gainIndex (0), widthIndex (0),

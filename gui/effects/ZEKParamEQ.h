@@ -7,12 +7,13 @@
 // band's frequency and gain; a double-click on a handle resets its
 // frequency and gain (not its Q).
 
+#include "framework/ModuleParameters.h"
 #include "gui/effects/ZEKEQBase.h"
 
 class ZEKParamEQ : public ZEKEQBase, public juce::AsyncUpdater
 {
 public:
-    // insertSlot 1 (rows 117-122) or 2 (167-172).
+    // insertSlot 1 or 2: the equaliser of INSERTFX1 or INSERTFX2.
     ZEKParamEQ (ZEKEditorInterface* owner, int insertSlot);
     ~ZEKParamEQ() override;
 
@@ -22,13 +23,23 @@ public:
 
     void handleAsyncUpdate() override;
 
-    // Band 1: frequency, Q, gain at first row + 0..2; band 2 at + 3..5.
-    int frequencyIndex (int band) const override { return firstRow + (band == 0 ? 0 : 3); }
-    int gainIndex (int band) const override { return firstRow + (band == 0 ? 2 : 5); }
-    int widthIndex (int band) const override { return firstRow + (band == 0 ? 1 : 4); }
+    int frequencyIndex (int band) const override
+    {
+        return rowOf (band == 0 ? ParamEqParameter::Band1Freq : ParamEqParameter::Band2Freq);
+    }
+    int gainIndex (int band) const override
+    {
+        return rowOf (band == 0 ? ParamEqParameter::Band1Level : ParamEqParameter::Band2Level);
+    }
+    int widthIndex (int band) const override
+    {
+        return rowOf (band == 0 ? ParamEqParameter::Band1Q : ParamEqParameter::Band2Q);
+    }
     bool isPeaking() const noexcept override { return true; }
 
-    int firstRow = 117;
+    // The row of band 1's frequency; the bands' other rows follow it.
+    int firstRow = 0;
+    int rowOf (int indexInModule) const noexcept { return firstRow + indexInModule - ParamEqParameter::Band1Freq; }
     int dragMode = -1; // -1 none, 0 frequency and gain, 1 Q
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZEKParamEQ)

@@ -5,12 +5,14 @@
 #include <cmath>
 
 ZEKShelvingEQ::ZEKShelvingEQ (ZEKEditorInterface* ownerIn, int insertSlot)
-    : ZEKEQBase (ownerIn), firstRow (insertSlot == 2 ? 175 : 125)
+    : ZEKEQBase (ownerIn),
+      firstRow (getParameterIndex (ModuleId::insertEffect (insertSlot == 2 ? 2 : 1, ModuleType::ShelvingEq),
+                                   ShelvingEqParameter::LowFreq))
 {
     refreshAllowance = 1;
-    const int learnOrder[4] = { firstRow, firstRow + 1, firstRow + 2, firstRow + 3 };
+    const int learnOrder[4] = { frequencyIndex (0), gainIndex (0), frequencyIndex (1), gainIndex (1) };
     setUpLearn (learnOrder, 4, 10, 65);
-    const int registration[4] = { firstRow, firstRow + 2, firstRow + 1, firstRow + 3 };
+    const int registration[4] = { frequencyIndex (0), frequencyIndex (1), gainIndex (0), gainIndex (1) };
     registerAll (registration, 4);
 }
 

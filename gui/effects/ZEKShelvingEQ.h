@@ -5,12 +5,13 @@
 // through an asynchronous update inside host gestures for the band's
 // frequency and gain; a double-click on a handle resets its band.
 
+#include "framework/ModuleParameters.h"
 #include "gui/effects/ZEKEQBase.h"
 
 class ZEKShelvingEQ : public ZEKEQBase, public juce::AsyncUpdater
 {
 public:
-    // insertSlot 1 (rows 125-128) or 2 (175-178).
+    // insertSlot 1 or 2: the equaliser of INSERTFX1 or INSERTFX2.
     ZEKShelvingEQ (ZEKEditorInterface* owner, int insertSlot);
     ~ZEKShelvingEQ() override;
 
@@ -20,10 +21,18 @@ public:
 
     void handleAsyncUpdate() override;
 
-    int frequencyIndex (int band) const override { return firstRow + (band == 0 ? 0 : 2); }
-    int gainIndex (int band) const override { return firstRow + (band == 0 ? 1 : 3); }
+    int frequencyIndex (int band) const override
+    {
+        return rowOf (band == 0 ? ShelvingEqParameter::LowFreq : ShelvingEqParameter::HighFreq);
+    }
+    int gainIndex (int band) const override
+    {
+        return rowOf (band == 0 ? ShelvingEqParameter::LowLevel : ShelvingEqParameter::HighLevel);
+    }
 
-    int firstRow = 125;
+    // The row of the low shelf's frequency; the bands' other rows follow it.
+    int firstRow = 0;
+    int rowOf (int indexInModule) const noexcept { return firstRow + indexInModule - ShelvingEqParameter::LowFreq; }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZEKShelvingEQ)
 };

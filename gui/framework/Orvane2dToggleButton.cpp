@@ -15,7 +15,7 @@ void Orvane2dToggleButton::paintButton (juce::Graphics& g, bool, bool)
     const bool on = getToggleState();
     const auto body = on ? juce::Colour (0xFF353535) : widgetdrawing::switchBody (isMouseButtonDown (false), isMouseOver (false));
     widgetdrawing::drawFramedBody (g, getWidth(), getHeight(), body);
-    g.setColour (on ? ZEKPalette::colour (34) : juce::Colour (0xFF626262));
+    g.setColour (on ? ZEKPalette::colour (ZEKPalette::accent) : juce::Colour (0xFF626262));
     g.setFont (font);
     g.drawText (getButtonText(), -1, 0, getWidth(), getHeight(), juce::Justification::centred, false);
 }

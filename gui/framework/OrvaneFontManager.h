@@ -32,11 +32,10 @@ public:
     juce::Font getPresetSaveFont() override    { return make (mediumFont2, 15.0f); }
     juce::Font getHeaderFont() override        { return make (mediumFont2, 14.0f); }
 
-    // For tests: the faces held but never handed out.
-    const juce::Font& getBookFontForTesting() const noexcept { return bookFont; }
-    const juce::Font& getBoldFontForTesting() const noexcept { return boldFont; }
-
 private:
+    // Test seam: reads the faces held but never handed out.
+    friend struct FontManagerProbe;
+
     static juce::Font make (const juce::Font& member, float height);
 
     juce::Font mediumFont2;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "gui/framework/OrvaneFxSliderFrame.h"
+#include "gui/framework/FxSliderFrame.h"
 
 // The level slider frame of an insert-effect panel.
-class OrvaneInsertFxSlider : public OrvaneFxSliderFrame
+class OrvaneInsertFxSlider : public FxSliderFrame
 {
 public:
     OrvaneInsertFxSlider (const juce::String& name, ZEKEditorInterface* editor, int parameterIndex)
-        : OrvaneFxSliderFrame (name, editor, parameterIndex) {}
+        : FxSliderFrame (name, editor, parameterIndex) {}
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneInsertFxSlider)
 };

@@ -46,7 +46,7 @@ int OrvaneKnob::frameForProportion (double proportion, int frames) noexcept
 
 juce::Colour OrvaneKnob::baseColourFor (bool enabled, bool isDimmed, bool hovered)
 {
-    const auto background = ZEKPalette::colour (26);
+    const auto background = ZEKPalette::colour (ZEKPalette::controlBackground);
     if (! enabled || isDimmed)
         return background.brighter (0.05f);
     return background.brighter (hovered ? 0.5f : 0.2f);

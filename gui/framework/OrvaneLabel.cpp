@@ -10,7 +10,7 @@ OrvaneLabel::OrvaneLabel (const juce::String& name, const juce::String& text, ju
 {
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
-    setColour (juce::Label::textColourId, ZEKPalette::colour (38));
+    setColour (juce::Label::textColourId, ZEKPalette::colour (ZEKPalette::labelText));
     setFont (getDefaultFontManager().getLabelFont().withHeight (fontHeight));
     setJustificationType (justification);
 }
@@ -26,7 +26,8 @@ juce::Colour OrvaneLabel::getTextDrawColour() const
 {
     if (useCustomColour)
         return customColour;
-    return ZEKPalette::colour (38).withAlpha (alphaByte ((float) ((double) moduleAlpha * 0.6 + 0.1)));
+    return ZEKPalette::colour (ZEKPalette::labelText)
+        .withAlpha (alphaByte ((float) ((double) moduleAlpha * 0.6 + 0.1)));
 }
 
 void OrvaneLabel::paint (juce::Graphics& g)

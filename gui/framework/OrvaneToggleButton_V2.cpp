@@ -29,8 +29,8 @@ void OrvaneToggleButton_V2::paintButton (juce::Graphics& g, bool over, bool down
     }
 
     const auto faded = widgetdrawing::fadedWhite (moduleAlpha, 0.2f);
-    const auto accent = moduleEnabled ? ZEKPalette::colour (34) : faded;
-    juce::Colour bodyColour = ZEKPalette::colour (26);
+    const auto accent = moduleEnabled ? ZEKPalette::colour (ZEKPalette::accent) : faded;
+    juce::Colour bodyColour = ZEKPalette::colour (ZEKPalette::controlBackground);
     juce::Colour textColour = faded;
     if (getToggleState())
     {
@@ -44,7 +44,7 @@ void OrvaneToggleButton_V2::paintButton (juce::Graphics& g, bool over, bool down
     }
     else if (over)
     {
-        bodyColour = ZEKPalette::colour (26).brighter (0.05f);
+        bodyColour = ZEKPalette::colour (ZEKPalette::controlBackground).brighter (0.05f);
     }
 
     g.setColour (bodyColour);

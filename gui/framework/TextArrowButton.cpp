@@ -18,7 +18,7 @@ TextArrowButton::TextArrowButton (const juce::String& name)
 juce::Colour TextArrowButton::getDrawColour() const
 {
     const float base = isMouseOver (false) ? 0.4f : 0.2f;
-    return ZEKPalette::colour (37).withAlpha (alphaByte (base + moduleAlpha * 0.6f));
+    return ZEKPalette::colour (ZEKPalette::arrowButtonText).withAlpha (alphaByte (base + moduleAlpha * 0.6f));
 }
 
 TextArrowButton::Layout TextArrowButton::layoutFor (int mode, int w, int h) const

@@ -41,6 +41,6 @@ inline juce::Colour switchBody (bool pressed, bool hovered)
 {
     if (pressed)
         return juce::Colour (0xFF313131);
-    return hovered ? juce::Colour (0xFF272727) : ZEKPalette::colour (26);
+    return hovered ? juce::Colour (0xFF272727) : ZEKPalette::colour (ZEKPalette::controlBackground);
 }
 } // namespace widgetdrawing

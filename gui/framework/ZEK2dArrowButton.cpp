@@ -16,6 +16,6 @@ void ZEK2dArrowButton::paintButton (juce::Graphics& g, bool over, bool)
     const auto& image = pointsUp != 0 ? upImage : downImage;
     if (! image.isValid())
         return;
-    g.setColour (over ? ZEKPalette::colour (28) : ZEKPalette::colour (40));
+    g.setColour (over ? ZEKPalette::colour (ZEKPalette::text) : ZEKPalette::colour (ZEKPalette::idleText));
     g.drawImage (image, 0, 0, image.getWidth() / 2, image.getHeight() / 2, 0, 0, image.getWidth(), image.getHeight(), true);
 }

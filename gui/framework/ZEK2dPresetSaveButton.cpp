@@ -19,14 +19,14 @@ void ZEK2dPresetSaveButton::paintButton (juce::Graphics& g, bool over, bool down
     slash.lineTo (2.0f, 15.0f);
     slash.lineTo (1.0f, 15.0f);
     slash.closeSubPath();
-    g.setColour (ZEKPalette::colour (34));
+    g.setColour (ZEKPalette::colour (ZEKPalette::accent));
     g.fillPath (slash);
 
-    juce::Colour text = over ? ZEKPalette::colour (28) : ZEKPalette::colour (40);
+    juce::Colour text = over ? ZEKPalette::colour (ZEKPalette::text) : ZEKPalette::colour (ZEKPalette::idleText);
     if (! isEnabled())
-        text = ZEKPalette::colour (34);
+        text = ZEKPalette::colour (ZEKPalette::accent);
     if (down)
-        text = ZEKPalette::colour (28).brighter (1.0f);
+        text = ZEKPalette::colour (ZEKPalette::text).brighter (1.0f);
     g.setColour (text);
     g.setFont (font);
     g.drawText (getButtonText(), 9, 0, getWidth() - 5, getHeight() - 2, juce::Justification::centredLeft, false);

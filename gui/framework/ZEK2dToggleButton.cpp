@@ -23,7 +23,8 @@ void ZEK2dToggleButton::paintButton (juce::Graphics& g, bool over, bool)
         g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 6.5f);
     }
 
-    juce::Colour outline = over ? juce::Colours::white.withAlpha ((juce::uint8) 0x33) : ZEKPalette::colour (26);
+    juce::Colour outline = over ? juce::Colours::white.withAlpha ((juce::uint8) 0x33)
+                                : ZEKPalette::colour (ZEKPalette::controlBackground);
     if (customBorderColours)
         outline = over ? borderOverColour : borderColour;
     widgetdrawing::strokeRoundedOutline (g, w, h, outline);

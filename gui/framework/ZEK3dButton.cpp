@@ -26,6 +26,6 @@ void ZEK3dButton::paintButton (juce::Graphics& g, bool over, bool down)
     g.setColour (down ? juce::Colour (0xFF3E3E3E) : (over ? juce::Colour (0xFF353535) : juce::Colour (0xFF232323)));
     g.fillRoundedRectangle (1.0f, 1.0f, (float) (w - 2), (float) (h - 2), 3.0f);
     g.setFont (font);
-    g.setColour (down ? ZEKPalette::colour (28) : juce::Colour (0xFF999999));
+    g.setColour (down ? ZEKPalette::colour (ZEKPalette::text) : juce::Colour (0xFF999999));
     g.drawText (getButtonText(), 0, 0, w, h, juce::Justification::centred, false);
 }

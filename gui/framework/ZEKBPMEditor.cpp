@@ -66,6 +66,6 @@ void ZEKBPMEditor::paint (juce::Graphics& g)
     g.setFont (font);
     g.setColour (isMouseOver() ? juce::Colour (0xFF565656) : juce::Colour (0xFF353535));
     g.fillRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(), 3.0f);
-    g.setColour (ZEKPalette::colour (28));
+    g.setColour (ZEKPalette::colour (ZEKPalette::text));
     g.drawFittedText (textFor (displayedValue), 0, 1, getWidth(), getHeight(), juce::Justification::centred, 1);
 }

@@ -26,7 +26,7 @@ void ZEKBottomTabButton::paintButton (juce::Graphics& g, bool over, bool down)
 {
     const int w = getWidth();
     const int h = getHeight();
-    g.setColour (ZEKPalette::colour (27).withAlpha (alphaByte (moduleAlpha)));
+    g.setColour (ZEKPalette::colour (ZEKPalette::panelBackground).withAlpha (alphaByte (moduleAlpha)));
     g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) (h - 4), 5.0f);
     g.fillRect (0, 0, w, h - 10);
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "gui/framework/ZEKBrowserRingButton.h"
+#include "gui/framework/BrowserRingButton.h"
 
 // The preset browser's delete button.
-class ZEKBrowserDelButton : public ZEKBrowserRingButton
+class ZEKBrowserDelButton : public BrowserRingButton
 {
 public:
-    explicit ZEKBrowserDelButton (const juce::String& name) : ZEKBrowserRingButton (name, false) {}
+    explicit ZEKBrowserDelButton (const juce::String& name) : BrowserRingButton (name, false) {}
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZEKBrowserDelButton)
 };

@@ -116,7 +116,7 @@ void ZEKComboBox::setModuleAlpha (float alpha)
 {
     ZEKComponent::setModuleAlpha (alpha);
     const float a = (float) ((double) alpha * 0.6 + 0.1);
-    setColour (juce::ComboBox::textColourId, ZEKPalette::colour (38).withAlpha (alphaByte (a)));
+    setColour (juce::ComboBox::textColourId, ZEKPalette::colour (ZEKPalette::labelText).withAlpha (alphaByte (a)));
 }
 
 void ZEKComboBox::mouseEnter (const juce::MouseEvent& e)
@@ -164,10 +164,11 @@ void ZEKComboBox::paint (juce::Graphics& g)
     outline.addRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 6.5f, 6.5f, true, true, true, true);
     if (w > 0 && h > 0)
         outline.applyTransform (outline.getTransformToScaleToFit (0.0f, 0.0f, (float) w, (float) h, true));
-    g.setColour (isMouseOver ? juce::Colours::white.withAlpha ((juce::uint8) 0x33) : ZEKPalette::colour (26));
+    g.setColour (isMouseOver ? juce::Colours::white.withAlpha ((juce::uint8) 0x33)
+                             : ZEKPalette::colour (ZEKPalette::controlBackground));
     g.strokePath (outline, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 
-    g.setColour (isMouseOver ? ZEKPalette::colour (28) : ZEKPalette::colour (40));
+    g.setColour (isMouseOver ? ZEKPalette::colour (ZEKPalette::text) : ZEKPalette::colour (ZEKPalette::idleText));
     if (arrowImage.isValid())
         g.drawImage (arrowImage, w + 2 - iw, 7, iw / 2, ih / 2, 0, 0, iw, ih, true);
 }

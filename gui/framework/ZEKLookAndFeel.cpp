@@ -1,5 +1,6 @@
 #include "gui/framework/ZEKLookAndFeel.h"
 
+#include "gui/framework/AlphaByte.h"
 #include "gui/framework/ZEKPalette.h"
 #include "gui/framework/ZEKWindowButtons.h"
 
@@ -494,8 +495,9 @@ void ZEKLookAndFeel::drawRotarySlider (Graphics& g, int x, int y, int width, int
     const bool enabled = slider.isEnabled();
     const bool mouseOver = slider.isMouseOverOrDragging() && enabled;
 
+    const auto fill = slider.findColour (Slider::rotarySliderFillColourId);
     if (enabled)
-        g.setColour (slider.findColour (Slider::rotarySliderFillColourId).withAlpha (mouseOver ? 1.0f : 0.7f));
+        g.setColour (fill.withAlpha (alphaByte (mouseOver ? 1.0f : 0.7f)));
     else
         g.setColour (Colour (0x80808080u));
 

@@ -15,7 +15,7 @@ void ZEKNoteToggleButton::paintButton (juce::Graphics& g, bool over, bool)
     g.setFont (font);
     juce::Colour colour (0xFF2A2A2A);
     if (moduleEnabled)
-        colour = getToggleState() ? ZEKPalette::colour (34)
+        colour = getToggleState() ? ZEKPalette::colour (ZEKPalette::accent)
                                   : juce::Colours::white.withAlpha (alphaByte (moduleAlpha * 0.3f + (over ? 0.7f : 0.2f)));
     g.setColour (colour);
     g.drawText ("note", 0, 0, getWidth(), getHeight(), juce::Justification::left, false);

@@ -1,8 +1,10 @@
 #include "gui/framework/ZEKPalette.h"
 
+#include "framework/ModuleIds.h"
+
 juce::Colour getModulationSourceColour (int moduleId, int outputPin)
 {
-    if (moduleId == 1 || moduleId == 45) // keyboard follow of the note and the program voice
+    if (moduleId == ModuleId::noteKeyboardFollow || moduleId == ModuleId::programKeyboardFollow)
     {
         if (outputPin >= 1 && outputPin <= 4)
             return juce::Colour (KeyboardFollowOutputColours[(size_t) (outputPin - 1)]);

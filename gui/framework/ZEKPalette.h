@@ -4,8 +4,6 @@
 // the module-slot colours derived from it, and the colour of a modulation
 // source. Plain ARGB constants, usable before any JUCE object exists.
 
-#include "presets/ZEKPresetEntry.h" // kPresetFormatVersion lives there
-
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -46,17 +44,23 @@ namespace ZEKPalette
 // The master effects (17-19) take palette 20-22.
 inline constexpr std::array<std::uint32_t, 22> SlotColourTable {
     0xFF000000,
-    ZEKPalette::argb[1], ZEKPalette::argb[2], ZEKPalette::argb[3], ZEKPalette::argb[4],
-    ZEKPalette::argb[5], ZEKPalette::argb[6], ZEKPalette::argb[7], ZEKPalette::argb[8],
-    ZEKPalette::argb[9], ZEKPalette::argb[10], ZEKPalette::argb[11], ZEKPalette::argb[12],
-    ZEKPalette::argb[13], ZEKPalette::argb[14], ZEKPalette::argb[15], ZEKPalette::argb[16],
-    ZEKPalette::argb[20], ZEKPalette::argb[21], ZEKPalette::argb[22],
+    ZEKPalette::argb[ZEKPalette::slotOsc1], ZEKPalette::argb[ZEKPalette::slotOsc2],
+    ZEKPalette::argb[ZEKPalette::slotOsc3], ZEKPalette::argb[ZEKPalette::slotOsc4],
+    ZEKPalette::argb[ZEKPalette::slotNoise], ZEKPalette::argb[ZEKPalette::slotFeedback],
+    ZEKPalette::argb[ZEKPalette::slotMixer], ZEKPalette::argb[ZEKPalette::slotInsertFx1],
+    ZEKPalette::argb[ZEKPalette::slotInsertFx2], ZEKPalette::argb[ZEKPalette::slotFilter],
+    ZEKPalette::argb[ZEKPalette::slotModulation1], ZEKPalette::argb[ZEKPalette::slotModulation2],
+    ZEKPalette::argb[ZEKPalette::slotModulation3], ZEKPalette::argb[ZEKPalette::slotModulation4],
+    ZEKPalette::argb[ZEKPalette::slotModulation5], ZEKPalette::argb[ZEKPalette::slotKeyboardFollow],
+    ZEKPalette::argb[ZEKPalette::slotMasterFx1], ZEKPalette::argb[ZEKPalette::slotMasterFx2],
+    ZEKPalette::argb[ZEKPalette::slotMasterFx3],
     0xFF000000, 0xFF000000
 };
 
 // Keyboard-follow outputs 1..4.
 inline constexpr std::array<std::uint32_t, 4> KeyboardFollowOutputColours {
-    ZEKPalette::argb[17], ZEKPalette::argb[16], ZEKPalette::argb[18], ZEKPalette::argb[19]
+    ZEKPalette::argb[ZEKPalette::keyboardFollowOut1], ZEKPalette::argb[ZEKPalette::slotKeyboardFollow],
+    ZEKPalette::argb[ZEKPalette::keyboardFollowOut3], ZEKPalette::argb[ZEKPalette::keyboardFollowOut4]
 };
 
 // Module id 0..95 to its slot id 0..21. The envelope, LFO and sequencer of

@@ -41,8 +41,8 @@ void ZEKPopupDisplayComponent::paintContent (juce::Graphics& g, int width, int h
     const int half = height / 2;
     g.setFont (popupFont());
     // Minimum scale 0 leaves JUCE's own squashing limit in force.
-    g.setColour (ZEKPalette::colour (28));
+    g.setColour (ZEKPalette::colour (ZEKPalette::text));
     g.drawFittedText (nameText, 0, 7, width, half, juce::Justification::centred, 5, 0.0f);
-    g.setColour (ZEKPalette::colour (34));
+    g.setColour (ZEKPalette::colour (ZEKPalette::accent));
     g.drawFittedText (valueText, 0, half, width, half, juce::Justification::centred, 5, 0.0f);
 }

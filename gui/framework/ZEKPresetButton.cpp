@@ -16,8 +16,8 @@ void ZEKPresetButton::paintButton (juce::Graphics& g, bool over, bool)
     const int w = getWidth();
     const int h = getHeight();
     widgetdrawing::strokeRoundedOutline (g, w, h, over ? juce::Colours::white.withAlpha ((juce::uint8) 0x33)
-                                                       : ZEKPalette::colour (26));
-    g.setColour (over ? ZEKPalette::colour (28) : ZEKPalette::colour (40));
+                                                       : ZEKPalette::colour (ZEKPalette::controlBackground));
+    g.setColour (over ? ZEKPalette::colour (ZEKPalette::text) : ZEKPalette::colour (ZEKPalette::idleText));
     g.setFont (font);
     g.drawText (getButtonText(), 17, 1, w - 30, h, juce::Justification::centred, false);
 }

@@ -112,6 +112,6 @@ void ZEKSliderLabel::paint (juce::Graphics& g)
     g.setFont (font);
     g.setColour (isMouseOver() ? juce::Colour (0xFF565656) : juce::Colour (0xFF353535));
     g.fillRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(), 3.0f);
-    g.setColour (ZEKPalette::colour (28));
+    g.setColour (ZEKPalette::colour (ZEKPalette::text));
     g.drawFittedText (getText(), 0, 1, getWidth(), getHeight(), juce::Justification (justification), 1);
 }

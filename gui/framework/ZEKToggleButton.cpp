@@ -55,7 +55,7 @@ void ZEKToggleButton::paintButton (juce::Graphics& g, bool, bool down)
 {
     const int w = getWidth();
     const int h = getHeight();
-    g.setColour (ZEKPalette::colour (23));
+    g.setColour (ZEKPalette::colour (ZEKPalette::buttonBackground));
     g.drawRect (0, 0, w, h, 1);
     g.setColour (hasTexts || getToggleState() ? juce::Colours::white : juce::Colour (0xFF7F7F7F));
     g.setFont (font);

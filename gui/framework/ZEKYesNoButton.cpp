@@ -16,6 +16,6 @@ void ZEKYesNoButton::paintButton (juce::Graphics& g, bool, bool)
     const auto body = on ? juce::Colour (0xFF353535) : widgetdrawing::switchBody (isMouseButtonDown (false), isMouseOver (false));
     widgetdrawing::drawFramedBody (g, getWidth(), getHeight(), body);
     g.setFont (getDefaultFontManager().getToggleTextFont().withHeight (11.0f));
-    g.setColour (on ? ZEKPalette::colour (34) : juce::Colour (0xFF626262));
+    g.setColour (on ? ZEKPalette::colour (ZEKPalette::accent) : juce::Colour (0xFF626262));
     g.drawText (on ? "yes" : "no", 0, 0, getWidth(), getHeight(), juce::Justification::centred, false);
 }

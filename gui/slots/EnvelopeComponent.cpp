@@ -6,6 +6,7 @@
 #include "framework/ParameterManagerBaseInterface.h"
 #include "framework/ZEKGUIConnectionListener.h"
 #include "framework/ZEKGUIConnectionManager.h"
+#include "gui/framework/AlphaByte.h"
 #include "gui/framework/MidiLearnToggleButton.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKFontManager.h"
@@ -366,7 +367,7 @@ void EnvelopeComponent::paint (juce::Graphics& g)
 
     const auto curve = buildCurve().createPathWithRoundedCorners (4.0f);
     if (moduleEnabled)
-        g.setColour (moduleColour.withAlpha (0.25f + 0.25f * moduleAlpha));
+        g.setColour (moduleColour.withAlpha (alphaByte (0.25f + 0.25f * moduleAlpha)));
     else
         g.setColour (ZEKPalette::colour (ZEKPalette::inactiveFill));
     g.fillPath (curve);

@@ -7,14 +7,19 @@
 #include "gui/slots/ConnectionTarget.h"
 #include "gui/slots/EnvelopeComponent.h"
 
+namespace
+{
+namespace adsr = AdsrEnvelopeParameter;
+} // namespace
+
 EnvelopeModule::EnvelopeModule (ZEKEditorInterface* e, int k)
-    : OrvaneModuleComponent (e, "envelope", "envelope", 2 + k, false), channel (k)
+    : OrvaneModuleComponent (e, "envelope", "envelope", ModuleId::envelope (k + 1), false), channel (k)
 {
     const auto colour = juce::Colour (SlotColourTable[(size_t) ModuleColourIndex[(size_t) moduleId]]);
     const int side = k == 4 ? 1 : 2;
-    const int first = 3 + 5 * k;
-
-    envelopeComponent = new EnvelopeComponent (owner, first, first + 1, first + 2, first + 3, first + 4, colour, k);
+    envelopeComponent = new EnvelopeComponent (owner, parameterOf (adsr::Attack), parameterOf (adsr::Decay),
+                                               parameterOf (adsr::Sustain), parameterOf (adsr::Release),
+                                               parameterOf (adsr::Snap), colour, k);
     addAndMakeVisible (envelopeComponent);
     envelopeComponent->setBounds (13, 32, 302, 78);
 
@@ -26,7 +31,8 @@ EnvelopeModule::EnvelopeModule (ZEKEditorInterface* e, int k)
     addAndMakeVisible (snapLabel);
     snapLabel->setBounds (332, 33, 55, 10);
 
-    snapSlider = new OrvaneSlider ("Snap", owner, first + 4, false, juce::Slider::LinearVertical, colour);
+    snapSlider = new OrvaneSlider ("Snap", owner, parameterOf (adsr::Snap), false, juce::Slider::LinearVertical,
+                                   colour);
     addAndMakeVisible (snapSlider);
     snapSlider->setBounds (354, 46, 10, 65);
 

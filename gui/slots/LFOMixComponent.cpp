@@ -4,8 +4,6 @@
 #include "gui/framework/ZEKPalette.h"
 #include "gui/slots/LfoWaveDrawing.h"
 
-#include <cmath>
-
 LFOMixComponent::LFOMixComponent (juce::Colour colourIn)
     : colour (colourIn)
 {
@@ -23,12 +21,8 @@ void LFOMixComponent::render()
     renderMix (waveTable[0], waveTable[1], phase[0], phase[1], waveMix, getWidth(), getHeight() - 4);
 }
 
-void LFOMixComponent::showPlayPosition (float published)
+void LFOMixComponent::setMarkerX (int x)
 {
-    if (! std::isfinite (published))
-        return;
-    const float p = published < 0.0f ? 0.0f : juce::jmin (published, 255.0f) / 255.0f;
-    const int x = juce::jlimit (0, getWidth(), (int) ((float) getWidth() * p));
     if (x == markerX)
         return;
     markerX = x;
@@ -81,6 +75,7 @@ void LFOMixComponent::paint (juce::Graphics& g)
     const int lit = juce::jlimit (0, curveImage.getWidth(), markerX);
     if (lit <= 0)
         return;
-    g.setGradientFill (juce::ColourGradient (ZEKPalette::colour (30), 0.0f, 0.0f, colour, (float) lit, 0.0f, true));
+    g.setGradientFill (juce::ColourGradient (ZEKPalette::colour (ZEKPalette::displayBackground), 0.0f, 0.0f, colour,
+                                             (float) lit, 0.0f, true));
     g.drawImage (curveImage, 0, 0, lit, curveImage.getHeight(), 0, 0, lit, curveImage.getHeight(), true);
 }

@@ -23,10 +23,8 @@ public:
     // renderMix with the display's own fields, at its width and height - 4.
     void render();
 
-    // The panel's timer: the LFO's published play position (0..255 per cycle)
-    // becomes markerX = width x min (v, 255) / 255, 0 below 0. A value that is
-    // not a finite number leaves the marker where it is. Repaints when it moved.
-    void showPlayPosition (float published);
+    // The panel's timer moves the end of the lit part; repaints only when it moved.
+    void setMarkerX (int x);
 
     const float* waveTable[2] {};
     float waveMix = 0.0f;

@@ -80,7 +80,7 @@ void LFOWavetableSelector::resized()
 void LFOWavetableSelector::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    g.setColour (ZEKPalette::colour (30));
+    g.setColour (ZEKPalette::colour (ZEKPalette::displayBackground));
     g.fillRoundedRectangle (0.0f, 4.0f, (float) (w / 2 - 8), (float) (h / 2 - 4), 4.0f);
     g.fillRoundedRectangle (0.0f, (float) (h / 2 + 4), (float) (w / 2 - 8), (float) (h / 2 - 4), 4.0f);
     g.fillRoundedRectangle ((float) (w / 2 + 9), 4.0f, (float) (w / 2 - 8), (float) (h - 4), 4.0f);

@@ -1,9 +1,10 @@
 #include "gui/slots/ModuleControlComponentSimple.h"
 
-ModuleControlComponentSimple::ModuleControlComponentSimple (const juce::String& titleText, ZEKEditorInterface* ownerToUse,
+ModuleControlComponentSimple::ModuleControlComponentSimple (const juce::String& name, ZEKEditorInterface* ownerToUse,
                                                             bool withEnableButton)
-    : ModuleControlComponent (titleText, ownerToUse, withEnableButton)
+    : ModuleControlComponent (name, ownerToUse, withEnableButton)
 {
+    setName (name);
 }
 
 void ModuleControlComponentSimple::buttonClicked (juce::Button* button)

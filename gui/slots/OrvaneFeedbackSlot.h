@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ModuleParameters.h"
 #include "gui/slots/ModuleSlot.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
@@ -15,9 +16,9 @@ public:
 
     void setValuePopupParent (bool enabled, juce::Component* parent) override;
 
-    static constexpr int engineModule = 42;
-    static constexpr int tuneParameter = 194;
-    static constexpr int levelParameter = 195;
+    static constexpr int engineModule = ModuleId::feedback;
+    static constexpr int tuneParameter = getParameterIndex (engineModule, FeedbackParameter::FeedbackTune);
+    static constexpr int levelParameter = getParameterIndex (engineModule, FeedbackParameter::FeedbackLevel);
 
     OrvaneLabel* tuneLabel = nullptr;
     OrvaneLabel* levelLabel = nullptr;

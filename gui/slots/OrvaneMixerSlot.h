@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ModuleParameters.h"
 #include "gui/slots/ModuleSlot.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 #include "presets/PresetManagerListener.h"
@@ -23,9 +24,9 @@ public:
     void setSourceSlotAlpha (int channel, float alpha) override;
     void slotChanged (int slotId, int moduleIndex, bool on) override;
 
-    static constexpr int engineModule = 19;
+    static constexpr int engineModule = ModuleId::mixer;
     static constexpr int numChannels = 6;
-    static constexpr int firstLevelParameter = 96;
+    static constexpr int firstLevelParameter = getParameterIndex (engineModule, MixerParameter::Ch1Level);
     static constexpr int firstInput = 6;
 
     struct Channel

@@ -3,6 +3,7 @@
 #include "engine/MidiMessageProcessorInterface.h"
 #include "framework/ParameterInfo.h"
 #include "framework/ParameterManagerBaseInterface.h"
+#include "gui/framework/AlphaByte.h"
 #include "gui/framework/MidiLearnToggleButton.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKLoopSelection.h"
@@ -310,12 +311,13 @@ void OrvaneModSeq::paint (juce::Graphics& g)
         const bool inLoop = loopStartStep <= i && i <= loopEndStep;
         if (inLoop)
         {
-            g.setColour (moduleEnabled ? moduleColour.withAlpha (0.05f + 0.05f * moduleAlpha)
+            g.setColour (moduleEnabled ? moduleColour.withAlpha (alphaByte (0.05f + 0.05f * moduleAlpha))
                                        : juce::Colour (0xFF222222u));
             g.fillRect (x, 13, 11, 56);
         }
         if (moduleEnabled)
-            g.setColour (moduleColour.withAlpha (inLoop ? 0.8f + 0.2f * moduleAlpha : 0.3f + 0.2f * moduleAlpha));
+            g.setColour (moduleColour.withAlpha (alphaByte (inLoop ? 0.8f + 0.2f * moduleAlpha
+                                                                   : 0.3f + 0.2f * moduleAlpha)));
         else
             g.setColour (juce::Colour (inLoop ? 0xFF303030u : 0xFF282828u));
         const int d = (int) (-stepValues[(size_t) i] * 28.0f);

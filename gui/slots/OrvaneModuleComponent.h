@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ModuleParameters.h"
 #include "gui/framework/SnapShotTextArrowButton.h"
 #include "gui/framework/ZEKComponent.h"
 #include "presets/PresetManagerListener.h"
@@ -74,6 +75,10 @@ public:
 
     // The text of the alert a failed save shows.
     static constexpr const char* saveFailedText = "Subpreset could not be saved";
+
+    // The parameter index of a parameter of this panel's module, by its index
+    // in the module (see ModuleParameters.h); -1 when the module has none such.
+    int parameterOf (int indexInModule) const noexcept { return getParameterIndex (moduleId, indexInModule); }
 
     int moduleId = 0;
     bool moduleEnabled = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ModuleParameters.h"
 #include "gui/slots/ModuleSlot.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
@@ -17,9 +18,9 @@ public:
 
     void setValuePopupParent (bool enabled, juce::Component* parent) override;
 
-    static constexpr int engineModule = 56;
-    static constexpr int frequencyParameter = 370;
-    static constexpr int filterTypeParameter = 369;
+    static constexpr int engineModule = ModuleId::noise;
+    static constexpr int frequencyParameter = getParameterIndex (engineModule, NoiseParameter::FilterFreq);
+    static constexpr int filterTypeParameter = getParameterIndex (engineModule, NoiseParameter::FilterType);
 
     OrvaneLabel* frequencyLabel = nullptr;
     OrvaneModKnob* frequencyKnob = nullptr;

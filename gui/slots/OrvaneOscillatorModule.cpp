@@ -12,6 +12,10 @@
 
 namespace
 {
+namespace analog = AnalogOscillatorParameter;
+namespace wavetable = WavetableOscillatorParameter;
+namespace vps = VPSOscillatorParameter;
+
 struct Toggles
 {
     OrvaneDualToggleButton_V2* dual = nullptr;
@@ -64,21 +68,23 @@ ConnectionSource* addSource (OrvaneModuleComponent& panel)
 } // namespace
 
 AnalogOscillatorModule::AnalogOscillatorModule (ZEKEditorInterface* e, int k)
-    : OrvaneModuleComponent (e, "analog", "analog oscillator", 11 + k, false)
+    : OrvaneModuleComponent (e, "analog", "analog oscillator", ModuleId::analogOscillator (k + 1), false)
 {
-    const int base = 6 * k;
-    waveTypeParameter = 56 + base;
+    waveTypeParameter = parameterOf (analog::WaveType);
     // Every knob is bipolar, in the oscillator slot's colour.
     const auto colour = ZEKPalette::colour (ZEKPalette::slotOsc1 + k);
 
     widthLabel = panelbuild::addLabel (*this, "width", { 77, 25, 46, 20 });
-    widthKnob = panelbuild::addKnob (*this, "Width", 60 + base, 2, 0, 1, true, colour, { 77, 42 }, 2);
+    widthKnob = panelbuild::addKnob (*this, "Width", parameterOf (analog::PulseWidth), 2, 0, 1, true, colour,
+                                     { 77, 42 }, 2);
     widthKnob->knob->displayKind = 2;
     coarseLabel = panelbuild::addLabel (*this, "coarse", { 133, 25, 56, 20 });
-    coarseKnob = panelbuild::addKnob (*this, "Coarse", 57 + base, 0, 3, 3, true, colour, { 133, 42 }, 2);
+    coarseKnob = panelbuild::addKnob (*this, "Coarse", parameterOf (analog::CoarseTune), 0, 3, 3, true, colour,
+                                      { 133, 42 }, 2);
     setSemitones (coarseKnob);
     fineLabel = panelbuild::addLabel (*this, "fine", { 198, 25, 46, 20 });
-    fineKnob = panelbuild::addKnob (*this, "Fine", 58 + base, 1, 0, 1, true, colour, { 198, 42 }, 2);
+    fineKnob = panelbuild::addKnob (*this, "Fine", parameterOf (analog::FineTune), 1, 0, 1, true, colour,
+                                    { 198, 42 }, 2);
     setFine (fineKnob);
     connectionSource = addSource (*this);
 
@@ -86,7 +92,7 @@ AnalogOscillatorModule::AnalogOscillatorModule (ZEKEditorInterface* e, int k)
     addAndMakeVisible (waveShapeSelector);
     waveShapeSelector->setBounds (12, 29, 35, 65);
 
-    auto t = addToggles (*this, k, 61 + base, 59 + base);
+    auto t = addToggles (*this, k, parameterOf (analog::SyncOn), parameterOf (analog::SubOn));
     syncLfoToggle = t.dual;
     lfoToggle = t.single;
     // The toggle fades first, then the selector.
@@ -158,25 +164,27 @@ void AnalogOscillatorModule::setValuePopupParent (bool enabled, juce::Component*
 }
 
 WavetableOscillatorModule::WavetableOscillatorModule (ZEKEditorInterface* e, int k)
-    : OrvaneModuleComponent (e, "wavetable", "wavetable oscillator", 7 + k, false)
+    : OrvaneModuleComponent (e, "wavetable", "wavetable oscillator", ModuleId::wavetableOscillator (k + 1), false)
 {
-    const int base = 7 * k;
     // Every knob is bipolar, in the oscillator slot's colour.
     const auto colour = ZEKPalette::colour (ZEKPalette::slotOsc1 + k);
 
-    waveform = new WaveformComponent (owner, k, colour, 28 + base, 29 + base, 30 + base);
+    waveform = new WaveformComponent (owner, k, colour, parameterOf (wavetable::WaveTableIndex1),
+                                      parameterOf (wavetable::WaveTableIndex2), parameterOf (wavetable::TableFader));
     addAndMakeVisible (waveform);
     waveform->setBounds (8, 27, 114, 70);
 
     coarseLabel = panelbuild::addLabel (*this, "coarse", { 133, 25, 56, 20 });
-    coarseKnob = panelbuild::addKnob (*this, "Coarse", 31 + base, 0, 3, 3, true, colour, { 133, 42 }, 2);
+    coarseKnob = panelbuild::addKnob (*this, "Coarse", parameterOf (wavetable::CoarseTune), 0, 3, 3, true, colour,
+                                      { 133, 42 }, 2);
     setSemitones (coarseKnob);
     fineLabel = panelbuild::addLabel (*this, "fine", { 198, 25, 46, 20 });
     // Only OSC1's fine zone opens centred; the others stay level with the handle.
-    fineKnob = panelbuild::addKnob (*this, "fine", 32 + base, 1, 0, 1, true, colour, { 198, 42 }, k == 0 ? 2 : 0);
+    fineKnob = panelbuild::addKnob (*this, "fine", parameterOf (wavetable::FineTune), 1, 0, 1, true, colour,
+                                    { 198, 42 }, k == 0 ? 2 : 0);
     setFine (fineKnob);
 
-    auto t = addToggles (*this, k, 34 + base, 33 + base);
+    auto t = addToggles (*this, k, parameterOf (wavetable::SyncOn), parameterOf (wavetable::SubOn));
     syncLfoToggle = t.dual;
     lfoToggle = t.single;
     addFadeComponent (waveform);
@@ -218,22 +226,24 @@ void WavetableOscillatorModule::setValuePopupParent (bool enabled, juce::Compone
 }
 
 VPSOscillatorModule::VPSOscillatorModule (ZEKEditorInterface* e, int k)
-    : OrvaneModuleComponent (e, "vps", "vps oscillator", 15 + k, false)
+    : OrvaneModuleComponent (e, "vps", "vps oscillator", ModuleId::vpsOscillator (k + 1), false)
 {
-    const int base = 4 * k;
     // Every knob is bipolar, in the oscillator slot's colour.
     const auto colour = ZEKPalette::colour (ZEKPalette::slotOsc1 + k);
     horizontalLabel = panelbuild::addLabel (*this, "horizontal", { 14, 25, 60, 20 });
-    horizontalKnob = panelbuild::addKnob (*this, "Horizontal", 81 + base, 3, 0, 1, true, colour, { 19, 42 }, 2);
+    horizontalKnob = panelbuild::addKnob (*this, "Horizontal", parameterOf (vps::Horizontal), 3, 0, 1, true, colour,
+                                          { 19, 42 }, 2);
     horizontalKnob->knob->displayKind = 2;
     verticalLabel = panelbuild::addLabel (*this, "vertical", { 75, 25, 50, 20 });
-    verticalKnob = panelbuild::addKnob (*this, "Vertical", 80 + base, 4, 0, 1, true, colour, { 77, 42 }, 2);
+    verticalKnob = panelbuild::addKnob (*this, "Vertical", parameterOf (vps::Vertical), 4, 0, 1, true, colour,
+                                        { 77, 42 }, 2);
     verticalKnob->knob->displayKind = 2;
     coarseLabel = panelbuild::addLabel (*this, "coarse", { 133, 25, 56, 20 });
-    coarseKnob = panelbuild::addKnob (*this, "Coarse", 82 + base, 0, 3, 3, true, colour, { 133, 42 }, 2);
+    coarseKnob = panelbuild::addKnob (*this, "Coarse", parameterOf (vps::CoarseTune), 0, 3, 3, true, colour,
+                                      { 133, 42 }, 2);
     setSemitones (coarseKnob);
     fineLabel = panelbuild::addLabel (*this, "fine", { 198, 25, 46, 20 });
-    fineKnob = panelbuild::addKnob (*this, "fine", 83 + base, 1, 0, 1, true, colour, { 198, 42 }, 2);
+    fineKnob = panelbuild::addKnob (*this, "fine", parameterOf (vps::FineTune), 1, 0, 1, true, colour, { 198, 42 }, 2);
     setFine (fineKnob);
     connectionSource = addSource (*this);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ModuleParameters.h"
 #include "gui/slots/ModuleSlot.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
@@ -15,8 +16,8 @@ public:
 
     void setValuePopupParent (bool enabled, juce::Component* parent) override;
 
-    static constexpr int engineModule = 41;
-    static constexpr int levelParameter = 193;
+    static constexpr int engineModule = ModuleId::vca;
+    static constexpr int levelParameter = getParameterIndex (engineModule, VcaParameter::Level);
 
     OrvaneModKnob* levelKnob = nullptr;
 

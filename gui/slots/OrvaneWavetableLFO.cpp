@@ -10,12 +10,16 @@
 
 #include <cmath>
 
+namespace
+{
+namespace lfo = WavetableLfoParameter;
+} // namespace
+
 OrvaneWavetableLFO::OrvaneWavetableLFO (ZEKEditorInterface* e, int k)
-    : OrvaneModuleComponent (e, "lfo", "lfo", 46 + k, true), channel (k)
+    : OrvaneModuleComponent (e, "lfo", "lfo", ModuleId::lfo (k + 1), true), channel (k)
 {
     if (owner != nullptr)
         synthesizer = owner->getSynthesizer();
-    const int base = 12 * k;
     const int side = k == 4 ? 1 : 2;
     const auto colour = juce::Colour (SlotColourTable[(size_t) ModuleColourIndex[(size_t) moduleId]]);
 
@@ -23,18 +27,20 @@ OrvaneWavetableLFO::OrvaneWavetableLFO (ZEKEditorInterface* e, int k)
     addAndMakeVisible (connectionSource);
     connectionSource->setBounds (1, 2, 26, 26);
 
-    waveSelector = new LFOWavetableSelector (owner, colour, k, 204 + base, 205 + base, 208 + base, 202 + base,
-                                             203 + base);
+    waveSelector = new LFOWavetableSelector (owner, colour, k, parameterOf (lfo::WaveType1), parameterOf (lfo::WaveType2),
+                                             parameterOf (lfo::WaveMix), parameterOf (lfo::Phase1),
+                                             parameterOf (lfo::Phase2));
     addAndMakeVisible (waveSelector);
     waveSelector->setBounds (13, 28, 192, 70);
 
     rateLabel = panelbuild::addLabel (*this, "rate", { 213, 44, 56, 20 });
-    rateKnob = new OrvaneModKnob ("Rate", owner, 199 + base, 210 + base, identifier, 1, 1, colour);
+    rateKnob = new OrvaneModKnob ("Rate", owner, parameterOf (lfo::Rate1), parameterOf (lfo::HostSync), identifier,
+                                  1, 1, colour);
     addAndMakeVisible (rateKnob);
     rateKnob->placeAt (213, 61);
 
     levelLabel = panelbuild::addLabel (*this, "level", { 273, 44, 56, 20 });
-    levelKnob = new OrvaneModKnob ("Level", owner, 201 + base, identifier, 5, 3, 1, false, colour);
+    levelKnob = new OrvaneModKnob ("Level", owner, parameterOf (lfo::Level), identifier, 5, 3, 1, false, colour);
     addAndMakeVisible (levelKnob);
     levelKnob->placeAt (273, 61);
 
@@ -42,12 +48,14 @@ OrvaneWavetableLFO::OrvaneWavetableLFO (ZEKEditorInterface* e, int k)
         for (int i = 0; i < knob->numTargets; ++i)
             knob->targets[(size_t) i]->setPopupSide (side);
 
-    fadeInSlider = new OrvaneSlider ("fade in", owner, 206 + base, false, juce::Slider::LinearHorizontal, colour);
+    fadeInSlider = new OrvaneSlider ("fade in", owner, parameterOf (lfo::FadeInTime), false,
+                                     juce::Slider::LinearHorizontal, colour);
     addAndMakeVisible (fadeInSlider);
     fadeInSlider->setBounds (59, 102, 43, 11);
     fadeInSlider->setRange (0.0, 1.0, 0.001);
 
-    delaySlider = new OrvaneSlider ("delay", owner, 207 + base, false, juce::Slider::LinearHorizontal, colour);
+    delaySlider = new OrvaneSlider ("delay", owner, parameterOf (lfo::DelayStartTime), false,
+                                    juce::Slider::LinearHorizontal, colour);
     addAndMakeVisible (delaySlider);
     delaySlider->setBounds (161, 102, 45, 11);
     delaySlider->setRange (0.0, 1.0, 0.001);
@@ -67,7 +75,8 @@ OrvaneWavetableLFO::OrvaneWavetableLFO (ZEKEditorInterface* e, int k)
     waveMixTarget->setBounds (104, 102, 12, 12);
     waveMixTarget->setPopupSide (side);
 
-    syncRetrigToggle = new OrvaneDualToggleButton_V2 (owner, 210 + base, 209 + base, "sync", "retrig");
+    syncRetrigToggle = new OrvaneDualToggleButton_V2 (owner, parameterOf (lfo::HostSync), parameterOf (lfo::Retrigg),
+                                                      "sync", "retrig");
     addAndMakeVisible (syncRetrigToggle);
     syncRetrigToggle->setBounds (334, 47, 35, 34);
 
@@ -127,13 +136,10 @@ void OrvaneWavetableLFO::timerCallback()
         return;
     auto* display = waveSelector->mixDisplay.get();
     const int width = display != nullptr && display->getWidth() > 0 ? display->getWidth() : mixDisplayWidth;
-    const int x = markerXFor (synthesizer->getPublishedValue (12 + channel, 1), width);
+    const int x = markerXFor (synthesizer->getPublishedValue (BusChannel::programLfoPhase (channel + 1), 1), width);
     if (x < 0)
         return;
     markerX = x;
-    if (display != nullptr && display->markerX != x)
-    {
-        display->markerX = x;
-        display->repaint();
-    }
+    if (display != nullptr)
+        display->setMarkerX (x);
 }

@@ -14,8 +14,13 @@
 
 #include <cmath>
 
+namespace
+{
+namespace seq = SequencerParameter;
+} // namespace
+
 SeqModulationModule::SeqModulationModule (ZEKEditorInterface* e, int k)
-    : OrvaneModuleComponent (e, "sequencer", "sequencer", 51 + k, true), channel (k)
+    : OrvaneModuleComponent (e, "sequencer", "sequencer", ModuleId::sequencer (k + 1), true), channel (k)
 {
     if (owner != nullptr)
         synthesizer = owner->getSynthesizer();
@@ -25,20 +30,22 @@ SeqModulationModule::SeqModulationModule (ZEKEditorInterface* e, int k)
     connectionSource->setBounds (1, 2, 26, 26);
 
     const auto colour = juce::Colour (SlotColourTable[(size_t) ModuleColourIndex[(size_t) moduleId]]);
-    const int base = 22 * k;
     const int side = k == 4 ? 1 : 2;
 
-    sequencer = new OrvaneModSeq (owner, 259 + base, 260 + base, 262 + base, 617 + 3 * k, colour);
+    sequencer = new OrvaneModSeq (owner, parameterOf (seq::LoopStart), parameterOf (seq::LoopEnd),
+                                  parameterOf (seq::StepLevel1), parameterOf (seq::Note), colour);
     addAndMakeVisible (sequencer);
     sequencer->setBounds (13, 31, 193, 70);
 
     rateLabel = panelbuild::addLabel (*this, "rate", { 213, 44, 56, 20 });
-    rateKnob = new OrvaneModKnob ("Rate", owner, 280 + base, 279 + base, identifier, 1, 1, colour);
+    rateKnob = new OrvaneModKnob ("Rate", owner, parameterOf (seq::Rate), parameterOf (seq::HostSync), identifier,
+                                  1, 1, colour);
     addAndMakeVisible (rateKnob);
     rateKnob->placeAt (213, 61);
 
     smoothLabel = panelbuild::addLabel (*this, "smooth", { 273, 44, 56, 20 });
-    smoothKnob = new OrvaneModKnob ("Level", owner, 261 + base, identifier, 2, 3, 1, false, colour);
+    smoothKnob = new OrvaneModKnob ("Level", owner, parameterOf (seq::OutputSmooth), identifier, 2, 3, 1, false,
+                                    colour);
     addAndMakeVisible (smoothKnob);
     smoothKnob->placeAt (273, 61);
 
@@ -47,7 +54,7 @@ SeqModulationModule::SeqModulationModule (ZEKEditorInterface* e, int k)
             knob->targets[(size_t) i]->setPopupSide (side);
 
     const auto font = getDefaultFontManager().getLabelFont().withHeight (13.0f);
-    noteToggle = new ZEKNoteToggleButton ("Note", owner, 617 + 3 * k);
+    noteToggle = new ZEKNoteToggleButton ("Note", owner, parameterOf (seq::Note));
     noteToggle->font = font;
     addAndMakeVisible (noteToggle);
     noteToggle->setBounds (14, 103, 40, 12);
@@ -64,7 +71,8 @@ SeqModulationModule::SeqModulationModule (ZEKEditorInterface* e, int k)
     randomButton->setBounds (165, 103, 40, 12);
     randomButton->addListener (sequencer);
 
-    syncRetrigToggle = new OrvaneDualToggleButton_V2 (owner, 279 + base, 278 + base, "sync", "retrig");
+    syncRetrigToggle = new OrvaneDualToggleButton_V2 (owner, parameterOf (seq::HostSync), parameterOf (seq::NewNoteRestart),
+                                                      "sync", "retrig");
     addAndMakeVisible (syncRetrigToggle);
     syncRetrigToggle->setBounds (334, 47, 35, 34);
 
@@ -112,7 +120,7 @@ void SeqModulationModule::timerCallback()
 {
     if (synthesizer == nullptr)
         return;
-    const float published = synthesizer->getPublishedValue (17 + channel, 1);
+    const float published = synthesizer->getPublishedValue (BusChannel::programSequencerStep (channel + 1), 1);
     // NaN, infinities and anything outside the 16 steps leave the highlight.
     if (! std::isfinite (published) || published <= -1.0f || published >= 16.0f)
         return;

@@ -102,7 +102,7 @@ void WaveformComponent::resized()
 void WaveformComponent::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    g.setColour (ZEKPalette::colour (30));
+    g.setColour (ZEKPalette::colour (ZEKPalette::displayBackground));
     g.fillRoundedRectangle (1.0f, 16.0f, (float) (w - 40), (float) (h - 32), 3.0f);
 
     if (table[0] == nullptr || table[1] == nullptr || w < 46)

@@ -27,7 +27,7 @@ juce::Image ZEKWaveformSelectButton::glyphFor (int shape)
 ZEKWaveformSelectButton::Look ZEKWaveformSelectButton::lookFor (bool on, bool over, bool down) const noexcept
 {
     Look look;
-    const auto control = ZEKPalette::colour (26);
+    const auto control = ZEKPalette::colour (ZEKPalette::controlBackground);
     if (on)
         look.background = moduleEnabled ? juce::Colour (0xFF353535) : juce::Colour (0xFF232323);
     else if (over && down)
@@ -42,7 +42,7 @@ ZEKWaveformSelectButton::Look ZEKWaveformSelectButton::lookFor (bool on, bool ov
         look.background = control;
 
     if (moduleEnabled && (on || down))
-        look.glyph = ZEKPalette::colour (34);
+        look.glyph = ZEKPalette::colour (ZEKPalette::accent);
     else
         look.glyph = juce::Colours::white.withAlpha (alphaByte (moduleAlpha * (on ? 0.2f : 0.4f) + 0.1f));
     return look;

@@ -30,7 +30,7 @@ public:
         m->floatParam1 = normalised;
         m->floatParam2 = normalised;
         m->pointerParam = const_cast<juce::String*> (identifier);
-        sendMessage (m, 1);
+        sendMessage (m, SendMode::queued);
         testsupport::drainMessages();
     }
 };
@@ -150,7 +150,7 @@ TEST_F (OscClientFixture, OtherMessagesAndMissingIdentifiersAreIgnored)
     other->type = ZEKMessageType::msgOscParameterValue;
     other->floatParam1 = 0.5f;
     other->pointerParam = const_cast<juce::String*> (&glideIdentifier);
-    source.sendMessage (other, 1);
+    source.sendMessage (other, SendMode::queued);
     testsupport::drainMessages();
 
     source.change (0, 0.5f, nullptr);

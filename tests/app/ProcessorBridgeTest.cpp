@@ -77,7 +77,7 @@ void sendDown (OrvaneAudioProcessor& p, Road road, int index, float value)
             data.type = ZEKMessageType::msgOscParameterValue;
             data.intParam1 = index;
             data.floatParam1 = value;
-            p.getOscServerObject()->sendMessageData (data, 1);
+            p.getOscServerObject()->sendMessageData (data, SendMode::queued);
             testsupport::drainMessages();
             break;
         }
@@ -91,7 +91,7 @@ void sendDown (OrvaneAudioProcessor& p, Road road, int index, float value)
                 data.type = ZEKMessageType::msgMappedControllerValue;
                 data.intParam1 = index;
                 data.floatParam1 = value;
-                p.getMidiProcessorObject()->sendMessageData (data, 0);
+                p.getMidiProcessorObject()->sendMessageData (data, SendMode::direct);
             });
             audio.join();
             // A hosted processor tells the host on the message thread.

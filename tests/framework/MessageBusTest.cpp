@@ -163,9 +163,9 @@ TEST_P (SendModes, DataFormRoutesTheSame)
 TEST (Bus, NullMessageIsRefused)
 {
     Wired w;
-    EXPECT_EQ (w.broadcaster.sendMessage (nullptr, 0), ZEKResult::nullMessage);
+    EXPECT_EQ (w.broadcaster.sendMessage (nullptr, SendMode::direct), ZEKResult::nullMessage);
     w.broadcaster.setSynchronousDispatch (true);
-    EXPECT_EQ (w.broadcaster.sendMessage (nullptr, 1), ZEKResult::nullMessage);
+    EXPECT_EQ (w.broadcaster.sendMessage (nullptr, SendMode::queued), ZEKResult::nullMessage);
 }
 
 TEST (Bus, MessageFieldsStartAtZero)
@@ -185,7 +185,7 @@ TEST (Bus, AllFieldsTravelBothRoutes)
     Wired w;
     int owner = 0;
     ZEKMessageData data { ZEKMessageType::msgMappingAdded, -3, 1 << 30, -0.25f, 1e9f, &owner, 42 };
-    w.broadcaster.sendMessageData (data, 2);
+    w.broadcaster.sendMessageData (data, SendMode::both);
     testsupport::drainMessages();
 
     for (auto* l : { &w.direct, &w.queued })
@@ -222,7 +222,7 @@ TEST (BusLists, DuplicatesDeliverTwiceAndOneRemovalLeavesOne)
         RecordingListener l;
         auto add = [&] { return directList ? b.addDirectListener (&l) : b.addListener (&l); };
         auto remove = [&] { return directList ? b.removeDirectListener (&l) : b.removeListener (&l); };
-        const int mode = directList ? 0 : 1;
+        const int mode = directList ? SendMode::direct : SendMode::queued;
 
         EXPECT_EQ (add(), ZEKResult::ok);
         EXPECT_EQ (add(), ZEKResult::ok);
@@ -254,7 +254,7 @@ TEST (BusLists, RemovingAnAbsentListenerKeepsTheOthersInOrder)
     EXPECT_EQ (b.removeDirectListener (&absent), ZEKResult::ok);
     EXPECT_EQ (b.getNumDirectListeners(), 2);
 
-    b.sendMessageData ({ ZEKMessageType::msgNoteOn }, 0);
+    b.sendMessageData ({ ZEKMessageType::msgNoteOn }, SendMode::direct);
     ASSERT_EQ (a.count(), 1u);
     ASSERT_EQ (c.count(), 1u);
     EXPECT_LT (a.received()[0].sequence, c.received()[0].sequence);
@@ -265,13 +265,13 @@ TEST (BusLists, StoppedListenerSkipsAndResumes)
     Wired w;
     w.direct.stopListening();
     w.queued.stopListening();
-    w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn }, 2);
+    w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn }, SendMode::both);
     testsupport::drainMessages();
     EXPECT_EQ (w.direct.count() + w.queued.count(), 0u);
 
     w.direct.startListening();
     w.queued.startListening();
-    w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn }, 2);
+    w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn }, SendMode::both);
     testsupport::drainMessages();
     EXPECT_EQ (w.direct.count(), 1u);
     EXPECT_EQ (w.queued.count(), 1u);
@@ -286,14 +286,14 @@ TEST (BusLists, ListenerRemovingItselfDuringDeliveryDoesNotSkipTheNextOneTwice)
     b.addDirectListener (&second);
     b.addDirectListener (&third);
 
-    b.sendMessageData ({ ZEKMessageType::msgNoteOn }, 0);
+    b.sendMessageData ({ ZEKMessageType::msgNoteOn }, SendMode::direct);
     // The list is re-read each step: removing the current entry shifts the next
     // one into its place, which is then skipped for this delivery only.
     EXPECT_EQ (first.count(), 1u);
     EXPECT_EQ (second.count(), 0u);
     EXPECT_EQ (third.count(), 1u);
 
-    b.sendMessageData ({ ZEKMessageType::msgNoteOn }, 0);
+    b.sendMessageData ({ ZEKMessageType::msgNoteOn }, SendMode::direct);
     EXPECT_EQ (first.count(), 1u);
     EXPECT_EQ (second.count(), 1u);
     EXPECT_EQ (third.count(), 2u);
@@ -306,8 +306,8 @@ TEST (BusQueued, ListenerAddedAfterThePostReceivesAndOneRemovedDoesNot)
     RecordingListener early, late;
     b.addListener (&early);
 
-    b.sendMessageData ({ ZEKMessageType::msgMappingAdded }, 1);
-    b.sendMessage (new ZEKMessage (ZEKMessageData { ZEKMessageType::msgMappingRemoved }), 1);
+    b.sendMessageData ({ ZEKMessageType::msgMappingAdded }, SendMode::queued);
+    b.sendMessage (new ZEKMessage (ZEKMessageData { ZEKMessageType::msgMappingRemoved }), SendMode::queued);
     b.addListener (&late);
     b.removeListener (&early);
 
@@ -325,9 +325,9 @@ TEST (BusQueued, BroadcasterDestroyedBeforeDeliveryDeliversNothingAndLeaksNothin
     {
         ZEKMessageBroadcaster b;
         b.addListener (&l);
-        b.sendMessage (new TrackedMessage (deleted), 1);
-        b.sendMessage (new ZEKMessage(), 2);
-        b.sendMessageData ({ ZEKMessageType::msgNoteOff }, 1);
+        b.sendMessage (new TrackedMessage (deleted), SendMode::queued);
+        b.sendMessage (new ZEKMessage(), SendMode::both);
+        b.sendMessageData ({ ZEKMessageType::msgNoteOff }, SendMode::queued);
     }
     testsupport::drainMessages();
     EXPECT_EQ (l.count(), 0u);
@@ -362,7 +362,7 @@ TEST (BusQueued, ModeTwoFromAnotherThreadStaysValidForTheDirectListeners)
             m->intParam1 = i;
             m->intParam2 = i + 1;
             m->floatParam1 = 0.25f;
-            b.sendMessage (m, 2);
+            b.sendMessage (m, SendMode::both);
         }
         done = true;
     });
@@ -392,8 +392,8 @@ namespace
     bool seenValid = false;
     direct.onMessage = [&] (ZEKMessage* m) { seenValid = ! deleted2.load() && m->intParam2 == 60; };
 
-    const auto r1 = b.sendMessage (new TrackedMessage (deleted1), 1);
-    const auto r2 = b.sendMessage (new TrackedMessage (deleted2), 2);
+    const auto r1 = b.sendMessage (new TrackedMessage (deleted1), SendMode::queued);
+    const auto r2 = b.sendMessage (new TrackedMessage (deleted2), SendMode::both);
     const bool good = r1 == ZEKResult::ok && r2 == ZEKResult::ok && deleted1 && deleted2 && seenValid;
     std::_Exit (good ? 0 : 1);
 }
@@ -419,8 +419,9 @@ TEST (BusSynchronous, FromAnotherThreadOnlyTheDirectListRunsThere)
         std::thread t ([&]
         {
             std::unique_ptr<ZEKAudioThreadMarker> marker (marked ? new ZEKAudioThreadMarker() : nullptr);
-            w.broadcaster.sendMessageData ({ ZEKMessageType::msgMappedControllerValue, 3 }, 0);
-            w.broadcaster.sendMessage (new ZEKMessage (ZEKMessageData { ZEKMessageType::msgMappedControllerValue, 4 }), 0);
+            w.broadcaster.sendMessageData ({ ZEKMessageType::msgMappedControllerValue, 3 }, SendMode::direct);
+            w.broadcaster.sendMessage (new ZEKMessage (ZEKMessageData { ZEKMessageType::msgMappedControllerValue, 4 }),
+                                       SendMode::direct);
             directAtReturn = w.direct.count();
             queuedAtReturn = w.queued.count();
             sent = true;
@@ -463,7 +464,7 @@ TEST (BusRealtime, TenThousandMixedMessagesArriveInOrderWithoutAllocating)
             ZEKMessageData d { ZEKMessageType::msgNoteOn + (i % 19), i, -i, i * 0.5f, -i * 0.25f,
                                reinterpret_cast<void*> ((uintptr_t) i), i % 2 };
             auto& sender = (i % 5 == 4) ? b : a;
-            sender.sendMessageData (d, (i % 3 == 1 && &sender == &a) ? 2 : 1);
+            sender.sendMessageData (d, (i % 3 == 1 && &sender == &a) ? SendMode::both : SendMode::queued);
         }
         allocations = counter.count();
         done = true;
@@ -506,8 +507,8 @@ TEST (BusRealtime, PointerFormOnAMarkedThreadIsCopiedAndFreed)
     std::thread audio ([&]
     {
         ZEKAudioThreadMarker marker;
-        w.broadcaster.sendMessage (new TrackedMessage (deleted1), 1);
-        w.broadcaster.sendMessage (new TrackedMessage (deleted2), 2);
+        w.broadcaster.sendMessage (new TrackedMessage (deleted1), SendMode::queued);
+        w.broadcaster.sendMessage (new TrackedMessage (deleted2), SendMode::both);
         directAtReturn = w.direct.count();
     });
     audio.join();
@@ -524,7 +525,9 @@ TEST (BusRealtime, PointerFormOnAMarkedThreadIsCopiedAndFreed)
 TEST (BusRealtime, UnmarkedThreadsKeepJucesQueue)
 {
     Wired w;
-    std::thread other ([&] { w.broadcaster.sendMessageData ({ ZEKMessageType::msgOscParameterValue }, 1); });
+    std::thread other ([&] {
+        w.broadcaster.sendMessageData ({ ZEKMessageType::msgOscParameterValue }, SendMode::queued);
+    });
     other.join();
     EXPECT_EQ (ZEKRealtimeMessageQueue::getInstance().getNumPending(), 0u);
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return w.queued.count() == 1; }));
@@ -543,7 +546,7 @@ TEST (BusRealtime, OverflowDropsTheNewestAndCounts)
         ZEKAudioThreadMarker marker;
         testsupport::ScopedAllocationCount counter;
         for (int i = 0; i < total; ++i)
-            w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn, i }, 1);
+            w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn, i }, SendMode::queued);
         EXPECT_EQ (counter.count(), 0u);
     }
 
@@ -557,7 +560,7 @@ TEST (BusRealtime, OverflowDropsTheNewestAndCounts)
     // The route works again once drained.
     {
         ZEKAudioThreadMarker marker;
-        w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn, -1 }, 1);
+        w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn, -1 }, SendMode::queued);
     }
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return w.queued.count() == ZEKRealtimeMessageQueue::capacity + 1; }));
 }
@@ -573,7 +576,7 @@ TEST (BusRealtime, EntriesOfADestroyedBroadcasterAreDropped)
     {
         ZEKAudioThreadMarker marker;
         for (int i = 0; i < 100; ++i)
-            (i % 2 == 0 ? *gone : keep).sendMessageData ({ ZEKMessageType::msgNoteOn, i }, 1);
+            (i % 2 == 0 ? *gone : keep).sendMessageData ({ ZEKMessageType::msgNoteOn, i }, SendMode::queued);
     }
     gone.reset();
 
@@ -593,7 +596,7 @@ TEST (BusRealtime, TimerDrainsWithoutHelp)
     Wired w;
     {
         ZEKAudioThreadMarker marker;
-        w.broadcaster.sendMessageData ({ ZEKMessageType::msgProgramChange, 5 }, 1);
+        w.broadcaster.sendMessageData ({ ZEKMessageType::msgProgramChange, 5 }, SendMode::queued);
     }
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return w.queued.count() == 1; }, 1000));
 }

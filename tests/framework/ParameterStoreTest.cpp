@@ -210,7 +210,9 @@ TEST_F (Store, ProcessorSetsOscValuesOnTheMessageThread)
 {
     ZEKMessageBroadcaster oscServer;
     oscServer.addListener (&processor);
-    std::thread serverThread ([&] { oscServer.sendMessageData ({ ZEKMessageType::msgOscParameterValue, 443, 0, 0.75f }, 1); });
+    std::thread serverThread ([&] {
+        oscServer.sendMessageData ({ ZEKMessageType::msgOscParameterValue, 443, 0, 0.75f }, SendMode::queued);
+    });
     serverThread.join();
 
     EXPECT_TRUE (pumpMessages ([&] { return synth.count() == 1; }));

@@ -113,7 +113,7 @@ public:
         message->type = ZEKMessageType::msgConnectionAdded;
         message->intParam2 = showAmountPopup;
         message->pointerParam = const_cast<ConnectionRecord*> (record);
-        return sendMessage (message, 0);
+        return sendMessage (message, SendMode::direct);
     }
 
     long sendRemoved (const ConnectionRecord& record)
@@ -122,7 +122,7 @@ public:
         auto* message = new ZEKMessage();
         message->type = ZEKMessageType::msgConnectionRemoved;
         message->pointerParam = copy.get();
-        return sendMessage (message, 0);
+        return sendMessage (message, SendMode::direct);
     }
 };
 } // namespace testsupport

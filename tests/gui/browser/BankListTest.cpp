@@ -38,6 +38,33 @@ struct BankList : PageFixture
     }
 };
 
+// A new background colour makes the list and its viewport opaque exactly when
+// the colour is, the viewport filling itself with it; a look-and-feel change
+// that leaves the colour alone leaves the dark rounded list as it was built.
+TEST_F (BankList, ABackgroundColourChangeSetsTheOpacity)
+{
+    auto& l = list();
+    auto& viewport = l.getViewport();
+    l.sendLookAndFeelChange();
+    EXPECT_FALSE (l.isOpaque());
+    EXPECT_FALSE (viewport.isOpaque());
+
+    const int belowRows = l.getNumRows() * l.getRowHeight() + 4;
+    ASSERT_LT (belowRows, viewport.getHeight());
+
+    struct Step { juce::uint32 colour; bool opaque; };
+    for (const auto& s : { Step { 0xFF204060, true }, Step { 0x80204060, false }, Step { 0xFF602040, true },
+                           Step { 0x00000000, false } })
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) s.colour).toStdString());
+        l.setColour (juce::ListBox::backgroundColourId, juce::Colour (s.colour));
+        EXPECT_EQ (l.isOpaque(), s.opaque);
+        EXPECT_EQ (viewport.isOpaque(), s.opaque);
+        if (s.opaque)
+            EXPECT_TRUE (guitest::pixelIs (guitest::snapshot (viewport), 20, belowRows, juce::Colour (s.colour), 0));
+    }
+}
+
 TEST_F (BankList, AnUnselectedRowActsOnThePressAndKeepsTheOthers)
 {
     input.click (row (1), onRow);

@@ -327,6 +327,9 @@ const DeleteBanksCase deleteBanksCases[] {
     { "one_bank", { "B1" }, 129, 357, 276, 406, "Delete the selected bank?" },
     // Centred: the box grows 15 up and 15 down, the buttons sit 30 lower in it.
     { "three_banks", { "B0", "B1", "B2" }, 159, 372, 261, 421, "Delete the selected banks?" },
+    // No names: 15 less than for one, the box from 284 to 398 and the buttons
+    // 66 below its top.
+    { "no_names", {}, 114, 350, 284, 399, "Delete the selected bank?" },
 };
 
 struct DeleteBanks : Dialogs, ::testing::WithParamInterface<DeleteBanksCase>

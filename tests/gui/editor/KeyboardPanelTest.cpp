@@ -94,6 +94,34 @@ TEST_F (KeyboardPageTest, ChildBounds)
     EXPECT_EQ (p.getKeyboard()->getKeyWidth(), 7.0f);
 }
 
+// Both header strips are built named "Name" and then titled.
+TEST_F (KeyboardPageTest, HeaderStripsAreNamedAsBuiltAndTitled)
+{
+    auto& p = makePage();
+    std::vector<std::pair<juce::String, juce::String>> headers;
+    for (auto* child : p.getChildren())
+        if (auto* strip = dynamic_cast<ModuleControlComponentSimple*> (child))
+            headers.emplace_back (strip->getName(), strip->title);
+    EXPECT_EQ (headers, (std::vector<std::pair<juce::String, juce::String>> { { "Name", "arpeggiator" },
+                                                                              { "Name", "keyboard follow" } }));
+}
+
+// The keyboard-follow section in construction order: each output's drag
+// source comes right after its caption.
+TEST_F (KeyboardPageTest, EachDragSourceFollowsItsCaption)
+{
+    auto& p = makePage();
+    const auto& children = p.getChildren();
+    const int editorIndex = children.indexOf (p.getCurveEditor());
+    ASSERT_GE (editorIndex, 0);
+    juce::StringArray after;
+    for (int i = editorIndex + 2; i < children.size(); ++i)   // past the section's header strip
+        after.add (children[i]->getName());
+    EXPECT_EQ (after, juce::StringArray ({ "keyb 1", "keyboard follow 0", "glide 1", "Glide 1", "reset",
+                                           "keyb 2", "keyboard follow 1", "glide 2", "", "reset",
+                                           "velocity", "keyboard follow 3", "bend range", "Pitch Wheel Amt" }));
+}
+
 TEST_F (KeyboardPageTest, TheSwitchWritesTheParameterAndFadesInTwoTicks)
 {
     putIntoStore (arpOn, 0.0f);

@@ -80,15 +80,15 @@ TEST_F (MappingTableTest, Columns)
     ASSERT_EQ (header.getNumColumns (true), 5);
     for (int i = 0; i < 5; ++i)
     {
-        const auto& spec = MidiCCEditor::columns()[(size_t) i];
+        const auto& column = MidiCCEditor::columns()[(size_t) i];
         const auto& r = expected[i];
         SCOPED_TRACE (r.title);
-        EXPECT_EQ (spec.id, r.id);
-        EXPECT_STREQ (spec.title, r.title);
-        EXPECT_EQ (spec.width, r.width);
-        EXPECT_EQ (spec.minimumWidth, r.minimum);
-        EXPECT_EQ (spec.maximumWidth, r.maximum);
-        EXPECT_EQ (spec.flags, r.flags);
+        EXPECT_EQ (column.id, r.id);
+        EXPECT_STREQ (column.title, r.title);
+        EXPECT_EQ (column.width, r.width);
+        EXPECT_EQ (column.minimumWidth, r.minimum);
+        EXPECT_EQ (column.maximumWidth, r.maximum);
+        EXPECT_EQ (column.flags, r.flags);
         EXPECT_EQ (header.getColumnIdOfIndex (i, true), r.id);
         EXPECT_EQ (header.getColumnName (r.id), juce::String (r.title));
         EXPECT_EQ (header.getColumnWidth (r.id), r.width);

@@ -10,6 +10,7 @@
 #include "gui/framework/ZEK2dButton.h"
 #include "gui/framework/ZEKSliderLabel.h"
 #include "gui/framework/ZEKYesNoButton.h"
+#include "gui/slots/ModuleControlComponentSimple.h"
 #include "presets/OrvaneModuleSlotModel.h"
 #include "presets/PresetManagerListener.h"
 #include "presets/ZEKPresetEntry.h"
@@ -90,6 +91,18 @@ protected:
 
     std::unique_ptr<OrvaneVoiceProgramPanel> page;
 };
+
+// Both header strips are built named "Name" and then titled.
+TEST_F (VoicePageTest, HeaderStripsAreNamedAsBuiltAndTitled)
+{
+    auto& p = makePage();
+    std::vector<std::pair<juce::String, juce::String>> headers;
+    for (auto* child : p.getChildren())
+        if (auto* strip = dynamic_cast<ModuleControlComponentSimple*> (child))
+            headers.emplace_back (strip->getName(), strip->title);
+    EXPECT_EQ (headers, (std::vector<std::pair<juce::String, juce::String>> { { "Name", "voicing" },
+                                                                              { "Name", "sync" } }));
+}
 
 TEST_F (VoicePageTest, AFreshProcessorShowsEveryGroupOnAndTenPercent)
 {

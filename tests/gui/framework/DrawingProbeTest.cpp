@@ -399,6 +399,34 @@ INSTANTIATE_TEST_SUITE_P (Sizes, Rotary, ::testing::Values (
     RotaryCase { "radius13_disabled", 30, false, true, false }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+// The pie's fill takes its alpha byte by the alpha rule: 0.7 of an opaque
+// colour is 179, not JUCE's rounded 178. A disabled slider fills in a fixed
+// colour of alpha 0x80.
+struct RotaryAlphaCase { const char* name; bool enabled; int alpha; };
+void PrintTo (const RotaryAlphaCase& c, std::ostream* os) { *os << c.name; }
+class RotaryAlpha : public DrawingProbe, public ::testing::WithParamInterface<RotaryAlphaCase> {};
+
+TEST_P (RotaryAlpha, PieFillAlphaByte)
+{
+    const auto& c = GetParam();
+    Slider slider (Slider::RotaryHorizontalVerticalDrag, Slider::NoTextBox);
+    slider.setColour (Slider::rotarySliderFillColourId, Colours::white);
+    slider.setEnabled (c.enabled);
+    slider.setSize (30, 30);
+    const float pi = MathConstants<float>::pi;
+    const auto img = draw (30, 30, [&] (Graphics& g) {
+        lnf.drawRotarySlider (g, 0, 0, 30, 30, 1.0f, -0.75f * pi, 0.75f * pi, slider);
+    });
+    // 10.5 px left of the centre at 9 o'clock: inside the ring (radius 13,
+    // inner 9.1), away from its outline and from the pointer.
+    EXPECT_EQ (img.getPixelAt (4, 15).getAlpha(), c.alpha) << img.getPixelAt (4, 15).toDisplayString (true);
+}
+
+INSTANTIATE_TEST_SUITE_P (States, RotaryAlpha, ::testing::Values (
+    RotaryAlphaCase { "enabled_not_over", true, 179 },
+    RotaryAlphaCase { "disabled", false, 0x80 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
 // ---------------------------------------------------------------- windows, tabs, tables, alerts
 
 TEST_F (DrawingProbe, TitleBarIsBlackWithRoundCornersAndNoText)

@@ -2,6 +2,7 @@
 #include "gui/framework/OrvaneLookAndFeel.h"
 #include "gui/framework/PresetBrowserLnF.h"
 #include "gui/framework/ZEKLookAndFeel2.h"
+#include "tests/support/gui/FontManagerProbe.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -91,12 +92,14 @@ TEST (FontManager, CopiesAreIndependentOfEachOtherAndOfTheManager)
 TEST (FontManager, BookAndBoldAreLoadedButNeverHandedOut)
 {
     OrvaneFontManager manager;
-    EXPECT_EQ (manager.getBookFontForTesting().getTypefaceStyle(), "Regular");
-    EXPECT_EQ (manager.getBoldFontForTesting().getTypefaceStyle(), "Bold");
-    EXPECT_EQ (manager.getBookFontForTesting().getTypefacePtr()->getStyle(), "Regular");
-    EXPECT_EQ (manager.getBoldFontForTesting().getTypefacePtr()->getStyle(), "Bold");
+    const auto& heldBook = FontManagerProbe::bookFont (manager);
+    const auto& heldBold = FontManagerProbe::boldFont (manager);
+    EXPECT_EQ (heldBook.getTypefaceStyle(), "Regular");
+    EXPECT_EQ (heldBold.getTypefaceStyle(), "Bold");
+    EXPECT_EQ (heldBook.getTypefacePtr()->getStyle(), "Regular");
+    EXPECT_EQ (heldBold.getTypefacePtr()->getStyle(), "Bold");
     // Both are real faces: bold ink is wider than book ink for the same text.
-    auto book = manager.getBookFontForTesting(), bold = manager.getBoldFontForTesting();
+    auto book = heldBook, bold = heldBold;
     EXPECT_GT (inkWidth (bold, "Orvane Orvane"), inkWidth (book, "Orvane Orvane"));
 }
 

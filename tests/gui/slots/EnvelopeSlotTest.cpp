@@ -6,6 +6,7 @@
 #include "framework/ParameterInfo.h"
 #include "gui/framework/MidiLearnToggleButton.h"
 #include "gui/framework/ZEKPopupDisplayComponent.h"
+#include "gui/framework/ZEKPalette.h"
 #include "gui/slots/ConnectionTarget.h"
 #include "gui/slots/EnvelopeComponent.h"
 #include "gui/slots/EnvelopeModule.h"
@@ -13,6 +14,7 @@
 #include "tests/gui/slots/SlotTestSupport.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/DesktopHost.h"
+#include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/InputDriver.h"
 #include "tests/support/gui/RealProcessorFixture.h"
 #include "tests/support/gui/RecordingEditorInterface.h"
@@ -41,6 +43,33 @@ protected:
     guitest::RecordingEditorInterface recorder;
     EnvelopeComponent envelope;
 };
+
+// The area under the curve is the module colour at alpha 0.25 + 0.25 x fade
+// alpha, as a byte by the alpha rule: 0x7F at full fade, where JUCE's rounding
+// would give 0x80.
+TEST_F (EnvelopeEditor, CurveFillAtFullFadeIsAlpha0x7F)
+{
+    // A light grey whose premultiplied channel tells alpha 127 from 128
+    // (white does not: both round to 127).
+    const auto colour = juce::Colour (0xFFFEFEFEu);
+    EnvelopeComponent grey (&recorder, 3, 4, 5, 6, 7, colour, 0);
+    grey.setSize (302, 78);
+    grey.setAttack (0.0f, 0.0f);
+    grey.setDecay (0.0f, 0.0f);
+    grey.setSustain (1.0f, 0.0f);
+    grey.setRelease (1.0f, 0.0f);
+
+    juce::Image image (juce::Image::ARGB, 302, 78, true);
+    {
+        juce::Graphics g (image);
+        grey.paint (g);
+    }
+    const auto background = ZEKPalette::colour (ZEKPalette::displayBackground);
+    const auto expected = guitest::blended (background, colour.withAlpha ((juce::uint8) 0x7F));
+    ASSERT_NE (expected, guitest::blended (background, colour.withAlpha ((juce::uint8) 0x80)));
+    // under the sustain plateau, clear of the handles
+    EXPECT_EQ (image.getPixelAt (150, 60), expected) << image.getPixelAt (150, 60).toDisplayString (true);
+}
 
 TEST_F (EnvelopeEditor, HandleGeometry)
 {

@@ -83,11 +83,14 @@ TEST_F (LfoPanel, ControlsBoundAndZonesConnectedInMod1AndMod5)
 
 TEST_F (LfoPanel, MarkerMapping)
 {
-    EXPECT_EQ (OrvaneWavetableLFO::markerXFor (127.5f, 84), 42);
-    EXPECT_EQ (OrvaneWavetableLFO::markerXFor (300.0f, 84), 84);
-    EXPECT_EQ (OrvaneWavetableLFO::markerXFor (-3.0f, 84), 0);
-    EXPECT_EQ (OrvaneWavetableLFO::markerXFor (std::numeric_limits<float>::quiet_NaN(), 84), -1);
-    EXPECT_EQ (OrvaneWavetableLFO::markerXFor (std::numeric_limits<float>::infinity(), 84), -1);
+    // -1: not a number, the marker stays where it is.
+    const struct { float published; int x; } rows[] = {
+        { 127.5f, 42 }, { 300.0f, 84 }, { -3.0f, 0 }, { 0.0f, 0 }, { 255.0f, 84 },
+        { std::numeric_limits<float>::quiet_NaN(), -1 }, { std::numeric_limits<float>::infinity(), -1 },
+        { -std::numeric_limits<float>::infinity(), -1 }
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (OrvaneWavetableLFO::markerXFor (row.published, 84), row.x) << row.published;
 }
 
 TEST_F (LfoPanel, TimerRunsOnlyWhileOn)

@@ -4,6 +4,7 @@
 
 #include "gui/framework/ZEKLoopSelection.h"
 #include "gui/framework/MidiLearnToggleButton.h"
+#include "gui/framework/ZEKPalette.h"
 #include "gui/slots/ConnectionTarget.h"
 #include "gui/slots/OrvaneModKnob.h"
 #include "gui/slots/OrvaneModSeq.h"
@@ -11,6 +12,7 @@
 #include "gui/slots/SeqModulationModule.h"
 #include "tests/gui/slots/SlotTestSupport.h"
 #include "tests/support/gui/DesktopHost.h"
+#include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/InputDriver.h"
 #include "tests/support/gui/RealProcessorFixture.h"
 #include "tests/support/gui/RecordingEditorInterface.h"
@@ -39,6 +41,55 @@ protected:
     guitest::RecordingEditorInterface recorder;
     OrvaneModSeq seq;
 };
+
+// The loop columns and the bars take their alpha bytes by the alpha rule: at
+// full fade a column is 0.1 (0x19), a bar outside the loop 0.5 (0x7F) and one
+// inside it opaque; JUCE's rounding would give 0x1A and 0x80.
+struct StepColourCase
+{
+    const char* name;
+    int x, y;
+    juce::uint8 alpha;   // of the module colour over the display background
+    juce::uint8 roundedAlpha;
+};
+
+void PrintTo (const StepColourCase& c, std::ostream* os) { *os << c.name; }
+
+class StepColours : public StepEditor, public ::testing::WithParamInterface<StepColourCase>
+{
+};
+
+TEST_P (StepColours, AlphaBytesAtFullFade)
+{
+    const auto& c = GetParam();
+    // A light grey whose premultiplied channel tells neighbouring alphas apart
+    // (white does not tell 127 from 128).
+    const auto colour = juce::Colour (0xFFFEFEFEu);
+    OrvaneModSeq grey (&recorder, loopStart, loopEnd, firstStep, note, colour);
+    grey.setSize (193, 70);
+    // loop steps 2..5; step 4 inside it and step 8 outside it at full height
+    grey.setStepValue (4, 1.0f, false, false);
+    grey.setStepValue (8, 1.0f, false, false);
+
+    juce::Image image (juce::Image::ARGB, 193, 70, true);
+    {
+        juce::Graphics g (image);
+        grey.paint (g);
+    }
+    const auto background = ZEKPalette::colour (ZEKPalette::displayBackground);
+    const auto expected = guitest::blended (background, colour.withAlpha (c.alpha));
+    if (c.roundedAlpha != c.alpha)
+    {
+        ASSERT_NE (expected, guitest::blended (background, colour.withAlpha (c.roundedAlpha)));
+    }
+    EXPECT_EQ (image.getPixelAt (c.x, c.y), expected) << image.getPixelAt (c.x, c.y).toDisplayString (true);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, StepColours, ::testing::Values (
+    StepColourCase { "loop_column", 12 * 3 + 6, 60, 0x19, 0x1A },
+    StepColourCase { "bar_outside_loop", 12 * 8 + 6, 25, 0x7F, 0x80 },
+    StepColourCase { "bar_inside_loop", 12 * 4 + 6, 25, 0xFF, 0xFF }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (StepEditor, PointerMapping)
 {

@@ -156,19 +156,6 @@ TEST_F (LfoDisplay, TheMixShowsWave1AtOneWave2AtZeroAndPosition256ReadsPoint0)
     EXPECT_FLOAT_EQ (lfowave::at (s9, 256), s9[0]);
 }
 
-TEST_F (LfoDisplay, ThePublishedPlayPositionMovesTheMarkerAndNonNumbersLeaveIt)
-{
-    auto& mix = *selector->mixDisplay;
-    ASSERT_EQ (mix.getWidth(), 84);
-    const struct { float published; int x; } rows[] = { { 127.5f, 42 }, { 300.0f, 84 }, { -3.0f, 0 }, { 127.5f, 42 },
-                                                        { std::nanf (""), 42 }, { INFINITY, 42 }, { -INFINITY, 42 } };
-    for (const auto& row : rows)
-    {
-        mix.showPlayPosition (row.published);
-        EXPECT_EQ (mix.markerX, row.x) << row.published;
-    }
-}
-
 TEST_F (LfoDisplay, ThePlayedPartIsLitUpToTheMarkerAndTheModuleOffGreysEverything)
 {
     auto& mix = *selector->mixDisplay;

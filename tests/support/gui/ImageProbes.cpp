@@ -12,6 +12,16 @@ juce::Image snapshot (juce::Component& component, juce::Rectangle<int> area)
     return image.convertedToFormat (juce::Image::ARGB);
 }
 
+juce::Colour blended (juce::Colour background, juce::Colour over)
+{
+    juce::Image image (juce::Image::ARGB, 4, 4, true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    g.setColour (over);
+    g.fillRect (0, 0, 4, 4);
+    return image.getPixelAt (1, 1);
+}
+
 int channelDifference (juce::Colour a, juce::Colour b)
 {
     const int da = std::abs ((int) a.getAlpha() - (int) b.getAlpha());

@@ -18,6 +18,11 @@ juce::Image snapshot (juce::Component& component, juce::Rectangle<int> area = {}
 // The largest channel difference between two colours.
 int channelDifference (juce::Colour a, juce::Colour b);
 
+// The pixel the renderer makes of `over` filled on an opaque `background`:
+// the exact expectation for a probe of a translucent fill, where one alpha
+// step apart changes the result by one.
+juce::Colour blended (juce::Colour background, juce::Colour over);
+
 // Number of pixels in the area whose colour is within tolerance of `colour`.
 int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 2);
 

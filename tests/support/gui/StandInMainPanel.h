@@ -10,10 +10,10 @@ struct ModuleAlternative;
 
 namespace guitest
 {
-// The main panel of the module area until the product's exists: the drag
-// container of the modulation drags (with its end-of-drag handling), the
-// scroller the panels report to, and a save-as host that records what it is
-// asked for. Tests put their panels inside it.
+// A small stand-in for the product's main panel, so that a test of panels
+// needs no whole editor: the drag container of the modulation drags (with its
+// end-of-drag handling), the scroller the panels report to, and a save-as host
+// that records what it is asked for. Tests put their panels inside it.
 class StandInMainPanel : public ConnectionDragContainer,
                          public ViewPortListener,
                          public SubPresetDialogHost

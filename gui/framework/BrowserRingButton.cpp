@@ -1,9 +1,9 @@
-#include "gui/framework/ZEKBrowserRingButton.h"
+#include "gui/framework/BrowserRingButton.h"
 
 #include "gui/framework/ZEKFontManager.h"
 #include "gui/framework/ZEKPalette.h"
 
-ZEKBrowserRingButton::ZEKBrowserRingButton (const juce::String& name, bool plus)
+BrowserRingButton::BrowserRingButton (const juce::String& name, bool plus)
     : juce::TextButton (name), drawsPlus (plus)
 {
     setWantsKeyboardFocus (false);
@@ -11,11 +11,11 @@ ZEKBrowserRingButton::ZEKBrowserRingButton (const juce::String& name, bool plus)
     font = getDefaultFontManager().getButtonFont().withHeight (13.0f);
 }
 
-void ZEKBrowserRingButton::paintButton (juce::Graphics& g, bool over, bool)
+void BrowserRingButton::paintButton (juce::Graphics& g, bool over, bool)
 {
     const int w = getWidth();
     const int h = getHeight();
-    g.setColour (over ? ZEKPalette::colour (34) : ZEKPalette::colour (28).darker (0.4f));
+    g.setColour (over ? ZEKPalette::colour (ZEKPalette::accent) : ZEKPalette::colour (ZEKPalette::text).darker (0.4f));
     g.drawEllipse (1.0f, 1.0f, (float) (w - 2), (float) (h - 2), 1.0f);
 
     const int even = w & ~1;

@@ -1,9 +1,9 @@
-#include "gui/framework/ZEKSequencerWordButton.h"
+#include "gui/framework/SequencerWordButton.h"
 
 #include "gui/framework/AlphaByte.h"
 #include "gui/framework/ZEKFontManager.h"
 
-ZEKSequencerWordButton::ZEKSequencerWordButton (const juce::String& name, const juce::String& w, juce::Justification j)
+SequencerWordButton::SequencerWordButton (const juce::String& name, const juce::String& w, juce::Justification j)
     : juce::Button (name), word (w), wordJustification (j)
 {
     setWantsKeyboardFocus (false);
@@ -11,7 +11,7 @@ ZEKSequencerWordButton::ZEKSequencerWordButton (const juce::String& name, const 
     font = getDefaultFontManager().getLabelFont().withHeight (13.0f);
 }
 
-void ZEKSequencerWordButton::paintButton (juce::Graphics& g, bool over, bool)
+void SequencerWordButton::paintButton (juce::Graphics& g, bool over, bool)
 {
     g.setFont (font);
     if (! moduleEnabled)

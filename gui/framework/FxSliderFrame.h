@@ -9,11 +9,11 @@
 
 #include <memory>
 
-class OrvaneFxSliderFrame : public juce::Component, public ZEKComponent
+class FxSliderFrame : public juce::Component, public ZEKComponent
 {
 public:
-    OrvaneFxSliderFrame (const juce::String& name, ZEKEditorInterface* editor, int parameterIndex);
-    ~OrvaneFxSliderFrame() override;
+    FxSliderFrame (const juce::String& name, ZEKEditorInterface* editor, int parameterIndex);
+    ~FxSliderFrame() override;
 
     void paint (juce::Graphics&) override {}
     void setModuleEnabled (bool enabled) override;
@@ -21,5 +21,5 @@ public:
 
     std::unique_ptr<OrvaneSlider> heldSlider;  // a child; the panel places it
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneFxSliderFrame)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxSliderFrame)
 };

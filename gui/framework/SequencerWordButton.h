@@ -7,10 +7,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZEKSequencerWordButton : public juce::Button, public ZEKComponent
+class SequencerWordButton : public juce::Button, public ZEKComponent
 {
 public:
-    ZEKSequencerWordButton (const juce::String& name, const juce::String& word, juce::Justification justification);
+    SequencerWordButton (const juce::String& name, const juce::String& word, juce::Justification justification);
 
     void paintButton (juce::Graphics& g, bool over, bool down) override;
 
@@ -18,5 +18,5 @@ public:
     const juce::String word;
     const juce::Justification wordJustification;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZEKSequencerWordButton)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequencerWordButton)
 };

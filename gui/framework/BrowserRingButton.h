@@ -6,15 +6,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZEKBrowserRingButton : public juce::TextButton
+class BrowserRingButton : public juce::TextButton
 {
 public:
-    ZEKBrowserRingButton (const juce::String& name, bool plus);
+    BrowserRingButton (const juce::String& name, bool plus);
 
     void paintButton (juce::Graphics& g, bool over, bool down) override;
 
     juce::Font font;  // kept for owners; the drawing has no text
     const bool drawsPlus;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZEKBrowserRingButton)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowserRingButton)
 };
