@@ -1,6 +1,7 @@
 // A processor just made plays exactly like a processor given the first one's
 // state: the sound a new instance starts with is the sound its own state
-// restores, from the first note on, bit for bit.
+// restores, from the first note on, bit for bit, whether the state comes
+// before the host prepares the processor for its rate or after.
 
 #include "app/OrvaneAudioProcessor.h"
 #include "framework/ZEKFolders.h"
@@ -51,6 +52,7 @@ struct Case
     Sound sound;
     int score;
     double rate;
+    bool restoredAfterPrepare;   // a host may hand over the state before or after it prepares
 };
 
 std::vector<Case> cases()
@@ -58,8 +60,11 @@ std::vector<Case> cases()
     std::vector<Case> all;
     for (auto sound : { Sound::blank, Sound::light, Sound::heavy, Sound::everyOscillator })
         for (int score = 0; score < (int) scores().size(); ++score)
-            for (double rate : { 44100.0, 96000.0 })
-                all.push_back ({ sound, score, rate });
+        {
+            all.push_back ({ sound, score, 44100.0, false });
+            all.push_back ({ sound, score, 96000.0, false });
+            all.push_back ({ sound, score, 96000.0, true });
+        }
     return all;
 }
 
@@ -125,7 +130,7 @@ public:
 
 TEST_P (FreshProcessor, PlaysBitForBitLikeAProcessorGivenItsState)
 {
-    const auto [sound, scoreIndex, rate] = GetParam();
+    const auto [sound, scoreIndex, rate, restoredAfterPrepare] = GetParam();
     const auto& score = scores()[(size_t) scoreIndex];
 
     // The sound is the library's only preset, so a new processor loads it;
@@ -154,6 +159,8 @@ TEST_P (FreshProcessor, PlaysBitForBitLikeAProcessorGivenItsState)
     }
     {
         RealProcessor processor (root.getFile());
+        if (restoredAfterPrepare)
+            processor->prepareToPlay (rate, 256);
         processor->setStateInformation (state.getData(), (int) state.getSize());
         restored = play (*processor, score, rate);
     }
@@ -178,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P (Table, FreshProcessor, ::testing::ValuesIn (cases()),
                           {
                               return juce::String (testsounds::nameOf (info.param.sound)).toStdString() + "_"
                                      + scores()[(size_t) info.param.score].name + "_"
-                                     + std::to_string ((int) (info.param.rate / 1000.0 + 0.5)) + "kHz";
+                                     + std::to_string ((int) (info.param.rate / 1000.0 + 0.5)) + "kHz"
+                                     + (info.param.restoredAfterPrepare ? "_RestoredAfterPrepare" : "");
                           });
 } // namespace fresh_processor_test
