@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 
 ZEK_ModelManager::ZEK_ModelManager (const juce::File& rootFolder)
@@ -110,6 +111,17 @@ bool ZEK_ModelManager::save()
 
     juce::MemoryOutputStream text;
     root.writeTo (text, juce::XmlElement::TextFormat());
+
+    // Every instance saves when it goes (and the editor at each zoom step):
+    // a file that already says the same is left alone.
+    if (settingsFile.getSize() == (juce::int64) text.getDataSize())
+    {
+        juce::MemoryBlock current;
+        if (settingsFile.loadFileAsData (current) && current.getSize() == text.getDataSize()
+            && std::memcmp (current.getData(), text.getData(), current.getSize()) == 0)
+            return true;
+    }
+
     const auto result = atomicfile::replaceFileContent (settingsFile, text.getData(), text.getDataSize());
     const bool written = result.wasOk();
 
