@@ -49,6 +49,11 @@ set(ORVANE_LV2_URI "https://zek.invalid/plugins/orvane2")
 juce_add_plugin(orvane_plugin
   PRODUCT_NAME "Orvane2"
   COMPANY_NAME "ZEK"
+  # Absolute IRIs: the LV2 description writes them as its maintainer's
+  # homepage and mailbox, and a host reads a bare address (or nothing) there
+  # as a path relative to the description file.
+  COMPANY_WEBSITE "https://zek.invalid"
+  COMPANY_EMAIL "mailto:plugins@zek.invalid"
   VERSION "${PROJECT_VERSION}"
   PLUGIN_MANUFACTURER_CODE Zekx
   PLUGIN_CODE Orv2

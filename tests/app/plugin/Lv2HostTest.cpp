@@ -80,6 +80,10 @@ TEST (Lv2Bundle, Lv2infoShowsAStereoInstrumentWithMidiInAndSixHundredFiftyParame
     const auto info = runCommand ({ "lv2info", ORVANE_LV2_URI });
     ASSERT_EQ (info.exitCode, 0) << info.output;
     EXPECT_NE (info.output.find ("Name:              Orvane2"), std::string::npos) << info.output;
+    // The maker's addresses as such, not read as paths beside the description.
+    EXPECT_NE (info.output.find ("Author:            ZEK\n"), std::string::npos) << info.output;
+    EXPECT_NE (info.output.find ("Author Email:      mailto:plugins@zek.invalid\n"), std::string::npos) << info.output;
+    EXPECT_NE (info.output.find ("Author Homepage:   https://zek.invalid\n"), std::string::npos) << info.output;
 
     // Ports, each a block of lines starting "\tPort n:".
     std::vector<std::string> ports;
