@@ -119,7 +119,9 @@ TEST_F (ProcessorBridge, EveryRoadUnderEveryCondition)
         for (auto condition : conditions)
         {
             SCOPED_TRACE (std::string (nameOf (road)) + ", " + nameOf (condition));
+            // The host hears of this change too; not part of what is checked.
             store->setParameterNormalised (target, 0.1f);
+            testsupport::drainMessages();
             host.clear();
 
             const int index = condition == Condition::index700 ? 700 : condition == Condition::indexMinus1 ? -1 : target;
@@ -209,7 +211,8 @@ TEST_F (ProcessorBridge, TheTempoParameterTakesItsBpmThroughTheUiRoad)
     synthesizer->setUsePresetTempo (true);   // as the standalone window sets it
 
     processor->setParameterFromUI (637, 150.0f);
-    EXPECT_FLOAT_EQ (processor->getParameter (637), 150.0f);
+    EXPECT_FLOAT_EQ (processor->getParameterValue (637), 150.0f);
+    EXPECT_FLOAT_EQ (processor->getParameter (637), 150.0f / 320.0f);   // what a host is shown
     render (*processor, 64, 64);
     EXPECT_DOUBLE_EQ (synthesizer->getEngineTempo(), 150.0);
     EXPECT_DOUBLE_EQ (synthesizer->getProgramVoice()->tempo, 150.0);
