@@ -89,8 +89,10 @@ struct Score
 inline const std::vector<Score>& scores()
 {
     static const std::vector<Score> all {
+        { "OneNote", { { 48, 0.05, 0.35 } }, 0.5 },
         { "NoteAtTheFirstSample", { { 60, 0.0, 0.3 } }, 0.45 },
         { "OverlappingNotes", { { 48, 0.02, 0.3 }, { 55, 0.1, 0.35 }, { 64, 0.2, 0.4 } }, 0.5 },
+        { "SequentialNotes", { { 50, 0.0, 0.15 }, { 57, 0.15, 0.3 }, { 62, 0.3, 0.45 } }, 0.55 },
     };
     return all;
 }

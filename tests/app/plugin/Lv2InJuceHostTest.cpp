@@ -226,11 +226,27 @@ TEST_F (Lv2InJuceHost, APresetTheInstanceLoadsReachesTheHost)
 //==============================================================================
 // A new instance plays exactly like a new instance given the first one's
 // state, from the first note on.
+namespace
+{
 struct FreshCase
 {
     hostsounds::Sound sound;
+    int score;
     double rate;
 };
+
+// Every sound at both rates, the scores taken in turn: the VST3 host's table
+// has every combination, this one the LV2 wrapper's own path for each.
+std::vector<FreshCase> freshCases()
+{
+    using hostsounds::Sound;
+    std::vector<FreshCase> all;
+    int score = 0;
+    for (auto sound : { Sound::blank, Sound::light, Sound::heavy, Sound::everyOscillator })
+        for (double rate : { 44100.0, 96000.0 })
+            all.push_back ({ sound, score++ % (int) hostsounds::scores().size(), rate });
+    return all;
+}
 
 class Lv2InJuceHostFreshInstance : public Lv2InJuceHost, public ::testing::WithParamInterface<FreshCase> {};
 
@@ -263,10 +279,12 @@ std::vector<float> play (juce::AudioPluginInstance& plugin, const hostsounds::Sc
     return out;
 }
 
+} // namespace
+
 TEST_P (Lv2InJuceHostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
 {
-    const auto [sound, rate] = GetParam();
-    const auto& score = hostsounds::scores().front();
+    const auto [sound, scoreIndex, rate] = GetParam();
+    const auto& score = hostsounds::scores()[(size_t) scoreIndex];
     const hostsounds::LibrarySound library (sound);
     ASSERT_TRUE (library.isReady());
 
@@ -298,13 +316,10 @@ TEST_P (Lv2InJuceHostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
     EXPECT_EQ (first, fresh.size()) << "the outputs part at " << (double) (first / 2) / rate << " s";
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, Lv2InJuceHostFreshInstance,
-                          ::testing::Values (FreshCase { hostsounds::Sound::blank, 44100.0 },
-                                             FreshCase { hostsounds::Sound::blank, 96000.0 },
-                                             FreshCase { hostsounds::Sound::heavy, 44100.0 },
-                                             FreshCase { hostsounds::Sound::everyOscillator, 96000.0 }),
+INSTANTIATE_TEST_SUITE_P (Table, Lv2InJuceHostFreshInstance, ::testing::ValuesIn (freshCases()),
                           [] (const ::testing::TestParamInfo<FreshCase>& info)
                           {
                               return std::string (testsounds::nameOf (info.param.sound)) + "_"
+                                     + hostsounds::scores()[(size_t) info.param.score].name + "_"
                                      + std::to_string ((int) (info.param.rate / 1000.0 + 0.5)) + "kHz";
                           });

@@ -633,7 +633,7 @@ std::vector<FreshCase> freshCases()
 {
     using hostsounds::Sound;
     std::vector<FreshCase> all;
-    for (auto sound : { Sound::blank, Sound::heavy, Sound::everyOscillator })
+    for (auto sound : { Sound::blank, Sound::light, Sound::heavy, Sound::everyOscillator })
         for (int score = 0; score < (int) hostsounds::scores().size(); ++score)
             for (double rate : { 44100.0, 96000.0 })
                 all.push_back ({ sound, score, rate });
