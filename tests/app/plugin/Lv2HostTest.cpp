@@ -132,6 +132,13 @@ TEST (Lv2Bundle, Lv2infoShowsAStereoInstrumentWithMidiInAndSixHundredFiftyParame
     EXPECT_EQ (ids.size(), 650u);
     EXPECT_EQ (ids.count ("p0"), 1u);
     EXPECT_EQ (ids.count ("p649"), 1u);
+
+    // The bundle's one preset, the program of a new instance, has a label.
+    const auto manifest = readFile (lv2.folder / "Orvane2.lv2" / "manifest.ttl");
+    const std::regex preset ("a pset:Preset ;[\\s\\S]*?rdfs:label \"([^\"]*)\"");
+    std::smatch label;
+    ASSERT_TRUE (std::regex_search (manifest, label, preset)) << manifest;
+    EXPECT_NE (label[1].str(), "");
 }
 
 //==============================================================================
