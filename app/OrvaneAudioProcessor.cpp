@@ -4,6 +4,7 @@
 #include "app/OscServer.h"
 #include "app/StandInEditor.h"
 #include "app/StandInPresetManager.h"
+#include "app/ZEKPresetManagerInterface.h"
 #include "app/ZEK_ModelManager.h"
 #include "catalogue/OrvaneParameterInfo.h"
 #include "engine/MidiMessageProcessor.h"
@@ -173,6 +174,10 @@ void OrvaneAudioProcessor::initialise()
     if (presetManager == nullptr)
         presetManager = new StandInPresetManager (*this);
     presetManager->rescan();
+
+    // A host reads the values of a new instance: from here on it is told
+    // every value it does not have.
+    startHostValues();
 }
 
 //==============================================================================
@@ -183,6 +188,12 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
         return;
     synthesizer->setSampleRate (2.0 * sampleRate);
     synthesizer->startVoiceWorkers (VoiceGroupPool::defaultNumWorkers(), sampleRate, maximumBlockSize);
+
+    // An LV2 host learns values only from the plug-in's messages, and its
+    // wrapper starts listening after the processor was made and its sound
+    // loaded: this is the first call it makes with its listener in place.
+    if (wrapperType == wrapperType_LV2)
+        tellHostEveryValue();
 
     // The arpeggiator's first tick after it is made runs its enable change,
     // which releases every key. Run it now, before any note: otherwise a note
@@ -379,6 +390,12 @@ void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 }
 
 //==============================================================================
+const juce::String OrvaneAudioProcessor::getProgramName (int)
+{
+    const auto name = presetManager != nullptr ? presetManager->getCurrentPresetName() : juce::String();
+    return name.isNotEmpty() ? name : juce::String ("untitled");
+}
+
 juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 {
     if (auto factory = editorFactory.load())

@@ -79,10 +79,12 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
+    // One program: the current sound. Its name is the current preset's
+    // ("untitled" when there is none).
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override {}
 
     //==============================================================================
@@ -101,8 +103,10 @@ public:
     int getNumParameters() override;
     const juce::String getParameterName (int index) override;     // " " below 0, "" above 649
     using juce::AudioProcessor::getParameterName;
+    // Values as hosts see them (toHostValue). A write outside 0..1 is
+    // limited, one that is not a number or while suppressed changes nothing.
     float getParameter (int index) override;                       // 0 outside 0..649
-    void setParameter (int index, float normalised) override;      // nothing below 0 or while suppressed
+    void setParameter (int index, float normalised) override;
     const juce::String getParameterText (int index) override;      // 3 decimals
     using juce::AudioProcessor::getParameterText;
     float getParameterDefaultValue (int index) override;           // the current value

@@ -7,27 +7,133 @@
 
 #include "framework/ParameterManagerBase.h"
 #include "framework/RealNumberText.h"
+#include "framework/ZEKAudioThreadMarker.h"
+
+#include <cmath>
+#include <limits>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+//==============================================================================
+// The host's view of the values.
+
+float ZEKAudioProcessor::toHostValue (int index, float storeValue) noexcept
+{
+    const float value = index == presetTempoIndex ? storeValue / maximumPresetTempo : storeValue;
+    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+}
+
+float ZEKAudioProcessor::fromHostValue (int index, float hostValue) noexcept
+{
+    const float limited = juce::jlimit (0.0f, 1.0f, hostValue);
+    return index == presetTempoIndex ? limited * maximumPresetTempo : limited;
+}
+
+void ZEKAudioProcessor::startHostValues()
+{
+    if (numEngineParameters <= 0 || hostValues != nullptr)
+        return;
+
+    hostValues.reset (new HostValue[(size_t) numEngineParameters]);
+    for (int i = 0; i < numEngineParameters; ++i)
+        hostValues[(size_t) i].value.store (toHostValue (i, getParameterValue (i)));
+}
+
+void ZEKAudioProcessor::writeMarked (int index, float storeValue, float hostValue)
+{
+    if (hostValues == nullptr)
+    {
+        parameterManager->setParameterNormalised (index, storeValue);
+        return;
+    }
+
+    auto& host = hostValues[(size_t) index];
+    host.writes.fetch_add (1);
+    host.value.store (hostValue);
+    parameterManager->setParameterNormalised (index, storeValue);
+    host.writes.fetch_add (1);
+}
+
+void ZEKAudioProcessor::writeFromHost (int index, float hostValue)
+{
+    if (! isParameterIndex (index) || std::isnan (hostValue))
+        return;
+
+    // The host has what it wrote; a value outside 0..1 differs from what the
+    // store holds, so the host is told the limited one.
+    const float storeValue = fromHostValue (index, hostValue);
+    const bool inRange = hostValue >= 0.0f && hostValue <= 1.0f;
+    writeMarked (index, storeValue, inRange ? toHostValue (index, storeValue) : hostValue);
+}
+
+void ZEKAudioProcessor::tellHost (int index, bool withGesture)
+{
+    const float value = getParameterValue (index);
+    const float hostValue = toHostValue (index, value);
+    if (hostValues != nullptr)
+        hostValues[(size_t) index].value.store (hostValue);
+
+    if (withGesture)
+        beginParameterChangeGesture (index);
+    sendParamChangeMessageToListeners (index, hostValue);
+    if (withGesture)
+        endParameterChangeGesture (index);
+}
+
+void ZEKAudioProcessor::tellHostIfChanged (int index)
+{
+    if (hostValues == nullptr || ! isParameterIndex (index) || ZEKAudioThreadMarker::isCurrentThreadMarked()
+        || isStandalone())
+        return;
+
+    auto& host = hostValues[(size_t) index];
+    const auto writes = host.writes.load();
+    if ((writes & 1) != 0)
+        return;
+
+    const float hostValue = toHostValue (index, getParameterValue (index));
+    if (host.value.load() == hostValue || host.writes.load() != writes)
+        return;
+
+    host.value.store (hostValue);
+    sendParamChangeMessageToListeners (index, hostValue);
+}
+
+void ZEKAudioProcessor::tellHostEveryValue()
+{
+    if (hostValues == nullptr)
+        return;
+
+    // A value is never equal to NaN.
+    for (int i = 0; i < numEngineParameters; ++i)
+        hostValues[(size_t) i].value.store (std::numeric_limits<float>::quiet_NaN());
+    for (int i = 0; i < numEngineParameters; ++i)
+        tellHostIfChanged (i);
+}
 
 //==============================================================================
 // The bridge.
 
 void ZEKAudioProcessor::setParameterFromUI (int index, float normalised)
 {
-    if (isHostNotificationSuppressed())
+    if (isHostNotificationSuppressed() || ! isParameterIndex (index))
         return;
 
-    if (isStandalone())
-        setParameter (index, normalised);
-    else
-        setParameterNotifyingHost (index, normalised);
+    parameterManager->setParameterNormalised (index, normalised);
+    if (! isStandalone())
+        tellHost (index, false);
 }
 
 long ZEKAudioProcessor::handleZEKMessage (ZEKMessage* message)
 {
     if (message == nullptr)
         return 0;
+
+    if (message->type == ZEKMessageType::msgParameterChanged)
+    {
+        tellHostIfChanged (message->intParam1);
+        return 0;
+    }
 
     if (message->type != ZEKMessageType::msgOscParameterValue
         && message->type != ZEKMessageType::msgMappedControllerValue)
@@ -45,16 +151,15 @@ long ZEKAudioProcessor::handleZEKMessage (ZEKMessage* message)
     {
         // Relayed from the audio thread: the value is set already, and may
         // have moved on since; the host hears the current one.
-        beginParameterChangeGesture (index);
-        sendParamChangeMessageToListeners (index, getParameter (index));
-        endParameterChangeGesture (index);
+        tellHost (index, true);
         return 0;
     }
 
+    const float value = message->floatParam1;
     if (! isStandalone() && ! juce::MessageManager::existsAndIsCurrentThread())
     {
         // A host drops gestures that do not come from its message thread.
-        setParameter (index, message->floatParam1);
+        writeMarked (index, value, toHostValue (index, value));
         ZEKMessageData relay;
         relay.type = message->type;
         relay.intParam1 = index;
@@ -64,9 +169,8 @@ long ZEKAudioProcessor::handleZEKMessage (ZEKMessage* message)
     }
 
     // Also for the standalone application: there the host listeners are none.
-    beginParameterChangeGesture (index);
-    setParameterNotifyingHost (index, message->floatParam1);
-    endParameterChangeGesture (index);
+    parameterManager->setParameterNormalised (index, value);
+    tellHost (index, true);
     return 0;
 }
 
@@ -112,16 +216,15 @@ const juce::String OrvaneAudioProcessor::getParameterName (int index)
 
 float OrvaneAudioProcessor::getParameter (int index)
 {
-    return getParameterValue (index);
+    return isParameterIndex (index) ? toHostValue (index, getParameterValue (index)) : 0.0f;
 }
 
 void OrvaneAudioProcessor::setParameter (int index, float normalised)
 {
-    if (index < 0 || isHostNotificationSuppressed() || parameterManager == nullptr)
+    if (isHostNotificationSuppressed())
         return;
 
-    // The store refuses indexes above its last one.
-    parameterManager->setParameterNormalised (index, normalised);
+    writeFromHost (index, normalised);
 }
 
 const juce::String OrvaneAudioProcessor::getParameterText (int index)

@@ -125,6 +125,7 @@ public:
     int reservedQuery() override { return 0; }
     int deleteBanks (const juce::StringArray&) override { return 2; }
     void markCurrentPresetModified() override {}
+    juce::String getCurrentPresetName() override { return {}; }
 
 private:
     void applyBlankSound();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class MidiMessageProcessor;
 class OrvaneParameterInfo;
@@ -57,9 +58,9 @@ public:
     virtual void initialise() {}
 
     //==============================================================================
-    // Message thread. Nothing while suppressed; standalone: setParameter;
-    // hosted: setParameterNotifyingHost. The index alone is checked: the store
-    // takes values outside 0..1 (the preset tempo carries its BPM).
+    // Message thread. Nothing while suppressed; otherwise the store takes the
+    // value and, hosted, the host is told. The index alone is checked: the
+    // store takes values outside 0..1 (the preset tempo carries its BPM).
     void setParameterFromUI (int index, float normalised) override;
 
     // Tells the active editor, when it has the parameter fan-out (plain 0).
@@ -72,9 +73,28 @@ public:
     float queryProcessorValue() override { return 0.0f; }
 
     // -20114 (OSC, message thread) and -20108 (mapped controller, audio
-    // thread), unless suppressed: a host gesture around
-    // setParameterNotifyingHost. Everything else is ignored. Always 0.
+    // thread), unless suppressed: the value inside a host gesture. -20112
+    // (a value changed in the store, whoever changed it): the host is told
+    // when it has another value. Everything else is ignored. Always 0.
     long handleZEKMessage (ZEKMessage* message) override;
+
+    //==============================================================================
+    // A host sees every parameter as a value 0..1. The store's values are
+    // such fractions, except the preset tempo's: its tempo in BPM, 0..320,
+    // which the presets, OSC and the editor keep; a host sees and writes it
+    // as a fraction of that range.
+    static constexpr int presetTempoIndex = 637;
+    static constexpr float maximumPresetTempo = 320.0f;
+
+    // The host's value of a store value: limited to 0..1, 0 for one that is
+    // not a number.
+    static float toHostValue (int index, float storeValue) noexcept;
+    // The store value of a host's value, which is limited to 0..1 first.
+    static float fromHostValue (int index, float hostValue) noexcept;
+
+    // Tells the host listeners the value of every parameter, as if none had
+    // been told before. For hosts that learn values only from the plug-in.
+    void tellHostEveryValue();
 
     // The index-based JUCE calls, which JUCE 7 deprecates, as plain members
     // for the editor: name and text as the host sees them, and a host gesture
@@ -139,8 +159,36 @@ protected:
     // 0..649, with the parameter store built.
     bool isParameterIndex (int index) const noexcept;
 
+    // Once the first sound is loaded, whose values a host reads: from then
+    // on every value the host has not got is told to it.
+    void startHostValues();
+
+    // A host's write (any thread): values outside 0..1 are limited, one that
+    // is not a number changes nothing.
+    void writeFromHost (int index, float hostValue);
+
 private:
     bool teardownBegun = false;
+
+    // Per parameter, the value the host has: the last one it wrote, or was
+    // told, or is about to be told. `writes` is odd while a write is between
+    // its mark and the store, so a check made meanwhile leaves the telling to
+    // the write's own change message.
+    struct HostValue
+    {
+        std::atomic<float> value { 0.0f };
+        std::atomic<uint32_t> writes { 0 };
+    };
+    std::unique_ptr<HostValue[]> hostValues;
+
+    // Writes a store value, the host's value marked as the one it has (or is
+    // about to be told).
+    void writeMarked (int index, float storeValue, float hostValue);
+    // Tells the host the parameter's value, inside a gesture when asked.
+    void tellHost (int index, bool withGesture);
+    // Tells the host the value when it has another one. Not on the audio
+    // thread: what changes there is told through the gesture route.
+    void tellHostIfChanged (int index);
 
     // A mapped controller moves its parameter on the audio thread, where a
     // plug-in host takes no gesture. Hosted, the processor sends the change to

@@ -78,4 +78,7 @@ public:
     // Marks the current preset as changed and tells the listeners (code 2):
     // for edits the library does not see, such as its author or note.
     virtual void markCurrentPresetModified() = 0;
+
+    // The current preset's name; empty when there is none. Message thread.
+    virtual juce::String getCurrentPresetName() = 0;
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 
 ZEK_ModelManager::ZEK_ModelManager (const juce::File& rootFolder)
@@ -124,6 +125,14 @@ bool ZEK_ModelManager::save()
 
     juce::MemoryOutputStream text;
     root.writeTo (text, juce::XmlElement::TextFormat());
+
+    // Every instance saves when it goes (and the editor at each zoom step):
+    // a file that already says the same is left alone.
+    if (juce::MemoryBlock current; regularfile::read (settingsFile, maxFileSize, current) == regularfile::Status::ok
+                                   && current.getSize() == text.getDataSize()
+                                   && std::memcmp (current.getData(), text.getData(), current.getSize()) == 0)
+        return true;
+
     // Written too large, it would be refused at the next start.
     const auto result = (juce::int64) text.getDataSize() > maxFileSize
                             ? juce::Result::fail ("the settings would be larger than a settings file is read up to")

@@ -44,8 +44,9 @@ public:
     // Writes every key of `settings` to the settings file: root "settings",
     // one "VALUE" per key in key order with "name" and "val". The text goes to
     // a temporary file beside the target, which then replaces it; on failure
-    // the old file stays and one line goes to stderr. True when written. A
-    // file that could not be used at load is moved aside first (one line).
+    // the old file stays and one line goes to stderr. True when written, or
+    // when the file holds that text already (it is then not touched). A file
+    // that could not be used at load is moved aside first (one line).
     bool save();
 
     juce::File getSettingsFile() const { return settingsFile; }

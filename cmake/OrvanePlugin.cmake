@@ -49,6 +49,11 @@ set(ORVANE_LV2_URI "https://zek.invalid/plugins/orvane2")
 juce_add_plugin(orvane_plugin
   PRODUCT_NAME "Orvane2"
   COMPANY_NAME "ZEK"
+  # Absolute IRIs: the LV2 description writes them as its maintainer's
+  # homepage and mailbox, and a host reads a bare address (or nothing) there
+  # as a path relative to the description file.
+  COMPANY_WEBSITE "https://zek.invalid"
+  COMPANY_EMAIL "mailto:plugins@zek.invalid"
   VERSION "${PROJECT_VERSION}"
   PLUGIN_MANUFACTURER_CODE Zekx
   PLUGIN_CODE Orv2
@@ -93,6 +98,28 @@ set_source_files_properties("${orvane_juce_modules}/juce_audio_plugin_client/juc
   PROPERTIES HEADER_FILE_ONLY ON)
 target_sources(orvane_plugin_VST3 PRIVATE "${orvane_wrapper_copy}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${orvane_vst3_wrapper}")
+
+# JUCE 7.0.5's LV2 wrapper, mended in one line. It asks hosts for atom ports
+# with room for one patch:Set per parameter (the plug-in may tell the host
+# every value in one block) but counts only parameter objects: with this
+# processor's index-based parameters it asked for 8 KB, room for about 110 of
+# the 650 values, and the wrapper drops what does not fit without a word.
+set(orvane_lv2_client "${orvane_juce_modules}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp")
+file(READ "${orvane_lv2_client}" orvane_lv2_text)
+set(orvane_lv2_object_count "const auto atomPortMinSize = proc.getParameters().size() * patchSetSizeBytes + additionalSize;")
+set(orvane_lv2_all_count
+  "const auto atomPortMinSize = LegacyAudioParametersWrapper (proc, false).getNumParameters() * patchSetSizeBytes + additionalSize;")
+string(FIND "${orvane_lv2_text}" "${orvane_lv2_object_count}" orvane_lv2_at)
+if(orvane_lv2_at EQUAL -1)
+  message(FATAL_ERROR "JUCE's LV2 wrapper has changed: check whether the port-size mend in cmake/OrvanePlugin.cmake is still needed")
+endif()
+string(REPLACE "${orvane_lv2_object_count}" "${orvane_lv2_all_count}" orvane_lv2_text "${orvane_lv2_text}")
+set(orvane_lv2_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_LV2_Client.cpp")
+file(CONFIGURE OUTPUT "${orvane_lv2_copy}" CONTENT "${orvane_lv2_text}" @ONLY)
+set_source_files_properties("${orvane_juce_modules}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
+  PROPERTIES HEADER_FILE_ONLY ON)
+target_sources(orvane_plugin_LV2 PRIVATE "${orvane_lv2_copy}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${orvane_lv2_client}")
 
 # The entry has no symbol anyone asks for: in the shared-code archive the
 # linker would drop it, and with it the product's preset library. An object

@@ -259,6 +259,16 @@ void VoiceBase::setSampleRate (double rate)
     for (int i = 0; i < numModules; ++i)
         if (modules[i] != nullptr)
             modules[i]->setSampleRate (rate);
+
+    // What a module works out from the rate when it is switched on (a
+    // filter's coefficient, the oscillator's DC blocker) would otherwise
+    // keep the old rate until its next switch: a new engine, whose first
+    // sound is applied at the build rate, would start every note unlike the
+    // same sound applied at the device's rate. Each module starts again in
+    // its own state, as if switched at this rate.
+    for (int i = 0; i < numModules; ++i)
+        if (modules[i] != nullptr)
+            modules[i]->setActive (modules[i]->active);
 }
 
 void VoiceBase::setTempo (double bpm)

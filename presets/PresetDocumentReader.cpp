@@ -286,9 +286,26 @@ PresetApplyResult OrvanePresetManager::applyPresetXml (const juce::XmlElement& r
             checkConnection (*child, plan);
     }
 
+    // Every value goes in before any slot is switched: a module switched on
+    // starts from the values its config holds at that moment (an oscillator's
+    // shape and width, a filter's cutoff, an effect's mix, level and time).
+    // Switched first, it would start from the zeros of a freshly built engine
+    // or from the previous sound, and glide from there into this one; a new
+    // instance would not sound like its own restored state.
     auto* engine = getEngine();
+    const auto isValues = [] (const Action& a) { return a.kind == Action::Kind::values || a.kind == Action::Kind::snapshot; };
+    std::vector<const Action*> ordered;
+    ordered.reserve (plan.actions.size());
     for (const auto& action : plan.actions)
+        if (isValues (action))
+            ordered.push_back (&action);
+    for (const auto& action : plan.actions)
+        if (! isValues (action))
+            ordered.push_back (&action);
+
+    for (const auto* next : ordered)
     {
+        const auto& action = *next;
         switch (action.kind)
         {
             case Action::Kind::slot:

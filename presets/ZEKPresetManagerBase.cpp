@@ -652,6 +652,11 @@ bool ZEKPresetManagerBase::presetNameExists (const juce::String& name)
     return false;
 }
 
+juce::String ZEKPresetManagerBase::getCurrentPresetName()
+{
+    return currentPreset != nullptr ? currentPreset->name : juce::String();
+}
+
 void ZEKPresetManagerBase::markCurrentPresetModified()
 {
     // Only the change is news: typing an author marks once, not per key.

@@ -145,6 +145,8 @@ public:
     // Sets the current record's modified flag; code 2 when it was clear.
     void markCurrentPresetModified() override;
 
+    juce::String getCurrentPresetName() override;
+
     //==============================================================================
     // Adds the banks and records of the presets folder to the lists, sorts
     // the bank names ignoring case and renumbers. Bank folders and preset

@@ -119,7 +119,9 @@ TEST_F (ProcessorBridge, EveryRoadUnderEveryCondition)
         for (auto condition : conditions)
         {
             SCOPED_TRACE (std::string (nameOf (road)) + ", " + nameOf (condition));
+            // The host hears of this change too; not part of what is checked.
             store->setParameterNormalised (target, 0.1f);
+            testsupport::drainMessages();
             host.clear();
 
             const int index = condition == Condition::index700 ? 700 : condition == Condition::indexMinus1 ? -1 : target;
@@ -172,6 +174,59 @@ TEST_F (ProcessorBridge, EveryRoadUnderEveryCondition)
     processor->removeListener (&host);
 }
 
+// A value the store takes from anyone but the host (a preset, snapshot or
+// state being applied, a modulation of the sound's own) reaches a plug-in
+// host once, in the host's form; the same value again, the host's own
+// write and the standalone application's store tell nothing.
+TEST_F (ProcessorBridge, AStoreChangeFromElsewhereIsToldToTheHostOnce)
+{
+    struct Row
+    {
+        const char* what;
+        bool standalone;
+        int index;
+        float before, after;    // store values
+        bool byHost;            // written through setParameter (a host fraction)
+        int told;               // changed events
+        float shown;            // their value
+    };
+    const Row rows[] = {
+        { "a fraction", false, 3, 0.1f, 0.7f, false, 1, 0.7f },
+        { "the tempo in BPM", false, 637, 120.0f, 200.0f, false, 1, 0.625f },
+        { "the same value again", false, 3, 0.7f, 0.7f, false, 0, 0.0f },
+        { "the host's own write", false, 566, 0.5f, 0.25f, true, 0, 0.0f },
+        { "the standalone application", true, 3, 0.1f, 0.7f, false, 0, 0.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto processor = makeProcessor (row.standalone);
+        auto* store = processor->getParameterStore();
+        store->setParameterNormalised (row.index, row.before);
+        testsupport::drainMessages();
+        HostRecorder host;
+        processor->addListener (&host);
+
+        if (row.byHost)
+            processor->setParameter (row.index, row.after);
+        else
+            store->setParameterNormalised (row.index, row.after);
+        testsupport::drainMessages();
+
+        int told = 0;
+        for (const auto& e : host.events())
+        {
+            EXPECT_EQ (e.kind, Kind::changed);
+            EXPECT_EQ (e.index, row.index);
+            EXPECT_FLOAT_EQ (e.value, row.shown);
+            ++told;
+        }
+        EXPECT_EQ (told, row.told);
+        processor->removeListener (&host);
+    }
+}
+
 TEST_F (ProcessorBridge, AMappedControllerInTheMidiStreamGesturesOnTheAudioThread)
 {
     auto processor = makeProcessor();
@@ -209,7 +264,8 @@ TEST_F (ProcessorBridge, TheTempoParameterTakesItsBpmThroughTheUiRoad)
     synthesizer->setUsePresetTempo (true);   // as the standalone window sets it
 
     processor->setParameterFromUI (637, 150.0f);
-    EXPECT_FLOAT_EQ (processor->getParameter (637), 150.0f);
+    EXPECT_FLOAT_EQ (processor->getParameterValue (637), 150.0f);
+    EXPECT_FLOAT_EQ (processor->getParameter (637), 150.0f / 320.0f);   // what a host is shown
     render (*processor, 64, 64);
     EXPECT_DOUBLE_EQ (synthesizer->getEngineTempo(), 150.0);
     EXPECT_DOUBLE_EQ (synthesizer->getProgramVoice()->tempo, 150.0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace processor_host_calls_test
 {
@@ -40,9 +41,10 @@ TEST_F (ProcessorHostCalls, NameCapabilitiesAndPrograms)
     EXPECT_EQ (processor->getCurrentProgram(), 0);
     processor->setCurrentProgram (3);
     EXPECT_EQ (processor->getCurrentProgram(), 0);
-    EXPECT_EQ (processor->getProgramName (0), "");
+    // The one program is the current sound: a new one is "untitled".
+    EXPECT_EQ (processor->getProgramName (0), "untitled");
     processor->changeProgramName (0, "x");
-    EXPECT_EQ (processor->getProgramName (0), "");
+    EXPECT_EQ (processor->getProgramName (0), "untitled");
 }
 
 TEST_F (ProcessorHostCalls, ParameterNamesTextsAndDefaults)
@@ -63,13 +65,14 @@ TEST_F (ProcessorHostCalls, ParameterNamesTextsAndDefaults)
 
     const Text texts[] = {
         { 0.25f, "0.25" }, { 0.2506f, "0.251" }, { 1.0f, "1.0" }, { 0.0f, "0.0" },
-        { 0.5f, "0.5" }, { 0.1234f, "0.123" }, { 0.9996f, "1.0" }, { 120.0f, "120.0" },
+        { 0.5f, "0.5" }, { 0.1234f, "0.123" }, { 0.9996f, "1.0" }, { 0.375f, "0.375" },
     };
-    for (const auto& t : texts)
-    {
-        processor->setParameter (637, t.value);
-        EXPECT_EQ (processor->getParameterText (637), t.text) << t.value;
-    }
+    for (int index : { 3, 637 })
+        for (const auto& t : texts)
+        {
+            processor->setParameter (index, t.value);
+            EXPECT_EQ (processor->getParameterText (index), t.text) << index << ": " << t.value;
+        }
     EXPECT_EQ (processor->getParameterText (-1), "0.0");
     EXPECT_EQ (processor->getParameterText (650), "0.0");
 
@@ -81,6 +84,58 @@ TEST_F (ProcessorHostCalls, ParameterNamesTextsAndDefaults)
     }
     EXPECT_EQ (processor->getParameterDefaultValue (650), 0.0f);
     EXPECT_EQ (processor->getParameterDefaultValue (-1), 0.0f);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
+// A host sees and writes every value as a fraction 0..1: the preset tempo,
+// which the store keeps in BPM (0..320), as a fraction of that range. Writes
+// outside 0..1 are limited; one that is not a number changes nothing.
+TEST_F (ProcessorHostCalls, HostValuesAreFractionsAndItsWritesAreLimited)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+
+    struct Row
+    {
+        int index;
+        float before;     // store value
+        float written;    // by the host
+        float stored;     // store value after
+        float shown;      // host value after
+    };
+
+    const Row rows[] = {
+        { 3, 0.5f, 0.25f, 0.25f, 0.25f },       { 3, 0.5f, 1.5f, 1.0f, 1.0f },
+        { 3, 0.5f, -0.5f, 0.0f, 0.0f },         { 3, 0.5f, inf, 1.0f, 1.0f },
+        { 3, 0.5f, -inf, 0.0f, 0.0f },          { 3, 0.5f, nan, 0.5f, 0.5f },
+        { 637, 120.0f, 0.5f, 160.0f, 0.5f },    { 637, 120.0f, 0.0f, 0.0f, 0.0f },
+        { 637, 120.0f, 1.0f, 320.0f, 1.0f },    { 637, 120.0f, 120.0f, 320.0f, 1.0f },
+        { 637, 120.0f, -1.0f, 0.0f, 0.0f },     { 637, 120.0f, nan, 120.0f, 0.375f },
+        { 638, 1.0f, 0.0f, 0.0f, 0.0f },        { 566, 0.5f, 0.8f, 0.8f, 0.8f },
+    };
+
+    auto* store = processor->getParameterStore();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.index) + " written " + juce::String (row.written));
+        store->setParameterNormalised (row.index, row.before);
+        processor->setParameter (row.index, row.written);
+        EXPECT_FLOAT_EQ (processor->getParameterValue (row.index), row.stored);
+        EXPECT_FLOAT_EQ (processor->getParameter (row.index), row.shown);
+        EXPECT_FLOAT_EQ (processor->getParameterDefaultValue (row.index), row.shown);
+    }
+
+    // Whatever the store holds, a host is shown 0..1 for every parameter.
+    store->setParameterNormalised (637, 1.0e9f);
+    store->setParameterNormalised (3, -4.0f);
+    store->setParameterNormalised (4, 7.0f);
+    for (int i = 0; i < 650; ++i)
+    {
+        const float value = processor->getParameter (i);
+        ASSERT_TRUE (value >= 0.0f && value <= 1.0f) << i << ": " << value;
+        ASSERT_EQ (processor->getParameterDefaultValue (i), value) << i;
+    }
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/ZEK_ModelManager.h"
 #include "framework/AtomicFile.h"
+#include "tests/app/ProcessorTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OutputCapture.h"
 #include "tests/support/TempFolder.h"
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,6 +153,68 @@ TEST (SettingsFile, AFileWrittenByAnotherInstanceSinceIsNotMovedAside)
     EXPECT_TRUE (first.save());
     EXPECT_FALSE ((root / "settings.xml.bad.1").exists());
     EXPECT_NE (bytesOf (file).find ("\"x\""), std::string::npos);
+}
+
+// Every instance saves its settings when it goes, and the editor at each
+// zoom step: a file that already says the same is not written again (its
+// inode and time stay), one that would change is.
+TEST (SettingsFile, IsWrittenOnlyWhenItWouldChange)
+{
+    proctest::resetApplicationFiles();
+    const auto root = proctest::applicationRoot();
+    const auto file = proctest::settingsFile();
+    {
+        ZEK_ModelManager settings (root);
+        settings.settings.setValue (ZEK_ModelManager::zoomKey, "1.5");
+    }
+    ASSERT_TRUE (file.existsAsFile());
+
+    struct Row
+    {
+        const char* what;
+        std::function<void()> act;
+        bool written;
+    };
+    const Row rows[] = {
+        { "a save with nothing changed", [&] { ZEK_ModelManager settings (root); EXPECT_TRUE (settings.save()); }, false },
+        { "a store made and deleted", [&] { ZEK_ModelManager settings (root); }, false },
+        { "a processor made and deleted", [] { proctest::makeProcessor(); }, false },
+        { "a value set back to what the file says", [&] {
+              ZEK_ModelManager settings (root);
+              settings.settings.setValue (ZEK_ModelManager::zoomKey, "2");
+              settings.settings.setValue (ZEK_ModelManager::zoomKey, "1.5");
+          }, false },
+        { "a changed value", [&] {
+              ZEK_ModelManager settings (root);
+              settings.settings.setValue (ZEK_ModelManager::zoomKey, "2");
+              EXPECT_TRUE (settings.save());
+          }, true },
+        { "a new key", [&] {
+              ZEK_ModelManager settings (root);
+              settings.settings.setValue (ZEK_ModelManager::openGLDisabledKey, "1");
+          }, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        // An old time: a write gives the file a new inode and the time of now.
+        struct timeval old[2] {};
+        old[0].tv_sec = 1000000000;
+        old[1] = old[0];
+        ASSERT_EQ (::utimes (file.getFullPathName().toRawUTF8(), old), 0);
+        struct stat before {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &before), 0);
+        const auto text = bytesOf (file);
+
+        row.act();
+
+        struct stat after {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &after), 0);
+        const bool written = after.st_ino != before.st_ino || after.st_mtime != before.st_mtime;
+        EXPECT_EQ (written, row.written);
+        EXPECT_EQ (bytesOf (file) != text, row.written);
+    }
 }
 
 TEST (SettingsFile, StaleTemporaryFilesAreRemovedAtStart)

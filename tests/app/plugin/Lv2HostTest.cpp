@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -80,6 +82,10 @@ TEST (Lv2Bundle, Lv2infoShowsAStereoInstrumentWithMidiInAndSixHundredFiftyParame
     const auto info = runCommand ({ "lv2info", ORVANE_LV2_URI });
     ASSERT_EQ (info.exitCode, 0) << info.output;
     EXPECT_NE (info.output.find ("Name:              Orvane2"), std::string::npos) << info.output;
+    // The maker's addresses as such, not read as paths beside the description.
+    EXPECT_NE (info.output.find ("Author:            ZEK\n"), std::string::npos) << info.output;
+    EXPECT_NE (info.output.find ("Author Email:      mailto:plugins@zek.invalid\n"), std::string::npos) << info.output;
+    EXPECT_NE (info.output.find ("Author Homepage:   https://zek.invalid\n"), std::string::npos) << info.output;
 
     // Ports, each a block of lines starting "\tPort n:".
     std::vector<std::string> ports;
@@ -126,6 +132,13 @@ TEST (Lv2Bundle, Lv2infoShowsAStereoInstrumentWithMidiInAndSixHundredFiftyParame
     EXPECT_EQ (ids.size(), 650u);
     EXPECT_EQ (ids.count ("p0"), 1u);
     EXPECT_EQ (ids.count ("p649"), 1u);
+
+    // The bundle's one preset, the program of a new instance, has a label.
+    const auto manifest = readFile (lv2.folder / "Orvane2.lv2" / "manifest.ttl");
+    const std::regex preset ("a pset:Preset ;[\\s\\S]*?rdfs:label \"([^\"]*)\"");
+    std::smatch label;
+    ASSERT_TRUE (std::regex_search (manifest, label, preset)) << manifest;
+    EXPECT_NE (label[1].str(), "");
 }
 
 //==============================================================================
@@ -208,38 +221,96 @@ private:
     int fd = -1;
 };
 
+// jalv hosting the plug-in on a JACK dummy server of the test's own, its
+// output recorded and its MIDI input fed by the test.
+class JalvSession
+{
+public:
+    // `program`: "jalv" (the console host) or "jalv.gtk3" (with its generic
+    // interface, on the display of $DISPLAY).
+    JalvSession (const Lv2Folder& lv2, const std::vector<std::string>& options = {}, const std::string& program = "jalv")
+        : folder (lv2.folder),
+          server (uniqueName ("orvane-lv2"), (lv2.folder / "jackd.log").string()),
+          jalvName (uniqueName ("orvane-jalv")),
+          console (lv2.folder / "jalv-console")
+    {
+        if (! server.isRunning())
+        {
+            problem = "the JACK server did not start";
+            return;
+        }
+        server.makeDefaultForThisProcess();
+
+        std::vector<std::string> command { program, "-x" };
+        if (program == "jalv")
+            command.insert (command.end(), { "-n", jalvName });
+        else
+            command.insert (command.end(), { "-g", "--jack-name", jalvName });
+        command.insert (command.end(), options.begin(), options.end());
+        command.push_back (ORVANE_LV2_URI);
+#ifdef ORVANE_JALV_PRELOAD
+        // An instrumented plug-in needs the sanitizer runtime loaded before it;
+        // jalv's own allocations are not ours to check for leaks.
+        command.insert (command.begin(), { "env", std::string ("LD_PRELOAD=") + ORVANE_JALV_PRELOAD,
+                                           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0" });
+#endif
+        jalv = std::make_unique<Process> (command, log().string(), console.path());
+        recorder = std::make_unique<JackRecorder> (uniqueName ("orvane-rec"), 12.0);
+        sender = std::make_unique<JackMidiSender> (uniqueName ("orvane-midi"));
+        if (! jalv->isStarted() || ! recorder->isOpen() || ! sender->isOpen())
+        {
+            problem = "jalv, the recorder or the MIDI sender did not start";
+            return;
+        }
+        if (! recorder->waitForPorts (jalvName + ":audio_out_1", jalvName + ":audio_out_2", 60000))
+        {
+            problem = "jalv did not make its ports:\n" + readFile (log());
+            return;
+        }
+        if (! recorder->start (jalvName + ":audio_out_1", jalvName + ":audio_out_2"))
+        {
+            problem = "the recorder did not connect";
+            return;
+        }
+
+        jack_client_t* connector = jack_client_open (uniqueName ("orvane-connect").c_str(), JackNoStartServer, nullptr);
+        const int connected = connector != nullptr ? jack_connect (connector, sender->portName().c_str(), (jalvName + ":in").c_str()) : -1;
+        if (connector != nullptr)
+            jack_client_close (connector);
+        if (connected != 0)
+            problem = "no MIDI input port " + jalvName + ":in";
+    }
+
+    ~JalvSession()
+    {
+        if (jalv != nullptr)
+            jalv->stop();
+    }
+
+    // Empty when everything runs.
+    const std::string& getProblem() const noexcept { return problem; }
+
+    std::filesystem::path log() const { return folder / "jalv.log"; }
+
+    fs::path folder;
+    JackDummyServer server;
+    std::string jalvName;
+    OpenFifo console;
+    std::unique_ptr<Process> jalv;
+    std::unique_ptr<JackRecorder> recorder;
+    std::unique_ptr<JackMidiSender> sender;
+
+private:
+    std::string problem;
+};
+
 TEST (Lv2InJalv, ANoteFromJackMidiSoundsAtItsPitchAndStopsOnNoteOff)
 {
     const Lv2Folder lv2;
-    JackDummyServer server (uniqueName ("orvane-lv2"), (lv2.folder / "jackd.log").string());
-    ASSERT_TRUE (server.isRunning());
-    server.makeDefaultForThisProcess();
-
-    const std::string jalvName = uniqueName ("orvane-jalv");
-    const OpenFifo console (lv2.folder / "jalv-console");
-    std::vector<std::string> command { "jalv", "-x", "-n", jalvName, ORVANE_LV2_URI };
-#ifdef ORVANE_JALV_PRELOAD
-    // An instrumented plug-in needs the sanitizer runtime loaded before it;
-    // jalv's own allocations are not ours to check for leaks.
-    command.insert (command.begin(), { "env", std::string ("LD_PRELOAD=") + ORVANE_JALV_PRELOAD,
-                                       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0" });
-#endif
-    Process jalv (command, (lv2.folder / "jalv.log").string(), console.path());
-    ASSERT_TRUE (jalv.isStarted());
-
-    JackRecorder recorder (uniqueName ("orvane-rec"), 12.0);
-    ASSERT_TRUE (recorder.isOpen());
-    const bool ported = recorder.waitForPorts (jalvName + ":audio_out_1", jalvName + ":audio_out_2", 60000);
-    ASSERT_TRUE (ported) << "jalv did not make its ports:\n" << readFile (lv2.folder / "jalv.log");
-    ASSERT_TRUE (recorder.start (jalvName + ":audio_out_1", jalvName + ":audio_out_2"));
-
-    JackMidiSender sender (uniqueName ("orvane-midi"));
-    ASSERT_TRUE (sender.isOpen());
-    jack_client_t* connector = jack_client_open (uniqueName ("orvane-connect").c_str(), JackNoStartServer, nullptr);
-    ASSERT_NE (connector, nullptr);
-    const int connected = jack_connect (connector, sender.portName().c_str(), (jalvName + ":in").c_str());
-    jack_client_close (connector);
-    ASSERT_EQ (connected, 0) << "no MIDI input port " << jalvName << ":in";
+    JalvSession session (lv2);
+    ASSERT_EQ (session.getProblem(), "");
+    auto& recorder = *session.recorder;
+    auto& sender = *session.sender;
 
     const double rate = recorder.getSampleRate();
     auto frames = [rate] (double seconds) { return (int64_t) (seconds * rate); };
@@ -252,7 +323,7 @@ TEST (Lv2InJalv, ANoteFromJackMidiSoundsAtItsPitchAndStopsOnNoteOff)
     sender.send (0x80, 69, 0);
     sleepMs (3000);
     const auto end = recorder.position();
-    jalv.stop();
+    session.jalv->stop();
 
     const auto x = recorder.channel (0);
     ASSERT_GE ((int64_t) x.size(), end);
@@ -270,5 +341,102 @@ TEST (Lv2InJalv, ANoteFromJackMidiSoundsAtItsPitchAndStopsOnNoteOff)
     EXPECT_NEAR (rate / found.period, expected, expected * 0.01);
 
     EXPECT_LT (dBFS (peak (x, end - frames (0.5), end)), -60.0) << "still sounding 2.5 s after the note-off";
+}
+
+// jalv's console front end keeps the values it is given for a plug-in's
+// parameters (its -c option) to itself when it shows no interface: only with
+// one (jalv.gtk3's generic controls) does it send them, and hear the
+// plug-in's own messages.
+constexpr const char* jalvWithInterface = "jalv.gtk3";
+
+// A value jalv sets when it starts (a patch:Set in the first blocks) is
+// applied, not overwritten by the sound the instance starts with: the
+// master volume changes the level of a held note.
+TEST (Lv2InJalv, AStartValueFromTheHostChangesTheLevel)
+{
+    struct Row
+    {
+        const char* volume;   // nullptr: jalv sets nothing
+        double level = 0.0;   // measured, dB
+    };
+    Row rows[] = { { nullptr }, { "1.0" }, { "0.0" } };
+
+    const Lv2Folder lv2;
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.volume != nullptr ? row.volume : "the sound's own volume");
+        std::vector<std::string> options;
+        if (row.volume != nullptr)
+            options = { "-c", std::string ("orvane2_p566=") + row.volume };
+        JalvSession session (lv2, options, jalvWithInterface);
+        ASSERT_EQ (session.getProblem(), "");
+        auto& recorder = *session.recorder;
+        const double rate = recorder.getSampleRate();
+        sleepMs (500);
+
+        session.sender->send (0x90, 57, 100);
+        const auto down = recorder.position();
+        sleepMs (1200);
+        const auto up = recorder.position();
+        session.sender->send (0x80, 57, 0);
+        sleepMs (200);
+        session.jalv->stop();
+
+        const auto x = recorder.channel (0);
+        ASSERT_GE ((int64_t) x.size(), up);
+        // The held part, after the output's fade-in.
+        row.level = dBFS (rms (x, down + (int64_t) (0.5 * rate), up));
+    }
+
+    EXPECT_GT (rows[0].level, -50.0) << "the note should sound";
+    EXPECT_GT (rows[1].level, rows[0].level + 3.0) << "full volume should be louder than the sound's own";
+    EXPECT_LT (rows[2].level, -90.0) << "no volume should be silence";
+}
+
+// The values jalv shows are the instance's: it hears every one of the 650 at
+// the start (the sound's own, and the value it set itself), and jalv's dump
+// of what the plug-in sends has them.
+TEST (Lv2InJalv, TheHostHearsEveryValueOfANewInstance)
+{
+    const Lv2Folder lv2;
+    std::map<int, float> heard;
+    {
+        JalvSession session (lv2, { "-d", "-c", "orvane2_p566=0.8" }, jalvWithInterface);
+        ASSERT_EQ (session.getProblem(), "");
+        // jalv dumps what the plug-in sends once its interface runs (650
+        // controls take a while to build on a busy machine); then until the
+        // dump stops growing. What is left in its output buffer comes when
+        // it exits.
+        const auto dumped = [&] { return readFile (session.log()).find ("Plugin => UI") != std::string::npos; };
+        for (int i = 0; i < 600 && ! dumped(); ++i)
+            sleepMs (100);
+        std::uintmax_t size = 0;
+        for (int i = 0; i < 300; ++i)
+        {
+            sleepMs (1000);
+            const auto now = fs::file_size (session.log());
+            if (now == size)
+                break;
+            size = now;
+        }
+        session.jalv->stop();
+    }
+
+    // "## Plugin => UI (56 bytes) ##\n[]\n\ta patch:Set ;\n\tpatch:property <URI:pN> ;\n\tpatch:value "V"...";
+    // jalv's own lines on standard error may come in between.
+    const auto log = readFile (lv2.folder / "jalv.log");
+    const std::regex set ("Plugin => UI[\\s\\S]*?a patch:Set ;\\s*patch:property <" + std::string (ORVANE_LV2_URI)
+                          + ":p([0-9]+)> ;\\s*patch:value \"([-0-9.e]+)\"");
+    for (std::sregex_iterator it (log.begin(), log.end(), set), end; it != end; ++it)
+        heard[std::stoi ((*it)[1])] = std::stof ((*it)[2]);
+
+    std::string missing;
+    for (int i = 0; i < 650; ++i)
+        if (heard.count (i) == 0)
+            missing += " " + std::to_string (i);
+    EXPECT_EQ (heard.size(), 650u) << "not heard:" << missing << "\n" << log.substr (log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_FLOAT_EQ (heard[566], 0.8f) << "the value jalv set";
+    EXPECT_FLOAT_EQ (heard[637], 0.375f) << "the blank sound's 120 BPM";
+    EXPECT_FLOAT_EQ (heard[143], 1.0f) << "the blank sound's filter cutoff";
 }
 } // namespace

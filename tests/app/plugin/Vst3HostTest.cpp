@@ -2,11 +2,18 @@
 // scans the bundle, instantiates it, prepares it, feeds it blocks with MIDI,
 // a play head and state, opens its editor and releases it.
 
+#include "tests/app/plugin/HostSounds.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+// The SDK's interfaces, for what JUCE's hosting does not show: the program
+// lists of a plug-in with a single program.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused-parameter", "-Wextra-semi")
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <dirent.h>
 #include <netinet/in.h>
@@ -167,6 +174,35 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& plugin)
 double noteFrequency (int number)
 {
     return 440.0 * std::pow (2.0, (number - 69) / 12.0);
+}
+
+// The program names as the SDK's validator reads them: every program list of
+// the plug-in's unit interface, which JUCE's hosting reads only when there is
+// more than one program.
+std::vector<juce::String> programNamesOf (juce::AudioPluginInstance& plugin)
+{
+    std::vector<juce::String> names;
+    auto* component = static_cast<Steinberg::FUnknown*> (plugin.getPlatformSpecificData());
+    void* found = nullptr;
+    if (component == nullptr || component->queryInterface (Steinberg::Vst::IUnitInfo_iid, &found) != Steinberg::kResultOk
+        || found == nullptr)
+        return names;
+
+    auto* units = static_cast<Steinberg::Vst::IUnitInfo*> (found);
+    for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+        if (units->getProgramListInfo (list, info) != Steinberg::kResultOk)
+            continue;
+        for (Steinberg::int32 k = 0; k < info.programCount; ++k)
+        {
+            Steinberg::Vst::String128 name {};
+            if (units->getProgramName (info.id, k, name) == Steinberg::kResultOk)
+                names.emplace_back (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name)));
+        }
+    }
+    units->release();
+    return names;
 }
 
 // Thread names of this process.
@@ -582,6 +618,135 @@ TEST_F (Vst3Host, StateFromOneInstanceRestoresBitIdenticallyIntoAFreshOne)
     b->setStateInformation (stateA.getData(), (int) stateA.getSize());
     pumpMessages (50);
     EXPECT_EQ (stateOf (*b), stateA);
+}
+
+// A new instance plays exactly like a new instance given the first one's
+// state: from the first note on, for every sound, score and rate.
+struct FreshCase
+{
+    hostsounds::Sound sound;
+    int score;
+    double rate;
+};
+
+std::vector<FreshCase> freshCases()
+{
+    using hostsounds::Sound;
+    std::vector<FreshCase> all;
+    for (auto sound : { Sound::blank, Sound::light, Sound::heavy, Sound::everyOscillator })
+        for (int score = 0; score < (int) hostsounds::scores().size(); ++score)
+            for (double rate : { 44100.0, 96000.0 })
+                all.push_back ({ sound, score, rate });
+    return all;
+}
+
+std::vector<Event> eventsOf (const hostsounds::Score& score, double rate)
+{
+    std::vector<Event> events;
+    for (const auto& n : score.notes)
+        for (auto& e : note (n.number, (int64_t) std::llround (n.on * rate), (int64_t) std::llround (n.off * rate)))
+            events.push_back (e);
+    return events;
+}
+
+class Vst3HostFreshInstance : public Vst3Host, public ::testing::WithParamInterface<FreshCase> {};
+
+TEST_P (Vst3HostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
+{
+    const auto [sound, scoreIndex, rate] = GetParam();
+    const auto& score = hostsounds::scores()[(size_t) scoreIndex];
+    const hostsounds::LibrarySound library (sound);
+    ASSERT_TRUE (library.isReady());
+
+    const auto total = (int64_t) std::llround (score.length * rate);
+    const auto events = eventsOf (score, rate);
+    juce::MemoryBlock state;
+    Render fresh, restored;
+    {
+        auto a = instantiate (rate);
+        ASSERT_NE (a, nullptr);
+        ASSERT_EQ (programNamesOf (*a), std::vector<juce::String> { library.programName() });
+        state = stateOf (*a);
+        fresh = render (*a, total, events, fixedBlocks (256));
+        a->releaseResources();
+    }
+    {
+        auto b = instantiate (rate);
+        ASSERT_NE (b, nullptr);
+        b->setStateInformation (state.getData(), (int) state.getSize());
+        pumpMessages (20);
+        restored = render (*b, total, events, fixedBlocks (256));
+        b->releaseResources();
+    }
+
+    ASSERT_EQ (fresh.left.size(), restored.left.size());
+    EXPECT_GT (rms (fresh.left, 0, total), 1.0e-3) << "the score should sound";
+    int64_t first = -1;
+    for (int64_t i = 0; i < total && first < 0; ++i)
+        if (fresh.left[(size_t) i] != restored.left[(size_t) i] || fresh.right[(size_t) i] != restored.right[(size_t) i])
+            first = i;
+    EXPECT_EQ (first, -1) << "the outputs part at " << (double) first / rate << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, Vst3HostFreshInstance, ::testing::ValuesIn (freshCases()),
+                          [] (const ::testing::TestParamInfo<FreshCase>& info)
+                          {
+                              return std::string (testsounds::nameOf (info.param.sound)) + "_"
+                                     + hostsounds::scores()[(size_t) info.param.score].name + "_"
+                                     + std::to_string ((int) (info.param.rate / 1000.0 + 0.5)) + "kHz";
+                          });
+
+// What a host reads of each parameter is a value 0..1, its default too (the
+// preset tempo, kept in BPM inside, as a fraction of 0..320 BPM), and the
+// one program has a name: the SDK's validator refuses anything else.
+TEST_F (Vst3Host, EveryParameterIsAFractionAndTheProgramHasAName)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GT (parameters.size(), numParameters);
+    for (auto* parameter : parameters)
+    {
+        const auto name = parameter->getName (64);
+        const float value = parameter->getValue();
+        const float fallback = parameter->getDefaultValue();
+        EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << name << ": value " << value;
+        EXPECT_TRUE (fallback >= 0.0f && fallback <= 1.0f) << name << ": default " << fallback;
+    }
+    EXPECT_FLOAT_EQ (parameters[637]->getValue(), 120.0f / 320.0f);   // the blank sound's 120 BPM
+
+    EXPECT_EQ (programNamesOf (*plugin), std::vector<juce::String> { "untitled" });
+}
+
+// A host's write of the tempo's fraction sets the tempo the sound stores.
+TEST_F (Vst3Host, TheTempoIsWrittenAsAFractionOfItsRange)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    auto* tempo = plugin->getParameters()[637];
+
+    const struct
+    {
+        float fraction;
+        double bpm;
+    } rows[] = { { 0.5f, 160.0 }, { 0.375f, 120.0 }, { 1.0f, 320.0 }, { 0.0f, 0.0 }, { 0.25f, 80.0 } };
+
+    for (const auto& row : rows)
+    {
+        tempo->setValueNotifyingHost (row.fraction);
+        deliverParameterChanges (*plugin);
+        EXPECT_FLOAT_EQ (tempo->getValue(), row.fraction);
+
+        const auto state = pluginState (stateOf (*plugin));
+        ASSERT_NE (state, nullptr);
+        double stored = -1.0;
+        if (auto* preset = state->getChildByName ("Orvane_Preset"))
+            for (auto* module : preset->getChildWithTagNameIterator ("module"))
+                if (module->getStringAttribute ("name") == "SynthesizerModule")
+                    stored = module->getDoubleAttribute ("PresetBpm", -1.0);
+        EXPECT_NEAR (stored, row.bpm, 1.0e-3) << "fraction " << row.fraction;
+    }
 }
 
 // Knobs turned through the host's own parameter view, on the sound a fresh

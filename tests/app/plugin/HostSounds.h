@@ -1,0 +1,99 @@
+#pragma once
+
+// The sounds of tests/support/TestSounds.h for the plug-in host tests: each
+// becomes the only preset of the library a new instance starts from (in the
+// test process's own data folder), with the factory wavetables beside it,
+// and the notes every instance plays of it.
+
+#include "tests/support/TestSounds.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+namespace hostsounds
+{
+using testsounds::Sound;
+
+// The application folder of the plug-in's instances in this process.
+inline juce::File productFolder()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("ZEK/Orvane-2");
+}
+
+// Makes `sound` the sound a new instance starts: for the blank sound nothing
+// (an empty library starts it), otherwise a library preset named after the
+// sound. Everything written goes again with the object.
+class LibrarySound
+{
+public:
+    explicit LibrarySound (Sound sound) : name (testsounds::nameOf (sound))
+    {
+        if (sound == Sound::blank)
+            return;
+
+        const auto wavetables = productFolder().getChildFile ("Wavetables");
+        wavetables.createDirectory();
+        for (const auto& table : juce::File (ORVANE_FACTORY_WAVETABLES_COPY).findChildFiles (juce::File::findFiles, false, "*.wdf"))
+            ok = table.copyFileTo (wavetables.getChildFile (table.getFileName())) && ok;
+        written.push_back (wavetables);
+
+        auto preset = juce::parseXML (juce::File (ORVANE_BLANK_PRESET_XML));
+        ok = ok && preset != nullptr;
+        if (preset == nullptr)
+            return;
+        testsounds::shape (*preset, sound);
+        testsounds::nameAsLibraryPreset (*preset, name);
+        const auto file = productFolder().getChildFile ("Presets/User/" + name + ".op2");
+        file.getParentDirectory().createDirectory();
+        const auto stored = testsounds::storedForm (*preset);
+        ok = file.replaceWithData (stored.getData(), stored.getSize()) && ok;
+        written.push_back (file);
+    }
+
+    ~LibrarySound()
+    {
+        for (auto& file : written)
+            file.deleteRecursively();
+    }
+
+    bool isReady() const noexcept { return ok; }
+
+    // The name a new instance's program has.
+    juce::String programName() const { return written.empty() ? juce::String ("untitled") : name; }
+
+    LibrarySound (const LibrarySound&) = delete;
+    LibrarySound& operator= (const LibrarySound&) = delete;
+
+private:
+    juce::String name;
+    std::vector<juce::File> written;
+    bool ok = true;
+};
+
+// Notes in seconds.
+struct Note
+{
+    int number;
+    double on, off;
+};
+
+struct Score
+{
+    const char* name;
+    std::vector<Note> notes;
+    double length;   // seconds rendered
+};
+
+inline const std::vector<Score>& scores()
+{
+    static const std::vector<Score> all {
+        { "OneNote", { { 48, 0.05, 0.35 } }, 0.5 },
+        { "NoteAtTheFirstSample", { { 60, 0.0, 0.3 } }, 0.45 },
+        { "OverlappingNotes", { { 48, 0.02, 0.3 }, { 55, 0.1, 0.35 }, { 64, 0.2, 0.4 } }, 0.5 },
+        { "SequentialNotes", { { 50, 0.0, 0.15 }, { 57, 0.15, 0.3 }, { 62, 0.3, 0.45 } }, 0.55 },
+    };
+    return all;
+}
+} // namespace hostsounds

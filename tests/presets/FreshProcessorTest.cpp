@@ -1,0 +1,191 @@
+// A processor just made plays exactly like a processor given the first one's
+// state: the sound a new instance starts with is the sound its own state
+// restores, from the first note on, bit for bit, whether the state comes
+// before the host prepares the processor for its rate or after.
+
+#include "app/OrvaneAudioProcessor.h"
+#include "framework/ZEKFolders.h"
+#include "presets/OrvanePresetManager.h"
+#include "tests/presets/LibraryTestSupport.h"
+#include "tests/support/FactoryWavetableCopy.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestSounds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace fresh_processor_test
+{
+using namespace librarytest;
+using testsounds::Sound;
+
+namespace
+{
+// Notes in seconds; each score ends 0.15 s after its last note-off.
+struct Note
+{
+    int number;
+    double on, off;
+};
+
+struct Score
+{
+    const char* name;
+    std::vector<Note> notes;
+};
+
+const std::vector<Score>& scores()
+{
+    static const std::vector<Score> all {
+        { "OneNote", { { 48, 0.05, 0.45 } } },
+        { "NoteAtTheFirstSample", { { 60, 0.0, 0.4 } } },
+        { "OverlappingNotes", { { 48, 0.02, 0.4 }, { 55, 0.1, 0.45 }, { 64, 0.2, 0.5 } } },
+        { "SequentialNotes", { { 50, 0.0, 0.15 }, { 57, 0.15, 0.3 }, { 62, 0.3, 0.45 } } },
+    };
+    return all;
+}
+
+struct Case
+{
+    Sound sound;
+    int score;
+    double rate;
+    bool restoredAfterPrepare;   // a host may hand over the state before or after it prepares
+};
+
+std::vector<Case> cases()
+{
+    std::vector<Case> all;
+    for (auto sound : { Sound::blank, Sound::light, Sound::heavy, Sound::everyOscillator })
+        for (int score = 0; score < (int) scores().size(); ++score)
+        {
+            all.push_back ({ sound, score, 44100.0, false });
+            all.push_back ({ sound, score, 96000.0, false });
+            all.push_back ({ sound, score, 96000.0, true });
+        }
+    return all;
+}
+
+std::vector<float> play (OrvaneAudioProcessor& processor, const Score& score, double rate)
+{
+    constexpr int blockSize = 256;
+    double end = 0.0;
+    for (const auto& note : score.notes)
+        end = std::max (end, note.off);
+    const auto total = (int64_t) std::ceil ((end + 0.15) * rate);
+
+    processor.prepareToPlay (rate, blockSize);
+    std::vector<float> out;
+    out.reserve ((size_t) (2 * total));
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int64_t start = 0; start < total; start += blockSize)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& note : score.notes)
+        {
+            const auto on = (int64_t) std::llround (note.on * rate);
+            const auto off = (int64_t) std::llround (note.off * rate);
+            if (on >= start && on < start + blockSize)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note.number, (juce::uint8) 100), (int) (on - start));
+            if (off >= start && off < start + blockSize)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note.number), (int) (off - start));
+        }
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            out.push_back (buffer.getSample (0, i));
+            out.push_back (buffer.getSample (1, i));
+        }
+    }
+    processor.releaseResources();
+    return out;
+}
+
+juce::String currentName (RealProcessor& processor)
+{
+    auto* current = processor.library().getCurrentPreset();
+    return current != nullptr ? current->name : juce::String ("<none>");
+}
+} // namespace
+
+class FreshProcessor : public ::testing::TestWithParam<Case>
+{
+public:
+    // The wavetable oscillators of the sounds play the factory tables; the
+    // engine reads them from the process's own application folders.
+    static void SetUpTestSuite()
+    {
+        juce::String error;
+        ASSERT_TRUE (testsupport::writeFactoryWavetables (ZEKFolders::getInstance()->wavetablesFolder, error)) << error;
+    }
+
+    static void TearDownTestSuite()
+    {
+        ZEKFolders::getInstance()->wavetablesFolder.deleteRecursively();
+    }
+};
+
+TEST_P (FreshProcessor, PlaysBitForBitLikeAProcessorGivenItsState)
+{
+    const auto [sound, scoreIndex, rate, restoredAfterPrepare] = GetParam();
+    const auto& score = scores()[(size_t) scoreIndex];
+
+    // The sound is the library's only preset, so a new processor loads it;
+    // the blank sound is what a processor with an empty library starts.
+    testsupport::TempFolder root;
+    const juce::String name (testsounds::nameOf (sound));
+    if (sound != Sound::blank)
+    {
+        auto preset = OrvanePresetManager::createBlankPresetDocument();
+        ASSERT_NE (preset, nullptr);
+        testsounds::shape (*preset, sound);
+        testsounds::nameAsLibraryPreset (*preset, name);
+        const auto file = root.getFile().getChildFile ("Presets/User/" + name + ".op2");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        const auto stored = testsounds::storedForm (*preset);
+        ASSERT_TRUE (file.replaceWithData (stored.getData(), stored.getSize()));
+    }
+
+    juce::MemoryBlock state;
+    std::vector<float> fresh, restored;
+    {
+        RealProcessor processor (root.getFile());
+        ASSERT_EQ (currentName (processor), sound == Sound::blank ? juce::String ("untitled") : name);
+        processor->getStateInformation (state);
+        fresh = play (*processor, score, rate);
+    }
+    {
+        RealProcessor processor (root.getFile());
+        if (restoredAfterPrepare)
+            processor->prepareToPlay (rate, 256);
+        processor->setStateInformation (state.getData(), (int) state.getSize());
+        restored = play (*processor, score, rate);
+    }
+
+    ASSERT_EQ (fresh.size(), restored.size());
+    double energy = 0.0;
+    for (auto x : fresh)
+        energy += (double) x * x;
+    EXPECT_GT (std::sqrt (energy / (double) fresh.size()), 1.0e-3) << "the score should sound";
+
+    size_t first = fresh.size();
+    for (size_t i = 0; i < fresh.size() && first == fresh.size(); ++i)
+        if (fresh[i] != restored[i])
+            first = i;
+    EXPECT_EQ (first, fresh.size()) << "the outputs part at " << (double) (first / 2) / rate << " s (channel "
+                                    << first % 2 << "): " << fresh[first] << " fresh, " << restored[first]
+                                    << " restored";
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, FreshProcessor, ::testing::ValuesIn (cases()),
+                          [] (const ::testing::TestParamInfo<Case>& info)
+                          {
+                              return juce::String (testsounds::nameOf (info.param.sound)).toStdString() + "_"
+                                     + scores()[(size_t) info.param.score].name + "_"
+                                     + std::to_string ((int) (info.param.rate / 1000.0 + 0.5)) + "kHz"
+                                     + (info.param.restoredAfterPrepare ? "_RestoredAfterPrepare" : "");
+                          });
+} // namespace fresh_processor_test
