@@ -130,6 +130,13 @@ function(orvane_add_bench name)
   set_property(GLOBAL APPEND PROPERTY ORVANE_BENCHMARKS ${name})
 endfunction()
 
+# orvane_pch_warnings(<target>): every target that makes or uses a precompiled
+# header. GCC silently parses the headers again when a header was made with
+# other flags; with this it says so.
+function(orvane_pch_warnings target)
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
+endfunction()
+
 # The GUI libraries and GUI test programs share one precompiled header of
 # JUCE's GUI headers, made once by orvane_gui_framework: parsing those headers
 # is most of what a GUI source file costs to compile.
@@ -141,6 +148,7 @@ function(orvane_use_gui_pch target)
       <juce_graphics/juce_graphics.h>
       <juce_data_structures/juce_data_structures.h>
       <juce_gui_basics/juce_gui_basics.h>)
+    orvane_pch_warnings(${target})
   else()
     orvane_reuse_pic_pch(${target} orvane_gui_framework)
   endif()
@@ -160,6 +168,7 @@ function(orvane_reuse_pic_pch target from)
   # Set directly: a test program may already reuse the test header.
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${from})
   add_dependencies(${target} ${from})
+  orvane_pch_warnings(${target})
   # A header precompiled with -fPIC is refused by a -fPIE compile;
   # executables take -fPIC too (fine for a position-independent program).
   get_target_property(type ${target} TYPE)
@@ -176,5 +185,6 @@ endfunction()
 function(orvane_use_test_pch target)
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM orvane_test_pch)
   add_dependencies(${target} orvane_test_pch)
+  orvane_pch_warnings(${target})
   orvane_test_code_options(${target})
 endfunction()
