@@ -53,7 +53,7 @@ ZEKLookAndFeel::ZEKLookAndFeel()
 
 ZEKLookAndFeel::~ZEKLookAndFeel() = default;
 
-bool ZEKLookAndFeel::hasSetFirstTitleBarHeight() noexcept { return firstTitleBarHeightSet; }
+void ZEKLookAndFeel::forgetFirstTitleBarHeight() noexcept { firstTitleBarHeightSet = false; }
 
 ZEKFontManager& ZEKLookAndFeel::fonts()
 {
