@@ -1,8 +1,9 @@
 # Run by ctest before the tests (see orvane_discover_suites): lists a test
 # program's tests and writes one ctest test per GoogleTest suite, which runs
 # the suite's tests in one process (through LAUNCHER, when one is given).
+# CMAKE is the cmake program (ctest's scripts do not know it).
 function(orvane_write_suite_tests)
-  cmake_parse_arguments(arg "" "EXECUTABLE;WORKING_DIR;PREFIX;EXCLUDE;ONLY;CTEST_FILE"
+  cmake_parse_arguments(arg "" "EXECUTABLE;WORKING_DIR;PREFIX;EXCLUDE;ONLY;CTEST_FILE;CMAKE"
                         "EMULATOR;LAUNCHER;LOCKS;PROPERTIES" ${ARGN})
 
   set(list_filter)
@@ -87,7 +88,7 @@ function(orvane_write_suite_tests)
 (or TYPED_TEST_SUITE) a name generator (testsupport::RowName for rows with a name):\n  ${names}")
     set(name "${arg_PREFIX}${program}.ParameterisedCasesAreNamed")
     string(APPEND content
-      "add_test([==[${name}]==] [==[${CMAKE_COMMAND}]==] -E echo [==[${message}]==])\n"
+      "add_test([==[${name}]==] [==[${arg_CMAKE}]==] -E echo [==[${message}]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WILL_FAIL TRUE)\n")
   endif()
   file(WRITE "${arg_CTEST_FILE}" "${content}")

@@ -109,6 +109,7 @@ function(orvane_discover_suites target)
     "      ONLY [==[${ARG_ONLY}]==]\n"
     "      LOCKS [==[${ARG_LOCKS}]==]\n"
     "      CTEST_FILE [==[${tests_file}]==]\n"
+    "      CMAKE [==[${CMAKE_COMMAND}]==]\n"
     "      PROPERTIES [==[${properties}]==])\n"
     "  endif()\n"
     "  include([==[${tests_file}]==])\n"
