@@ -5,6 +5,31 @@
 #include <cstring>
 #include <clocale>
 
+namespace
+{
+// printf writes the C locale's decimal point: a host or library that set a
+// locale with a decimal comma would have "1,5" written into documents that
+// must read "1.5". Puts "." in its place; returns the new length.
+int withDecimalPoint (char* text, int length)
+{
+    const auto* conventions = std::localeconv();
+    if (conventions == nullptr || conventions->decimal_point == nullptr)
+        return length;
+    const char* point = conventions->decimal_point;
+    const auto pointLength = static_cast<int> (std::strlen (point));
+    if (pointLength == 0 || std::strcmp (point, ".") == 0)
+        return length;
+
+    char* found = std::strstr (text, point);
+    if (found == nullptr)
+        return length;
+    *found = '.';
+    // A point of several bytes (a multibyte character) leaves a gap.
+    std::memmove (found + 1, found + pointLength, static_cast<size_t> (length - (found - text) - pointLength + 1));
+    return length - pointLength + 1;
+}
+} // namespace
+
 juce::String formatRealNumber (double value, int decimals)
 {
     if (std::isnan (value))
@@ -19,6 +44,7 @@ juce::String formatRealNumber (double value, int decimals)
     int length = std::snprintf (text, sizeof (text), "%.*f", decimals, value);
     if (length <= 0 || length >= static_cast<int> (sizeof (text)))
         return "0.0";
+    length = withDecimalPoint (text, length);
 
     // Keep one digit after the point.
     const char* point = std::strchr (text, '.');
@@ -42,14 +68,7 @@ juce::String formatRealNumberGeneral (double value)
     const int length = std::snprintf (text, sizeof (text), "%.20g", value);
     if (length <= 0 || length >= static_cast<int> (sizeof (text)))
         return "0";
-
-    // A locale with a decimal comma would write "1,5".
-    if (const auto* conventions = std::localeconv(); conventions != nullptr && conventions->decimal_point != nullptr
-                                                      && conventions->decimal_point[0] != '.'
-                                                      && conventions->decimal_point[0] != '\0')
-        for (int i = 0; i < length; ++i)
-            if (text[i] == conventions->decimal_point[0])
-                text[i] = '.';
+    withDecimalPoint (text, length);
 
     return juce::String (text);
 }

@@ -35,6 +35,8 @@ PACKAGES=(
   # JUCE's default sans face for plain JUCE text (it looks for DejaVu Sans
   # among a fixed list; without one it takes an arbitrary family)
   fonts-dejavu-core
+  # the locale sources a test makes its decimal-comma locale from (localedef)
+  locales
 )
 
 # scripts/fuzz.sh (not CI): clang with libFuzzer and the sanitizer runtimes;

@@ -1,9 +1,12 @@
 #include "framework/RealNumberText.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace real_number_text_test
@@ -64,23 +67,38 @@ TEST (RealNumberText, GeneralFormIsCsTwentyDigitForm)
         EXPECT_EQ (formatRealNumberGeneral (c.value), c.expected) << c.what;
 }
 
-TEST (RealNumberText, GeneralFormKeepsThePointUnderADecimalCommaLocale)
+// A locale of its own with a decimal comma, made from the system's locale
+// sources into a temporary folder, so the test runs on every machine
+// (scripts/deps.sh installs the sources).
+TEST (RealNumberText, BothFormsKeepThePointUnderADecimalCommaLocale)
 {
-    const std::string previous = std::setlocale (LC_NUMERIC, nullptr);
-    bool found = false;
-    for (const char* name : { "de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "C.UTF-8" })
-        if (std::setlocale (LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',')
-        {
-            found = true;
-            break;
-        }
+    testsupport::TempFolder folder;
+    const auto made = folder / "de_DE.ISO-8859-1";
+    juce::ChildProcess localedef;
+    ASSERT_TRUE (localedef.start (juce::StringArray { "localedef", "-c", "-i", "de_DE", "-f", "ISO-8859-1",
+                                                      made.getFullPathName() }));
+    const auto output = localedef.readAllProcessOutput();
+    ASSERT_TRUE (localedef.waitForProcessToFinish (60000));
+    ASSERT_TRUE (made.isDirectory()) << output;
 
-    if (found)
-    {
-        EXPECT_EQ (formatRealNumberGeneral (1.5), "1.5");
-    }
+    const char* previousPath = std::getenv ("LOCPATH");
+    const std::optional<std::string> restorePath = previousPath != nullptr ? std::optional<std::string> (previousPath)
+                                                                           : std::nullopt;
+    const std::string previous = std::setlocale (LC_NUMERIC, nullptr);
+    ::setenv ("LOCPATH", folder.getFile().getFullPathName().toRawUTF8(), 1);
+    const bool found = std::setlocale (LC_NUMERIC, "de_DE.ISO-8859-1") != nullptr;
+    const char decimalPoint = found ? std::localeconv()->decimal_point[0] : '?';
+    const auto written = formatRealNumberGeneral (1.5);
+    const auto fixed = formatRealNumber (-0.25, 3);
     std::setlocale (LC_NUMERIC, previous.c_str());
-    if (! found)
-        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    if (restorePath)
+        ::setenv ("LOCPATH", restorePath->c_str(), 1);
+    else
+        ::unsetenv ("LOCPATH");
+
+    ASSERT_TRUE (found);
+    ASSERT_EQ (decimalPoint, ',');
+    EXPECT_EQ (written, "1.5");
+    EXPECT_EQ (fixed, "-0.25");
 }
 } // namespace real_number_text_test
