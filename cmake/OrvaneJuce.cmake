@@ -1,3 +1,29 @@
+# JUCE's settings, listed once for its three flavours: the application's
+# (orvane_juce, below), the plug-ins' (OrvanePlugin.cmake) and the VST3 test
+# host's (tests/app/plugin, which hosts VST3 instead). The project's libraries
+# are compiled once and linked with the first two, so whatever changes what
+# JUCE's headers declare is here. Each flavour gives
+# JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED (its settings come from the command
+# line), what differs only inside JUCE's own sources, and these.
+set(ORVANE_JUCE_SHARED_DEFINITIONS
+  JUCE_USE_FLAC=0
+  JUCE_USE_OGGVORBIS=0
+  JUCE_USE_CURL=0
+  JUCE_WEB_BROWSER=0
+  JUCE_MODAL_LOOPS_PERMITTED=1
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_REPORT_APP_USAGE=0
+  JUCE_USE_XRANDR=1
+  JUCE_USE_XINERAMA=1
+  JUCE_USE_XCURSOR=1
+  JUCE_PLUGINHOST_VST3=0
+  JUCE_PLUGINHOST_AU=0
+  JUCE_PLUGINHOST_LADSPA=0
+  JUCE_PLUGINHOST_LV2=0
+  # A mapped controller (audio thread) and an OSC value (message thread) may
+  # gesture the same parameter at once; JUCE's debug pairing check cannot tell.
+  JUCE_DISABLE_AUDIOPROCESSOR_BEGIN_END_GESTURE_CHECKING=1)
+
 # JUCE is compiled once into one static library that the application, the
 # tests and the benchmarks link. Its definitions are PUBLIC so every target
 # sees JUCE's headers with the same settings.
@@ -25,23 +51,7 @@ target_compile_definitions(orvane_juce PUBLIC
   # The application's JACK ports are Orvane2:out_1 and Orvane2:out_2.
   JUCE_JACK_CLIENT_NAME="Orvane2"
   JUCE_ALSA=1
-  JUCE_USE_FLAC=0
-  JUCE_USE_OGGVORBIS=0
-  JUCE_USE_CURL=0
-  JUCE_WEB_BROWSER=0
-  JUCE_MODAL_LOOPS_PERMITTED=1
-  JUCE_DISPLAY_SPLASH_SCREEN=0
-  JUCE_REPORT_APP_USAGE=0
-  JUCE_USE_XRANDR=1
-  JUCE_USE_XINERAMA=1
-  JUCE_USE_XCURSOR=1
-  JUCE_PLUGINHOST_VST3=0
-  JUCE_PLUGINHOST_AU=0
-  JUCE_PLUGINHOST_LADSPA=0
-  JUCE_PLUGINHOST_LV2=0
-  # A mapped controller (audio thread) and an OSC value (message thread) may
-  # gesture the same parameter at once; JUCE's debug pairing check cannot tell.
-  JUCE_DISABLE_AUDIOPROCESSOR_BEGIN_END_GESTURE_CHECKING=1)
+  ${ORVANE_JUCE_SHARED_DEFINITIONS})
 
 # Consumers get JUCE's include paths and module definitions without its sources.
 target_include_directories(orvane_juce SYSTEM INTERFACE

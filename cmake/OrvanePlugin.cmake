@@ -7,9 +7,10 @@
 # ORVANE_JUCE_FLAVOUR property is "plugin" gets its JUCE from the shared code
 # instead of orvane_juce (see ORVANE_JUCE_LINK in OrvaneTargets.cmake).
 #
-# The settings that change what JUCE's headers declare are the application's
-# ones, so the project's objects mean the same thing in both; what differs is
-# only inside JUCE's own sources (no audio or MIDI devices, no JACK, no ALSA).
+# The settings that change what JUCE's headers declare are the shared ones
+# (ORVANE_JUCE_SHARED_DEFINITIONS in OrvaneJuce.cmake), so the project's
+# objects mean the same thing in both; what differs is only inside JUCE's own
+# sources (no audio or MIDI devices, no JACK, no ALSA).
 
 # What the plug-ins link instead of orvane_juce: the system libraries JUCE
 # needs; JUCE itself comes from the shared code.
@@ -150,28 +151,14 @@ target_compile_definitions(orvane_plugin PUBLIC
   # A plug-in never opens an audio or MIDI device of its own.
   JUCE_JACK=0
   JUCE_ALSA=0
-  JUCE_USE_FLAC=0
-  JUCE_USE_OGGVORBIS=0
-  JUCE_USE_CURL=0
-  JUCE_WEB_BROWSER=0
-  JUCE_MODAL_LOOPS_PERMITTED=1
-  JUCE_DISPLAY_SPLASH_SCREEN=0
-  JUCE_REPORT_APP_USAGE=0
-  JUCE_USE_XRANDR=1
-  JUCE_USE_XINERAMA=1
-  JUCE_USE_XCURSOR=1
-  JUCE_PLUGINHOST_VST3=0
-  JUCE_PLUGINHOST_AU=0
-  JUCE_PLUGINHOST_LADSPA=0
-  JUCE_PLUGINHOST_LV2=0
+  ${ORVANE_JUCE_SHARED_DEFINITIONS}
   JUCE_VST3_CAN_REPLACE_VST2=0
   # VST3 parameter ids are the parameter indexes. JUCE's default for a
   # processor without parameter objects hashes the index text, which gives
   # indexes 10-99 the ids 1567-1824: the very ids its MIDI-controller
   # stand-ins (650 + 1 + channel x 130 + controller) take, so a host would
   # automate a controller when it meant a parameter.
-  JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
-  JUCE_DISABLE_AUDIOPROCESSOR_BEGIN_END_GESTURE_CHECKING=1)
+  JUCE_FORCE_USE_LEGACY_PARAM_IDS=1)
 
 target_link_libraries(orvane_plugin
   PRIVATE

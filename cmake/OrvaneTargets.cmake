@@ -48,37 +48,73 @@ function(orvane_add_library name)
   orvane_target_options(${name})
 endfunction()
 
-# orvane_discover_suites(<target> [PREFIX p] [EXCLUDE filter] [PROPERTIES ...]):
-# one ctest test per GoogleTest suite of the program, listed when ctest starts
-# (like gtest_discover_tests in PRE_TEST mode). A suite's tests share one
-# process: a test process of the sanitizer tree spends 0.1-0.7 s starting
-# and setting up before its first test, more than most tests take. EXCLUDE
-# names a gtest filter whose tests are left out (registered elsewhere).
+# orvane_discover_suites(<target> [DISPLAY] [SERVER_ARGS "args"] [PREFIX p]
+#                        [EXCLUDE filter | ONLY filter] [LOCKS lock...]
+#                        [PROPERTIES ...]):
+# the one way a test program's tests reach ctest. One ctest test per
+# GoogleTest suite, listed when ctest starts (like gtest_discover_tests in
+# PRE_TEST mode); a suite's tests share one process: a test process of the
+# sanitizer tree spends 0.1-0.7 s starting and setting up before its first
+# test, more than most tests take.
+# - DISPLAY: every suite's process runs on an X server of its own
+#   (scripts/with-display.sh), so it owns the focus, the pointer and the
+#   keyboard; SERVER_ARGS are extra Xvfb arguments (e.g. "-extension GLX").
+#   Any program that opens a window takes it.
+# - EXCLUDE names a gtest filter whose tests are left out (registered
+#   elsewhere or not meant for this tree); ONLY registers just those tests.
+# - LOCKS: ctest runs no two tests holding one of these at once; a test
+#   that must not overlap another for a reason outside its process names
+#   the reason: orvane_jackd (a machine holds at most 8 JACK servers) or
+#   orvane_application (the application's machine-wide single-instance lock).
+# - PROPERTIES are more ctest properties (TIMEOUT defaults to 600 s); tests
+#   that time audio on a real-time JACK server run alone (RUN_SERIAL TRUE).
+# A run whose tests passed but some skipped ends with the status
+# ORVANE_SKIPPED_RUN_STATUS (tests/support/RunStatus.h), which ctest reports
+# as skipped; a parameterised case named by its index instead of its row is
+# reported by a failing "<program>.ParameterisedCasesAreNamed" test.
 set(ORVANE_SUITE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/OrvaneSuiteTests.cmake")
+set(ORVANE_WITH_DISPLAY "${PROJECT_SOURCE_DIR}/scripts/with-display.sh")
+set(ORVANE_SKIPPED_RUN_STATUS 77)
 function(orvane_discover_suites target)
-  cmake_parse_arguments(ARG "" "PREFIX;EXCLUDE" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "PREFIX;EXCLUDE;ONLY;SERVER_ARGS" "LOCKS;PROPERTIES" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "orvane_discover_suites(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
-  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+  set(launcher "")
+  if(ARG_DISPLAY OR ARG_SERVER_ARGS)
+    set(launcher "${ORVANE_WITH_DISPLAY}")
+    if(ARG_SERVER_ARGS)
+      list(APPEND launcher --server-args "${ARG_SERVER_ARGS}")
+    endif()
+  endif()
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${ARG_PREFIX}${target}_suites")
   set(tests_file "${base}_tests.cmake")
   set(exe "$<TARGET_FILE:${target}>")
+  set(properties TIMEOUT 600 SKIP_RETURN_CODE ${ORVANE_SKIPPED_RUN_STATUS} ${ARG_PROPERTIES})
   string(CONCAT content
     "if(EXISTS [==[${exe}]==])\n"
     "  if(NOT EXISTS [==[${tests_file}]==] OR\n"
     "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${exe}]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${ORVANE_SUITE_SCRIPT}]==] OR\n"
     "     NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include([==[${ORVANE_SUITE_SCRIPT}]==])\n"
     "    orvane_write_suite_tests(\n"
     "      EXECUTABLE [==[${exe}]==]\n"
     "      EMULATOR [==[${emulator}]==]\n"
+    "      LAUNCHER [==[${launcher}]==]\n"
     "      WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
     "      PREFIX [==[${ARG_PREFIX}]==]\n"
     "      EXCLUDE [==[${ARG_EXCLUDE}]==]\n"
+    "      ONLY [==[${ARG_ONLY}]==]\n"
+    "      LOCKS [==[${ARG_LOCKS}]==]\n"
     "      CTEST_FILE [==[${tests_file}]==]\n"
-    "      PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
+    "      CMAKE [==[${CMAKE_COMMAND}]==]\n"
+    "      PROPERTIES [==[${properties}]==])\n"
     "  endif()\n"
     "  include([==[${tests_file}]==])\n"
     "else()\n"
-    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "  add_test(${ARG_PREFIX}${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
     "endif()\n")
   file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
@@ -104,21 +140,27 @@ function(orvane_test_code_options target)
   target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
-# orvane_add_test(<name> SOURCES ... DEPS ...): one GoogleTest executable per folder.
-# SERIAL names a gtest filter whose tests run alone: tests that rely on the
-# display's one pointer or on which window holds the focus.
+# orvane_add_test(<name> SOURCES ... DEPS ... [DISPLAY] [EXCLUDE filter]): one
+# GoogleTest executable per folder, registered by orvane_discover_suites. A
+# program that links the GUI harness (orvane_gui_test_support) opens windows,
+# so its suites get a display of their own without asking.
 function(orvane_add_test name)
-  cmake_parse_arguments(ARG "" "SERIAL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "SERIAL;EXCLUDE" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SERIAL)
+    message(FATAL_ERROR "orvane_add_test(${name}): SERIAL is gone. Every test process that opens a "
+      "window has a display of its own; a test that must not overlap another for a reason outside "
+      "its process registers with orvane_discover_suites and a RESOURCE_LOCK.")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   orvane_batch_test_sources(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvane_test_support GTest::gtest GTest::gmock)
   orvane_target_options(${name})
   orvane_use_test_pch(${name})
-  orvane_discover_suites(${name} EXCLUDE "${ARG_SERIAL}" PROPERTIES TIMEOUT 600)
-  if(ARG_SERIAL)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         TEST_FILTER "${ARG_SERIAL}" PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  set(display)
+  if(ARG_DISPLAY OR "orvane_gui_test_support" IN_LIST ARG_DEPS)
+    set(display DISPLAY)
   endif()
+  orvane_discover_suites(${name} ${display} EXCLUDE "${ARG_EXCLUDE}")
 endfunction()
 
 # orvane_add_bench(<name> SOURCES ... DEPS ...)
@@ -128,6 +170,13 @@ function(orvane_add_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvane_bench_support benchmark::benchmark)
   orvane_target_options(${name})
   set_property(GLOBAL APPEND PROPERTY ORVANE_BENCHMARKS ${name})
+endfunction()
+
+# orvane_pch_warnings(<target>): every target that makes or uses a precompiled
+# header. GCC silently parses the headers again when a header was made with
+# other flags; with this it says so.
+function(orvane_pch_warnings target)
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
 # The GUI libraries and GUI test programs share one precompiled header of
@@ -141,6 +190,7 @@ function(orvane_use_gui_pch target)
       <juce_graphics/juce_graphics.h>
       <juce_data_structures/juce_data_structures.h>
       <juce_gui_basics/juce_gui_basics.h>)
+    orvane_pch_warnings(${target})
   else()
     orvane_reuse_pic_pch(${target} orvane_gui_framework)
   endif()
@@ -160,6 +210,7 @@ function(orvane_reuse_pic_pch target from)
   # Set directly: a test program may already reuse the test header.
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${from})
   add_dependencies(${target} ${from})
+  orvane_pch_warnings(${target})
   # A header precompiled with -fPIC is refused by a -fPIE compile;
   # executables take -fPIC too (fine for a position-independent program).
   get_target_property(type ${target} TYPE)
@@ -176,5 +227,6 @@ endfunction()
 function(orvane_use_test_pch target)
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM orvane_test_pch)
   add_dependencies(${target} orvane_test_pch)
+  orvane_pch_warnings(${target})
   orvane_test_code_options(${target})
 endfunction()

@@ -8,7 +8,8 @@
 // "0.5", 1 gives "1.0", 120 gives "120.0", the float nearest 0.3 widened to
 // double gives "0.30000001192092895508" at 20 decimals. A value that rounds to
 // zero, -0 included, gives "0.0". Not-a-number and the infinities give "nan",
-// "inf" and "-inf". Allocates only the returned string.
+// "inf" and "-inf". Always "." whatever the C locale says. Allocates only the
+// returned string.
 juce::String formatRealNumber (double value, int decimals = 20);
 
 // The general form of the settings values: up to 20 significant digits,

@@ -17,7 +17,8 @@ if ! xset q >/dev/null 2>&1; then
   exit 1
 fi
 
-configure_and_build build -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_PLUGINS=ON
+# A tree of its own: build/ keeps the tests scripts/test.sh configured there.
+configure_and_build build-app -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_PLUGINS=ON
 
 # The plug-ins go to the per-user folders DAWs search. Each is copied beside
 # the old one and renamed over it, so a host never sees half a bundle.
@@ -35,11 +36,11 @@ install_plugin() {
   rm -rf "$old"
   echo "Installed $folder/$name"
 }
-install_plugin "$ROOT/build/plugins/VST3/Orvane2.vst3" "$HOME/.vst3" || echo "The VST3 plug-in was not installed." >&2
-install_plugin "$ROOT/build/plugins/LV2/Orvane2.lv2" "$HOME/.lv2" || echo "The LV2 plug-in was not installed." >&2
+install_plugin "$ROOT/build-app/plugins/VST3/Orvane2.vst3" "$HOME/.vst3" || echo "The VST3 plug-in was not installed." >&2
+install_plugin "$ROOT/build-app/plugins/LV2/Orvane2.lv2" "$HOME/.lv2" || echo "The LV2 plug-in was not installed." >&2
 
 # A new user finds the factory wavetables; a folder that holds tables of the
 # user's is left as it is.
-"$ROOT/build/tools/orvane_wavetables" --install || echo "The factory wavetables were not installed."
+"$ROOT/build-app/tools/orvane_wavetables" --install || echo "The factory wavetables were not installed."
 
-exec "$ROOT/build/app/Orvane2" "$@"
+exec "$ROOT/build-app/app/Orvane2" "$@"

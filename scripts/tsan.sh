@@ -25,10 +25,10 @@ cmake --build "$ROOT/build-tsan" -j "$JOBS" --target engine_tests presets_tests
 # A high-entropy address layout can collide with TSan's shadow memory; the
 # tests run without address randomisation for that reason.
 ( cd "$ROOT/build-tsan" &&
-  env HOME="$SANDBOX/home" XDG_DATA_HOME="$SANDBOX/data" XDG_CONFIG_HOME="$SANDBOX/config" \
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$SANDBOX/home" XDG_DATA_HOME="$SANDBOX/data" XDG_CONFIG_HOME="$SANDBOX/config" \
       TMPDIR="$SANDBOX/tmp" \
       TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp" \
       setarch "$(uname -m)" -R \
-      xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure --no-tests=error -j "$JOBS" -R "$FILTER" -E "$EXCLUDE" )
+      ctest --output-on-failure --no-tests=error -j "$JOBS" -R "$FILTER" -E "$EXCLUDE" )
 
 echo "== ThreadSanitizer: no race reported"

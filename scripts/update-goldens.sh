@@ -13,7 +13,7 @@ mkdir -p "$SANDBOX/home" "$SANDBOX/data" "$SANDBOX/config" "$SANDBOX/tmp"
 
 cmake --build "$ROOT/$DIR" -j "$JOBS"
 ( cd "$ROOT/$DIR" &&
-  env ORVANE_UPDATE_GOLDENS=1 HOME="$SANDBOX/home" XDG_DATA_HOME="$SANDBOX/data" \
+  env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 HOME="$SANDBOX/home" XDG_DATA_HOME="$SANDBOX/data" \
       XDG_CONFIG_HOME="$SANDBOX/config" TMPDIR="$SANDBOX/tmp" \
-      xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -R "$PATTERN" -j "$JOBS" )
+      ctest --output-on-failure -R "$PATTERN" -j "$JOBS" )
 git -C "$ROOT" status --short tests/gui/golden

@@ -54,7 +54,7 @@ ZEKLookAndFeel::ZEKLookAndFeel()
 
 ZEKLookAndFeel::~ZEKLookAndFeel() = default;
 
-bool ZEKLookAndFeel::hasSetFirstTitleBarHeight() noexcept { return firstTitleBarHeightSet; }
+void ZEKLookAndFeel::forgetFirstTitleBarHeight() noexcept { firstTitleBarHeightSet = false; }
 
 ZEKFontManager& ZEKLookAndFeel::fonts()
 {

@@ -85,8 +85,8 @@ public:
     // A gradient edge on the top, right and bottom of a panel.
     virtual void drawPanelBackground (juce::Graphics&, int width, int height);
 
-    // For tests: whether the process's first title-bar height was already given.
-    static bool hasSetFirstTitleBarHeight() noexcept;
+    // For tests: the next window drawn is taken as the process's first again.
+    static void forgetFirstTitleBarHeight() noexcept;
 
 protected:
     virtual void createFontManager() = 0;

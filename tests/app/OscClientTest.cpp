@@ -258,7 +258,7 @@ TEST_F (OscClientFixture, RefusesToSendToItsOwnServer)
         osctest::StderrCapture errors;
         source.change (0, 0.5f);
         source.change (0, 0.25f);
-        testsupport::pumpFor (50);
+        testsupport::pumpFor (50);   // a fixed wait: nothing may be sent
 
         EXPECT_EQ (client.getSentCount(), 0) << host;
         EXPECT_TRUE ((received.count() == 0)) << host;

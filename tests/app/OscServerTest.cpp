@@ -298,7 +298,7 @@ TEST_F (OscServerFixture, GarbageAndTruncatedDatagramsAreDroppedQuietly)
 
     ASSERT_TRUE (osctest::sendDatagram (port, valid.data(), valid.size()));
     ASSERT_TRUE (settle (1, 0));
-    testsupport::pumpFor (50);
+    testsupport::pumpFor (50);   // a fixed wait: nothing more may arrive
 
     ASSERT_EQ (listener.count(), 1u);
     EXPECT_EQ (listener.received()[0].data.intParam1, 0);

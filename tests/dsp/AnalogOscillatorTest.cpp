@@ -6,6 +6,7 @@
 #include "tests/dsp/SourceTestSupport.h"
 #include "tests/dsp/kit/Measurements.h"
 #include "tests/dsp/kit/Signals.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P (Waves, AnalogAliasing,
                                              AliasCase { "saw 10 kHz", saw, 10000.0, 0.0, -45.0 },
                                              AliasCase { "pulse 5 kHz", pulse, 5000.0, 0.0, -50.0 },
                                              AliasCase { "triangle 5 kHz", triangle, 5000.0, 0.0, -55.0 },
-                                             AliasCase { "saw synced 4.05 kHz to 1.5 kHz", saw, 4050.0, 1500.0, -60.0 }));
+                                             AliasCase { "saw synced 4.05 kHz to 1.5 kHz", saw, 4050.0, 1500.0, -60.0 }),
+                          testsupport::RowName());
 
 //==============================================================================
 // Levels and shaping

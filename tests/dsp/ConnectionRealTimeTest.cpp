@@ -176,6 +176,9 @@ TEST (ConnectionRealTime, SumInputsAllocatesNothing)
     EXPECT_TRUE (std::isfinite (sink));
 }
 
+// The checks exist only where debug checks are compiled in (debug and
+// sanitizer builds); elsewhere these tests are not built.
+#if ZEK_DEBUG_CHECKS
 namespace
 {
 std::atomic<int> failedChecks { 0 };
@@ -193,9 +196,6 @@ struct CountFailedChecks
 // engine lock given to the manager.
 TEST (ConnectionRealTime, EditWithoutTheLockTripsTheCheck)
 {
-   #if ! ZEK_DEBUG_CHECKS
-    GTEST_SKIP() << "debug checks are off in this build";
-   #else
     EngineLock lock;
     FakeVoice voice ({ 15, 29 }, &lock);
     const CountFailedChecks counting;
@@ -234,20 +234,16 @@ TEST (ConnectionRealTime, EditWithoutTheLockTripsTheCheck)
     unlocked.addAllModules();
     unlocked.manager.addConnection (unlocked.identifier (0), 0, unlocked.identifier (1), 1);
     EXPECT_EQ (failedChecks.load(), 4);
-   #endif
 }
 
 TEST (ConnectionRealTime, PortQueryOutsideTheCountTripsTheCheck)
 {
-   #if ! ZEK_DEBUG_CHECKS
-    GTEST_SKIP() << "debug checks are off in this build";
-   #else
     std::unique_ptr<ModuleIdentifierBase> echo (createModuleIdentifier (37));
     const CountFailedChecks counting;
     echo->getInputType (7);
     EXPECT_EQ (failedChecks.load(), 0);
     echo->getInputType (8);
     EXPECT_EQ (failedChecks.load(), 1);
-   #endif
 }
+#endif
 } // namespace connection_real_time_test

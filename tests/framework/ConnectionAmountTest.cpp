@@ -1,5 +1,7 @@
 #include "framework/ConnectionAmountTables.h"
 
+#include "tests/support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,7 +61,12 @@ INSTANTIATE_TEST_SUITE_P (
         AmountCase { 2, 0, notANumber, 0.0f }, AmountCase { 2, 0, infinity, 0.0f },
         // Codes outside the tables give 0 rather than reading past them.
         AmountCase { 7, 0, 0.5f, 0.0f }, AmountCase { -1, 0, 0.5f, 0.0f },
-        AmountCase { 0, 9, 0.5f, 0.0f }, AmountCase { 0, -1, 0.5f, 0.0f }));
+        AmountCase { 0, 9, 0.5f, 0.0f }, AmountCase { 0, -1, 0.5f, 0.0f }),
+    [] (const ::testing::TestParamInfo<AmountCase>& info) {
+        const auto& c = info.param;
+        return testsupport::testName ("source " + testsupport::numberText (c.source) + " destination "
+                                      + testsupport::numberText (c.destination) + " x " + testsupport::numberText (c.x));
+    });
 
 struct CurveCase
 {
@@ -90,7 +97,12 @@ INSTANTIATE_TEST_SUITE_P (
         CurveCase { 5, 7.0f, 0.5f, 0.95f }, CurveCase { 5, 7.0f, 1.0f, 10.0f }, CurveCase { 5, 7.0f, -0.1f, 0.0f },
         CurveCase { 5, 7.0f, notANumber, 0.0f },
         CurveCase { 6, 7.0f, 0.5f, 0.15f }, CurveCase { 6, 7.0f, 2.0f, 1.0f }, CurveCase { 6, 7.0f, -infinity, 0.0f },
-        CurveCase { 7, 5.0f, 0.5f, 0.0f }, CurveCase { -1, 5.0f, 0.5f, 0.0f }));
+        CurveCase { 7, 5.0f, 0.5f, 0.0f }, CurveCase { -1, 5.0f, 0.5f, 0.0f }),
+    [] (const ::testing::TestParamInfo<CurveCase>& info) {
+        const auto& c = info.param;
+        return testsupport::testName ("kind " + testsupport::numberText (c.kind) + " scale "
+                                      + testsupport::numberText (c.scale) + " x " + testsupport::numberText (c.x));
+    });
 
 TEST (ConnectionAmountTables, ScaleAndKindTables)
 {

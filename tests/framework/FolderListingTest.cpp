@@ -4,6 +4,7 @@
 
 #include "framework/FolderListing.h"
 #include "tests/support/OutputCapture.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -144,5 +145,5 @@ INSTANTIATE_TEST_SUITE_P (FolderListing, FolderListingUtf8, ::testing::ValuesIn 
     { "cut at the end", "\xe2\x99", false },
     { "invalid lead byte", "\xf8\x88\x80\x80\x80", false },
     { "zero byte", std::string ("a\0b", 3), false },
-}));
+}), testsupport::RowName());
 } // namespace folder_listing_test

@@ -1,4 +1,5 @@
 #include "framework/ZEKFolders.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P (Folders, FolderStates, ::testing::ValuesIn (std::vecto
           r.getChildFile ("Wavetables").createDirectory();
       },
       { "Presets/User", "SubPresets", "Wavetables" }, {}, {} },
-}));
+}), testsupport::RowName());
 
 TEST (Folders, CreatedFoldersAreNeverWorldWritable)
 {
@@ -173,15 +174,16 @@ INSTANTIATE_TEST_SUITE_P (Folders, PlatformRoot, ::testing::Values (
     RootCase { "relative", "data/here", true },
     RootCase { "tilde is not absolute", "~/data", true },
     RootCase { "absolute", "/tmp/orvane-absent-data-home", false },
-    RootCase { "absolute with a trailing slash", "/tmp/orvane-absent-data-home/", false }));
+    RootCase { "absolute with a trailing slash", "/tmp/orvane-absent-data-home/", false }), testsupport::RowName());
 
 TEST (Folders, EmptyProductNamePutsTheFoldersUnderTheMakersFolder)
 {
     EXPECT_EQ (ZEKFolders::rootForDataHome ("/data", juce::File ("/home/u"), ""), juce::File ("/data/ZEK"));
 }
 
-// The one test that builds the process-wide instance; each test runs in its
-// own process under ctest.
+// The one test of this program that builds the process-wide instance: nothing
+// else here asks for it, so this is its first call in whatever order the
+// tests run.
 TEST (Folders, InstanceIsFixedByTheFirstCall)
 {
     TempFolder temp;

@@ -4,6 +4,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/RecordingListener.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P (Bus, SendModes, ::testing::ValuesIn (std::vector<SendC
     { 1, true,  false, ZEKResult::ok,              true,  true,  false, true,  false },
     { 2, true,  false, ZEKResult::ok,              true,  true,  false, true,  false },
     { 5, true,  false, ZEKResult::ok,              true,  true,  false, true,  false },
-}));
+}), [] (const ::testing::TestParamInfo<SendCase>& info) {
+    const auto& c = info.param;
+    return testsupport::testName ("mode " + testsupport::numberText (c.mode) + (c.synchronous ? " sync" : " async")
+                                  + (c.listening ? " heard" : " unheard"));
+});
 
 // The copying send form routes exactly like the pointer form.
 TEST_P (SendModes, DataFormRoutesTheSame)

@@ -1,6 +1,7 @@
 #include "framework/ModuleIdTable.h"
 #include "framework/ModuleIdentifier.h"
 #include "framework/ModuleNames.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,7 @@ TEST (ModuleIdentifier, MixerAndBusLayouts)
 // Single port facts, including the look-alike kinds that differ.
 struct PortFact
 {
+    const char* name;
     int type;
     bool input;
     int index;
@@ -154,24 +156,25 @@ TEST_P (IdentifierPortFact, Holds)
 INSTANTIATE_TEST_SUITE_P (
     Facts, IdentifierPortFact,
     ::testing::Values (
-        PortFact { 15, false, 0, 4, 0 },    // AdsrEnvelope envelope
-        PortFact { 33, false, 0, 5, 0 },    // WavetableLfo value
-        PortFact { 32, false, 0, 5, 0 },    // Sequencer step value
-        PortFact { 37, true, 2, 7, 0 },     // Echo time
-        PortFact { 29, true, 1, 6, 1 },     // SingleFilter cutoff is audio-rate
-        PortFact { 25, true, 1, 6, 0 },     // PhaserFilter frequency is control-rate
-        PortFact { 37, true, 5, 6, 0 },     // Echo low cut
-        PortFact { 37, true, 6, 6, 0 },     // Echo high cut
-        PortFact { 38, true, 5, 0, 0 },     // DoubleEcho low cut
-        PortFact { 38, true, 6, 0, 0 },     // DoubleEcho high cut
-        PortFact { 39, true, 5, 0, 0 },     // PingPongEcho low cut
-        PortFact { 39, true, 6, 0, 0 },     // PingPongEcho high cut
-        PortFact { 17, false, 1, 0, 1 },    // WavetableOscillator sync out
-        PortFact { 48, false, 1, 0, 1 },    // VPSOscillator sync out
-        PortFact { 17, true, 2, 0, 1 },     // WavetableOscillator sync in
-        PortFact { 18, true, 3, 0, 1 },     // AnalogOscillator sync in
-        PortFact { 20, true, 2, 0, 1 },     // Feedback audio
-        PortFact { 5, false, 4, 6, 0 }));   // KeyboardFollow pitch wheel
+        PortFact { "AdsrEnvelope envelope", 15, false, 0, 4, 0 },
+        PortFact { "WavetableLfo value", 33, false, 0, 5, 0 },
+        PortFact { "Sequencer step value", 32, false, 0, 5, 0 },
+        PortFact { "Echo time", 37, true, 2, 7, 0 },
+        PortFact { "SingleFilter cutoff is audio-rate", 29, true, 1, 6, 1 },
+        PortFact { "PhaserFilter frequency is control-rate", 25, true, 1, 6, 0 },
+        PortFact { "Echo low cut", 37, true, 5, 6, 0 },
+        PortFact { "Echo high cut", 37, true, 6, 6, 0 },
+        PortFact { "DoubleEcho low cut", 38, true, 5, 0, 0 },
+        PortFact { "DoubleEcho high cut", 38, true, 6, 0, 0 },
+        PortFact { "PingPongEcho low cut", 39, true, 5, 0, 0 },
+        PortFact { "PingPongEcho high cut", 39, true, 6, 0, 0 },
+        PortFact { "WavetableOscillator sync out", 17, false, 1, 0, 1 },
+        PortFact { "VPSOscillator sync out", 48, false, 1, 0, 1 },
+        PortFact { "WavetableOscillator sync in", 17, true, 2, 0, 1 },
+        PortFact { "AnalogOscillator sync in", 18, true, 3, 0, 1 },
+        PortFact { "Feedback audio", 20, true, 2, 0, 1 },
+        PortFact { "KeyboardFollow pitch wheel", 5, false, 4, 6, 0 }),
+    testsupport::RowName());
 
 // Which ports carry each non-plain code; every other port carries 0.
 TEST (ModuleIdentifier, PortTypeCarriers)

@@ -1,4 +1,5 @@
 #include "framework/ParameterCurve.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,13 @@ INSTANTIATE_TEST_SUITE_P (Curves, CurveValues, ::testing::ValuesIn (std::vector<
     { 1, 5, 9, 3, 0.7f, 0.7f, Match::exact },
     { 33, 5, 9, 3, -2.0f, -2.0f, Match::exact },
     { -1, 5, 9, 3, 0.25f, 0.25f, Match::exact },
-}));
+}), [] (const ::testing::TestParamInfo<CurveCase>& info) {
+    using testsupport::numberText;
+    const auto& c = info.param;
+    return testsupport::testName ("code " + numberText (c.code) + " lo " + numberText (c.lo) + " hi " + numberText (c.hi)
+                                  + " n " + numberText (c.n) + " at " + numberText (c.v)
+                                  + (c.match == Match::about ? " about" : c.match == Match::ulps ? " ulps" : ""));
+});
 
 TEST (Curves, TableCurvesHoldTheirEndsBeyondZeroAndOne)
 {

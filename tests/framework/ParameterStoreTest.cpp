@@ -4,6 +4,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineDoubles.h"
 #include "tests/support/MessageManagerFixture.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -311,7 +312,10 @@ INSTANTIATE_TEST_SUITE_P (Store, ValueMessages, ::testing::Values (
     ProgramTypeCase { 2, ZEKMessageType::msgProgramEffectParameterValue },
     ProgramTypeCase { 3, ZEKMessageType::msgSynthesizerParameterValue },
     ProgramTypeCase { 7, ZEKMessageType::msgSynthesizerParameterValue },
-    ProgramTypeCase { -1, ZEKMessageType::msgSynthesizerParameterValue }));
+    ProgramTypeCase { -1, ZEKMessageType::msgSynthesizerParameterValue }),
+    [] (const ::testing::TestParamInfo<ProgramTypeCase>& info) {
+        return testsupport::testName ("program type " + testsupport::numberText (info.param.programType));
+    });
 
 TEST (StoreParameter, StartsUnsetAndReadsNaNAsZero)
 {

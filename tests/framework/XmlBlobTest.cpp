@@ -1,5 +1,6 @@
 #include "framework/XmlBlob.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P (XmlBlob, XmlBlobRead, ::testing::ValuesIn (std::vector
     { "deep with closing tags in cdata", {}, false, nullptr, [] { return blobOf (repeat ("<a><![CDATA[</a></a>]]>", 100000)); } },
     { "deep with an entity swallowing closing tags", {}, false, nullptr, [] { return blobOf (repeat ("<a>&x</a></a>;", 100000)); } },
     { "deep with a quote hiding elements", {}, false, nullptr, [] { return blobOf (repeat ("<a x=\"&z\" />;\">", 100000)); } },
-}));
+}), testsupport::RowName());
 
 //==============================================================================
 // An instruction inside an element makes JUCE's parser loop for ever, so each
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P (XmlBlob, XmlBlobInstruction, ::testing::ValuesIn (std:
     { "decimal reference cut off", "<O>&#12", XmlBlobRefusal::notStoredDocument },
     { "named reference cut off", "<O>&am", XmlBlobRefusal::notStoredDocument },
     { "whole reference still read", "<O>&#x4A;&amp;</O>", XmlBlobRefusal::none },
-}));
+}), testsupport::RowName());
 
 TEST (XmlBlob, RefusalsReadDistinctly)
 {

@@ -608,11 +608,20 @@ TEST (LibraryTeardown, NothingQueuedReachesADeletedLibrary)
     midi.setLearnTarget (attackParameter);
 
     // Program change, learn and parameter messages on both routes, then the
-    // processor (and its library) goes before they are delivered.
+    // processor (and its library) goes before they are delivered, and a new
+    // one over the same folders takes its place, as when a host reloads it.
     processor.play ({ juce::MidiMessage::controllerEvent (1, 20, 3), juce::MidiMessage::programChange (1, 1) });
     processor->setParameterFromUI (attackParameter, 0.4f);
-    processor.processor.reset();
+    processor.restart();
+    const float attack = attackOf (*processor);
+    ASSERT_NE (attack, 0.4f);
     deliverQueued();
-    SUCCEED();
+
+    // The old messages reached neither library (the sanitizer build would
+    // stop at the deleted one): the new one plays A, unchanged and unmapped.
+    EXPECT_EQ (currentName (processor), "A");
+    EXPECT_FLOAT_EQ (attackOf (*processor), attack);
+    EXPECT_FALSE (processor.library().getCurrentPreset()->modified);
+    EXPECT_TRUE (processor->getMidiProcessorObject()->getMappingList (20).isEmpty());
 }
 } // namespace library_processor_test

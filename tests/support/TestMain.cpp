@@ -1,6 +1,7 @@
 #include "framework/ZEKMessageBroadcaster.h"
 #include "tests/support/EnvironmentHooks.h"
 #include "tests/support/MessageManagerFixture.h"
+#include "tests/support/RunStatus.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,5 +41,5 @@ int main (int argc, char** argv)
     // Set up after JUCE has started, torn down before it stops.
     testsupport::addEnvironmentsAfterStartUp();
     ::testing::UnitTest::GetInstance()->listeners().Append (new DrainAfterEachTest());
-    return RUN_ALL_TESTS();
+    return testsupport::exitStatusOf (RUN_ALL_TESTS());
 }

@@ -1,5 +1,7 @@
 // The test host's own main: JUCE's message manager lives on the main thread,
 // as in a DAW, and every test runs there.
+#include "tests/support/RunStatus.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -93,7 +95,7 @@ int main (int argc, char** argv)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        result = RUN_ALL_TESTS();
+        result = testsupport::exitStatusOf (RUN_ALL_TESTS());
     }
     return result;
 }

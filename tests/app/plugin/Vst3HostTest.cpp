@@ -4,6 +4,7 @@
 
 #include "tests/app/plugin/HostSounds.h"
 #include "tests/app/standalone/StandalonePeers.h"
+#include "tests/support/MessageManagerFixture.h"
 #include "tests/support/OutputCapture.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -40,10 +42,8 @@ using standalonetest::rms;
 
 constexpr int numParameters = 650;
 
-void pumpMessages (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
+using testsupport::pumpFor;
+using testsupport::pumpMessages;
 
 // The bundle's description, scanned once per process.
 const juce::PluginDescription& description()
@@ -145,7 +145,7 @@ void deliverParameterChanges (juce::AudioPluginInstance& plugin)
     juce::AudioBuffer<float> buffer (2, 32);
     juce::MidiBuffer midi;
     plugin.processBlock (buffer, midi);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    testsupport::drainMessages();
 }
 
 Render renderFresh (int64_t total, const std::vector<Event>& events, const std::function<int()>& nextBlock,
@@ -235,6 +235,19 @@ int freeUdpPort()
     getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length);
     close (fd);
     return ntohs (address.sin_port);
+}
+
+// Whether a socket of this machine listens on the UDP port.
+bool udpPortTaken (int port)
+{
+    const int fd = socket (AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    address.sin_port = htons ((uint16_t) port);
+    const bool taken = bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0 && errno == EADDRINUSE;
+    close (fd);
+    return taken;
 }
 
 // The host keeps the plug-in's own state block in base64 inside an XML
@@ -603,9 +616,10 @@ TEST_F (Vst3Host, StateFromOneInstanceRestoresBitIdenticallyIntoAFreshOne)
     {
         auto a = instantiate();
         ASSERT_NE (a, nullptr);
-        const auto changed = withOscInput (stateOf (*a), freeUdpPort());
+        const int port = freeUdpPort();
+        const auto changed = withOscInput (stateOf (*a), port);
         a->setStateInformation (changed.getData(), (int) changed.getSize());
-        pumpMessages (50);
+        EXPECT_TRUE (pumpMessages ([&] { return udpPortTaken (port); }, 5000)) << "A never listened on " << port;
         stateA = stateOf (*a);
         auto inner = pluginState (stateA);
         ASSERT_NE (inner, nullptr);
@@ -616,7 +630,7 @@ TEST_F (Vst3Host, StateFromOneInstanceRestoresBitIdenticallyIntoAFreshOne)
     ASSERT_NE (b, nullptr);
     EXPECT_NE (stateOf (*b), stateA) << "a fresh instance already has the changed settings";
     b->setStateInformation (stateA.getData(), (int) stateA.getSize());
-    pumpMessages (50);
+    pumpMessages ([&] { return stateOf (*b) == stateA; }, 5000);
     EXPECT_EQ (stateOf (*b), stateA);
 }
 
@@ -775,7 +789,7 @@ TEST_F (Vst3Host, ParametersSetThroughTheHostSurviveTheStateRoundTrip)
     auto b = instantiate();
     ASSERT_NE (b, nullptr);
     b->setStateInformation (stateA.getData(), (int) stateA.getSize());
-    pumpMessages (50);
+    pumpMessages ([&] { return stateOf (*b) == stateA; }, 5000);
 
     const auto& parametersB = b->getParameters();
     int restored = 0;
@@ -812,7 +826,7 @@ TEST_P (Vst3HostBadState, IsRefusedAndTheSoundStays)
     const auto bad = withPluginStateBytes (before, GetParam().make (pluginStateBytes (before)));
     ASSERT_GT (bad.getSize(), 0u);
     plugin->setStateInformation (bad.getData(), (int) bad.getSize());
-    pumpMessages (50);
+    pumpFor (50);   // a fixed wait: nothing may change
 
     EXPECT_EQ (stateOf (*plugin), before);
     EXPECT_FLOAT_EQ (plugin->getParameters()[3]->getValue(), 0.75f);
@@ -863,7 +877,7 @@ TEST_F (Vst3Host, DiagnosticsGoToStandardErrorNotStandardOutput)
                 const auto state = stateOf (*plugin);
                 plugin->setStateInformation (state.getData(), (int) state.getSize());
                 render (*plugin, 4096, note (60, 100, 4000), fixedBlocks (256));
-                pumpMessages (50);
+                pumpMessages ([&] { return juce::String (capturedErr.text()).contains ("~odd"); }, 5000);
             }
         }
         out = capturedOut.text();
@@ -1076,12 +1090,18 @@ TEST_F (Vst3Host, AnOscValueReachesTheHostWithGesturesAndASecondInstanceOnTheSam
     const auto state = withOscInput (stateOf (*a), port);
     ASSERT_GT (state.getSize(), 0u);
     a->setStateInformation (state.getData(), (int) state.getSize());
-    pumpMessages (200);
+    ASSERT_TRUE (pumpMessages ([&] { return udpPortTaken (port); }, 5000)) << "A never listened on " << port;
 
     auto b = instantiate();
     ASSERT_NE (b, nullptr);
-    b->setStateInformation (state.getData(), (int) state.getSize());
-    pumpMessages (200);
+    {
+        // B is refused the port and says so.
+        testsupport::StderrCapture errors;
+        b->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_TRUE (pumpMessages ([&] { return juce::String (errors.text()).contains (juce::String (port)); }, 5000))
+            << errors.text();
+    }
+    testsupport::drainMessages();
 
     // The restores above told the host every value; only what follows counts.
     listener.clear();
@@ -1089,9 +1109,7 @@ TEST_F (Vst3Host, AnOscValueReachesTheHostWithGesturesAndASecondInstanceOnTheSam
                                                     "/KeyboardFollow1/Glide1_Time", "f", "0.25" });
     ASSERT_EQ (sent.exitCode, 0);
 
-    auto ended = [&] { return listener.heard ("end 0"); };
-    for (int i = 0; i < 100 && ! ended(); ++i)
-        pumpMessages (20);
+    pumpMessages ([&] { return listener.heard ("end 0"); }, 2000);
     a->removeListener (&listener);
 
     const auto calls = listener.calls();
@@ -1152,11 +1170,10 @@ TEST_F (Vst3Host, StateRestoredFromAnotherThreadWhileAudioRuns)
         loading = false;
     });
     // The host's message thread keeps running meanwhile.
-    while (loading.load())
-        pumpMessages (10);
+    pumpMessages ([&] { return ! loading.load(); }, 60000);
     loader.join();
     audio.join();
-    pumpMessages (100);
+    pumpMessages ([&] { return stateOf (*plugin) == slow; }, 5000);
 
     EXPECT_TRUE (clean.load());
     EXPECT_GE (blocks.load(), 200);
@@ -1187,7 +1204,13 @@ TEST_F (Vst3Host, AMappedControllerReachesTheHostWithGestures)
     map->setAttribute ("max", 1.0);
     const auto mapped = withPluginState (fresh, *state);
     plugin->setStateInformation (mapped.getData(), (int) mapped.getSize());
-    pumpMessages (50);
+    // The restored sound carries the mapping.
+    ASSERT_TRUE (pumpMessages ([&] {
+        auto restored = pluginState (stateOf (*plugin));
+        auto* sound = restored != nullptr ? restored->getChildByName ("Orvane_Preset") : nullptr;
+        auto* restoredMap = sound != nullptr ? sound->getChildByName ("map") : nullptr;
+        return restoredMap != nullptr && restoredMap->getIntAttribute ("cc") == 20;
+    }, 5000));
 
     RecordingHostListener listener;
     plugin->addListener (&listener);
@@ -1199,7 +1222,7 @@ TEST_F (Vst3Host, AMappedControllerReachesTheHostWithGestures)
     {
         juce::MidiBuffer none;
         plugin->processBlock (buffer, none);
-        pumpMessages (20);
+        pumpFor (20);
     }
     plugin->removeListener (&listener);
 
@@ -1282,7 +1305,7 @@ TEST_F (Vst3Host, TheEditorOpensAndClosesInAHostWindow)
 
         // The plug-in's view is sized and drawn through the host's run loop.
         for (int i = 0; i < 100 && (editor->getWidth() < 1000 || shootWindow (title, {}).envelopeFill == 0); ++i)
-            pumpMessages (20);
+            pumpFor (20);
         EXPECT_EQ (editor->getWidth(), 1069) << "round " << round;
         EXPECT_EQ (editor->getHeight(), 682) << "round " << round;
 
@@ -1304,19 +1327,19 @@ TEST_F (Vst3Host, TheEditorOpensAndClosesInAHostWindow)
         window.setVisible (false);
         window.clearContentComponent();
         editor.reset();
-        pumpMessages (100);
+        pumpMessages ([&] { return standalonetest::findWindowByTitle (title, 0) == 0ul; }, 5000);
         EXPECT_EQ (standalonetest::findWindowByTitle (title, 0), 0ul) << "the host window is still shown";
     }
 
     // The plug-in goes with its editor closed; the host's window stays usable.
     plugin.reset();
-    pumpMessages (100);
+    testsupport::drainMessages();
     juce::Label label ({}, "still here");
     label.setSize (200, 40);
     window.setContentNonOwned (&label, true);
     window.setVisible (true);
-    pumpMessages (200);
-    EXPECT_NE (standalonetest::findWindowByTitle (title, 2000), 0ul);
+    pumpMessages ([&] { return standalonetest::findWindowByTitle (title, 0) != 0ul; }, 5000);
+    EXPECT_NE (standalonetest::findWindowByTitle (title, 0), 0ul);
     window.setVisible (false);
     window.clearContentComponent();
 }
@@ -1350,18 +1373,34 @@ TEST_F (Vst3Host, ClosingOneOfTwoEditorsLeavesTheOtherDrawnAsBefore)
     windowA.setVisible (true);
     windowB.setVisible (true);
     for (int i = 0; i < 500 && shootWindow (titleB, {}).envelopeFill == 0; ++i)
-        pumpMessages (20);
+        pumpFor (20);
+#if ! defined(__SANITIZE_ADDRESS__)
+    // B's editor draws through OpenGL from 1.5 s after it opened (the
+    // sanitizer build's never does), which changes a few text pixels: both
+    // pictures are taken once the context's window is inside B's view (host
+    // window, its embedding, the plug-in's view, the context's window).
+    ASSERT_TRUE (pumpMessages ([&] { return standalonetest::windowTreeDepth (standalonetest::findWindowByTitle (titleB, 0)) >= 3; },
+                               30000)) << "B never drew through OpenGL";
+#endif
 
-    // B redrawn whole: its window hidden and shown again, as a host does.
-    // (Up to 10 s: the sanitizer build draws slowly, without OpenGL.)
+    // B redrawn whole: its window hidden and shown again, as a host does,
+    // and read back once two shots 100 ms apart agree. (Up to 10 s: the
+    // sanitizer build draws slowly, without OpenGL.)
     const auto redrawB = [&] (const juce::File& shot)
     {
         windowB.setVisible (false);
-        pumpMessages (100);
+        pumpMessages ([&] { return standalonetest::findWindowByTitle (titleB, 0) == 0ul; }, 5000);
         windowB.setVisible (true);
-        for (int i = 0; i < 500 && shootWindow (titleB, {}).envelopeFill == 0; ++i)
-            pumpMessages (20);
-        pumpMessages (200);
+        EditorShot last;
+        for (int i = 0; i < 100; ++i)
+        {
+            pumpFor (100);
+            const auto now = shootWindow (titleB, {});
+            if (now.envelopeFill > 0 && now.panel == last.panel && now.envelopeFill == last.envelopeFill
+                && now.logoYellow == last.logoYellow && now.text == last.text)
+                break;
+            last = now;
+        }
         return shootWindow (titleB, shot);
     };
 
@@ -1374,7 +1413,7 @@ TEST_F (Vst3Host, ClosingOneOfTwoEditorsLeavesTheOtherDrawnAsBefore)
 
     windowA.clearContentComponent();
     editorA.reset();
-    pumpMessages (100);
+    pumpFor (100);   // a fixed wait: what closing A does to B has happened
 
     // Within 2 %: B may draw through OpenGL by now (a few pixels differ).
     const auto after = redrawB (png);
@@ -1386,7 +1425,7 @@ TEST_F (Vst3Host, ClosingOneOfTwoEditorsLeavesTheOtherDrawnAsBefore)
     windowB.setVisible (false);
     windowB.clearContentComponent();
     editorB.reset();
-    pumpMessages (100);
+    testsupport::drainMessages();
 }
 
 //==============================================================================
@@ -1399,7 +1438,7 @@ TEST_F (Vst3Host, UnloadingTheLastInstanceLeavesNoThreadRunning)
         auto first = instantiate();
         ASSERT_NE (first, nullptr);
     }
-    pumpMessages (200);
+    pumpFor (200);   // what the first instance started settles
     const auto baseline = threadNames();
 
     for (int round = 0; round < 20; ++round)
@@ -1410,13 +1449,11 @@ TEST_F (Vst3Host, UnloadingTheLastInstanceLeavesNoThreadRunning)
             auto state = withOscInput (stateOf (*plugin), freeUdpPort());
             plugin->setStateInformation (state.getData(), (int) state.getSize());
             render (*plugin, 4096, note (60, 100, 4096), fixedBlocks (512));
-            pumpMessages (20);
+            testsupport::drainMessages();
         }
-        pumpMessages (50);
 
         std::multiset<std::string> now;
-        for (int tries = 0; tries < 50 && (now = threadNames()) != baseline; ++tries)
-            pumpMessages (20);
+        pumpMessages ([&] { return (now = threadNames()) == baseline; }, 3000);
         ASSERT_EQ (now, baseline) << "round " << round << ": threads left running";
     }
 }

@@ -20,9 +20,12 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <fstream>
@@ -51,6 +54,32 @@ bool moduleIsMapped()
         return false;
     dlclose (handle);
     return true;
+}
+
+struct ProgramRun
+{
+    int status = -1;   // the exit status, -1 for a signal
+    std::string output;
+};
+
+// This test program run again with one argument, its output and errors read.
+ProgramRun runThisProgram (const std::string& argument)
+{
+    ProgramRun run;
+    char self[4096] = {};
+    const auto length = readlink ("/proc/self/exe", self, sizeof (self) - 1);
+    if (length <= 0)
+        return run;
+    const std::string command = "'" + std::string (self, (size_t) length) + "' '" + argument + "' 2>&1";
+    FILE* pipe = popen (command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    for (size_t got; (got = fread (buffer, 1, sizeof (buffer), pipe)) > 0;)
+        run.output.append (buffer, got);
+    const int status = pclose (pipe);
+    run.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    return run;
 }
 
 std::multiset<std::string> threadNames()
@@ -356,10 +385,16 @@ std::string loadPlayAndUnload (bool openGLEditor = false)
 
 TEST (Vst3Module, LoadingAndUnloadingItTwentyTimesLeavesNothingBehind)
 {
-    // The JUCE host of another test in this process keeps the module until
-    // the process ends; ctest runs each test in a process of its own.
+    // It needs a process that never held the module, and the JUCE host of an
+    // earlier test in this process keeps it until the process ends: then the
+    // test runs in a fresh process of this program.
     if (moduleIsMapped())
-        GTEST_SKIP() << "the module is already held in this process";
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto fresh = runThisProgram (std::string ("--gtest_filter=") + test->test_suite_name() + "." + test->name());
+        EXPECT_EQ (fresh.status, 0) << fresh.output;
+        return;
+    }
 
     // A first round lets the process start what it keeps for itself (the
     // display's GL driver among it).

@@ -147,7 +147,7 @@ void setModuleValue (juce::XmlElement& document, const juce::String& name, int n
 void EndToEndFixture::SetUp()
 {
     ASSERT_FALSE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        << "the end-to-end tests need an X display (scripts/test.sh runs them under xvfb-run)";
+        << "the end-to-end tests need an X display (ctest runs them through scripts/with-display.sh)";
     ASSERT_EQ (runCommand ({ "xdotool", "version" }).exitCode, 0) << "xdotool is missing (scripts/deps.sh)";
     ASSERT_TRUE (juce::File (program.path).existsAsFile()) << program.path;
 

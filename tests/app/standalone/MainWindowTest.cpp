@@ -542,7 +542,7 @@ TEST_F (MainWindow, InjectedMidiReachesTheProcessorAndSounds)
     expectJackDeviceRunning (devices);
 
     auto meter = devices.getOutputLevelGetter();
-    testsupport::pumpFor (300);
+    testsupport::pumpFor (300);   // a fixed wait: silence until a note comes
     EXPECT_LT (meter->getCurrentLevel(), 1.0e-4);
 
     w.getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 60, 1.0f)));

@@ -586,6 +586,31 @@ unsigned long findWindowByTitle (const std::string& title, int timeoutMs)
     }
 }
 
+namespace
+{
+int depthBelow (Display* display, Window window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return -1;
+    int depth = 0;
+    for (unsigned int i = 0; i < count; ++i)
+        depth = std::max (depth, 1 + depthBelow (display, children[i]));
+    if (children != nullptr)
+        XFree (children);
+    return depth;
+}
+} // namespace
+
+int windowTreeDepth (unsigned long window)
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr || window == 0)
+        return -1;
+    return depthBelow (connection.display, window);
+}
+
 WindowCapture captureWindow (unsigned long window)
 {
     WindowCapture capture;

@@ -192,6 +192,10 @@ unsigned long findWindowByTitle (const std::string& title, int timeoutMs);
 // The window's current contents; empty when it cannot be read.
 WindowCapture captureWindow (unsigned long window);
 
+// How many levels of windows the window holds: 0 for none, 1 for children
+// without children of their own, and so on; -1 when it cannot be read.
+int windowTreeDepth (unsigned long window);
+
 //==============================================================================
 // xdotool on the display in $DISPLAY (XTEST keys and pointer): its exit code.
 int xdotool (std::vector<std::string> arguments, int timeoutMs = 20000);

@@ -54,7 +54,7 @@ struct PresetPopupWindow : LibraryFixture
         EXPECT_EQ (callout->getHeight(), 510);
         auto& field = callout->getSearchField().getEditor();
         input.click (field);
-        testsupport::pumpFor (50);
+        EXPECT_TRUE (testsupport::pumpMessages ([&] { return field.hasKeyboardFocus (false); }));
         for (auto c : juce::String ("ba"))
             input.keyPress (*callout, juce::KeyPress (0, {}, c));
         deliver();
@@ -93,6 +93,8 @@ juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent)
     presetbrowserpopup::show (*f.menu, f.nameButton, parent);
     if (! testsupport::pumpMessages ([&] { return callout != nullptr && callout->isShowing(); }, 3000))
         return "<not shown>";
+    // JUCE tells nothing of the server mapping the callout's window: a fixed
+    // wait for it before the pointer clicks there.
     testsupport::pumpFor (200);
     const auto centre = callout->getSearchField().getEditor().getScreenBounds().getCentre();
     auto run = [] (const juce::String& command)
@@ -105,7 +107,7 @@ juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent)
         return child.getExitCode() == 0;
     };
     EXPECT_TRUE (run ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y) + " click 1"));
-    testsupport::pumpFor (200);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return callout->getSearchField().getEditor().hasKeyboardFocus (false); }));
     EXPECT_TRUE (run ("xdotool type --delay 20 ba"));
     testsupport::pumpMessages ([&] { return f.lib().getSearchText() == "ba"; }, 2000);
     guitest::parkPointer();

@@ -507,12 +507,12 @@ TEST_F (ControlPageTest, ButtonsAndReturnGiveTheKeysBackToTheWindow)
     show (window);
 
     // A fresh window gets the display's focus a little later; a component of
-    // an unfocused window cannot take the keys at all.
+    // an unfocused window cannot take the keys at all. The display is this
+    // process's own, so the focus comes.
     window->toFront (true);
     window->grabKeyboardFocus();
-    testsupport::pumpMessages ([&] { return window->hasKeyboardFocus (false); }, 3000);
-    if (! window->hasKeyboardFocus (false))
-        GTEST_SKIP() << "the display gives the test window no focus";
+    ASSERT_TRUE (testsupport::pumpMessages ([&] { return window->hasKeyboardFocus (false); }, 3000))
+        << "the display gives the test window no focus";
 
     struct Step
     {

@@ -1,6 +1,8 @@
 // Writes the three pages as they look on the blank preset into the build
 // tree's golden-failures folder, for a person to look at; it checks nothing
-// else. Run with ORVANE_PAGE_SNAPSHOTS=1.
+// else, so it is disabled. Run it by hand:
+//   scripts/with-display.sh build/tests/gui/editor/gui_editor_tests
+//       --gtest_also_run_disabled_tests --gtest_filter='PageSnapshots.*'
 
 #include "gui/editor/OrvaneControlPanel.h"
 #include "gui/editor/OrvaneKeyboardPanel.h"
@@ -16,10 +18,8 @@ namespace
 {
 class PageSnapshots : public pagetest::PagesFixture {};
 
-TEST_F (PageSnapshots, WriteForReview)
+TEST_F (PageSnapshots, DISABLED_WriteForReview)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("ORVANE_PAGE_SNAPSHOTS", {}) != "1")
-        GTEST_SKIP();
 
     auto window = std::make_unique<guitest::HostPanel> (1069, 682);
     auto keyboard = std::make_unique<OrvaneKeyboardPanel> (&editor());

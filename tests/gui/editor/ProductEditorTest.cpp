@@ -108,7 +108,7 @@ TEST_F (ProductEditorFixture, ACornerDragStoresTheWidthOverBaseAtEveryStep)
     const int steps = 4;
     input.dragTo (*corner, grip + juce::Point<float> (535.0f, 0.0f), steps);
     input.up (*corner, grip + juce::Point<float> (535.0f, 0.0f));
-    testsupport::pumpFor (50);
+    testsupport::drainMessages();
 
     const int width = editor().getWidth();
     EXPECT_GT (width, 1069);
@@ -209,6 +209,7 @@ TEST_F (ProductEditorFixture, ClosingBeforeTheDelayAttachesNothing)
     int attaches = 0;
     editor().attachOpenGL = [&attaches] { ++attaches; };
     deleteEditor();
+    // A fixed wait, past the delay: nothing may attach.
     testsupport::pumpFor (1700);
     EXPECT_EQ (attaches, 0);
 }
@@ -239,11 +240,12 @@ TEST_F (ProductEditorFixture, OpenGLIsAttachedOnlyWhereTheDisplayOffersAConfigur
     ::setenv (openglavailability::softwareRendererOverride, "1", 1);
     testsupport::StderrCapture errors;
     editor().timerCallback();
-    // Long enough for the render thread to start and draw a few frames.
-    testsupport::pumpFor (800);
-    ::unsetenv (openglavailability::softwareRendererOverride);
     EXPECT_EQ (editor().isOpenGLAttached(), canRender);
     EXPECT_EQ (errors.text().find ("draws without OpenGL") != std::string::npos, ! canRender) << errors.text();
+    // A fixed wait, long enough for a render thread to start and draw a few
+    // frames: the process must survive it.
+    testsupport::pumpFor (800);
+    ::unsetenv (openglavailability::softwareRendererOverride);
 
     // Either way the editor draws its panel.
     const auto image = editor().createComponentSnapshot (editor().getLocalBounds());

@@ -18,6 +18,7 @@
 #include "gui/framework/SnapShotTextArrowButton.h"
 #include "gui/framework/ZEKComboBox.h"
 #include "gui/slots/OrvaneModKnob.h"
+#include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/MenuWindowDriver.h"
 
@@ -168,21 +169,11 @@ protected:
                             : b.control == Control::box2 ? mouth.shapeBox2 : mouth.shapeBox3;
                 ASSERT_EQ (box->parameterIndex, row);
                 const float other = editor().getParameter (otherSetRowOf (b.row));
-                // Now and then (about one click in thirty) the box's menu is gone
-                // before the script can use it: a musician clicks again, and so
-                // does the test, at most three times. The first menu of a
-                // sanitised run takes seconds to come.
-                bool chosen = false;
-                for (int attempt = 0; attempt < 3 && ! chosen; ++attempt)
-                {
-                    guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("oh"); } }, 6000);
-                    mouse.click (*box);
-                    for (int i = 0; i < 650 && ! script.finished(); ++i)
-                        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-                    chosen = script.finished();
-                    juce::PopupMenu::dismissAllActiveMenus();
-                    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-                }
+                // The first menu of a sanitised run takes seconds to come.
+                guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("oh"); } }, 6000);
+                mouse.click (*box);
+                const bool chosen = testsupport::pumpMessages ([&] { return script.finished(); }, 6500);
+                juce::PopupMenu::dismissAllActiveMenus();
                 ASSERT_TRUE (chosen);
                 deliver();
                 EXPECT_FLOAT_EQ (editor().getParameter (row), 0.5f);

@@ -46,31 +46,21 @@ bool titleBarSettled (DocumentWindow& w, int height)
     return w.getTitleBarHeight() == height && w.getBackgroundColour() == Colours::black;
 }
 
-// Shows a menu and hands its popup window to `use` as soon as it is on
-// screen. Test programs share the display, and JUCE dismisses a menu when no
-// window of its process holds the focus, so the window is used at once
-// (its size and items are set when it is created) and the menu is shown
-// again if it went away first. Returns whether `use` ran.
+// Shows a menu and hands its popup window to `use` once it is on screen.
+// Returns whether `use` ran.
 bool withMenuWindow (PopupMenu& menu, const PopupMenu::Options& options,
                      const std::function<void (Component&)>& use)
 {
-    for (int attempt = 0; attempt < 20; ++attempt)
-    {
-        menu.showMenuAsync (options);
-        Component::SafePointer<Component> window;
-        testsupport::pumpMessages ([&] {
-            window = ModalComponentManager::getInstance()->getModalComponent (0);
-            return window != nullptr && window->isShowing();
-        }, 1000);
-        if (window != nullptr && window->isShowing() && window->getPeer() != nullptr)
-        {
-            use (*window);
-            return true;
-        }
-        PopupMenu::dismissAllActiveMenus();
-        testsupport::pumpFor (20);
-    }
-    return false;
+    menu.showMenuAsync (options);
+    Component::SafePointer<Component> window;
+    const bool shown = testsupport::pumpMessages ([&] {
+        window = ModalComponentManager::getInstance()->getModalComponent (0);
+        return window != nullptr && window->isShowing() && window->getPeer() != nullptr;
+    }, 5000);
+    if (! shown)
+        return false;
+    use (*window);
+    return true;
 }
 
 void closeMenus()
@@ -86,8 +76,8 @@ constexpr guitest::GoldenTolerance goldenTolerance { 3, 12 };
 
 TEST (TitleBar, OnlyTheFirstToolkitWindowGetsTheShortTitleBar)
 {
-    if (ZEKLookAndFeel::hasSetFirstTitleBarHeight())
-        GTEST_SKIP() << "an earlier test in this process drew the first title bar";
+    // Windows of earlier tests in this process were drawn first.
+    ZEKLookAndFeel::forgetFirstTitleBarHeight();
     guitest::parkPointer();
 
     WatchedWindow first;
@@ -98,8 +88,9 @@ TEST (TitleBar, OnlyTheFirstToolkitWindowGetsTheShortTitleBar)
     second.setTitleBarHeight (22);
     second.setTopLeftPosition (700, 60);
     second.setVisible (true);
+    // One posted call gives a window its background and (the first one) its
+    // height: once the background is black the height is final.
     ASSERT_TRUE (testsupport::pumpMessages ([&] { return second.getBackgroundColour() == Colours::black; }));
-    testsupport::pumpFor (100);
     EXPECT_EQ (second.getTitleBarHeight(), 22);
     EXPECT_EQ (first.getTitleBarHeight(), 15);
     EXPECT_FALSE (first.resizedWhilePainting);
@@ -111,7 +102,7 @@ TEST (TitleBar, ButtonsShowTheirHoverMarksUnderInjectedHover)
     guitest::parkPointer();
     gallery::GalleryWindow window;
     window.setVisible (true);
-    testsupport::pumpFor (100);
+    ASSERT_TRUE (testsupport::pumpMessages ([&] { return window.getBackgroundColour() == Colours::black; }));
 
     auto* close = dynamic_cast<ZEKCloseWindowButton*> (window.getCloseButton());
     auto* minimise = dynamic_cast<ZEKMinimiseWindowButton*> (window.getMinimiseButton());
@@ -122,20 +113,10 @@ TEST (TitleBar, ButtonsShowTheirHoverMarksUnderInjectedHover)
     {
         const auto idle = guitest::snapshot (*b);
         guitest::InputDriver driver;
-        // Another test process's window taking the focus makes the title bar
-        // refresh its buttons from the real, parked pointer, which drops the
-        // injected hover: hover again until a snapshot is taken inside it.
-        Image over;
-        for (int attempt = 0; attempt < 5 && ! over.isValid(); ++attempt)
-        {
-            driver.hover (*b);
-            if (! b->isOver())
-                continue;
-            auto shot = guitest::snapshot (*b);
-            if (b->isOver())
-                over = shot;
-        }
-        ASSERT_TRUE (over.isValid()) << b->getName() << " never stayed hovered";
+        driver.hover (*b);
+        ASSERT_TRUE (b->isOver()) << b->getName() << " is not hovered";
+        const auto over = guitest::snapshot (*b);
+        ASSERT_TRUE (b->isOver()) << b->getName() << " lost the hover while drawn";
         // The mark: pixels that changed, each reddish or brownish.
         Rectangle<int> changed;
         int count = 0;
@@ -167,7 +148,6 @@ TEST (PopupScaling, AMenuForAScaledComponentIsScaledWithIt)
         guitest::HostPanel panel (200, 100);
         panel.setTransform (AffineTransform::scale (scale));
         guitest::DesktopHost host (panel);
-        testsupport::pumpFor (50);
 
         auto menu = gallery::makeSampleMenu();
         Rectangle<int> bounds;
@@ -191,7 +171,6 @@ TEST (Goldens, GalleryWindow)
     ASSERT_TRUE (testsupport::pumpMessages ([&] { return window.getBackgroundColour() == Colours::black; }));
     // The golden is the first window of a process: short title bar.
     window.setTitleBarHeight (15);
-    testsupport::pumpFor (100);
     expectMatchesGolden (guitest::snapshot (window), "gallery_window", goldenTolerance);
 }
 

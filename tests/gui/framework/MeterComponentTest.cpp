@@ -105,12 +105,12 @@ TEST (MeterComponent, RepaintsOnlyWhenTheLevelChanges)
     meter.setLevel (-0.3f);
     for (int i = 0; i < 20; ++i)
         meter.timerCallback();
+    // A fixed wait: nothing may repaint.
     testsupport::pumpFor (40);
     EXPECT_EQ (meter.paints, start);
 
     meter.setLevel (0.5f);
-    testsupport::pumpFor (40);
-    EXPECT_GT (meter.paints, start);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return meter.paints > start; }));
 }
 } // namespace
 } // namespace meter_component_test

@@ -72,11 +72,11 @@ TEST_F (WidgetFixture, TempoBoxShowsWholeBeatsAndRepaintsOnlyOnAChange)
     const int before = box.paints;
     editor.values[tempoIndex] = 99.99f;
     box.refreshParameters();
+    // A fixed wait: nothing may repaint.
     testsupport::pumpFor (40);
     EXPECT_EQ (box.paints, before);
     editor.parameterChanged (tempoIndex, 99.99f, 0.0f);
-    testsupport::pumpFor (40);
-    EXPECT_GT (box.paints, before);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return box.paints > before; }));
 
     const auto image = guitest::snapshot (box);
     EXPECT_TRUE (guitest::pixelIs (image, 2, 8, juce::Colour (0xFF353535)));

@@ -137,9 +137,10 @@ TEST_F (SyncKnobTest, AValueFromTheStoreIsShownWithoutBeingSentBack)
     auto knob = makeKnob();
     const float thirteen = 13.0f / 27.0f;
     editor.parameterChanged (knobIndex, thirteen, 0.0f);
-    testsupport::pumpFor (30);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return std::abs (knob->getValue() - thirteen) <= 0.006; }))
+        << knob->getValue();
+    testsupport::pumpFor (30);   // a fixed wait: nothing may be sent back
     EXPECT_TRUE (editor.calls.empty());
-    EXPECT_NEAR (knob->getValue(), thirteen, 0.006);
 }
 
 TEST_F (SyncKnobTest, BothRegistrationsGetTheIndexLessCallsAndGoWithTheKnob)

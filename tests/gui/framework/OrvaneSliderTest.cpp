@@ -4,6 +4,9 @@
 #include "gui/framework/OrvaneSyncSlider.h"
 #include "tests/gui/framework/WidgetTestSupport.h"
 
+#include <string>
+#include <type_traits>
+
 namespace orvane_slider_test
 {
 namespace
@@ -122,7 +125,15 @@ TEST_F (WidgetFixture, SyncSliderOffShowsOneDecimalAtMouseDownAndWhileDragging)
 template <typename Frame>
 class FxFrame : public WidgetFixture {};
 using Frames = ::testing::Types<OrvaneInsertFxSlider, OrvaneMasterFxSlider>;
-TYPED_TEST_SUITE (FxFrame, Frames);
+struct FrameName
+{
+    template <typename Frame>
+    static std::string GetName (int)
+    {
+        return std::is_same_v<Frame, OrvaneInsertFxSlider> ? "insert" : "master";
+    }
+};
+TYPED_TEST_SUITE (FxFrame, Frames, FrameName);
 
 TYPED_TEST (FxFrame, HoldsAVerticalAccentSliderAndPassesTheFadeThroughItsOwnLock)
 {

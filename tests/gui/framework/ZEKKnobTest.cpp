@@ -87,7 +87,8 @@ TEST_F (KnobTest, AnUnboundKnobTellsItsOwnerOfTheDoubleClickResetLater)
     show (knob);
     // The driver pumps after each event, which delivers the asynchronous news.
     mouse.doubleClick (knob);
-    testsupport::pumpFor (30);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return ! owner.heard.empty(); }));
+    testsupport::pumpFor (30);   // a fixed wait: no second change may follow
     EXPECT_DOUBLE_EQ (knob.getValue(), 0.0);
     ASSERT_EQ (owner.heard.size(), 1u);
     EXPECT_EQ (owner.heard[0], 0.0);

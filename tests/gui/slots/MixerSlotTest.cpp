@@ -22,6 +22,15 @@ using slottest::RecordingPanel;
 
 constexpr int osc2 = 2;
 
+// The library's slot listeners, read through the access a derived class has.
+struct SlotListenersOf : OrvanePresetManager
+{
+    static const juce::Array<SlotListener*>& in (const OrvanePresetManager& library)
+    {
+        return library.*(&SlotListenersOf::slotListeners);
+    }
+};
+
 class MixerFollow : public guitest::RealProcessorFixture
 {
 protected:
@@ -132,10 +141,12 @@ TEST_F (MixerFollow, ChannelsOutsideTheSixAreIgnored)
 TEST_F (MixerFollow, TheMixerLeavesTheLibraryWhenDeleted)
 {
     makeMixer();
+    SlotListener* listening = mixer();
+    ASSERT_TRUE (SlotListenersOf::in (library()).contains (listening));
     mixerSlot.reset();
+    EXPECT_FALSE (SlotListenersOf::in (library()).contains (listening));
     library().setSlotState (osc2, false);   // would reach a dead panel
     library().setSlotState (osc2, true);
-    SUCCEED();
 }
 } // namespace
 } // namespace mixer_slot_test

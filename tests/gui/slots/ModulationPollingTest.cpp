@@ -66,11 +66,16 @@ TEST_F (ModulationPolling, PanelsPollingBesideTheRenderCostNoSlice)
             std::this_thread::sleep_for (std::chrono::microseconds (500));
         }
     });
-    testsupport::pumpFor (600);
+    // The editor polls while the render thread plays 200 blocks, for at
+    // least 600 ms.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_TRUE (testsupport::pumpMessages ([&] {
+        return blocks.load() >= 200 && juce::Time::getMillisecondCounterHiRes() - start >= 600.0;
+    }, 20000));
     stop.store (true);
     render.join();
 
-    EXPECT_GT (blocks.load(), 50);
+    EXPECT_GE (blocks.load(), 200);
     EXPECT_EQ (synth->getNumSilentSlices(), silentBefore);
 
     // The envelope dots show the held voices.

@@ -82,7 +82,7 @@ TEST_F (SlotBehaviour, TheRealTwoMillisecondTimerStopsAfterTwoTicks)
 
     slot->setModuleEnabled (true);
     ASSERT_TRUE (testsupport::pumpMessages ([&] { return ! slot->isTimerRunning(); }, 2000));
-    testsupport::pumpFor (30);
+    testsupport::pumpFor (30);   // a fixed wait: no tick may follow
 
     EXPECT_EQ (panel->alphas, (Floats { 1.0f, 0.0f, 0.5f, 1.0f }));
     EXPECT_EQ (panel->enabledValues, (Bools { true, false, true }));
@@ -99,7 +99,7 @@ TEST_F (SlotBehaviour, APresetChangeDuringAFadeEndsInTheNewState)
     tick();   // one millisecond into the fade
     panel->clear();
     library().setSlotState (modulationSlot, false);   // as a preset load does
-    testsupport::pumpFor (30);
+    testsupport::pumpFor (30);   // a fixed wait: no tick may follow
 
     EXPECT_FALSE (slot->isTimerRunning());
     EXPECT_FLOAT_EQ (slot->slotAlpha, 0.0f);
@@ -118,7 +118,7 @@ TEST_F (SlotBehaviour, ABlankPresetLoadedDuringAFadeLeavesTheSlotAsTheLibraryHol
     slot->setModuleEnabled (false);
     tick();
     library().loadInitPreset();
-    testsupport::pumpFor (30);
+    testsupport::pumpFor (30);   // a fixed wait: no tick may follow
 
     const int kind = library().getSlotKind (modulationSlot);
     const bool on = library().getSlotState (modulationSlot);

@@ -266,7 +266,7 @@ TEST (SimpleStrip, PowerClicksSendOnAndOffAfterTheTitleAlphaAndTheTitleSendsNoth
     strip.setModuleEnabled (true);
     EXPECT_TRUE (strip.enableButton->getToggleState());
     EXPECT_FLOAT_EQ (strip.titleButton->moduleAlpha, 0.25f) << "the toggle alone changes";
-    testsupport::pumpFor (10);
+    testsupport::pumpFor (10);   // a fixed wait: nothing may be sent
     EXPECT_EQ (log.messages.size(), 3) << "setting the state sends nothing";
     strip.removeActionListener (&log);
 }

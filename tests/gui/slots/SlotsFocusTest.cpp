@@ -1,7 +1,7 @@
 // The computer keyboard plays notes through the window holding the focus:
 // presses on dots, zones and pop-ups never move it, and after a drag (drop
 // or Escape) the window has it back, also when a text field is showing.
-// Real window focus: these tests run alone.
+// Real window focus, on the display of this test process.
 
 #include "SlotsFixture.h"
 #include "gui/slots/AmountSlider.h"
@@ -37,11 +37,11 @@ public:
         host = std::make_unique<guitest::DesktopHost> (*window);
         log = std::make_unique<guitest::ConnectionLog> (synth());
 
+        // The display is this process's own, so the focus comes.
         window->toFront (true);
         window->grabKeyboardFocus();
-        testsupport::pumpMessages ([this] { return window->hasKeyboardFocus (false); }, 3000);
-        if (! window->hasKeyboardFocus (false))
-            GTEST_SKIP() << "the display gives the test window no focus";
+        ASSERT_TRUE (testsupport::pumpMessages ([this] { return window->hasKeyboardFocus (false); }, 3000))
+            << "the display gives the test window no focus";
     }
 
     void TearDown() override

@@ -2,11 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Real desktop windows for GUI tests on the shared Xvfb display (1600 x 1200).
-// Every test program run in parallel shares it, windows may overlap, and
-// JUCE reads the real X pointer for its mouse source (isMouseOver, popup
-// menus' hover), so the pointer is parked in the bottom-right corner, away
-// from every host window; input reaches a window only through the driver.
+// Real desktop windows for GUI tests on the test process's own Xvfb display
+// (1600 x 1200, scripts/with-display.sh). A test's windows may overlap those
+// of earlier tests still closing, and JUCE reads the real X pointer for its
+// mouse source (isMouseOver, popup menus' hover), so the pointer is parked in
+// the bottom-right corner, away from every host window; input reaches a
+// window only through the driver.
 namespace guitest
 {
 // The bottom-right corner of the screen, where the pointer waits.
