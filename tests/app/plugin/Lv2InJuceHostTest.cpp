@@ -23,7 +23,8 @@ constexpr int testToneIndex = 649;     // a switch of the moment, not kept with 
 constexpr int masterVolume = 566;
 constexpr int presetTempo = 637;
 
-void pumpMessages (int ms)
+// A fixed pump: the host calls that follow wait for nothing in particular.
+void pumpFor (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
@@ -99,7 +100,7 @@ bool runUntil (juce::AudioPluginInstance& plugin, const std::function<bool()>& c
         runBlock (plugin);
         if (condition())
             return true;
-        pumpMessages (20);
+        pumpFor (20);
     }
     return condition();
 }
@@ -300,7 +301,7 @@ TEST_P (Lv2InJuceHostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
         auto b = host.instantiate (rate);
         ASSERT_NE (b, nullptr);
         b->setStateInformation (state.getData(), (int) state.getSize());
-        pumpMessages (20);
+        pumpFor (20);
         restored = play (*b, score, rate);
     }
 

@@ -688,7 +688,7 @@ TEST_P (Vst3HostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
         auto b = instantiate (rate);
         ASSERT_NE (b, nullptr);
         b->setStateInformation (state.getData(), (int) state.getSize());
-        pumpMessages (20);
+        pumpMessages ([&] { return stateOf (*b) == state; }, 5000);
         restored = render (*b, total, events, fixedBlocks (256));
         b->releaseResources();
     }
