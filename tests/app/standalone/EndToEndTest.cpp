@@ -382,9 +382,17 @@ TEST_F (EndToEnd, WithoutADisplayItSaysSoAndExitsWithAnError)
 {
     const auto log = root / "no-display.log";
     const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    const auto authority = juce::SystemStats::getEnvironmentVariable ("XAUTHORITY", {});
+    // Without DISPLAY JUCE tries ":0", which may be another test's server:
+    // without this process's cookie it cannot be opened either.
     ::unsetenv ("DISPLAY");
+    ::setenv ("XAUTHORITY", (root / "no-authority").getFullPathName().toRawUTF8(), 1);
     Process application ({ applicationPath }, log.getFullPathName().toStdString());
     ::setenv ("DISPLAY", display.toRawUTF8(), 1);
+    if (authority.isNotEmpty())
+        ::setenv ("XAUTHORITY", authority.toRawUTF8(), 1);
+    else
+        ::unsetenv ("XAUTHORITY");
 
     EXPECT_EQ (application.waitForExit (20000), 1);
     EXPECT_TRUE (log.loadFileAsString().contains ("no X display")) << log.loadFileAsString();
