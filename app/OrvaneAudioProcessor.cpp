@@ -1,5 +1,6 @@
 #include "app/OrvaneAudioProcessor.h"
 
+#include "app/MessageThreadHold.h"
 #include "app/OscClient.h"
 #include "app/OscServer.h"
 #include "app/StandInEditor.h"
@@ -102,6 +103,9 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
 
 OrvaneAudioProcessor::~OrvaneAudioProcessor()
 {
+    // Held as in ~ZEKAudioProcessor: nothing is delivered while parts go.
+    const MessageThreadHold messageThreadHeld (wrapperType == wrapperType_LV2);
+
     beginTeardown();
 
     // The settings file is written before any engine object goes.

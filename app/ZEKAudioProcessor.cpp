@@ -1,5 +1,6 @@
 #include "app/ZEKAudioProcessor.h"
 
+#include "app/MessageThreadHold.h"
 #include "app/OscClient.h"
 #include "app/OscServer.h"
 #include "app/ZEKEditorParameterFanOut.h"
@@ -10,6 +11,7 @@
 #include "framework/ParameterManagerBase.h"
 #include "framework/ParameterMapper.h"
 
+
 ZEKAudioProcessor::ZEKAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
@@ -18,6 +20,12 @@ ZEKAudioProcessor::ZEKAudioProcessor()
 
 ZEKAudioProcessor::~ZEKAudioProcessor()
 {
+    // An LV2 host deletes the instance on a thread of its own while JUCE's
+    // message thread of the plug-in may be delivering to it (a preset load
+    // asked for by the audio thread): the parts go only while that thread is
+    // held. A VST3 host drives JUCE's messages on the thread it deletes on.
+    const MessageThreadHold messageThreadHeld (wrapperType == wrapperType_LV2);
+
     beginTeardown();
 
     const auto remove = [this] (auto*& object, const char* step)

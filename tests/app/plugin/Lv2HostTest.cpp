@@ -349,11 +349,21 @@ TEST (Lv2InJalv, ANoteFromJackMidiSoundsAtItsPitchAndStopsOnNoteOff)
 // plug-in's own messages.
 constexpr const char* jalvWithInterface = "jalv.gtk3";
 
+// jalv.gtk3 with the sanitizer runtime preloaded never makes its ports here
+// (GTK under that runtime); the console jalv above covers the sanitised
+// plug-in, and these run in the normal build.
+#ifdef ORVANE_JALV_PRELOAD
+#define ORVANE_SKIP_WITH_INTERFACE() GTEST_SKIP() << "jalv.gtk3 is not run with the sanitizer runtime"
+#else
+#define ORVANE_SKIP_WITH_INTERFACE() (void) 0
+#endif
+
 // A value jalv sets when it starts (a patch:Set in the first blocks) is
 // applied, not overwritten by the sound the instance starts with: the
 // master volume changes the level of a held note.
 TEST (Lv2InJalv, AStartValueFromTheHostChangesTheLevel)
 {
+    ORVANE_SKIP_WITH_INTERFACE();
     struct Row
     {
         const char* volume;   // nullptr: jalv sets nothing
@@ -398,6 +408,7 @@ TEST (Lv2InJalv, AStartValueFromTheHostChangesTheLevel)
 // of what the plug-in sends has them.
 TEST (Lv2InJalv, TheHostHearsEveryValueOfANewInstance)
 {
+    ORVANE_SKIP_WITH_INTERFACE();
     const Lv2Folder lv2;
     std::map<int, float> heard;
     {

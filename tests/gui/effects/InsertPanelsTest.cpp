@@ -169,10 +169,10 @@ protected:
                             : b.control == Control::box2 ? mouth.shapeBox2 : mouth.shapeBox3;
                 ASSERT_EQ (box->parameterIndex, row);
                 const float other = editor().getParameter (otherSetRowOf (b.row));
-                // The first menu of a sanitised run takes seconds to come.
-                guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("oh"); } }, 6000);
+                // A menu of a sanitised run can take seconds to come.
+                guitest::MenuScript script ({ [] { return guitest::pressMenuItem ("oh"); } }, 20000);
                 mouse.click (*box);
-                const bool chosen = testsupport::pumpMessages ([&] { return script.finished(); }, 6500);
+                const bool chosen = testsupport::pumpMessages ([&] { return script.finished(); }, 20500);
                 juce::PopupMenu::dismissAllActiveMenus();
                 ASSERT_TRUE (chosen);
                 deliver();
