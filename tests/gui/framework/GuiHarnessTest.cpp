@@ -6,6 +6,8 @@
 #include "tests/support/gui/GuiTestEnvironment.h"
 #include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/InputDriver.h"
+#include "tests/support/gui/MenuWindowDriver.h"
+#include "tests/support/MessageManagerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,33 @@ TEST (GuiHarness, AGoldenMismatchFailsAndLeavesTheActualAndADifferenceImage)
     EXPECT_FALSE (guitest::matchesGolden (filled (juce::Colour (0xFF336699), 9, 6), name)) << "another size";
     EXPECT_FALSE (guitest::matchesGolden (same, "no_such_golden"));
     guitest::goldenFailureFolder().getChildFile ("no_such_golden.actual.png").deleteFile();
+}
+
+// A user's click makes the program the active one, and JUCE closes a menu of a
+// program that is not (the user switched away). The driver's clicks bypass the
+// server, so the harness makes the test program the active one: a menu stays
+// until it is picked, however late the pick comes.
+TEST (GuiHarness, AMenuStaysOpenUntilItIsPickedHoweverLate)
+{
+    guitest::HostPanel panel (200, 60);
+    juce::ComboBox box;
+    box.addItemList ({ "one", "two", "three" }, 1);
+    box.setBounds (10, 10, 120, 24);
+    // As every control of the product: a click does not take the keyboard.
+    box.setWantsKeyboardFocus (false);
+    panel.addAndMakeVisible (box);
+    guitest::DesktopHost host (panel);
+    guitest::InputDriver input;
+
+    const auto start = juce::Time::getMillisecondCounter();
+    guitest::MenuScript script ({ [] { return guitest::findMenuWindow() != nullptr; },
+                                  [start] { return juce::Time::getMillisecondCounter() > start + 400; },
+                                  [] { return guitest::pressMenuItem ("three"); } },
+                                10000);
+    input.click (box, guitest::InputDriver::centreOf (box));
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return script.finished(); }, 10000));
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_EQ (box.getText(), "three");
 }
 } // namespace
 } // namespace gui_harness_test

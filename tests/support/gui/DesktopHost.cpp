@@ -4,11 +4,45 @@
 
 #include "tests/support/MessageManagerFixture.h"
 
+#include <memory>
+
 namespace guitest
 {
+namespace
+{
+std::unique_ptr<juce::Component> activationWindow;
+} // namespace
+
 void parkPointer()
 {
     juce::Desktop::setMousePosition (parkedPointer);
+}
+
+void activateProgram()
+{
+    // A program without a display (a GUI program whose tests skip) has nothing to activate.
+    if (juce::Process::isForegroundProcess() || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return;
+    if (activationWindow == nullptr)
+    {
+        activationWindow = std::make_unique<HostPanel> (1, 1);
+        activationWindow->setTopLeftPosition (0, 0);
+        activationWindow->addToDesktop (0);
+        activationWindow->setVisible (true);
+    }
+    // The focus is taken only once the server has mapped the window.
+    const bool active = testsupport::pumpMessages ([] {
+        if (auto* peer = activationWindow->getPeer())
+            peer->grabFocus();
+        return juce::Process::isForegroundProcess();
+    }, 10000);
+    jassert (active);
+    juce::ignoreUnused (active);
+}
+
+void closeActivationWindow()
+{
+    activationWindow.reset();
 }
 
 DesktopHost::DesktopHost (juce::Component& c, juce::Point<int> topLeft) : content (&c)
@@ -19,6 +53,7 @@ DesktopHost::DesktopHost (juce::Component& c, juce::Point<int> topLeft) : conten
     if (auto* peer = c.getPeer())
         InputDriver::park (*peer);
     c.setVisible (true);
+    activateProgram();
     testsupport::drainMessages();
 }
 

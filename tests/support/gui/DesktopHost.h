@@ -16,6 +16,18 @@ inline const juce::Point<int> parkedPointer { 1599, 1199 };
 // Moves the X pointer to the parked corner.
 void parkPointer();
 
+// Makes this program the active one, as a user's click on its window makes it
+// on a desktop. JUCE closes the pop-up menus of a program that is not active
+// (the user switched away) about 50 ms after they open; the driver's events
+// bypass the X server and no window manager runs on a test's display, so
+// without this a menu stays only if the test is quick. A 1 x 1 window of the
+// harness's own takes the X focus, so no test window's keyboard focus
+// changes. Waits until JUCE sees the program active; does nothing when it is.
+void activateProgram();
+
+// Closes the harness's activation window (before JUCE shuts down).
+void closeActivationWindow();
+
 // Puts a component on the desktop as its own window, its top-left corner at
 // a fixed screen position, for the life of the host. The component may be
 // deleted first (a test's local control, a fixture's host): the host then

@@ -2,6 +2,7 @@
 
 #include "framework/ZEKFolders.h"
 #include "gui/framework/OrvaneLookAndFeel.h"
+#include "tests/support/gui/DesktopHost.h"
 #include "tests/support/FactoryWavetableCopy.h"
 #include "tests/support/TempFolder.h"
 
@@ -54,10 +55,14 @@ public:
         // As the product editor does: installed before any widget is built.
         lookAndFeel = new OrvaneLookAndFeel();
         juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
+
+        // As for a user, the program under test is the active one.
+        activateProgram();
     }
 
     void TearDown() override
     {
+        closeActivationWindow();
         // JUCE asserts when a look-and-feel still in use is deleted.
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         delete lookAndFeel;

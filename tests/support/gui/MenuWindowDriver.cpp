@@ -1,5 +1,7 @@
 #include "tests/support/gui/MenuWindowDriver.h"
 
+#include "tests/support/gui/DesktopHost.h"
+
 namespace guitest
 {
 namespace
@@ -79,6 +81,7 @@ bool pressMenuItem (const juce::String& text, int depth)
 MenuScript::MenuScript (std::vector<std::function<bool()>> stepsToRun, int timeoutMs)
     : steps (std::move (stepsToRun)), deadline (juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs)
 {
+    activateProgram();
     startTimer (5);
 }
 
