@@ -18,6 +18,7 @@
 #include "gui/slots/OrvaneModKnob.h"
 #include "gui/slots/ZEKWaveformSelectComponent.h"
 #include "tests/support/MessageManagerFixture.h"
+#include "tests/support/gui/DesktopHost.h"
 #include "tests/support/gui/MenuWindowDriver.h"
 
 namespace master_fx_binding_test
@@ -95,6 +96,7 @@ protected:
     // list again).
     void pickItem (ZEKComboBox& box, const juce::String& item)
     {
+        guitest::activateProgram();
         mouse.down (box, guitest::InputDriver::centreOf (box));
         ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }, 10000));
         EXPECT_TRUE (guitest::pressMenuItem (item));

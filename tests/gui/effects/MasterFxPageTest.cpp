@@ -16,6 +16,7 @@
 #include "gui/slots/ZEKWaveformSelectComponent.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/ImageProbes.h"
+#include "tests/support/gui/DesktopHost.h"
 #include "tests/support/gui/MenuWindowDriver.h"
 
 namespace master_fx_page_test
@@ -278,6 +279,7 @@ TEST_F (MasterPage, TheStageListShowsAndWritesSixSteps)
 
     choose (2, 0);
     // Pressed, the item picked while the list is open, released away from the box.
+    guitest::activateProgram();
     mouse.down (box, guitest::InputDriver::centreOf (box));
     ASSERT_TRUE (testsupport::pumpMessages ([] { return guitest::findMenuWindow() != nullptr; }, 10000));
     EXPECT_TRUE (guitest::pressMenuItem ("1"));

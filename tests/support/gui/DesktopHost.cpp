@@ -74,7 +74,6 @@ DesktopHost::DesktopHost (juce::Component& c, juce::Point<int> topLeft) : conten
     if (auto* peer = c.getPeer())
         InputDriver::park (*peer);
     c.setVisible (true);
-    activateProgram();
     testsupport::drainMessages();
 }
 

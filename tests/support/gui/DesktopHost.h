@@ -23,6 +23,8 @@ void parkPointer();
 // without this a menu stays only if the test is quick. A 1 x 1 window of the
 // harness's own takes the X focus, so no test window's keyboard focus
 // changes. Waits until JUCE sees the program active; does nothing when it is.
+// The menu script calls it; other tests keep the X focus where their windows
+// put it.
 void activateProgram();
 
 // Closes the harness's activation window (before JUCE shuts down).

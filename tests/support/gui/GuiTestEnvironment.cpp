@@ -55,9 +55,6 @@ public:
         // As the product editor does: installed before any widget is built.
         lookAndFeel = new OrvaneLookAndFeel();
         juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
-
-        // As for a user, the program under test is the active one.
-        activateProgram();
     }
 
     void TearDown() override
