@@ -4,6 +4,7 @@
 #include "framework/RegularFile.h"
 #include "framework/XmlBlob.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +40,21 @@ std::unique_ptr<juce::XmlElement> checkedParse (const juce::String& value, const
         *reason = describeXmlBlobRefusal (refusal);
     return element;
 }
+
+// Elements from this one down to its deepest.
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            deepest = std::max (deepest, depthOf (*child));
+    return deepest + 1;
+}
+
+// A value kept as an element sits two levels down in the file (the file's
+// element, then the value's): one nested as deep as the check allows would
+// make the next start refuse the whole file.
+constexpr int maxValueElementDepth = maxXmlBlobDepth - 2;
 } // namespace
 
 // JUCE's PropertiesFile as a set of values only: no file of its own, never
@@ -222,9 +238,11 @@ juce::String PreferencesStore::toFileText (const juce::StringPairArray& properti
         auto* element = document.createNewChildElement (valueTag);
         element->setAttribute (nameAttribute, properties.getAllKeys()[i]);
 
-        // As JUCE keeps a value that is XML: as an element, when it passes.
+        // As JUCE keeps a value that is XML: as an element, when it passes
+        // and fits in the file's depth; otherwise as text, which reads back
+        // the same.
         if (looksLikeXml (value))
-            if (auto child = checkedParse (value, nullptr))
+            if (auto child = checkedParse (value, nullptr); child != nullptr && depthOf (*child) <= maxValueElementDepth)
             {
                 element->addChildElement (child.release());
                 continue;

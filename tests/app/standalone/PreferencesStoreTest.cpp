@@ -357,6 +357,40 @@ TEST (PreferencesStore, WhatItWritesReadsBackTheSame)
     EXPECT_FALSE (again.getUserSettings()->needsToBeSaved());
 }
 
+// A value kept as an element sits two levels down in the file: one nested as
+// deep as a stored document may be made the next start refuse the whole
+// file, every preference with it. Written as text instead, it reads back.
+TEST (PreferencesStore, AValueNestedAsDeepAsAllowedKeepsTheFileReadable)
+{
+    testsupport::TempFolder folder;
+    const auto options = optionsIn (folder);
+    for (const int depth : { 61, 62, 63, 64 })
+    {
+        SCOPED_TRACE (depth);
+        juce::String value;
+        for (int i = 0; i < depth; ++i)
+            value << "<E>";
+        for (int i = 0; i < depth; ++i)
+            value << "</E>";
+        ASSERT_TRUE (PreferencesStore::isSafeXml (value));
+        {
+            PreferencesStore preferences (options);
+            preferences.getUserSettings()->setValue ("audioDeviceState", value);
+            preferences.getUserSettings()->setValue ("windowX", 7);
+            ASSERT_TRUE (preferences.save());
+        }
+        testsupport::OutputCapture errors (STDERR_FILENO);
+        PreferencesStore again (options);
+        EXPECT_EQ (again.getUserSettings()->getValue ("windowX"), "7");
+        const auto back = again.getUserSettings()->getValue ("audioDeviceState");
+        EXPECT_TRUE (PreferencesStore::isSafeXml (back));
+        // As an element it comes back as JUCE writes one; as text, as it was.
+        EXPECT_TRUE (back == value || back == value.replace ("<E></E>", "<E/>")) << back;
+        EXPECT_EQ (errors.text(), "");
+        EXPECT_FALSE (folder.getFile().getChildFile ("Orvane2.settings.bad").exists());
+    }
+}
+
 // A value whose bytes are not UTF-8 was kept in memory as those bytes but
 // written as the characters JUCE decodes from them: the next start read
 // another value (an over-long ':' came back as ':'), or refused the whole file
