@@ -1,8 +1,10 @@
 #include "app/standalone/PreferencesStore.h"
 
+#include "framework/FolderListing.h"
 #include "framework/RegularFile.h"
 #include "framework/XmlBlob.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +40,21 @@ std::unique_ptr<juce::XmlElement> checkedParse (const juce::String& value, const
         *reason = describeXmlBlobRefusal (refusal);
     return element;
 }
+
+// Elements from this one down to its deepest.
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            deepest = std::max (deepest, depthOf (*child));
+    return deepest + 1;
+}
+
+// A value kept as an element sits two levels down in the file (the file's
+// element, then the value's): one nested as deep as the check allows would
+// make the next start refuse the whole file.
+constexpr int maxValueElementDepth = maxXmlBlobDepth - 2;
 } // namespace
 
 // JUCE's PropertiesFile as a set of values only: no file of its own, never
@@ -52,7 +69,54 @@ public:
 
     PreferencesStore& store;
 
+    // The values as they are now are the ones a set is undone to.
+    void acceptAll() { accepted = getAllProperties(); }
+
+protected:
+    // A JUCE string keeps any bytes it is given, but JUCE's writer writes the
+    // characters it decodes from them: a key or a value that is not UTF-8
+    // would be read back as another text (an over-long form as the character
+    // it stands for, cut at an over-long zero) or make the next start refuse
+    // the whole file (a surrogate written as a character reference). The file
+    // cannot hold it as it is, so setting it is undone: the key keeps what
+    // it held.
+    void propertyChanged() override
+    {
+        auto& properties = getAllProperties();
+        bool undone = false;
+        for (int i = properties.size(); --i >= 0;)
+        {
+            const auto key = properties.getAllKeys()[i];
+            if (isUtf8 (key) && isUtf8 (properties.getAllValues()[i]))
+                continue;
+
+            undone = true;
+            const bool held = accepted.containsKey (key);
+            std::fprintf (stderr, "Orvane2: the preference \"%s\" is not set (its text is not UTF-8, which the preferences "
+                                  "file cannot hold); %s\n",
+                          key.toRawUTF8(), held ? "it keeps its value" : "its default is used");
+            std::fflush (stderr);
+            if (held)
+                properties.set (key, accepted[key]);
+            else
+                properties.remove (i);
+        }
+
+        if (undone && properties == accepted)
+            return;
+        acceptAll();
+        juce::PropertiesFile::propertyChanged();
+    }
+
 private:
+    static bool isUtf8 (const juce::String& text)
+    {
+        const auto* bytes = text.toRawUTF8();
+        return folderlisting::isValidUtf8 (bytes, std::strlen (bytes));
+    }
+
+    juce::StringPairArray accepted;
+
     static juce::PropertiesFile::Options inMemory (juce::PropertiesFile::Options options)
     {
         options.doNotSave = true;
@@ -66,6 +130,7 @@ PreferencesStore::PreferencesStore (const juce::PropertiesFile::Options& options
 {
     values = std::make_unique<Values> (*this, options);
     load();
+    values->acceptAll();
     values->setNeedsToBeSaved (false);
     values->addChangeListener (this);
 }
@@ -173,9 +238,11 @@ juce::String PreferencesStore::toFileText (const juce::StringPairArray& properti
         auto* element = document.createNewChildElement (valueTag);
         element->setAttribute (nameAttribute, properties.getAllKeys()[i]);
 
-        // As JUCE keeps a value that is XML: as an element, when it passes.
+        // As JUCE keeps a value that is XML: as an element, when it passes
+        // and fits in the file's depth; otherwise as text, which reads back
+        // the same.
         if (looksLikeXml (value))
-            if (auto child = checkedParse (value, nullptr))
+            if (auto child = checkedParse (value, nullptr); child != nullptr && depthOf (*child) <= maxValueElementDepth)
             {
                 element->addChildElement (child.release());
                 continue;

@@ -40,7 +40,9 @@ public:
     // Writes unsaved changes.
     ~PreferencesStore() override;
 
-    // The values; null after closeFiles.
+    // The values; null after closeFiles. Setting a key or a value that is
+    // not UTF-8 is refused with one stderr line naming the key, which keeps
+    // what it held (the file holds text only, as JUCE writes it).
     juce::PropertiesFile* getUserSettings() noexcept;
 
     // Writes the values when they changed since the last write. False when a

@@ -331,6 +331,9 @@ void preferenceSeeds()
     putReproducer ("prefvalue", "instruction-before-text", text (hangingValue));
     putReproducer ("prefvalue", "text-before-long-element",
                    text ("<a>t<b " + juce::String::repeatedString ("x=\"1\" ", 1) + "c=\"" + juce::String::repeatedString ("y", 300) + "\"/></a>"));
+    // Not UTF-8 (an over-long ':'): JUCE's writer wrote it as another text.
+    const char notUtf8[] = "<a/>y&&<\xc0\xba%IC<a>t<a>tES<b R";
+    putReproducer ("prefvalue", "value-not-utf8", juce::MemoryBlock (notUtf8, sizeof (notUtf8) - 1));
 }
 
 // The folder drop's input: a count, then per file a name length, the name, a

@@ -256,6 +256,75 @@ TEST (LibraryMidi, PresetMappingsFollowLearnRangeRemovalAndScope)
     EXPECT_EQ (treeOf (root.getFile().getChildFile ("Presets")), tree);
 }
 
+// Making a mapping global rewrites the preset's file with the mappings the
+// preset keeps, which may be more than the file held (learned since the
+// last save): the rewrite is refused like a save when the file would grow
+// past what the scan reads, and the old file stays as it was.
+TEST (LibraryMidi, AMappingRewritePastTheScansLimitIsRefusedAndKeepsTheFile)
+{
+    const struct
+    {
+        const char* what;
+        int roomLeft;   // bytes between the file and the limit before the rewrite
+        bool written;
+    } rows[] = {
+        { "less room than a map element", 8, false },
+        { "room for one", 4096, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        testsupport::TempFolder root;
+        Preset preset;
+        preset.fullSound = true;
+        const auto emptySize = writePreset (root.getFile(), "User", "A.op2", preset).getSize();
+        preset.note = juce::String::repeatedString ("n", (int) (ZEKPresetManagerBase::maxPresetFileSize - row.roomLeft - emptySize));
+        const auto file = writePreset (root.getFile(), "User", "A.op2", preset);
+        ASSERT_EQ (file.getSize(), ZEKPresetManagerBase::maxPresetFileSize - row.roomLeft);
+
+        RealProcessor processor (root.getFile());
+        auto& library = processor.library();
+        auto& midi = *processor->getMidiProcessorObject();
+        auto* record = library.getCurrentPreset();
+        ASSERT_NE (record, nullptr);
+        ASSERT_EQ (record->file, file);
+
+        // Two mappings learned and not saved; one made global.
+        for (const int controller : { 20, 21 })
+        {
+            midi.setLearning (true);
+            midi.setLearnTarget (attackParameter + controller - 20);
+            processor.play ({ juce::MidiMessage::controllerEvent (1, controller, 64) });
+            midi.setLearning (false);
+            deliverQueued();
+        }
+        ASSERT_EQ (record->ccMappings.size(), 2);
+        juce::MemoryBlock before;
+        ASSERT_TRUE (file.loadFileAsData (before));
+
+        StderrCapture diagnostics;
+        midi.setMappingScope (20, attackParameter, 0, 0.0f, 1.0f);
+        deliverQueued();
+        EXPECT_EQ (record->ccMappings.size(), 1);
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        if (row.written)
+        {
+            EXPECT_EQ (mapsIn (file), 1);
+            EXPECT_EQ (diagnostics.text(), "");
+        }
+        else
+        {
+            EXPECT_TRUE (after == before);
+            EXPECT_NE (diagnostics.text().find ("the preset is too large to save"), std::string::npos) << diagnostics.text();
+        }
+        EXPECT_LE (after.getSize(), (size_t) ZEKPresetManagerBase::maxPresetFileSize);
+        EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);   // no temporary left
+    }
+}
+
 TEST (LibraryMidi, MappingMessagesNeedACurrentPresetAndAUsableMapping)
 {
     testsupport::TempFolder root;

@@ -356,4 +356,101 @@ TEST (PreferencesStore, WhatItWritesReadsBackTheSame)
     EXPECT_TRUE (read.containsKey ("empty"));
     EXPECT_FALSE (again.getUserSettings()->needsToBeSaved());
 }
+
+// A value kept as an element sits two levels down in the file: one nested as
+// deep as a stored document may be made the next start refuse the whole
+// file, every preference with it. Written as text instead, it reads back.
+TEST (PreferencesStore, AValueNestedAsDeepAsAllowedKeepsTheFileReadable)
+{
+    testsupport::TempFolder folder;
+    const auto options = optionsIn (folder);
+    for (const int depth : { 61, 62, 63, 64 })
+    {
+        SCOPED_TRACE (depth);
+        juce::String value;
+        for (int i = 0; i < depth; ++i)
+            value << "<E>";
+        for (int i = 0; i < depth; ++i)
+            value << "</E>";
+        ASSERT_TRUE (PreferencesStore::isSafeXml (value));
+        {
+            PreferencesStore preferences (options);
+            preferences.getUserSettings()->setValue ("audioDeviceState", value);
+            preferences.getUserSettings()->setValue ("windowX", 7);
+            ASSERT_TRUE (preferences.save());
+        }
+        testsupport::OutputCapture errors (STDERR_FILENO);
+        PreferencesStore again (options);
+        EXPECT_EQ (again.getUserSettings()->getValue ("windowX"), "7");
+        const auto back = again.getUserSettings()->getValue ("audioDeviceState");
+        EXPECT_TRUE (PreferencesStore::isSafeXml (back));
+        // As an element it comes back as JUCE writes one; as text, as it was.
+        EXPECT_TRUE (back == value || back == value.replace ("<E></E>", "<E/>")) << back;
+        EXPECT_EQ (errors.text(), "");
+        EXPECT_FALSE (folder.getFile().getChildFile ("Orvane2.settings.bad").exists());
+    }
+}
+
+// A value whose bytes are not UTF-8 was kept in memory as those bytes but
+// written as the characters JUCE decodes from them: the next start read
+// another value (an over-long ':' came back as ':'), or refused the whole file
+// (a surrogate written as a character reference). Such a value cannot be
+// stored as it is, so setting it is refused: one line, and the key keeps
+// what it held.
+TEST (PreferencesStore, AValueThatIsNotUtf8IsRefusedWhenSetAndTheKeyKeepsItsValue)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } rows[] = {
+        { "the fuzzer's value: an over-long ':' in text that looks like XML",
+          std::string ("<a/>y&&<\xc0\xba%IC<a>t<a>tES<b R", 27) },
+        { "an over-long ':' in plain text", "left\xc0\xbaright" },
+        { "an over-long zero, where JUCE's writer stops", "ab\xc0\x80" "cd" },
+        { "a surrogate", "half \xed\xa0\x80 pair" },
+        { "a lone continuation byte", "x\x80y" },
+        { "a sequence cut short at the end", "caf\xc3" },
+        { "a byte that is never UTF-8", "\xff<DEVICESETUP/>" },
+        { "above U+10FFFF", "\xf4\x90\x80\x80" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        testsupport::TempFolder folder;
+        const auto options = optionsIn (folder);
+        {
+            PreferencesStore preferences (options);
+            auto* settings = preferences.getUserSettings();
+            settings->setValue ("windowX", 5);
+            settings->setValue ("windowY", "40");
+            ASSERT_TRUE (preferences.save());
+
+            const auto value = juce::String (juce::CharPointer_UTF8 (row.bytes.c_str()));
+            ASSERT_EQ (std::string (value.toRawUTF8()), row.bytes);   // JUCE keeps the bytes
+            testsupport::StderrCapture errors;
+            settings->setValue ("windowY", value);
+            settings->setValue ("lastFolder", value);
+            const auto text = errors.text();
+            EXPECT_EQ (countLines (text), 2) << text;
+            for (const char* part : { "\"windowY\"", "\"lastFolder\"", "not UTF-8" })
+                EXPECT_NE (text.find (part), std::string::npos) << text;
+
+            EXPECT_EQ (std::string (settings->getValue ("windowY").toRawUTF8()), "40");
+            EXPECT_FALSE (settings->containsKey ("lastFolder"));
+            EXPECT_FALSE (settings->needsToBeSaved());
+            settings->setValue ("windowX", 6);
+        }
+
+        testsupport::StderrCapture errors;
+        PreferencesStore again (options);
+        const auto& read = again.getUserSettings()->getAllProperties();
+        EXPECT_EQ (read.size(), 2);
+        EXPECT_EQ (read["windowX"], "6");
+        EXPECT_EQ (read["windowY"], "40");
+        EXPECT_EQ (errors.text(), "");
+        EXPECT_EQ (namesIn (folder.getFile()), std::vector<std::string> { "Orvane2.settings" });
+    }
+}
 } // namespace preferences_store_test

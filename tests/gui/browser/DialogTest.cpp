@@ -57,6 +57,9 @@ struct SaveAsCase
     juce::String message;
     juce::String written;      // relative to Presets, or empty
     bool closes;
+    // The current preset's tags (not shown in the dialog) carry the saved
+    // file past what the library reads: the library refuses it.
+    bool tooLarge = false;
 };
 
 void PrintTo (const SaveAsCase& c, std::ostream* os) { *os << c.name; }
@@ -74,6 +77,7 @@ const SaveAsCase saveAsCases[] {
     { "return_in_the_note_saves", { "B0" }, "Noted", false, true, "", "B0/Noted.op2", true },
     { "write_failure_keeps_the_dialog", { "B0" }, "Lost", true, false, "Preset could not be saved", "", false },
     { "leading_and_trailing_spaces_kept", { "B0" }, " Sp ", false, false, "", "B0/ Sp .op2", true },
+    { "too_large_for_the_library_says_so", { "B0" }, "Big", false, false, "The preset is too large to save", "", false, true },
 };
 
 struct SaveAs : Dialogs, ::testing::WithParamInterface<SaveAsCase>
@@ -87,6 +91,8 @@ TEST_P (SaveAs, SavesOrSaysWhy)
     for (int i = 1; i < c.banks.size(); ++i)
         presetsFolder().getChildFile (c.banks[i]).createDirectory();
     open();
+    if (c.tooLarge)
+        lib().getCurrentPreset()->tags = { juce::String::repeatedString ("t", (int) ZEKPresetManagerBase::maxPresetFileSize) };
     auto& dialog = show (new SaveAsDialog (&lib()));
     EXPECT_EQ (dialog.nameEditor.getText(), "Warm_2");
     if (c.typed != "<prefill>")
