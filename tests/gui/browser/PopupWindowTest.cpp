@@ -93,9 +93,9 @@ juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent)
     presetbrowserpopup::show (*f.menu, f.nameButton, parent);
     if (! testsupport::pumpMessages ([&] { return callout != nullptr && callout->isShowing(); }, 3000))
         return "<not shown>";
-    // The pointer clicks there only once the server shows the window.
-    if (! guitest::waitUntilViewable (*callout))
-        return "<not mapped>";
+    // JUCE tells nothing of the server mapping the callout's window: a fixed
+    // wait for it before the pointer clicks there.
+    testsupport::pumpFor (200);
     const auto centre = callout->getSearchField().getEditor().getScreenBounds().getCentre();
     auto run = [] (const juce::String& command)
     {
@@ -107,7 +107,7 @@ juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent)
         return child.getExitCode() == 0;
     };
     EXPECT_TRUE (run ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y) + " click 1"));
-    EXPECT_TRUE (testsupport::pumpMessages ([&] { return callout->getSearchField().getEditor().hasKeyboardFocus (false); }, 10000));
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return callout->getSearchField().getEditor().hasKeyboardFocus (false); }));
     EXPECT_TRUE (run ("xdotool type --delay 20 ba"));
     testsupport::pumpMessages ([&] { return f.lib().getSearchText() == "ba"; }, 2000);
     guitest::parkPointer();

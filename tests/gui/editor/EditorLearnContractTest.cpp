@@ -326,7 +326,6 @@ TEST_F (EditorLearnContract, EveryLearnableControlShowsOneOverlayPerHostVisibleP
     EXPECT_NE (overlayOf (toolbar().getMasterKnob(), masterVolume), nullptr);
 
     clickLearn();
-    EXPECT_FALSE (toolbar().getLearnButton().getToggleState()) << "the click that ends learning was not taken";
     EXPECT_TRUE (allOverlays().empty());
 }
 

@@ -4,8 +4,6 @@
 
 #include "tests/support/MessageManagerFixture.h"
 
-#include <X11/Xlib.h>
-
 #include <memory>
 
 namespace guitest
@@ -45,25 +43,6 @@ void activateProgram()
 void closeActivationWindow()
 {
     activationWindow.reset();
-}
-
-bool waitUntilViewable (juce::Component& c, int timeoutMs)
-{
-    // A connection of its own: the map state is the server's, whoever asks.
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-    juce::Component::SafePointer<juce::Component> target (&c);
-    const bool viewable = testsupport::pumpMessages ([&] {
-        auto* peer = target != nullptr ? target->getPeer() : nullptr;
-        if (peer == nullptr)
-            return false;
-        XWindowAttributes attributes;
-        const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-        return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
-    }, timeoutMs);
-    XCloseDisplay (display);
-    return viewable;
 }
 
 DesktopHost::DesktopHost (juce::Component& c, juce::Point<int> topLeft) : content (&c)

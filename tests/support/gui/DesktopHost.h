@@ -30,11 +30,6 @@ void activateProgram();
 // Closes the harness's activation window (before JUCE shuts down).
 void closeActivationWindow();
 
-// Waits until the X server has mapped the window holding the component (JUCE
-// says nothing of it), for input sent through the server (xdotool). False
-// when it is not mapped within the time.
-bool waitUntilViewable (juce::Component& c, int timeoutMs = 5000);
-
 // Puts a component on the desktop as its own window, its top-left corner at
 // a fixed screen position, for the life of the host. The component may be
 // deleted first (a test's local control, a fixture's host): the host then
