@@ -206,9 +206,10 @@ std::vector<juce::String> programNamesOf (juce::AudioPluginInstance& plugin)
 }
 
 // Thread names of this process.
-std::multiset<std::string> threadNames()
+// The process's threads by id, with their names for the failure message.
+std::map<long, std::string> threadsById()
 {
-    std::multiset<std::string> names;
+    std::map<long, std::string> threads;
     if (auto* dir = opendir ("/proc/self/task"))
     {
         while (auto* entry = readdir (dir))
@@ -216,11 +217,22 @@ std::multiset<std::string> threadNames()
             if (entry->d_name[0] == '.')
                 continue;
             juce::File comm ("/proc/self/task/" + juce::String (entry->d_name) + "/comm");
-            names.insert (comm.loadFileAsString().trim().toStdString());
+            threads[std::atol (entry->d_name)] = comm.loadFileAsString().trim().toStdString();
         }
         closedir (dir);
     }
-    return names;
+    return threads;
+}
+
+// Threads running now that were not running at the baseline. Ids, not names:
+// a thread of an earlier test may end in the meantime without hiding a new one.
+std::vector<std::string> threadsStartedSince (const std::map<long, std::string>& baseline)
+{
+    std::vector<std::string> started;
+    for (const auto& [id, name] : threadsById())
+        if (baseline.count (id) == 0)
+            started.push_back (name + " (" + std::to_string (id) + ")");
+    return started;
 }
 
 int freeUdpPort()
@@ -1439,7 +1451,7 @@ TEST_F (Vst3Host, UnloadingTheLastInstanceLeavesNoThreadRunning)
         ASSERT_NE (first, nullptr);
     }
     pumpFor (200);   // what the first instance started settles
-    const auto baseline = threadNames();
+    const auto baseline = threadsById();
 
     for (int round = 0; round < 20; ++round)
     {
@@ -1452,9 +1464,9 @@ TEST_F (Vst3Host, UnloadingTheLastInstanceLeavesNoThreadRunning)
             testsupport::drainMessages();
         }
 
-        std::multiset<std::string> now;
-        pumpMessages ([&] { return (now = threadNames()) == baseline; }, 3000);
-        ASSERT_EQ (now, baseline) << "round " << round << ": threads left running";
+        std::vector<std::string> left;
+        pumpMessages ([&] { return (left = threadsStartedSince (baseline)).empty(); }, 3000);
+        ASSERT_EQ (left, std::vector<std::string>()) << "round " << round << ": threads left running";
     }
 }
 } // namespace
