@@ -8,7 +8,8 @@
 
 namespace
 {
-constexpr int drainIntervalMs = 4;
+constexpr int drainIntervalMs = 4;         // where no wake-up can be watched
+constexpr int backstopIntervalMs = 100;
 
 bool onMessageThread() noexcept
 {
@@ -80,6 +81,10 @@ struct RegistryRelease
 // broadcaster built or wired while a message manager exists, on whatever
 // thread: a plug-in host builds the processor on a thread of its own, while
 // the plug-in's messages may run on another. JUCE deletes it at shutdown.
+//
+// A push wakes the message thread through the queue's eventfd, which JUCE's
+// run loop watches; nothing polls while the queue is empty. A slow timer
+// stays as a backstop for a run loop that does not watch it (a host's).
 class RealtimeDrainTimer : private juce::Timer,
                            private juce::DeletedAtShutdown
 {
@@ -96,14 +101,40 @@ public:
     ~RealtimeDrainTimer() override
     {
         stopTimer();
+#if JUCE_LINUX
+        if (watchedFd >= 0)
+            juce::LinuxEventLoop::unregisterFdCallback (watchedFd);
+#endif
         const std::lock_guard<std::mutex> guard (instanceLock());
         instance = nullptr;
     }
 
 private:
-    RealtimeDrainTimer() { startTimer (drainIntervalMs); }
+    RealtimeDrainTimer()
+    {
+#if JUCE_LINUX
+        watchedFd = ZEKRealtimeMessageQueue::getInstance().getWakeFd();
+        if (watchedFd >= 0)
+            juce::LinuxEventLoop::registerFdCallback (watchedFd, [] (int) { drainOnWake(); });
+#endif
+        startTimer (watchedFd >= 0 ? backstopIntervalMs : drainIntervalMs);
+    }
 
-    void timerCallback() override { ZEKMessageBroadcaster::drainRealtimeQueue(); }
+    static void drainOnWake()
+    {
+        auto& queue = ZEKRealtimeMessageQueue::getInstance();
+        queue.takeWake();
+        ZEKMessageBroadcaster::drainRealtimeQueue();
+        // A bounded drain leaves the rest for the next turn of the loop.
+        if (queue.getNumPending() > 0)
+            queue.wake();
+    }
+
+    void timerCallback() override
+    {
+        if (ZEKRealtimeMessageQueue::getInstance().getNumPending() > 0)
+            ZEKMessageBroadcaster::drainRealtimeQueue();
+    }
 
     static std::mutex& instanceLock()
     {
@@ -112,6 +143,7 @@ private:
     }
 
     static RealtimeDrainTimer* instance;
+    int watchedFd = -1;
 };
 
 RealtimeDrainTimer* RealtimeDrainTimer::instance = nullptr;

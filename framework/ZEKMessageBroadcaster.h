@@ -30,8 +30,9 @@ enum : int
 // queued instead).
 //
 // Real-time route: on a thread carrying a ZEKAudioThreadMarker, queued sends
-// copy the message into a preallocated lock-free queue that a timer drains on
-// the message thread every few milliseconds, in send order. sendMessageData()
+// copy the message into a preallocated lock-free queue that is drained on the
+// message thread, in send order, as soon as the message thread is woken (the
+// first push after a drain wakes it without blocking). sendMessageData()
 // allocates nothing on such a thread (nor for a direct send on any thread).
 //
 // Listener lists are changed only on the message thread. Listeners are
@@ -67,7 +68,7 @@ public:
     int getNumListeners() const noexcept { return messageThreadListeners.size(); }
 
     // Delivers everything waiting on the real-time route (message thread only).
-    // The drain timer calls it; tests call it to flush the route.
+    // The message thread calls it when woken; tests call it to flush the route.
     static void drainRealtimeQueue();
 
     // Real-time entries dropped because the queue was full, since start-up.

@@ -1,5 +1,10 @@
 #include "framework/ZEKRealtimeMessageQueue.h"
 
+#if defined(__linux__)
+ #include <sys/eventfd.h>
+ #include <unistd.h>
+#endif
+
 // A bounded multi-producer queue with a sequence number per cell: a producer
 // claims a slot by advancing enqueuePosition, fills it and then publishes it by
 // storing the cell's sequence; the consumer reads a cell only once published.
@@ -14,6 +19,32 @@ ZEKRealtimeMessageQueue::ZEKRealtimeMessageQueue() noexcept
 {
     for (std::size_t i = 0; i < capacity; ++i)
         cells[i].sequence.store (i, std::memory_order_relaxed);
+#if defined(__linux__)
+    wakeFd = ::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC);
+#endif
+}
+
+void ZEKRealtimeMessageQueue::wake() noexcept
+{
+    // One write per wake: the flag stays set until the consumer takes the
+    // wake, so a burst of pushes costs one non-blocking write, and a write
+    // that finds the counter full (it never is) is simply dropped.
+    if (wakeFd >= 0 && ! wakePending.exchange (true, std::memory_order_acq_rel))
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write (wakeFd, &one, sizeof (one));
+    }
+}
+
+void ZEKRealtimeMessageQueue::takeWake() noexcept
+{
+    if (wakeFd < 0)
+        return;
+    uint64_t count = 0;
+    [[maybe_unused]] const auto got = ::read (wakeFd, &count, sizeof (count));
+    // Acquire: what a push published before it found the flag set is seen
+    // by the pops that follow.
+    wakePending.exchange (false, std::memory_order_acq_rel);
 }
 
 bool ZEKRealtimeMessageQueue::push (const ZEKMessageData& data, uint64_t broadcasterId) noexcept
@@ -46,6 +77,7 @@ bool ZEKRealtimeMessageQueue::push (const ZEKMessageData& data, uint64_t broadca
     cell->entry.data = data;
     cell->entry.broadcasterId = broadcasterId;
     cell->sequence.store (position + 1, std::memory_order_release);
+    wake();
     return true;
 }
 

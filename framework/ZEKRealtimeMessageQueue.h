@@ -35,6 +35,15 @@ public:
     // Entries waiting; exact only while no producer is pushing.
     std::size_t getNumPending() const noexcept;
 
+    // The consumer's wake-up: a file descriptor (an eventfd, -1 where there is
+    // none) that becomes readable when a push finds the queue's consumer not
+    // yet woken. A push writes to it at most once per wake, without blocking;
+    // the consumer calls takeWake() and then pops everything waiting.
+    int getWakeFd() const noexcept { return wakeFd; }
+    void takeWake() noexcept;
+    // Makes the consumer look again (e.g. after a bounded drain left entries).
+    void wake() noexcept;
+
     ZEKRealtimeMessageQueue() noexcept;
     ZEKRealtimeMessageQueue (const ZEKRealtimeMessageQueue&) = delete;
     ZEKRealtimeMessageQueue& operator= (const ZEKRealtimeMessageQueue&) = delete;
@@ -53,4 +62,6 @@ private:
     alignas (64) std::atomic<std::size_t> enqueuePosition { 0 };
     alignas (64) std::atomic<std::size_t> dequeuePosition { 0 };
     alignas (64) std::atomic<uint64_t> dropped { 0 };
+    alignas (64) std::atomic<bool> wakePending { false };
+    int wakeFd = -1;
 };

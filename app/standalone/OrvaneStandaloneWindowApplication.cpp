@@ -19,7 +19,7 @@ extern "C" void noteQuitSignal (int)
     quitSignalled = 1;
 }
 
-class QuitSignalWatcher final : public juce::Timer
+class QuitSignalWatcher final : public DisplayClock::Client
 {
 public:
     QuitSignalWatcher()
@@ -30,10 +30,10 @@ public:
         action.sa_flags = SA_RESTART;
         sigaction (SIGTERM, &action, nullptr);
         sigaction (SIGHUP, &action, nullptr);
-        startTimer (50);
+        startTicking (50);
     }
 
-    void timerCallback() override
+    void displayTick() override
     {
         if (quitSignalled == 0)
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/standalone/PreferencesStore.h"
+#include "framework/DisplayClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -69,7 +70,7 @@ public:
 
 private:
     // Turns SIGTERM and SIGHUP into systemRequestedQuit on the message thread.
-    std::unique_ptr<juce::Timer> quitSignalWatcher;
+    std::unique_ptr<DisplayClock::Client> quitSignalWatcher;
     std::unique_ptr<PreferencesStore> preferences;
     std::unique_ptr<OrvaneMainWindow> mainWindow;
     std::unique_ptr<otherinstance::Listener> otherInstances;

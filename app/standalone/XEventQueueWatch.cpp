@@ -13,12 +13,12 @@
 
 XEventQueueWatch::XEventQueueWatch()
 {
-    startTimer (periodMs);
+    startTicking (periodMs);
 }
 
 XEventQueueWatch::~XEventQueueWatch()
 {
-    stopTimer();
+    stopTicking();
 }
 
 bool XEventQueueWatch::dispatchWaitingEvents()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/DisplayClock.h"
+
 #include <juce_events/juce_events.h>
 
 // JUCE handles X events only when its display connection's socket has data.
@@ -9,11 +11,12 @@
 // a key or an expose then waits there until the next event comes in, often
 // the next pointer move. This timer looks at that queue and at what the
 // connection holds unread (no round trip), and hands anything waiting to
-// JUCE's handler.
-class XEventQueueWatch : private juce::Timer
+// JUCE's handler. It looks at every tick of the display clock, so it wakes
+// nothing of its own.
+class XEventQueueWatch : private DisplayClock::Client
 {
 public:
-    static constexpr int periodMs = 10;
+    static constexpr int periodMs = DisplayClock::periodMs;
 
     XEventQueueWatch();
     ~XEventQueueWatch() override;
@@ -25,7 +28,7 @@ public:
     int getNumRescues() const noexcept { return numRescues; }
 
 private:
-    void timerCallback() override { dispatchWaitingEvents(); }
+    void displayTick() override { dispatchWaitingEvents(); }
 
     int numRescues = 0;
 

@@ -95,7 +95,7 @@ OrvaneToolBar::OrvaneToolBar (ZEKEditorInterface* editorInterface)
 
     // "all" reaches the editor shortly after construction.
     channelBox->setSelectedId (1, juce::sendNotificationAsync);
-    startTimer (meterPeriodMs);
+    startTicking (meterPeriodMs);
 
     if (auto* library = editor->getPresetManager())
         library->addListener (this);
@@ -103,7 +103,7 @@ OrvaneToolBar::OrvaneToolBar (ZEKEditorInterface* editorInterface)
 
 OrvaneToolBar::~OrvaneToolBar()
 {
-    stopTimer();
+    stopTicking();
     // The pop-up's callout listens to the library; its menu window is
     // deleted asynchronously, maybe after the library, so it goes now.
     if (presetMenu != nullptr)
@@ -200,7 +200,7 @@ void OrvaneToolBar::presetManagerChanged (int code, int)
     }
 }
 
-void OrvaneToolBar::timerCallback()
+void OrvaneToolBar::displayTick()
 {
     if (synthesizer == nullptr)
         return;

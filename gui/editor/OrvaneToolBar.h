@@ -6,6 +6,7 @@
 // every 100 ms. It keeps no sound state: commands go to the preset library
 // and the editor, "save as" goes out as an action message.
 
+#include "framework/DisplayClock.h"
 #include "gui/framework/PresetBrowserLnF.h"
 #include "presets/PresetManagerListener.h"
 
@@ -32,7 +33,7 @@ class OrvaneToolBar : public juce::Component,
                       public juce::ComboBox::Listener,
                       public PresetManagerListener,
                       public juce::ActionBroadcaster,
-                      public juce::Timer
+                      public DisplayClock::Client
 {
 public:
     static constexpr int meterPeriodMs = 100;
@@ -44,7 +45,7 @@ public:
     void comboBoxChanged (juce::ComboBox* combo) override;
     void presetManagerChanged (int code, int argument) override;
     // Reads the two published output levels into the meters.
-    void timerCallback() override;
+    void displayTick() override;
 
     void paint (juce::Graphics&) override {}
 

@@ -11,13 +11,9 @@ MeterComponent::MeterComponent()
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::meterBackground_png, BinaryData::meterBackground_pngSize);
-    startTimer (timerPeriodMs);
 }
 
-MeterComponent::~MeterComponent()
-{
-    stopTimer();
-}
+MeterComponent::~MeterComponent() = default;
 
 void MeterComponent::setLevel (float value)
 {
@@ -30,9 +26,12 @@ void MeterComponent::setLevel (float value)
         repaint();
     }
     targetLevel = v;
+    // Ticks only while there is a fall to show.
+    if (level != targetLevel && ! isTicking())
+        startTicking (timerPeriodMs);
 }
 
-void MeterComponent::timerCallback()
+void MeterComponent::displayTick()
 {
     if (holdCounter != 0)
     {
@@ -49,6 +48,8 @@ void MeterComponent::timerCallback()
         level = targetLevel;
         repaint();
     }
+    if (level == targetLevel)
+        stopTicking();
 }
 
 void MeterComponent::paint (juce::Graphics& g)

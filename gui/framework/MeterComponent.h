@@ -2,11 +2,14 @@
 
 // A small horizontal output-level bar: the picture drawn faintly, and lit
 // from the left up to the level. A rise shows at once; a fall is held for
-// four ticks, then decays on the meter's own 50 ms timer.
+// four ticks, then decays at 50 ms ticks of the display clock. A meter at
+// rest does not tick.
+
+#include "framework/DisplayClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MeterComponent : public juce::Component, public juce::Timer
+class MeterComponent : public juce::Component, public DisplayClock::Client
 {
 public:
     MeterComponent();
@@ -14,7 +17,7 @@ public:
 
     void setLevel (float value);
     void paint (juce::Graphics& g) override;
-    void timerCallback() override;
+    void displayTick() override;
 
     juce::Image backgroundImage;
     float level = 0.0f;

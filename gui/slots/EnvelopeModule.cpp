@@ -63,7 +63,7 @@ EnvelopeModule::EnvelopeModule (ZEKEditorInterface* e, int k)
 
 EnvelopeModule::~EnvelopeModule()
 {
-    stopTimer();
+    stopTicking();
     deleteAllChildren();
 }
 
@@ -83,15 +83,15 @@ void EnvelopeModule::setValuePopupParent (bool enabled, juce::Component* parent)
 void EnvelopeModule::moduleEnabledChanged (bool on)
 {
     if (on)
-        startTimer (timerIntervalMs);
+        startTicking (timerIntervalMs);
     else
     {
-        stopTimer();
+        stopTicking();
         envelopeComponent->hideVoiceDots();
     }
 }
 
-void EnvelopeModule::timerCallback()
+void EnvelopeModule::displayTick()
 {
     envelopeComponent->updateVoiceDots();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/DisplayClock.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
 #include <array>
@@ -11,8 +12,9 @@ class OrvaneSlider;
 
 // The envelope panel of a MODULATION slot: the curve editor, the snap
 // slider, four drop zones for the A/D/S/R times and the envelope as a
-// source. While the module is on, a 12 ms timer moves the voice dots.
-class EnvelopeModule : public OrvaneModuleComponent, public juce::Timer
+// source. While the module is on, every display-clock tick moves the voice
+// dots.
+class EnvelopeModule : public OrvaneModuleComponent, public DisplayClock::Client
 {
 public:
     EnvelopeModule (ZEKEditorInterface* owner, int channel);
@@ -21,9 +23,9 @@ public:
     void paint (juce::Graphics&) override {}
     void setValuePopupParent (bool enabled, juce::Component* parent) override;
     void moduleEnabledChanged (bool on) override;
-    void timerCallback() override;
+    void displayTick() override;
 
-    static constexpr int timerIntervalMs = 12;
+    static constexpr int timerIntervalMs = DisplayClock::periodMs;   // every frame
 
     EnvelopeComponent* envelopeComponent = nullptr;
     OrvaneLabel* snapLabel = nullptr;

@@ -95,7 +95,7 @@ OrvaneWavetableLFO::OrvaneWavetableLFO (ZEKEditorInterface* e, int k)
 
 OrvaneWavetableLFO::~OrvaneWavetableLFO()
 {
-    stopTimer();
+    stopTicking();
     deleteAllChildren();
 }
 
@@ -117,9 +117,9 @@ void OrvaneWavetableLFO::setValuePopupParent (bool enabled, juce::Component* par
 void OrvaneWavetableLFO::moduleEnabledChanged (bool on)
 {
     if (on)
-        startTimer (timerIntervalMs);
+        startTicking (timerIntervalMs);
     else
-        stopTimer();
+        stopTicking();
 }
 
 int OrvaneWavetableLFO::markerXFor (float published, int width) noexcept
@@ -130,7 +130,7 @@ int OrvaneWavetableLFO::markerXFor (float published, int width) noexcept
     return juce::jlimit (0, width, (int) ((float) width * p));
 }
 
-void OrvaneWavetableLFO::timerCallback()
+void OrvaneWavetableLFO::displayTick()
 {
     if (synthesizer == nullptr)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/DisplayClock.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
 class ConnectionTarget;
@@ -12,10 +13,10 @@ class OrvaneSynthesizer;
 
 // The wavetable-LFO panel of a MODULATION slot: rate (tempo-syncable) and
 // level knobs, fade-in and delay sliders, the wave-mix drop zone, the
-// sync/retrig pair and the LFO as a source. While the module is on, a 25 ms
-// timer moves the mix display's play-position marker from the synthesizer's
-// lock-free published value.
-class OrvaneWavetableLFO : public OrvaneModuleComponent, public juce::Timer
+// sync/retrig pair and the LFO as a source. While the module is on, the
+// display clock's 25 ms ticks move the mix display's play-position marker
+// from the synthesizer's lock-free published value.
+class OrvaneWavetableLFO : public OrvaneModuleComponent, public DisplayClock::Client
 {
 public:
     OrvaneWavetableLFO (ZEKEditorInterface* owner, int channel);
@@ -24,7 +25,7 @@ public:
     void paint (juce::Graphics&) override {}
     void setValuePopupParent (bool enabled, juce::Component* parent) override;
     void moduleEnabledChanged (bool on) override;
-    void timerCallback() override;
+    void displayTick() override;
 
     // The marker's x in a display `width` wide for a published position
     // (0..255 span one cycle); -1 for a value that is not finite (keep it).

@@ -93,7 +93,7 @@ SeqModulationModule::SeqModulationModule (ZEKEditorInterface* e, int k)
 
 SeqModulationModule::~SeqModulationModule()
 {
-    stopTimer();
+    stopTicking();
     resetButton->removeListener (sequencer);
     randomButton->removeListener (sequencer);
     deleteAllChildren();
@@ -110,13 +110,13 @@ void SeqModulationModule::setValuePopupParent (bool enabled, juce::Component* pa
 void SeqModulationModule::moduleEnabledChanged (bool on)
 {
     if (on)
-        startTimer (timerIntervalMs);
+        startTicking (timerIntervalMs);
     else
-        stopTimer();
+        stopTicking();
     sequencer->stepHighlight->setVisible (on);
 }
 
-void SeqModulationModule::timerCallback()
+void SeqModulationModule::displayTick()
 {
     if (synthesizer == nullptr)
         return;

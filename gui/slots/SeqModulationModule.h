@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/DisplayClock.h"
 #include "gui/slots/OrvaneModuleComponent.h"
 
 class OrvaneDualToggleButton_V2;
@@ -11,10 +12,10 @@ class ZEKNoteToggleButton;
 class ZEKRandomButton;
 class ZEKResetButton;
 
-// The step-sequencer panel of a MODULATION slot. While the module is on, a
-// 25 ms timer moves the playing-step highlight from the synthesizer's
-// lock-free published value.
-class SeqModulationModule : public OrvaneModuleComponent, public juce::Timer
+// The step-sequencer panel of a MODULATION slot. While the module is on, the
+// display clock's 25 ms ticks move the playing-step highlight from the
+// synthesizer's lock-free published value.
+class SeqModulationModule : public OrvaneModuleComponent, public DisplayClock::Client
 {
 public:
     SeqModulationModule (ZEKEditorInterface* owner, int channel);
@@ -23,7 +24,7 @@ public:
     void paint (juce::Graphics&) override {}
     void setValuePopupParent (bool enabled, juce::Component* parent) override;
     void moduleEnabledChanged (bool on) override;
-    void timerCallback() override;
+    void displayTick() override;
 
     static constexpr int timerIntervalMs = 25;
 

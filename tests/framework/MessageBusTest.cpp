@@ -13,6 +13,9 @@
 #include <memory>
 #include <thread>
 
+#include <poll.h>
+#include <unistd.h>
+
 namespace message_bus_test
 {
 using testsupport::RecordingListener;
@@ -604,6 +607,52 @@ TEST (BusRealtime, TimerDrainsWithoutHelp)
         w.broadcaster.sendMessageData ({ ZEKMessageType::msgProgramChange, 5 }, SendMode::queued);
     }
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return w.queued.count() == 1; }, 1000));
+}
+
+// The message thread sleeps until a push wakes it: the first push after it
+// looked writes one wake-up, the pushes after that none, and a look re-arms.
+TEST (BusRealtime, PushesWakeTheMessageThreadOnceUntilItLooks)
+{
+    Wired w;
+    auto& queue = ZEKRealtimeMessageQueue::getInstance();
+    ZEKMessageBroadcaster::drainRealtimeQueue();
+    queue.takeWake();
+    const int fd = queue.getWakeFd();
+    ASSERT_GE (fd, 0);
+    const auto readable = [fd]
+    {
+        pollfd p { fd, POLLIN, 0 };
+        return ::poll (&p, 1, 0) == 1;
+    };
+    const auto pushFromAudio = [&w] (int count)
+    {
+        ZEKAudioThreadMarker marker;
+        testsupport::ScopedAllocationCount counter;
+        for (int i = 0; i < count; ++i)
+            w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn, i }, SendMode::queued);
+        return counter.count();
+    };
+    EXPECT_FALSE (readable());
+
+    EXPECT_EQ (pushFromAudio (3), 0u);
+    ASSERT_TRUE (readable());
+    uint64_t writes = 0;
+    ASSERT_EQ (::read (fd, &writes, sizeof (writes)), (ssize_t) sizeof (writes));
+    EXPECT_EQ (writes, 1u) << "one wake-up for the three pushes";
+
+    // Not looked yet: more pushes write nothing more.
+    EXPECT_EQ (pushFromAudio (2), 0u);
+    EXPECT_FALSE (readable());
+
+    queue.takeWake();
+    ZEKMessageBroadcaster::drainRealtimeQueue();
+    EXPECT_EQ (w.queued.count(), 5u);
+
+    // After the look the next push wakes again.
+    EXPECT_EQ (pushFromAudio (1), 0u);
+    EXPECT_TRUE (readable());
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return w.queued.count() == 6; }, 1000));
+    EXPECT_FALSE (readable());
 }
 
 TEST (BusRealtime, MarkersNest)

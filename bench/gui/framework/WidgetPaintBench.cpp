@@ -112,7 +112,6 @@ BENCHMARK (BM_PaintTextArrowButtonLayout3)->Unit (benchmark::kMicrosecond);
 void BM_PaintMeter (benchmark::State& state)
 {
     MeterComponent meter;
-    meter.stopTimer();
     meter.setBounds (0, 0, 40, 12);
     meter.setLevel (0.6f);
     paintRepeatedly (state, meter);
@@ -160,7 +159,6 @@ void BM_PaintWidgetPanels (benchmark::State& state)
     for (int i = 0; i < 2; ++i)
     {
         auto* m = new MeterComponent();
-        m->stopTimer();
         m->setLevel (0.5f);
         add (m, { 10 + i * 50, 350, 40, 12 });
     }

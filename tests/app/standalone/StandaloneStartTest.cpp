@@ -323,7 +323,7 @@ TEST (XEventQueueWatchTest, AnEventReadByAnotherCallIsHandedOn)
     EXPECT_FALSE (watch.dispatchWaitingEvents());
     EXPECT_EQ (watch.getNumRescues(), 1);
 
-    // Its timer does the same while messages are dispatched.
+    // The display clock's ticks do the same while messages are dispatched.
     pressReadByAnotherCall (target);
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return target.presses == 2; }, 1000));
     target.removeFromDesktop();

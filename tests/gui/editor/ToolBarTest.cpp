@@ -211,11 +211,11 @@ TEST_F (ToolBar, MidiLearnSwitchesLearningAndItsTextColour)
 
 TEST_F (ToolBar, TheMetersShowThePublishedLevelsAfterOneTick)
 {
-    EXPECT_TRUE (toolbar().isTimerRunning());
-    EXPECT_EQ (toolbar().getTimerInterval(), 100);
+    EXPECT_TRUE (toolbar().isTicking());
+    EXPECT_EQ (toolbar().getTickPeriodMs(), 100);
 
     // Silence publishes a level below zero: the meters stay empty.
-    toolbar().timerCallback();
+    toolbar().displayTick();
     EXPECT_FLOAT_EQ (toolbar().getLeftMeter().level, 0.0f);
 
     // The blank sound plays a saw through the open filter.
@@ -230,7 +230,7 @@ TEST_F (ToolBar, TheMetersShowThePublishedLevelsAfterOneTick)
     float left = 0.0f, right = 0.0f;
     processor().getSynthesizerObject()->getLevelMeters (&left, &right);
     ASSERT_GT (left, 0.0f);
-    toolbar().timerCallback();
+    toolbar().displayTick();
     EXPECT_FLOAT_EQ (toolbar().getLeftMeter().level, juce::jlimit (0.0f, 1.0f, left));
     EXPECT_FLOAT_EQ (toolbar().getRightMeter().level, juce::jlimit (0.0f, 1.0f, right));
     processor().releaseResources();

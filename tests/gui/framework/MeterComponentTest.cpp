@@ -5,13 +5,13 @@ namespace meter_component_test
 {
 namespace
 {
-// Drives the meter's timer by hand.
+// Drives the meter's display-clock ticks by hand.
 struct Ticks
 {
     static int run (MeterComponent& m, int n)
     {
         for (int i = 0; i < n; ++i)
-            m.timerCallback();
+            m.displayTick();
         return n;
     }
 };
@@ -19,34 +19,31 @@ struct Ticks
 TEST (MeterComponent, AFallIsHeldFourTicksThenDecays)
 {
     MeterComponent meter;
-    meter.stopTimer();
-    meter.setLevel (0.8f);
+        meter.setLevel (0.8f);
     meter.setLevel (0.2f);
     Ticks::run (meter, 4);
     EXPECT_EQ (meter.level, 0.8f);
-    meter.timerCallback();
+    meter.displayTick();
     EXPECT_NEAR (meter.level, 0.2f + 0.6f * 0.707f, 1.0e-5);
 }
 
 TEST (MeterComponent, FromFullScaleToSilenceTakesFourHoldsThirteenDecaysAndASnap)
 {
     MeterComponent meter;
-    meter.stopTimer();
-    meter.setLevel (1.0f);
+        meter.setLevel (1.0f);
     meter.setLevel (0.0f);
     Ticks::run (meter, 4);
     EXPECT_EQ (meter.level, 1.0f);
     Ticks::run (meter, 13);
     EXPECT_GT (meter.level, 0.01f);
-    meter.timerCallback();
+    meter.displayTick();
     EXPECT_EQ (meter.level, 0.0f);
 }
 
 TEST (MeterComponent, ANewPeakDuringTheDecayRestartsTheHold)
 {
     MeterComponent meter;
-    meter.stopTimer();
-    meter.setLevel (0.8f);
+        meter.setLevel (0.8f);
     meter.setLevel (0.0f);
     Ticks::run (meter, 6);
     meter.setLevel (0.9f);
@@ -58,8 +55,7 @@ TEST (MeterComponent, ANewPeakDuringTheDecayRestartsTheHold)
 TEST (MeterComponent, OutsideLevelsAreClampedAndNaNIsSilence)
 {
     MeterComponent meter;
-    meter.stopTimer();
-    meter.setLevel (1.5f);
+        meter.setLevel (1.5f);
     EXPECT_EQ (meter.level, 1.0f);
     meter.setLevel (-0.3f);
     EXPECT_EQ (meter.targetLevel, 0.0f);
@@ -71,8 +67,7 @@ TEST (MeterComponent, OutsideLevelsAreClampedAndNaNIsSilence)
 TEST (MeterComponent, HalfLightsTheFirstTwentyColumns)
 {
     MeterComponent meter;
-    meter.stopTimer();
-    meter.setSize (40, 12);
+        meter.setSize (40, 12);
     meter.setLevel (0.5f);
     const auto image = guitest::snapshot (meter);
     const auto& bg = meter.backgroundImage;
@@ -95,8 +90,7 @@ TEST (MeterComponent, RepaintsOnlyWhenTheLevelChanges)
         int paints = 0;
     };
     Counted meter;
-    meter.stopTimer();
-    meter.setSize (40, 12);
+        meter.setSize (40, 12);
     guitest::DesktopHost host (meter);
     guitest::waitForExposePaints (meter.paints);
     const int start = meter.paints;
@@ -104,7 +98,7 @@ TEST (MeterComponent, RepaintsOnlyWhenTheLevelChanges)
     meter.setLevel (0.0f);
     meter.setLevel (-0.3f);
     for (int i = 0; i < 20; ++i)
-        meter.timerCallback();
+        meter.displayTick();
     // A fixed wait: nothing may repaint.
     testsupport::pumpFor (40);
     EXPECT_EQ (meter.paints, start);

@@ -228,14 +228,14 @@ TEST_F (EnvelopePanel, LayoutAndPopupSides)
 TEST_F (EnvelopePanel, TimerRunsOnlyWhileTheModuleIsOnAndShown)
 {
     build();
-    EXPECT_TRUE (panel().isTimerRunning());
+    EXPECT_TRUE (panel().isTicking());
     real.library().setSlotState (11, false);
-    EXPECT_FALSE (panel().isTimerRunning());
+    EXPECT_FALSE (panel().isTicking());
     real.library().setSlotState (11, true);
-    EXPECT_TRUE (panel().isTimerRunning());
+    EXPECT_TRUE (panel().isTicking());
     real.library().setSlotKind (11, 2);
-    EXPECT_FALSE (panel().isTimerRunning());
-    EXPECT_TRUE (dynamic_cast<juce::Timer*> (slot->panels[2])->isTimerRunning());
+    EXPECT_FALSE (panel().isTicking());
+    EXPECT_TRUE (dynamic_cast<DisplayClock::Client*> (slot->panels[2])->isTicking());
 }
 
 TEST_F (EnvelopePanel, VoiceDotsStayHiddenWithoutSoundingVoices)
@@ -282,7 +282,7 @@ TEST_F (EnvelopePanel, AVoiceInItsSustainShowsItsDotAtTheDecayHandle)
     real.library().setSlotState (11, false);
     for (auto* dot : curve().voiceDots)
         EXPECT_FALSE (dot->isVisible());
-    EXPECT_FALSE (panel().isTimerRunning());
+    EXPECT_FALSE (panel().isTicking());
 }
 TEST_F (EnvelopePanel, LearnOverlaysSitOverTheHandlesAndASnapControllerLeavesThem)
 {

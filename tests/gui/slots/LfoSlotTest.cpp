@@ -96,12 +96,12 @@ TEST_F (LfoPanel, MarkerMapping)
 TEST_F (LfoPanel, TimerRunsOnlyWhileOn)
 {
     build (0);
-    EXPECT_TRUE (lfo().isTimerRunning());
+    EXPECT_TRUE (lfo().isTicking());
     real.library().setSlotState (11, false);
-    EXPECT_FALSE (lfo().isTimerRunning());
+    EXPECT_FALSE (lfo().isTicking());
     real.library().setSlotState (11, true);
     real.library().setSlotKind (11, 0);
-    EXPECT_FALSE (lfo().isTimerRunning());
+    EXPECT_FALSE (lfo().isTicking());
 }
 } // namespace
 } // namespace lfo_slot_test

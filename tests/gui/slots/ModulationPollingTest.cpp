@@ -42,8 +42,8 @@ TEST_F (ModulationPolling, PanelsPollingBesideTheRenderCostNoSlice)
     for (int k = 0; k < 5; ++k)
     {
         auto* shown = slots[(size_t) k]->getShownPanel();
-        ASSERT_NE (dynamic_cast<juce::Timer*> (shown), nullptr);
-        EXPECT_TRUE (dynamic_cast<juce::Timer*> (shown)->isTimerRunning()) << k;
+        ASSERT_NE (dynamic_cast<DisplayClock::Client*> (shown), nullptr);
+        EXPECT_TRUE (dynamic_cast<DisplayClock::Client*> (shown)->isTicking()) << k;
     }
 
     // Held notes, then a render thread for the duration of the polling.

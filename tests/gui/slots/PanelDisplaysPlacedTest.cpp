@@ -166,10 +166,10 @@ TEST_P (PlacedDisplays, LfoWaveSelectorFollowsTheSourceFadesFirstAndTakesTheBubb
     EXPECT_TRUE (selector->fader->showValuePopup);
     EXPECT_EQ (selector->fader->valuePopupParent, &bubbles);
 
-    // The timer hands its marker to the mix display.
+    // A tick hands its marker to the mix display.
     ASSERT_NE (selector->mixDisplay, nullptr);
     selector->mixDisplay->markerX = 7;
-    panel.timerCallback();
+    panel.displayTick();
     EXPECT_EQ (selector->mixDisplay->markerX, panel.markerX);
     EXPECT_GE (panel.markerX, 0);
     EXPECT_LE (panel.markerX, selector->mixDisplay->getWidth());

@@ -74,12 +74,12 @@ protected:
             real->processBlock (buffer, none);
     }
 
-    // One poll of each display, as their timers do.
+    // One poll of each display, as their clock ticks do.
     void poll()
     {
         envelope().updateVoiceDots();
-        sequencerPanel().timerCallback();
-        lfo().timerCallback();
+        sequencerPanel().displayTick();
+        lfo().displayTick();
     }
 
     int visibleDots()
@@ -145,7 +145,7 @@ TEST_F (PublishedValues, ValuesNoRenderMakesLeaveTheDisplaysAsTheyWere)
     {
         const auto highlight = sequencerPanel().sequencer->stepHighlight->getBounds();
         PublishedValuesProbe::put (synth(), 17 + sequencerSlot, 1, odd);
-        sequencerPanel().timerCallback();
+        sequencerPanel().displayTick();
         EXPECT_EQ (sequencerPanel().sequencer->stepHighlight->getBounds(), highlight) << odd;
     }
 }
@@ -164,8 +164,8 @@ TEST_F (PublishedValues, TheLfoMarkerMovesWhileANoteRenders)
     std::vector<float> phases;
     for (int tick = 0; tick < 40; ++tick)
     {
-        render (17);   // about 25 ms at 44.1 kHz, the panel's timer period
-        lfo().timerCallback();
+        render (17);   // about 25 ms at 44.1 kHz, the panel's tick period
+        lfo().displayTick();
         markers.push_back (lfoMarker());
         phases.push_back (publishedLfoPhase());
         EXPECT_EQ (markers.back(), OrvaneWavetableLFO::markerXFor (phases.back(), width)) << tick;

@@ -283,10 +283,10 @@ TEST_F (SequencerPanel, LayoutSidesAndLoop)
 TEST_F (SequencerPanel, TimerAndHighlightFollowTheModule)
 {
     build();
-    EXPECT_TRUE (panel().isTimerRunning());
+    EXPECT_TRUE (panel().isTicking());
     EXPECT_TRUE (seq().stepHighlight->isVisible());
     real.library().setSlotState (11, false);
-    EXPECT_FALSE (panel().isTimerRunning());
+    EXPECT_FALSE (panel().isTicking());
     EXPECT_FALSE (seq().stepHighlight->isVisible());
 }
 TEST_F (SequencerPanel, SixteenLearnOverlaysWithSmallNumbers)

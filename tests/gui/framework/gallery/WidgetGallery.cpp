@@ -96,7 +96,6 @@ std::unique_ptr<FamilyPanel> makeBoxesBracketAndMeter (GalleryEditor& editor)
     loop.moduleEnabled = true;
 
     auto& meter = panel->add (std::make_unique<MeterComponent>(), { 220, 45, 40, 12 });
-    meter.stopTimer();
     meter.setLevel (0.6f);
     return panel;
 }

@@ -1,0 +1,133 @@
+// An editor nobody touches: its periodic work rides the one display clock,
+// parts with nothing to show do not tick, and nothing asks to be repainted.
+// Counted over a fixed span of pumped messages: the clock's ticks, the wakes
+// of JUCE's timer thread (one or two per timer firing, whoever's timer it
+// is) against those of an empty window, and the repaint passes over the
+// editor.
+
+#include "framework/DisplayClock.h"
+#include "gui/editor/OrvaneMainPanel.h"
+#include "gui/editor/OrvaneToolBar.h"
+#include "gui/framework/MeterComponent.h"
+#include "tests/gui/editor/ProductEditorFixture.h"
+#include "tests/support/MessageManagerFixture.h"
+
+#include <gtest/gtest.h>
+
+
+namespace idle_editor_test
+{
+namespace
+{
+constexpr int spanMs = 2000;
+
+// Voluntary context switches of JUCE's timer thread so far: it sleeps until
+// the next timer is due, so each firing of any timer is one more.
+long timerThreadWakes()
+{
+    long total = -1;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (task.getChildFile ("comm").loadFileAsString().trim() != "JUCE Timer")
+            continue;
+        juce::StringArray lines;
+        task.getChildFile ("status").readLines (lines);
+        for (const auto& line : lines)
+            if (line.startsWith ("voluntary_ctxt_switches:"))
+                total = line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    }
+    return total;
+}
+
+// The timer thread's wakes over a span and the refreshes of a window's
+// display in it (JUCE's own per-window timer, which drives its repaints).
+struct Span
+{
+    long wakes = 0;
+    int refreshes = 0;
+};
+
+Span measure (juce::Component& window)
+{
+    int refreshes = 0;
+    juce::VBlankAttachment refresh (&window, [&refreshes] { ++refreshes; });
+    const auto before = timerThreadWakes();
+    testsupport::pumpFor (spanMs);
+    return { timerThreadWakes() - before, refreshes };
+}
+
+// An empty window of the editor's size: what one timer firing costs in wakes
+// on this machine now.
+double wakesPerFiring()
+{
+    juce::Component empty;
+    empty.setBounds (0, 0, 1069, 682);
+    empty.addToDesktop (0);
+    empty.setVisible (true);
+    testsupport::pumpFor (300);
+    const auto span = measure (empty);
+    empty.removeFromDesktop();
+    return span.refreshes > 0 ? (double) span.wakes / span.refreshes : 0.0;
+}
+
+// Lies over the whole editor: painted in every repaint pass that touches it.
+struct PaintCounter : juce::Component
+{
+    PaintCounter()
+    {
+        setInterceptsMouseClicks (false, false);
+        setOpaque (false);
+    }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+class IdleEditor : public editortest::ProductEditorFixture
+{
+};
+
+TEST_F (IdleEditor, WakesOnlyForTheDisplayClockAndRepaintsNothing)
+{
+    const auto perFiring = wakesPerFiring();
+    ASSERT_GT (perFiring, 0.0) << "no JUCE timer thread, or no display refresh";
+
+    start();
+    show();
+    PaintCounter counter;
+    editor().addAndMakeVisible (counter);
+    counter.setBounds (editor().getLocalBounds());
+    // Past the start: the first paints, the deferred OpenGL decision.
+    testsupport::pumpFor (1800);
+
+    const juce::SharedResourcePointer<DisplayClock> clock;
+    const auto ticksBefore = DisplayClock::getNumTicks();
+    counter.paints = 0;
+
+    const auto span = measure (editor());
+    const auto ticks = (long) (DisplayClock::getNumTicks() - ticksBefore);
+
+    // The clock runs at its rate and no faster: the output levels are read
+    // and MOD1's envelope looks for playing voices.
+    EXPECT_GT (ticks, 0);
+    EXPECT_LE (ticks, spanMs / DisplayClock::periodMs + 5);
+    // The meters at rest and the switched-off panels do not tick.
+    EXPECT_LE (clock->getNumTickingClients(), 2);
+    EXPECT_FALSE (mainPanel().getToolBar().getLeftMeter().isTicking());
+    EXPECT_FALSE (mainPanel().getToolBar().getRightMeter().isTicking());
+
+    // Timer firings in the span, from the wakes: allowed are the display's
+    // refreshes, the clock's ticks, the real-time route's slow backstop and
+    // JUCE's pointer watch for the focus rule (100 ms each), with a quarter
+    // to spare. One part back on a timer of its own at a few milliseconds
+    // is hundreds more.
+    const auto firings = (double) span.wakes / perFiring;
+    EXPECT_LE (firings, 1.25 * (span.refreshes + ticks + 2 * (spanMs / 100)) + 20)
+        << span.wakes << " wakes, " << perFiring << " per firing, " << span.refreshes << " refreshes, "
+        << ticks << " clock ticks";
+
+    // Nothing changes on the screen, so nothing is painted.
+    EXPECT_EQ (counter.paints, 0);
+    editor().removeChildComponent (&counter);
+}
+} // namespace
+} // namespace idle_editor_test
