@@ -4,6 +4,7 @@
 #include "dsp/AnalogOscillator.h"
 #include "dsp/Filters.h"
 #include "dsp/KeyboardFollow.h"
+#include "dsp/Routing.h"
 #include "dsp/VPSOscillator.h"
 #include "dsp/WavetableOscillator.h"
 
@@ -27,5 +28,7 @@ ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
         return &AdsrEnvelope::processGroup;
     if (dynamic_cast<const KeyboardFollow*> (module) != nullptr)
         return &KeyboardFollow::processGroup;
+    if (dynamic_cast<const Mixer*> (module) != nullptr)
+        return &Mixer::processGroup;
     return nullptr;
 }

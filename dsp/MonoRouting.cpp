@@ -1,6 +1,7 @@
 #include "dsp/Routing.h"
 
 #include "dsp/InputSums.h"
+#include "dsp/ModuleGroups.h"
 #include "dsp/VoiceLanes.h"
 
 #include "framework/ConnectionManager.h"
@@ -68,6 +69,45 @@ void Mixer::process()
     }
 
     voicelanes::mixSources (gains, sources, numSources, out, n);
+}
+
+void Mixer::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    static_assert (numSources == voicelanes::mixerSources && moduleGroupSize <= voicelanes::maxLanes,
+                   "a group must fit the lanes");
+    count = count < moduleGroupSize ? count : moduleGroupSize;
+
+    voicelanes::MixerLanes lanes;
+    float scratch[moduleGroupSize][numSources][maxBlockLength];
+    Mixer* members[moduleGroupSize];
+    int32_t size = 0;
+    int32_t n = -1;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& m = *static_cast<Mixer*> (modules[k]);
+        const int32_t length = renderLength (m.blockLength);
+        if (n >= 0 && length != n)
+        {
+            m.process();   // a block of another length renders alone
+            continue;
+        }
+        n = length;
+        const int32_t lane = size++;
+        members[lane] = &m;
+        for (int32_t s = 0; s < numSources; ++s)
+        {
+            lanes.sources[lane][s] = inputsums::audio (m, m.inputs[s], scratch[lane][s], n);
+            lanes.modulation[s][lane] = inputsums::control (m, m.inputs[numSources + s]);
+            lanes.level[s][lane] = readValue (m.config, s);
+            lanes.gain[s][lane] = m.gains[s];
+        }
+        lanes.out[lane] = m.out;
+    }
+
+    voicelanes::runMixers (lanes, size, n);
+    for (int32_t lane = 0; lane < size; ++lane)
+        for (int32_t s = 0; s < numSources; ++s)
+            members[lane]->gains[s] = lanes.gain[s][lane];
 }
 
 //==============================================================================

@@ -87,6 +87,8 @@ public:
     void setInput (int32_t port, ConnectionEntry* entry) override;
     void setActive (int32_t state) override;
     void process() override;
+    // The mixers of several voices in one kernel call (ModuleGroupProcess).
+    static void processGroup (ModuleBase* const* modules, int32_t count);
 
     // The smoothed gain of a source (0 for an index outside 0..5).
     double getGain (int32_t source) const noexcept;

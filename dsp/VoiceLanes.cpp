@@ -409,6 +409,35 @@ void RunGlides (GlideLanes& g, int32_t count)
             hn::StoreU (lanemaths::HWY_NAMESPACE::ToFinite (glide), df, g.glide[m] + k);
         }
 }
+
+void RunMixers (MixerLanes& m, int32_t count, int32_t n)
+{
+    const D d;
+    const DF df;
+    const size_t w = hn::Lanes (d);
+    const V one = hn::Set (d, 1.0);
+    const V tenth = hn::Set (d, 0.1);
+    for (size_t k = 0; k < static_cast<size_t> (count); k += w)
+        for (int32_t s = 0; s < mixerSources; ++s)
+        {
+            VF modulation = hn::LoadU (df, m.modulation[s] + k);
+            modulation = hn::IfThenElseZero (hn::IsFinite (modulation), modulation);
+            const V target = hn::Mul (Widen (hn::LoadU (df, m.level[s] + k)), hn::Add (one, Widen (modulation)));
+            V gain = hn::LoadU (d, m.gain[s] + k);
+            gain = hn::IfThenElse (hn::IsFinite (gain), gain, hn::Set (d, s == 0 ? 1.0 : 0.5));
+            hn::StoreU (hn::Sub (gain, hn::Mul (tenth, hn::Sub (gain, target))), d, m.gain[s] + k);
+        }
+
+    if (n < 1)
+        return;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        double gains[mixerSources];
+        for (int32_t s = 0; s < mixerSources; ++s)
+            gains[s] = m.gain[s][k];
+        MixSources (gains, m.sources[k], mixerSources, m.out[k], n);
+    }
+}
 } // namespace HWY_NAMESPACE
 } // namespace voicelanes
 HWY_AFTER_NAMESPACE();
@@ -422,6 +451,7 @@ HWY_EXPORT (RampGain);
 HWY_EXPORT (RunFeedbackLine);
 HWY_EXPORT (RunEnvelopes);
 HWY_EXPORT (RunGlides);
+HWY_EXPORT (RunMixers);
 
 void runEnvelopes (EnvelopeLanes& lanes, int32_t count) noexcept
 {
@@ -433,6 +463,12 @@ void runGlides (GlideLanes& lanes, int32_t count) noexcept
 {
     if (count > 0)
         HWY_DYNAMIC_DISPATCH (RunGlides) (lanes, count < maxLanes ? count : maxLanes);
+}
+
+void runMixers (MixerLanes& lanes, int32_t count, int32_t n) noexcept
+{
+    if (count > 0)
+        HWY_DYNAMIC_DISPATCH (RunMixers) (lanes, count < maxLanes ? count : maxLanes, n);
 }
 
 void sumAudioInput (const LiveConnection* connections, int32_t count, float* out, int32_t n) noexcept

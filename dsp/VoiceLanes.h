@@ -63,4 +63,23 @@ struct alignas (64) GlideLanes
 };
 
 void runGlides (GlideLanes& lanes, int32_t count) noexcept;
+
+// The mixers of up to eight voices (Mixer::process) after their inputs are
+// summed: lane k of every field one voice's. Each gain moves a tenth of the
+// way to level x (1 + modulation) in double (a gain that is not finite starts
+// again from its reset value), then out[k][i] = toFiniteFloat (gain[0][k]
+// sources[k][0][i] + ... + gain[5][k] sources[k][5][i]) for i < n, added left
+// to right; nothing is written when n is 0.
+inline constexpr int32_t mixerSources = 6;
+
+struct alignas (64) MixerLanes
+{
+    double gain[mixerSources][maxLanes] {};
+    float level[mixerSources][maxLanes] {};        // finite
+    float modulation[mixerSources][maxLanes] {};   // as summed
+    const float* sources[maxLanes][mixerSources] {};
+    float* out[maxLanes] {};
+};
+
+void runMixers (MixerLanes& lanes, int32_t count, int32_t n) noexcept;
 } // namespace voicelanes

@@ -1,0 +1,93 @@
+// The group renderers of the note voice's plain modules (the mixer) through the lane-kernel contract: regrouped every block,
+// with NaN, infinities and huge values at their inputs and the robustness
+// kit's extreme settings, each voice gets the bits of its own process().
+
+#include "dsp/ModuleGroups.h"
+#include "framework/ModuleNames.h"
+#include "tests/dsp/LaneKernelContract.h"
+#include "tests/dsp/kit/ModuleHarness.h"
+#include "tests/dsp/kit/Robustness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+namespace voice_module_lanes_test
+{
+using namespace dspkit;
+using namespace lanecontract;   // the typed suite's names, for its instantiations
+
+namespace
+{
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+// A sine per voice and input, with a hostile value now and then on the
+// voices that get them.
+float voiceSignal (int32_t voice, int32_t input, int64_t sample)
+{
+    const float hostile[] = { nan, inf, -inf, 1.0e10f, 3.0e38f };
+    if ((voice == 2 || voice == 6) && (sample / 32) % 7 == input % 7)
+        return hostile[static_cast<size_t> ((sample / 32 + voice) % 5)];
+    return static_cast<float> (0.8 * std::sin (0.002 * static_cast<double> (sample) * (1 + voice + input) + voice));
+}
+
+// One value per block: mostly small, now and then hostile.
+float voiceControl (int32_t voice, int32_t input, int64_t block)
+{
+    const float values[] = { 0.0f, 0.5f, -0.9f, 2.0f, nan, -3.0f, inf, 1.0e30f, -inf, 0.25f, -1.0f };
+    const auto pick = static_cast<size_t> (block * 3 + voice + input);
+    return voice % 3 == 1 ? values[pick % 4] : values[pick % std::size (values)];
+}
+
+//==============================================================================
+// Six sources with their own levels and modulations; voice 7 renders shorter
+// blocks (it leaves the shared loop), voice 5 has two connections on a source
+// and one whose source is off, voice 3 leaves a source unconnected.
+struct MixerKernel
+{
+    static constexpr const char* name = "Mixer";
+    static constexpr int32_t moduleType = ModuleType::Mixer;
+    static constexpr Regrouping regrouping { 21u, 50, 17, 4 };   // voice 4 starts again from its reset gains
+    static constexpr int32_t soundingVoices = 8;
+
+    static std::unique_ptr<ModuleHarness> makeVoice (int32_t voice, const RobustnessSetting* setting)
+    {
+        auto h = std::make_unique<ModuleHarness> (ModuleType::Mixer, 96000.0);
+        h->setDefaults();
+        if (voice == 7)
+            h->setBlockLength (32);
+        if (setting != nullptr)
+        {
+            applySetting (*h, *setting);
+        }
+        else
+        {
+            for (int32_t s = 0; s < 6; ++s)
+                h->setValue (s, 0.1f * static_cast<float> ((voice + s) % 9) - (s == 4 ? 0.3f : 0.0f));
+        }
+        h->applyConfig();
+        h->activate();
+        for (int32_t s = 0; s < 6; ++s)
+        {
+            if (voice == 3 && s == 2)
+                continue;
+            h->connectAudio (s, 0.5f + 0.25f * static_cast<float> (s)).play ([voice, s] (int64_t i) { return voiceSignal (voice, s, i); });
+            h->connectControl (6 + s).playPerBlock ([voice, s] (int64_t b) { return voiceControl (voice, s, b); });
+        }
+        if (voice == 5)
+        {
+            h->connectAudio (1, -0.75f).play ([] (int64_t i) { return voiceSignal (1, 9, i); });
+            h->connect (3, { true, 1.0f, 0, 0 }).hold (0.5f);
+        }
+        return h;
+    }
+};
+} // namespace
+
+using VoiceModuleKernels = ::testing::Types<MixerKernel>;
+INSTANTIATE_TYPED_TEST_SUITE_P (VoiceModuleLanes, LaneKernelContract, VoiceModuleKernels, KernelName);
+} // namespace voice_module_lanes_test
