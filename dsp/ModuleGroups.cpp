@@ -30,5 +30,7 @@ ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
         return &KeyboardFollow::processGroup;
     if (dynamic_cast<const Mixer*> (module) != nullptr)
         return &Mixer::processGroup;
+    if (dynamic_cast<const Vca*> (module) != nullptr)
+        return &Vca::processGroup;
     return nullptr;
 }

@@ -438,6 +438,37 @@ void RunMixers (MixerLanes& m, int32_t count, int32_t n)
         MixSources (gains, m.sources[k], mixerSources, m.out[k], n);
     }
 }
+
+void RunVcas (VcaLanes& v, double maxGain, int32_t count, int32_t n)
+{
+    const D d;
+    const DF df;
+    const size_t w = hn::Lanes (d);
+    const V zero = hn::Zero (d);
+    const V top = hn::Set (d, maxGain);
+    const V length = hn::Set (d, static_cast<double> (n));
+    HWY_ALIGN double start[maxLanes];
+    HWY_ALIGN double step[maxLanes];
+    for (size_t k = 0; k < static_cast<size_t> (count); k += w)
+    {
+        V gain = Widen (hn::LoadU (df, v.level + k));
+        const auto enveloped = hn::Gt (Widen (hn::LoadU (df, v.enveloped + k)), zero);
+        gain = hn::IfThenElse (enveloped, hn::Mul (gain, Widen (hn::LoadU (df, v.envelopes + k))), gain);
+        gain = hn::IfThenZeroElse (hn::IsNaN (gain), gain);
+        gain = hn::IfThenElse (hn::Lt (gain, zero), zero, hn::IfThenElse (hn::Gt (gain, top), top, gain));
+
+        V previous = hn::LoadU (d, v.previousGain + k);
+        previous = hn::IfThenElseZero (hn::IsFinite (previous), previous);
+        hn::StoreU (previous, d, start + k);
+        hn::StoreU (n > 0 ? hn::Div (hn::Sub (gain, previous), length) : zero, d, step + k);
+        hn::StoreU (gain, d, v.previousGain + k);
+    }
+
+    if (n < 1)
+        return;
+    for (int32_t k = 0; k < count; ++k)
+        RampGain (v.in[k], start[k], step[k], v.out[k], n);
+}
 } // namespace HWY_NAMESPACE
 } // namespace voicelanes
 HWY_AFTER_NAMESPACE();
@@ -452,6 +483,7 @@ HWY_EXPORT (RunFeedbackLine);
 HWY_EXPORT (RunEnvelopes);
 HWY_EXPORT (RunGlides);
 HWY_EXPORT (RunMixers);
+HWY_EXPORT (RunVcas);
 
 void runEnvelopes (EnvelopeLanes& lanes, int32_t count) noexcept
 {
@@ -469,6 +501,12 @@ void runMixers (MixerLanes& lanes, int32_t count, int32_t n) noexcept
 {
     if (count > 0)
         HWY_DYNAMIC_DISPATCH (RunMixers) (lanes, count < maxLanes ? count : maxLanes, n);
+}
+
+void runVcas (VcaLanes& lanes, double maxGain, int32_t count, int32_t n) noexcept
+{
+    if (count > 0)
+        HWY_DYNAMIC_DISPATCH (RunVcas) (lanes, maxGain, count < maxLanes ? count : maxLanes, n);
 }
 
 void sumAudioInput (const LiveConnection* connections, int32_t count, float* out, int32_t n) noexcept

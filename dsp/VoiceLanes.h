@@ -82,4 +82,21 @@ struct alignas (64) MixerLanes
 };
 
 void runMixers (MixerLanes& lanes, int32_t count, int32_t n) noexcept;
+
+// The VCAs of up to eight voices (Vca::process) after their inputs are
+// summed: gain = level, times the envelopes' sum where envelopes feed the
+// level, in double, limited to 0..maxGain (NaN as 0); out[k][i] =
+// toFiniteFloat (in[k][i] (p + i (gain - p) / n)) for i < n, with p the
+// previous gain (0 when not finite), which then becomes the gain.
+struct alignas (64) VcaLanes
+{
+    double previousGain[maxLanes] {};
+    float level[maxLanes] {};          // the "Level" value, finite
+    float envelopes[maxLanes] {};      // the level input's sum, finite
+    float enveloped[maxLanes] {};      // 1 where envelopes feed the level input, else 0
+    const float* in[maxLanes] {};
+    float* out[maxLanes] {};
+};
+
+void runVcas (VcaLanes& lanes, double maxGain, int32_t count, int32_t n) noexcept;
 } // namespace voicelanes

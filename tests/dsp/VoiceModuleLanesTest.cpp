@@ -1,4 +1,4 @@
-// The group renderers of the note voice's plain modules (the mixer) through the lane-kernel contract: regrouped every block,
+// The group renderers of the note voice's plain modules (mixer, VCA) through the lane-kernel contract: regrouped every block,
 // with NaN, infinities and huge values at their inputs and the robustness
 // kit's extreme settings, each voice gets the bits of its own process().
 
@@ -86,8 +86,59 @@ struct MixerKernel
         return h;
     }
 };
+
+//==============================================================================
+// The level from envelopes (alone, two of them, or times a plain control),
+// from a plain control without envelopes, or from nothing; voice 4 has an
+// envelope on its signal input (its first sample changes); levels above the
+// limit, negative and hostile ones; voice 7 renders shorter blocks.
+struct VcaKernel
+{
+    static constexpr const char* name = "Vca";
+    static constexpr int32_t moduleType = ModuleType::Vca;
+    static constexpr Regrouping regrouping { 22u, 50, 13, 3 };   // voice 3 ramps from 0 again
+    static constexpr int32_t soundingVoices = 7;                  // voice 6's level is negative
+
+    static std::unique_ptr<ModuleHarness> makeVoice (int32_t voice, const RobustnessSetting* setting)
+    {
+        auto h = std::make_unique<ModuleHarness> (ModuleType::Vca, 96000.0);
+        h->setDefaults();
+        if (voice == 7)
+            h->setBlockLength (32);
+        if (setting != nullptr)
+            applySetting (*h, *setting);
+        else
+            h->setValue (0, voice == 6 ? -0.5f : 0.3f * static_cast<float> (voice));
+        h->applyConfig();
+        h->activate();
+        h->connectAudio (0).play ([voice] (int64_t i) { return voiceSignal (voice, 0, i); });
+        if (voice == 4)
+            h->connect (0, { false, 0.5f, 1, ModuleType::LoopingEnvelope }).playPerBlock ([] (int64_t b) { return 0.1f * static_cast<float> (b % 11); });
+
+        const auto envelope = [voice] (int64_t b) { return voiceControl (voice, 1, b) * 0.5f + 0.5f; };
+        switch (voice % 4)
+        {
+            case 0:
+                h->connect (1, { false, 1.0f, 1, ModuleType::AdsrEnvelope }).playPerBlock (envelope);
+                break;
+            case 1:
+                h->connect (1, { false, 0.7f, 1, ModuleType::AdsrEnvelope }).playPerBlock (envelope);
+                h->connect (1, { false, 0.4f, 1, ModuleType::BounceEnvelope }).playPerBlock ([] (int64_t b) { return 1.0f - 0.05f * static_cast<float> (b % 20); });
+                break;
+            case 2:
+                h->connect (1, { false, 1.0f, 1, ModuleType::AdsrEnvelope }).playPerBlock (envelope);
+                h->connectControl (1, 0.5f).playPerBlock ([voice] (int64_t b) { return voiceControl (voice, 2, b); });
+                break;
+            default:
+                if (voice == 3)
+                    h->connectControl (1).playPerBlock ([voice] (int64_t b) { return voiceControl (voice, 3, b); });
+                break;
+        }
+        return h;
+    }
+};
 } // namespace
 
-using VoiceModuleKernels = ::testing::Types<MixerKernel>;
+using VoiceModuleKernels = ::testing::Types<MixerKernel, VcaKernel>;
 INSTANTIATE_TYPED_TEST_SUITE_P (VoiceModuleLanes, LaneKernelContract, VoiceModuleKernels, KernelName);
 } // namespace voice_module_lanes_test
