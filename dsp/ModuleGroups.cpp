@@ -4,6 +4,7 @@
 #include "dsp/AnalogOscillator.h"
 #include "dsp/Filters.h"
 #include "dsp/KeyboardFollow.h"
+#include "dsp/NoiseFeedback.h"
 #include "dsp/Routing.h"
 #include "dsp/VPSOscillator.h"
 #include "dsp/WavetableOscillator.h"
@@ -32,5 +33,7 @@ ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
         return &Mixer::processGroup;
     if (dynamic_cast<const Vca*> (module) != nullptr)
         return &Vca::processGroup;
+    if (dynamic_cast<const Feedback*> (module) != nullptr)
+        return &Feedback::processGroup;
     return nullptr;
 }

@@ -10,6 +10,9 @@
 #include "dsp/DspHelpers.h"
 #include "dsp/VoiceLanes.h"
 #include "framework/LiveInputs.h"
+#include "framework/ModuleBase.h"
+
+#include <cstring>
 
 HWY_BEFORE_NAMESPACE();
 namespace voicelanes
@@ -469,6 +472,58 @@ void RunVcas (VcaLanes& v, double maxGain, int32_t count, int32_t n)
     for (int32_t k = 0; k < count; ++k)
         RampGain (v.in[k], start[k], step[k], v.out[k], n);
 }
+
+void RunFeedbacks (FeedbackLanes& f, int32_t ringLength, int32_t count, int32_t n)
+{
+    const D d;
+    const size_t w = hn::Lanes (d);
+    HWY_ALIGN double shaped[maxLanes * ModuleBase::maxBlockLength];
+    int32_t sounding[maxLanes];
+    int32_t numSounding = 0;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        if (f.gain[k] == 0.0)
+        {
+            // Silent: the line still takes the signal.
+            double* ring = f.ring[k];
+            int32_t writeIndex = f.writeIndex[k];
+            for (int32_t i = 0; i < n; ++i)
+            {
+                ring[writeIndex] = f.signal[k][i];
+                if (++writeIndex >= ringLength)
+                    writeIndex = 0;
+            }
+            f.writeIndex[k] = writeIndex;
+            std::memset (f.out[k], 0, sizeof (float) * static_cast<size_t> (n));
+            continue;
+        }
+        RunFeedbackLine (f.ring[k], ringLength, f.writeIndex[k], f.trail[k], f.gain[k], f.signal[k], shaped + numSounding * n, n);
+        sounding[numSounding++] = k;
+    }
+
+    // The lanes' blocks lie one after the other: one pass of vectors over all.
+    const auto total = static_cast<size_t> (numSounding * n);
+    size_t i = 0;
+    for (; i + w <= total; i += w)
+        hn::Store (lanemaths::HWY_NAMESPACE::Tanh (hn::Load (d, shaped + i)), d, shaped + i);
+    if (i < total)
+    {
+        HWY_ALIGN double rest[hn::MaxLanes (d)] = {};
+        for (size_t k = 0; i + k < total; ++k)
+            rest[k] = shaped[i + k];
+        hn::Store (lanemaths::HWY_NAMESPACE::Tanh (hn::Load (d, rest)), d, rest);
+        for (size_t k = 0; i + k < total; ++k)
+            shaped[i + k] = rest[k];
+    }
+
+    for (int32_t j = 0; j < numSounding; ++j)
+    {
+        const double* block = shaped + j * n;
+        float* out = f.out[sounding[j]];
+        for (int32_t s = 0; s < n; ++s)
+            out[s] = static_cast<float> (block[s]);
+    }
+}
 } // namespace HWY_NAMESPACE
 } // namespace voicelanes
 HWY_AFTER_NAMESPACE();
@@ -484,6 +539,7 @@ HWY_EXPORT (RunEnvelopes);
 HWY_EXPORT (RunGlides);
 HWY_EXPORT (RunMixers);
 HWY_EXPORT (RunVcas);
+HWY_EXPORT (RunFeedbacks);
 
 void runEnvelopes (EnvelopeLanes& lanes, int32_t count) noexcept
 {
@@ -507,6 +563,12 @@ void runVcas (VcaLanes& lanes, double maxGain, int32_t count, int32_t n) noexcep
 {
     if (count > 0)
         HWY_DYNAMIC_DISPATCH (RunVcas) (lanes, maxGain, count < maxLanes ? count : maxLanes, n);
+}
+
+void runFeedbacks (FeedbackLanes& lanes, int32_t ringLength, int32_t count, int32_t n) noexcept
+{
+    if (count > 0 && n > 0 && ringLength > 0)
+        HWY_DYNAMIC_DISPATCH (RunFeedbacks) (lanes, ringLength, count < maxLanes ? count : maxLanes, n);
 }
 
 void sumAudioInput (const LiveConnection* connections, int32_t count, float* out, int32_t n) noexcept

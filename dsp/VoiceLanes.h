@@ -99,4 +99,21 @@ struct alignas (64) VcaLanes
 };
 
 void runVcas (VcaLanes& lanes, double maxGain, int32_t count, int32_t n) noexcept;
+
+// The feedback sources of up to eight voices (Feedback::process) after their
+// inputs are summed: a lane whose gain is 0 only writes its signal into its
+// line and outputs zeros; every other one runs runFeedbackLine into a
+// shaped block and outputs the float of each value's tanh (the tanh of all
+// the lanes in one vector pass).
+struct alignas (64) FeedbackLanes
+{
+    double trail[maxLanes] {};
+    double gain[maxLanes] {};
+    double* ring[maxLanes] {};
+    int32_t writeIndex[maxLanes] {};
+    const float* signal[maxLanes] {};
+    float* out[maxLanes] {};
+};
+
+void runFeedbacks (FeedbackLanes& lanes, int32_t ringLength, int32_t count, int32_t n) noexcept;
 } // namespace voicelanes

@@ -1,4 +1,5 @@
-// The group renderers of the note voice's plain modules (mixer, VCA) through the lane-kernel contract: regrouped every block,
+// The group renderers of the note voice's plain modules (mixer, VCA,
+// feedback source) through the lane-kernel contract: regrouped every block,
 // with NaN, infinities and huge values at their inputs and the robustness
 // kit's extreme settings, each voice gets the bits of its own process().
 
@@ -137,8 +138,45 @@ struct VcaKernel
         return h;
     }
 };
+
+//==============================================================================
+// Loops of many lengths: low tunes (long trails, the vector read), high ones
+// whose trail is shorter than a vector (the sample-by-sample read), a zero
+// tune (the longest trail), a zero level (the line only written), a pitch
+// input with hostile values; voice 7 renders shorter blocks.
+struct FeedbackKernel
+{
+    static constexpr const char* name = "Feedback";
+    static constexpr int32_t moduleType = ModuleType::Feedback;
+    static constexpr Regrouping regrouping { 23u, 60, 19, 2 };   // voice 2 starts from a silent line
+    static constexpr int32_t soundingVoices = 6;                  // voice 5's level is 0, voice 4's trail is longer than the run
+
+    static std::unique_ptr<ModuleHarness> makeVoice (int32_t voice, const RobustnessSetting* setting)
+    {
+        auto h = std::make_unique<ModuleHarness> (ModuleType::Feedback, 96000.0);
+        h->setDefaults();
+        if (voice == 7)
+            h->setBlockLength (32);
+        if (setting != nullptr)
+        {
+            applySetting (*h, *setting);
+        }
+        else
+        {
+            const float tunes[] = { 1.0f, 0.5f, 64.0f, 120.0f, 0.0f, 2.0f, -3.0f, 8.0f };
+            h->setValue (0, tunes[voice]);
+            h->setValue (1, voice == 5 ? 0.0f : 0.15f * static_cast<float> (voice + 1));
+        }
+        h->applyConfig();
+        h->activate();
+        h->connectAudio (2).play ([voice] (int64_t i) { return voiceSignal (voice, 2, i); });
+        if (voice % 2 == 0)
+            h->connectControl (0).playPerBlock ([voice] (int64_t b) { return 4.0f * voiceControl (voice, 0, b); });
+        return h;
+    }
+};
 } // namespace
 
-using VoiceModuleKernels = ::testing::Types<MixerKernel, VcaKernel>;
+using VoiceModuleKernels = ::testing::Types<MixerKernel, VcaKernel, FeedbackKernel>;
 INSTANTIATE_TYPED_TEST_SUITE_P (VoiceModuleLanes, LaneKernelContract, VoiceModuleKernels, KernelName);
 } // namespace voice_module_lanes_test
