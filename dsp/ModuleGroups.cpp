@@ -4,6 +4,8 @@
 #include "dsp/AnalogOscillator.h"
 #include "dsp/Filters.h"
 #include "dsp/KeyboardFollow.h"
+#include "dsp/NoiseFeedback.h"
+#include "dsp/Routing.h"
 #include "dsp/VPSOscillator.h"
 #include "dsp/WavetableOscillator.h"
 
@@ -27,5 +29,11 @@ ModuleGroupProcess findModuleGroupProcess (const ModuleBase* module) noexcept
         return &AdsrEnvelope::processGroup;
     if (dynamic_cast<const KeyboardFollow*> (module) != nullptr)
         return &KeyboardFollow::processGroup;
+    if (dynamic_cast<const Mixer*> (module) != nullptr)
+        return &Mixer::processGroup;
+    if (dynamic_cast<const Vca*> (module) != nullptr)
+        return &Vca::processGroup;
+    if (dynamic_cast<const Feedback*> (module) != nullptr)
+        return &Feedback::processGroup;
     return nullptr;
 }

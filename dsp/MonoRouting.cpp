@@ -1,6 +1,7 @@
 #include "dsp/Routing.h"
 
 #include "dsp/InputSums.h"
+#include "dsp/ModuleGroups.h"
 #include "dsp/VoiceLanes.h"
 
 #include "framework/ConnectionManager.h"
@@ -68,6 +69,45 @@ void Mixer::process()
     }
 
     voicelanes::mixSources (gains, sources, numSources, out, n);
+}
+
+void Mixer::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    static_assert (numSources == voicelanes::mixerSources && moduleGroupSize <= voicelanes::maxLanes,
+                   "a group must fit the lanes");
+    count = count < moduleGroupSize ? count : moduleGroupSize;
+
+    voicelanes::MixerLanes lanes;
+    float scratch[moduleGroupSize][numSources][maxBlockLength];
+    Mixer* members[moduleGroupSize];
+    int32_t size = 0;
+    int32_t n = -1;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& m = *static_cast<Mixer*> (modules[k]);
+        const int32_t length = renderLength (m.blockLength);
+        if (n >= 0 && length != n)
+        {
+            m.process();   // a block of another length renders alone
+            continue;
+        }
+        n = length;
+        const int32_t lane = size++;
+        members[lane] = &m;
+        for (int32_t s = 0; s < numSources; ++s)
+        {
+            lanes.sources[lane][s] = inputsums::audio (m, m.inputs[s], scratch[lane][s], n);
+            lanes.modulation[s][lane] = inputsums::control (m, m.inputs[numSources + s]);
+            lanes.level[s][lane] = readValue (m.config, s);
+            lanes.gain[s][lane] = m.gains[s];
+        }
+        lanes.out[lane] = m.out;
+    }
+
+    voicelanes::runMixers (lanes, size, n);
+    for (int32_t lane = 0; lane < size; ++lane)
+        for (int32_t s = 0; s < numSources; ++s)
+            members[lane]->gains[s] = lanes.gain[s][lane];
 }
 
 //==============================================================================
@@ -234,28 +274,33 @@ void Vca::setActive (int32_t state)
     active = state;
 }
 
+const float* Vca::sumSignal (float* scratch, int32_t n)
+{
+    // Envelopes on the signal input change its first sample (see sumInputs);
+    // without them it sums as any audio input.
+    if (const auto* live = findLiveInput (inputs[0]); live != nullptr && ! hasEnvelope (liveConnectionsOf (*live), live->count))
+        return inputsums::audio (*this, inputs[0], scratch, n);
+
+    clearBlock (scratch);
+    sumInputs (inputs[0], scratch);
+    scrubNonFinite (scratch, n);
+    return scratch;
+}
+
+float Vca::sumLevel()
+{
+    float level = 0.0f;
+    sumInputs (inputs[1], &level);   // leaves the envelope count of input 1
+    return scrubNonFinite (level);
+}
+
 void Vca::process()
 {
     const int32_t n = renderLength (blockLength);
 
-    // Envelopes on the signal input change its first sample (see sumInputs);
-    // without them it sums as any audio input.
     float scratch[maxBlockLength];
-    const float* in = scratch;
-    if (const auto* live = findLiveInput (inputs[0]); live != nullptr && ! hasEnvelope (liveConnectionsOf (*live), live->count))
-    {
-        in = inputsums::audio (*this, inputs[0], scratch, n);
-    }
-    else
-    {
-        clearBlock (scratch);
-        sumInputs (inputs[0], scratch);
-        scrubNonFinite (scratch, n);
-    }
-
-    float level = 0.0f;
-    sumInputs (inputs[1], &level);   // leaves the envelope count of input 1
-    level = scrubNonFinite (level);
+    const float* in = sumSignal (scratch, n);
+    const float level = sumLevel();
 
     double gain = readValue (config, 0);
     if (envelopeCount > 0)
@@ -267,4 +312,39 @@ void Vca::process()
     voicelanes::rampGain (in, p, step, out, n);
 
     previousGain = gain;
+}
+
+void Vca::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    static_assert (moduleGroupSize <= voicelanes::maxLanes, "a group must fit the lanes");
+    count = count < moduleGroupSize ? count : moduleGroupSize;
+
+    voicelanes::VcaLanes lanes;
+    float scratch[moduleGroupSize][maxBlockLength];
+    Vca* members[moduleGroupSize];
+    int32_t size = 0;
+    int32_t n = -1;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& m = *static_cast<Vca*> (modules[k]);
+        const int32_t length = renderLength (m.blockLength);
+        if (n >= 0 && length != n)
+        {
+            m.process();   // a block of another length renders alone
+            continue;
+        }
+        n = length;
+        const int32_t lane = size++;
+        members[lane] = &m;
+        lanes.in[lane] = m.sumSignal (scratch[lane], n);
+        lanes.envelopes[lane] = m.sumLevel();
+        lanes.enveloped[lane] = m.envelopeCount > 0 ? 1.0f : 0.0f;
+        lanes.level[lane] = readValue (m.config, 0);
+        lanes.previousGain[lane] = m.previousGain;
+        lanes.out[lane] = m.out;
+    }
+
+    voicelanes::runVcas (lanes, maxGain, size, n);
+    for (int32_t lane = 0; lane < size; ++lane)
+        members[lane]->previousGain = lanes.previousGain[lane];
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/InputSums.h"
 #include "dsp/LaneMaths.h"
+#include "dsp/ModuleGroups.h"
 #include "dsp/VoiceLanes.h"
 
 #include <algorithm>
@@ -146,19 +147,17 @@ void Feedback::setActive (int32_t state)
     active = state;
 }
 
-void Feedback::process()
+bool Feedback::startBlock (float* scratch, int32_t n, const float*& signal, double& gain)
 {
-    const int32_t n = renderLength (blockLength);
     if (ring == nullptr)
     {
         clearBlock (out);   // never switched on: no ring, silence
-        return;
+        return false;
     }
     ringStorage.markWritten();
 
     // Input 1 is accepted and carries nothing on.
-    float scratch[maxBlockLength];
-    const float* signal = inputsums::audio (*this, inputs[2], scratch, n);
+    signal = inputsums::audio (*this, inputs[2], scratch, n);
     const float pitch = scrubNonFinite (inputsums::control (*this, inputs[0]));
 
     const float tune = readValue (config, feedbackTune);
@@ -171,10 +170,21 @@ void Feedback::process()
     const double delay = effectiveSampleRate * static_cast<double> (period);
     // A zero tune gives an infinite delay (the longest), a negative one the shortest.
     trail = clampOrZero (delay - n, minimumTrail, maximumTrail);
-    const double gain = 10.0 * static_cast<double> (level);
+    gain = 10.0 * static_cast<double> (level);
 
     if (writeIndex < 0 || writeIndex >= ringLength)
         writeIndex = 0;
+    return true;
+}
+
+void Feedback::process()
+{
+    const int32_t n = renderLength (blockLength);
+    float scratch[maxBlockLength];
+    const float* signal = nullptr;
+    double gain = 0.0;
+    if (! startBlock (scratch, n, signal, gain))
+        return;
 
     if (gain == 0.0)
     {
@@ -195,4 +205,42 @@ void Feedback::process()
     lanemaths::tanhOf (shaped, shaped, static_cast<size_t> (n));
     for (int32_t i = 0; i < n; ++i)
         out[i] = static_cast<float> (shaped[i]);
+}
+
+void Feedback::processGroup (ModuleBase* const* modules, int32_t count)
+{
+    static_assert (moduleGroupSize <= voicelanes::maxLanes, "a group must fit the lanes");
+    count = count < moduleGroupSize ? count : moduleGroupSize;
+
+    voicelanes::FeedbackLanes lanes;
+    float scratch[moduleGroupSize][maxBlockLength];
+    Feedback* members[moduleGroupSize];
+    int32_t size = 0;
+    int32_t n = -1;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& m = *static_cast<Feedback*> (modules[k]);
+        const int32_t length = renderLength (m.blockLength);
+        if (n >= 0 && length != n)
+        {
+            m.process();   // a block of another length renders alone
+            continue;
+        }
+        const int32_t lane = size;
+        if (! m.startBlock (scratch[lane], length, lanes.signal[lane], lanes.gain[lane]))
+            continue;
+        n = length;
+        ++size;
+        members[lane] = &m;
+        lanes.trail[lane] = m.trail;
+        lanes.ring[lane] = m.ring;
+        lanes.writeIndex[lane] = m.writeIndex;
+        lanes.out[lane] = m.out;
+    }
+
+    if (size == 0)
+        return;
+    voicelanes::runFeedbacks (lanes, ringLength, size, n);
+    for (int32_t lane = 0; lane < size; ++lane)
+        members[lane]->writeIndex = lanes.writeIndex[lane];
 }

@@ -89,6 +89,8 @@ public:
     void setInput (int32_t port, ConnectionEntry* entry) override;
     void setActive (int32_t state) override;
     void process() override;
+    // The feedback sources of several voices in one kernel call (ModuleGroupProcess).
+    static void processGroup (ModuleBase* const* modules, int32_t count);
 
     // For tests: the read's distance behind the write in the last block.
     double getTrail() const noexcept { return trail; }
@@ -100,6 +102,10 @@ public:
 
 private:
     using Ring = SwitchedBuffer<double, static_cast<std::size_t> (ringLength)>;
+
+    // A block's inputs and loop: the summed signal (in scratch or elsewhere)
+    // and the gain; false, with the output cleared, without a ring.
+    bool startBlock (float* scratch, int32_t n, const float*& signal, double& gain);
 
     float out[maxBlockLength] {};
     ConnectionEntry* inputs[3] {};

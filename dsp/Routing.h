@@ -87,6 +87,8 @@ public:
     void setInput (int32_t port, ConnectionEntry* entry) override;
     void setActive (int32_t state) override;
     void process() override;
+    // The mixers of several voices in one kernel call (ModuleGroupProcess).
+    static void processGroup (ModuleBase* const* modules, int32_t count);
 
     // The smoothed gain of a source (0 for an index outside 0..5).
     double getGain (int32_t source) const noexcept;
@@ -141,11 +143,18 @@ public:
     // ramps from its last gain.
     void setActive (int32_t state) override;
     void process() override;
+    // The VCAs of several voices in one kernel call (ModuleGroupProcess).
+    static void processGroup (ModuleBase* const* modules, int32_t count);
 
     double getPreviousGain() const noexcept { return previousGain; }
 
 private:
     ConnectionEntry* inputs[2] {};
+    // The signal input's sum (in scratch, or elsewhere) and the level
+    // input's, as process() uses them.
+    const float* sumSignal (float* scratch, int32_t n);
+    float sumLevel();
+
     double previousGain = 0.0;
     int32_t envelopeCount = 0;   // envelope connections counted by the last summation
     float out[maxBlockLength] {};

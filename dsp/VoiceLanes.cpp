@@ -10,6 +10,9 @@
 #include "dsp/DspHelpers.h"
 #include "dsp/VoiceLanes.h"
 #include "framework/LiveInputs.h"
+#include "framework/ModuleBase.h"
+
+#include <cstring>
 
 HWY_BEFORE_NAMESPACE();
 namespace voicelanes
@@ -409,6 +412,118 @@ void RunGlides (GlideLanes& g, int32_t count)
             hn::StoreU (lanemaths::HWY_NAMESPACE::ToFinite (glide), df, g.glide[m] + k);
         }
 }
+
+void RunMixers (MixerLanes& m, int32_t count, int32_t n)
+{
+    const D d;
+    const DF df;
+    const size_t w = hn::Lanes (d);
+    const V one = hn::Set (d, 1.0);
+    const V tenth = hn::Set (d, 0.1);
+    for (size_t k = 0; k < static_cast<size_t> (count); k += w)
+        for (int32_t s = 0; s < mixerSources; ++s)
+        {
+            VF modulation = hn::LoadU (df, m.modulation[s] + k);
+            modulation = hn::IfThenElseZero (hn::IsFinite (modulation), modulation);
+            const V target = hn::Mul (Widen (hn::LoadU (df, m.level[s] + k)), hn::Add (one, Widen (modulation)));
+            V gain = hn::LoadU (d, m.gain[s] + k);
+            gain = hn::IfThenElse (hn::IsFinite (gain), gain, hn::Set (d, s == 0 ? 1.0 : 0.5));
+            hn::StoreU (hn::Sub (gain, hn::Mul (tenth, hn::Sub (gain, target))), d, m.gain[s] + k);
+        }
+
+    if (n < 1)
+        return;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        double gains[mixerSources];
+        for (int32_t s = 0; s < mixerSources; ++s)
+            gains[s] = m.gain[s][k];
+        MixSources (gains, m.sources[k], mixerSources, m.out[k], n);
+    }
+}
+
+void RunVcas (VcaLanes& v, double maxGain, int32_t count, int32_t n)
+{
+    const D d;
+    const DF df;
+    const size_t w = hn::Lanes (d);
+    const V zero = hn::Zero (d);
+    const V top = hn::Set (d, maxGain);
+    const V length = hn::Set (d, static_cast<double> (n));
+    HWY_ALIGN double start[maxLanes];
+    HWY_ALIGN double step[maxLanes];
+    for (size_t k = 0; k < static_cast<size_t> (count); k += w)
+    {
+        V gain = Widen (hn::LoadU (df, v.level + k));
+        const auto enveloped = hn::Gt (Widen (hn::LoadU (df, v.enveloped + k)), zero);
+        gain = hn::IfThenElse (enveloped, hn::Mul (gain, Widen (hn::LoadU (df, v.envelopes + k))), gain);
+        gain = hn::IfThenZeroElse (hn::IsNaN (gain), gain);
+        gain = hn::IfThenElse (hn::Lt (gain, zero), zero, hn::IfThenElse (hn::Gt (gain, top), top, gain));
+
+        V previous = hn::LoadU (d, v.previousGain + k);
+        previous = hn::IfThenElseZero (hn::IsFinite (previous), previous);
+        hn::StoreU (previous, d, start + k);
+        hn::StoreU (n > 0 ? hn::Div (hn::Sub (gain, previous), length) : zero, d, step + k);
+        hn::StoreU (gain, d, v.previousGain + k);
+    }
+
+    if (n < 1)
+        return;
+    for (int32_t k = 0; k < count; ++k)
+        RampGain (v.in[k], start[k], step[k], v.out[k], n);
+}
+
+void RunFeedbacks (FeedbackLanes& f, int32_t ringLength, int32_t count, int32_t n)
+{
+    const D d;
+    const size_t w = hn::Lanes (d);
+    HWY_ALIGN double shaped[maxLanes * ModuleBase::maxBlockLength];
+    int32_t sounding[maxLanes];
+    int32_t numSounding = 0;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        if (f.gain[k] == 0.0)
+        {
+            // Silent: the line still takes the signal.
+            double* ring = f.ring[k];
+            int32_t writeIndex = f.writeIndex[k];
+            for (int32_t i = 0; i < n; ++i)
+            {
+                ring[writeIndex] = f.signal[k][i];
+                if (++writeIndex >= ringLength)
+                    writeIndex = 0;
+            }
+            f.writeIndex[k] = writeIndex;
+            std::memset (f.out[k], 0, sizeof (float) * static_cast<size_t> (n));
+            continue;
+        }
+        RunFeedbackLine (f.ring[k], ringLength, f.writeIndex[k], f.trail[k], f.gain[k], f.signal[k], shaped + numSounding * n, n);
+        sounding[numSounding++] = k;
+    }
+
+    // The lanes' blocks lie one after the other: one pass of vectors over all.
+    const auto total = static_cast<size_t> (numSounding * n);
+    size_t i = 0;
+    for (; i + w <= total; i += w)
+        hn::Store (lanemaths::HWY_NAMESPACE::Tanh (hn::Load (d, shaped + i)), d, shaped + i);
+    if (i < total)
+    {
+        HWY_ALIGN double rest[hn::MaxLanes (d)] = {};
+        for (size_t k = 0; i + k < total; ++k)
+            rest[k] = shaped[i + k];
+        hn::Store (lanemaths::HWY_NAMESPACE::Tanh (hn::Load (d, rest)), d, rest);
+        for (size_t k = 0; i + k < total; ++k)
+            shaped[i + k] = rest[k];
+    }
+
+    for (int32_t j = 0; j < numSounding; ++j)
+    {
+        const double* block = shaped + j * n;
+        float* out = f.out[sounding[j]];
+        for (int32_t s = 0; s < n; ++s)
+            out[s] = static_cast<float> (block[s]);
+    }
+}
 } // namespace HWY_NAMESPACE
 } // namespace voicelanes
 HWY_AFTER_NAMESPACE();
@@ -422,6 +537,9 @@ HWY_EXPORT (RampGain);
 HWY_EXPORT (RunFeedbackLine);
 HWY_EXPORT (RunEnvelopes);
 HWY_EXPORT (RunGlides);
+HWY_EXPORT (RunMixers);
+HWY_EXPORT (RunVcas);
+HWY_EXPORT (RunFeedbacks);
 
 void runEnvelopes (EnvelopeLanes& lanes, int32_t count) noexcept
 {
@@ -433,6 +551,24 @@ void runGlides (GlideLanes& lanes, int32_t count) noexcept
 {
     if (count > 0)
         HWY_DYNAMIC_DISPATCH (RunGlides) (lanes, count < maxLanes ? count : maxLanes);
+}
+
+void runMixers (MixerLanes& lanes, int32_t count, int32_t n) noexcept
+{
+    if (count > 0)
+        HWY_DYNAMIC_DISPATCH (RunMixers) (lanes, count < maxLanes ? count : maxLanes, n);
+}
+
+void runVcas (VcaLanes& lanes, double maxGain, int32_t count, int32_t n) noexcept
+{
+    if (count > 0)
+        HWY_DYNAMIC_DISPATCH (RunVcas) (lanes, maxGain, count < maxLanes ? count : maxLanes, n);
+}
+
+void runFeedbacks (FeedbackLanes& lanes, int32_t ringLength, int32_t count, int32_t n) noexcept
+{
+    if (count > 0 && n > 0 && ringLength > 0)
+        HWY_DYNAMIC_DISPATCH (RunFeedbacks) (lanes, ringLength, count < maxLanes ? count : maxLanes, n);
 }
 
 void sumAudioInput (const LiveConnection* connections, int32_t count, float* out, int32_t n) noexcept

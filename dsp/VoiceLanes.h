@@ -63,4 +63,57 @@ struct alignas (64) GlideLanes
 };
 
 void runGlides (GlideLanes& lanes, int32_t count) noexcept;
+
+// The mixers of up to eight voices (Mixer::process) after their inputs are
+// summed: lane k of every field one voice's. Each gain moves a tenth of the
+// way to level x (1 + modulation) in double (a gain that is not finite starts
+// again from its reset value), then out[k][i] = toFiniteFloat (gain[0][k]
+// sources[k][0][i] + ... + gain[5][k] sources[k][5][i]) for i < n, added left
+// to right; nothing is written when n is 0.
+inline constexpr int32_t mixerSources = 6;
+
+struct alignas (64) MixerLanes
+{
+    double gain[mixerSources][maxLanes] {};
+    float level[mixerSources][maxLanes] {};        // finite
+    float modulation[mixerSources][maxLanes] {};   // as summed
+    const float* sources[maxLanes][mixerSources] {};
+    float* out[maxLanes] {};
+};
+
+void runMixers (MixerLanes& lanes, int32_t count, int32_t n) noexcept;
+
+// The VCAs of up to eight voices (Vca::process) after their inputs are
+// summed: gain = level, times the envelopes' sum where envelopes feed the
+// level, in double, limited to 0..maxGain (NaN as 0); out[k][i] =
+// toFiniteFloat (in[k][i] (p + i (gain - p) / n)) for i < n, with p the
+// previous gain (0 when not finite), which then becomes the gain.
+struct alignas (64) VcaLanes
+{
+    double previousGain[maxLanes] {};
+    float level[maxLanes] {};          // the "Level" value, finite
+    float envelopes[maxLanes] {};      // the level input's sum, finite
+    float enveloped[maxLanes] {};      // 1 where envelopes feed the level input, else 0
+    const float* in[maxLanes] {};
+    float* out[maxLanes] {};
+};
+
+void runVcas (VcaLanes& lanes, double maxGain, int32_t count, int32_t n) noexcept;
+
+// The feedback sources of up to eight voices (Feedback::process) after their
+// inputs are summed: a lane whose gain is 0 only writes its signal into its
+// line and outputs zeros; every other one runs runFeedbackLine into a
+// shaped block and outputs the float of each value's tanh (the tanh of all
+// the lanes in one vector pass).
+struct alignas (64) FeedbackLanes
+{
+    double trail[maxLanes] {};
+    double gain[maxLanes] {};
+    double* ring[maxLanes] {};
+    int32_t writeIndex[maxLanes] {};
+    const float* signal[maxLanes] {};
+    float* out[maxLanes] {};
+};
+
+void runFeedbacks (FeedbackLanes& lanes, int32_t ringLength, int32_t count, int32_t n) noexcept;
 } // namespace voicelanes

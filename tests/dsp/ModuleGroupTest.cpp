@@ -138,15 +138,17 @@ TEST_P (ModuleGroupTest, EveryGroupSizeMatchesProcessingAlone)
 INSTANTIATE_TEST_SUITE_P (Filters, ModuleGroupTest, ::testing::ValuesIn (groupCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-TEST (ModuleGroups, OnlyTheFiltersAndOscillatorsHaveAGroupRenderer)
+TEST (ModuleGroups, TheVoiceChainKindsHaveAGroupRendererAndTheBusesAndNoiseNone)
 {
     for (int32_t type : { ModuleType::SingleFilter, ModuleType::DualFilter, ModuleType::MouthFilter, ModuleType::PhaserFilter,
-                          ModuleType::WavetableOscillator, ModuleType::VPSOscillator, ModuleType::AnalogOscillator })
+                          ModuleType::WavetableOscillator, ModuleType::VPSOscillator, ModuleType::AnalogOscillator,
+                          ModuleType::AdsrEnvelope, ModuleType::KeyboardFollow, ModuleType::Mixer, ModuleType::Vca,
+                          ModuleType::Feedback })
     {
         ModuleHarness h (type, rate);
         EXPECT_NE (findModuleGroupProcess (&h.module()), nullptr) << type;
     }
-    for (int32_t type : { ModuleType::Vca, ModuleType::Mixer })
+    for (int32_t type : { ModuleType::InputBus, ModuleType::OutputBus, ModuleType::Noise })
     {
         ModuleHarness h (type, rate);
         EXPECT_EQ (findModuleGroupProcess (&h.module()), nullptr) << type;
