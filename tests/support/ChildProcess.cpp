@@ -24,8 +24,18 @@ int elapsedMs (Clock::time_point start)
 }
 } // namespace
 
+namespace
+{
+ChildProcess::Options capturing (bool captureStdout)
+{
+    ChildProcess::Options options;
+    options.captureStdout = captureStdout;
+    return options;
+}
+} // namespace
+
 ChildProcess::ChildProcess (std::vector<std::string> arguments, bool captureStdout)
-    : ChildProcess (std::move (arguments), Options { captureStdout })
+    : ChildProcess (std::move (arguments), capturing (captureStdout))
 {
 }
 
