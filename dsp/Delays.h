@@ -6,42 +6,11 @@
 
 // Delay effects of the master-effects voice.
 
-// Stereo echo: one time for both lines, the right line 1.5 ms later; every
-// repeat passes the feedback filter and a soft clip.
-class Echo final : public ModuleBase, public SwitchedStorage
-{
-public:
-    Echo();
-
-    void reset() override;
-    void setConfig (ModuleConfig* newConfig) override;
-    float* getOutput (int32_t port) override;
-    void setInput (int32_t port, ConnectionEntry* entry) override;
-    void setActive (int32_t state) override;
-    void process() override;
-
-    // The time, mix and level jump to their unmodulated targets.
-    void snapToTargets();
-
-    // SwitchedStorage
-    std::unique_ptr<ModuleStorage> makeStorage() const override;
-    std::unique_ptr<ModuleStorage> exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept override;
-    std::size_t getStorageBytes() const noexcept override;
-
-private:
-    double blockTime() const noexcept;
-
-    StereoEffectPorts<8> ports;
-    EffectMixLevel mixLevel;
-    EchoLines lines;
-    EchoCuts cuts;
-    EchoFeedbackFilter filters[2];
-    DelayTimeGlide time;
-};
-
-// What the double and ping-pong echoes share: two lines with a time each,
-// their ports (in the same order), mix and level, cuts and feedback filters.
-class TwinEcho : public ModuleBase, public SwitchedStorage
+// What the echoes share: two lines (held only while switched on) with
+// `numTimes` delay times, their stereo ports, mix and level, cuts and
+// feedback filters.
+template <int numInputs, int numTimes>
+class StereoEcho : public ModuleBase, public SwitchedStorage
 {
 public:
     void reset() override;
@@ -59,14 +28,60 @@ public:
     std::size_t getStorageBytes() const noexcept override;
 
 protected:
-    TwinEcho();
+    // A reset puts the lines' write index at `firstWriteIndex`.
+    explicit StereoEcho (int32_t firstWriteIndex) noexcept : firstWrite (firstWriteIndex) {}
 
-    StereoEffectPorts<9> ports;
+    StereoEffectPorts<numInputs> ports;
     EffectMixLevel mixLevel;
     EchoLines lines;
     EchoCuts cuts;
     EchoFeedbackFilter filters[2];
-    DelayTimeGlide times[2];
+    DelayTimeGlide times[numTimes];
+
+private:
+    int32_t firstWrite;
+};
+
+extern template class StereoEcho<8, 1>;
+extern template class StereoEcho<9, 2>;
+
+// Stereo echo: one time for both lines, the right line 1.5 ms later; every
+// repeat passes the feedback filter and a soft clip.
+class Echo final : public StereoEcho<8, 1>
+{
+public:
+    Echo();
+
+    void process() override;
+    void snapToTargets() override;
+
+private:
+    double blockTime() const noexcept;
+};
+
+// What the double and ping-pong echoes share: two lines with a time each and
+// their ports in the same order.
+class TwinEcho : public StereoEcho<9, 2>
+{
+protected:
+    TwinEcho();
+
+    // What a block of either echo starts from.
+    struct BlockStart
+    {
+        int32_t n = 0;
+        double rate = 0.0;
+        double targetA = 0.0, targetB = 0.0;   // the lines' times, seconds
+        double gain = 0.0;                     // feedback
+        double dry = 0.0, wetLevel = 0.0;
+    };
+
+    // Gathers the inputs, updates mix and level, designs the cuts and sets
+    // the lines' target times (at most `longest` seconds), each modulated by
+    // the input named; false, with silence out, while the lines were never
+    // held.
+    bool startBlock (StereoEffectPorts<9>::Inputs& in, BlockStart& b, int32_t lowCutInput, int32_t highCutInput,
+                     int32_t timeAInput, int32_t timeBInput, double longest);
 };
 
 // Two lines with a time each; the left echo is 1 % quieter.

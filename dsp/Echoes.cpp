@@ -37,6 +37,71 @@ float clipWithOffset (double value) noexcept
 } // namespace
 
 //==============================================================================
+// StereoEcho
+
+template <int numInputs, int numTimes>
+void StereoEcho<numInputs, numTimes>::reset()
+{
+    ports.clearOutputs();
+    lines.clear (firstWrite);
+    mixLevel.reset();
+    for (auto& f : filters)
+        f.reset();
+    for (auto& t : times)
+        t.current = 0.0;
+}
+
+template <int numInputs, int numTimes>
+void StereoEcho<numInputs, numTimes>::setConfig (ModuleConfig* newConfig)
+{
+    config = newConfig;
+    snapToTargets();
+}
+
+template <int numInputs, int numTimes>
+float* StereoEcho<numInputs, numTimes>::getOutput (int32_t port)
+{
+    return ports.output (port);
+}
+
+template <int numInputs, int numTimes>
+void StereoEcho<numInputs, numTimes>::setInput (int32_t port, ConnectionEntry* entry)
+{
+    ports.bind (port, entry);
+}
+
+template <int numInputs, int numTimes>
+void StereoEcho<numInputs, numTimes>::setActive (int32_t state)
+{
+    if (state != 0)
+        lines.ensureStorage();
+    reset();
+    snapToTargets();
+    active = state;
+}
+
+template <int numInputs, int numTimes>
+std::unique_ptr<ModuleStorage> StereoEcho<numInputs, numTimes>::makeStorage() const
+{
+    return EchoLines::makeStorage();
+}
+
+template <int numInputs, int numTimes>
+std::unique_ptr<ModuleStorage> StereoEcho<numInputs, numTimes>::exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept
+{
+    return lines.exchangeStorage (std::move (storage));
+}
+
+template <int numInputs, int numTimes>
+std::size_t StereoEcho<numInputs, numTimes>::getStorageBytes() const noexcept
+{
+    return lines.heldBytes();
+}
+
+template class StereoEcho<8, 1>;
+template class StereoEcho<9, 2>;
+
+//==============================================================================
 // Echo
 
 namespace
@@ -69,59 +134,9 @@ enum
 }
 } // namespace
 
-Echo::Echo()
+Echo::Echo() : StereoEcho (0)
 {
     reset();
-}
-
-void Echo::reset()
-{
-    ports.clearOutputs();
-    lines.clear (0);
-    mixLevel.reset();
-    for (auto& f : filters)
-        f.reset();
-    time.current = 0.0;
-}
-
-void Echo::setConfig (ModuleConfig* newConfig)
-{
-    config = newConfig;
-    snapToTargets();
-}
-
-float* Echo::getOutput (int32_t port)
-{
-    return ports.output (port);
-}
-
-void Echo::setInput (int32_t port, ConnectionEntry* entry)
-{
-    ports.bind (port, entry);
-}
-
-void Echo::setActive (int32_t state)
-{
-    if (state != 0)
-        lines.ensureStorage();
-    reset();
-    active = state;
-    snapToTargets();
-}
-
-std::unique_ptr<ModuleStorage> Echo::makeStorage() const
-{
-    return EchoLines::makeStorage();
-}
-
-std::unique_ptr<ModuleStorage> Echo::exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept
-{
-    return lines.exchangeStorage (std::move (storage));
-}
-
-std::size_t Echo::getStorageBytes() const noexcept
-{
-    return lines.heldBytes();
 }
 
 double Echo::blockTime() const noexcept
@@ -134,7 +149,7 @@ void Echo::snapToTargets()
 {
     using namespace EchoParameter;
     mixLevel.snapTo (readValue (config, inputMix), readValue (config, outputVol));
-    time.snapTo (limitTime (blockTime(), maximumTime));
+    times[0].snapTo (limitTime (blockTime(), maximumTime));
 }
 
 void Echo::process()
@@ -161,7 +176,7 @@ void Echo::process()
     const double target = limitTime (blockTime() * semitonesToRatio (c[EchoInput::time]), maximumTime);
     const auto gain = static_cast<float> (modulatedAmount (readValue (config, feedback), c[EchoInput::feedback]));
 
-    time.resetIfNonFinite (target);
+    times[0].resetIfNonFinite (target);
     for (auto& f : filters)
         f.resetIfNonFinite();
 
@@ -170,7 +185,7 @@ void Echo::process()
 
     for (int32_t j = 0; j < n; ++j)
     {
-        const double d = time.next (target);
+        const double d = times[0].next (target);
         const double yL = lines.read (0, EchoLines::limitDelay (rate * d));
         const double yR = lines.read (1, EchoLines::limitDelay (rate * (d + rightOffsetSeconds)));
 
@@ -239,60 +254,44 @@ double twinBlockTime (const ModuleConfig* config, int32_t parameter, double temp
 //==============================================================================
 // TwinEcho
 
-TwinEcho::TwinEcho()
+TwinEcho::TwinEcho() : StereoEcho (10)
 {
-    TwinEcho::reset();
-}
-
-void TwinEcho::reset()
-{
-    ports.clearOutputs();
-    lines.clear (10);
-    mixLevel.reset();
-    for (auto& f : filters)
-        f.reset();
-    for (auto& t : times)
-        t.current = 0.0;
-}
-
-void TwinEcho::setConfig (ModuleConfig* newConfig)
-{
-    config = newConfig;
-    snapToTargets();
-}
-
-float* TwinEcho::getOutput (int32_t port)
-{
-    return ports.output (port);
-}
-
-void TwinEcho::setInput (int32_t port, ConnectionEntry* entry)
-{
-    ports.bind (port, entry);
-}
-
-void TwinEcho::setActive (int32_t state)
-{
-    if (state != 0)
-        lines.ensureStorage();
     reset();
-    snapToTargets();
-    active = state;
 }
 
-std::unique_ptr<ModuleStorage> TwinEcho::makeStorage() const
+bool TwinEcho::startBlock (StereoEffectPorts<9>::Inputs& in, BlockStart& b, int32_t lowCutInput, int32_t highCutInput,
+                           int32_t timeAInput, int32_t timeBInput, double longest)
 {
-    return EchoLines::makeStorage();
-}
+    if (! lines.isHeld())
+    {
+        ports.clearOutputs();   // never switched on: no lines, silence
+        return false;
+    }
 
-std::unique_ptr<ModuleStorage> TwinEcho::exchangeStorage (std::unique_ptr<ModuleStorage> storage) noexcept
-{
-    return lines.exchangeStorage (std::move (storage));
-}
+    using namespace TwinParameter;
+    b.n = renderLength (blockLength);
+    ports.gather (*this, in, b.n);
+    const float* c = in.controls;
 
-std::size_t TwinEcho::getStorageBytes() const noexcept
-{
-    return lines.heldBytes();
+    mixLevel.update (readValue (config, inputMix), c[TwinInput::mix], readValue (config, outputVol), c[TwinInput::level]);
+
+    b.rate = effectiveSampleRate;
+    cuts.design (static_cast<double> (readValue (config, lowCut)) * semitonesToRatio (c[lowCutInput]),
+                 static_cast<double> (readValue (config, highCut)) * semitonesToRatio (c[highCutInput]), b.rate,
+                 samplePeriod);
+
+    b.targetA = limitTime (twinBlockTime (config, time1, tempo) * semitonesToRatio (c[timeAInput]), longest);
+    b.targetB = limitTime (twinBlockTime (config, time2, tempo) * semitonesToRatio (c[timeBInput]), longest);
+    b.gain = modulatedAmount (readValue (config, feedback), c[TwinInput::feedback]);
+
+    times[0].resetIfNonFinite (b.targetA);
+    times[1].resetIfNonFinite (b.targetB);
+    for (auto& f : filters)
+        f.resetIfNonFinite();
+
+    b.dry = mixLevel.dry();
+    b.wetLevel = static_cast<double> (mixLevel.wet()) * mixLevel.smoothedLevel();
+    return true;
 }
 
 //==============================================================================
@@ -309,38 +308,14 @@ void DoubleEcho::snapToTargets()
 
 void DoubleEcho::process()
 {
-    if (! lines.isHeld())
-    {
-        ports.clearOutputs();   // never switched on: no lines, silence
-        return;
-    }
-
-    using namespace TwinParameter;
-    const int32_t n = renderLength (blockLength);
     StereoEffectPorts<9>::Inputs in;
-    ports.gather (*this, in, n);
-    const float* c = in.controls;
+    BlockStart b;
+    if (! startBlock (in, b, TwinInput::modulation5, TwinInput::modulation6, TwinInput::modulation2,
+                      TwinInput::modulation3, lineSeconds (effectiveSampleRate)))
+        return;
 
-    mixLevel.update (readValue (config, inputMix), c[TwinInput::mix], readValue (config, outputVol), c[TwinInput::level]);
-
-    const double rate = effectiveSampleRate;
-    cuts.design (static_cast<double> (readValue (config, lowCut)) * semitonesToRatio (c[TwinInput::modulation5]),
-                 static_cast<double> (readValue (config, highCut)) * semitonesToRatio (c[TwinInput::modulation6]), rate,
-                 samplePeriod);
-
-    const double longest = lineSeconds (rate);
-    const double targetA = limitTime (twinBlockTime (config, time1, tempo) * semitonesToRatio (c[TwinInput::modulation2]), longest);
-    const double targetB = limitTime (twinBlockTime (config, time2, tempo) * semitonesToRatio (c[TwinInput::modulation3]), longest);
-    const double gain = modulatedAmount (readValue (config, feedback), c[TwinInput::feedback]);
-
-    times[0].resetIfNonFinite (targetA);
-    times[1].resetIfNonFinite (targetB);
-    for (auto& f : filters)
-        f.resetIfNonFinite();
-
-    const double dry = mixLevel.dry();
-    const double wetLevel = static_cast<double> (mixLevel.wet()) * mixLevel.smoothedLevel();
-
+    const int32_t n = b.n;
+    const double rate = b.rate, targetA = b.targetA, targetB = b.targetB, gain = b.gain, dry = b.dry, wetLevel = b.wetLevel;
     for (int32_t j = 0; j < n; ++j)
     {
         const double yA = lines.read (0, EchoLines::limitDelay (rate * times[0].next (targetA)));
@@ -371,39 +346,16 @@ void PingPongEcho::snapToTargets()
 
 void PingPongEcho::process()
 {
-    if (! lines.isHeld())
-    {
-        ports.clearOutputs();   // never switched on: no lines, silence
-        return;
-    }
-
-    using namespace TwinParameter;
-    const int32_t n = renderLength (blockLength);
-    StereoEffectPorts<9>::Inputs in;
-    ports.gather (*this, in, n);
-    const float* c = in.controls;
-
-    mixLevel.update (readValue (config, inputMix), c[TwinInput::mix], readValue (config, outputVol), c[TwinInput::level]);
-
-    const double rate = effectiveSampleRate;
-    cuts.design (static_cast<double> (readValue (config, lowCut)) * semitonesToRatio (c[TwinInput::modulation6]),
-                 static_cast<double> (readValue (config, highCut)) * semitonesToRatio (c[TwinInput::modulation5]), rate,
-                 samplePeriod);
-
     // Line A (left) is "PongTime", modulated by input 3; line B (right) is
     // "Ping_Time", modulated by input 2.
-    const double targetA = limitTime (twinBlockTime (config, time1, tempo) * semitonesToRatio (c[TwinInput::modulation3]), maximumTime);
-    const double targetB = limitTime (twinBlockTime (config, time2, tempo) * semitonesToRatio (c[TwinInput::modulation2]), maximumTime);
-    const double gain = modulatedAmount (readValue (config, feedback), c[TwinInput::feedback]);
+    StereoEffectPorts<9>::Inputs in;
+    BlockStart b;
+    if (! startBlock (in, b, TwinInput::modulation6, TwinInput::modulation5, TwinInput::modulation3,
+                      TwinInput::modulation2, maximumTime))
+        return;
 
-    times[0].resetIfNonFinite (targetA);
-    times[1].resetIfNonFinite (targetB);
-    for (auto& f : filters)
-        f.resetIfNonFinite();
-
-    const double dry = mixLevel.dry();
-    const double wetLevel = static_cast<double> (mixLevel.wet()) * mixLevel.smoothedLevel();
-
+    const int32_t n = b.n;
+    const double rate = b.rate, targetA = b.targetA, targetB = b.targetB, gain = b.gain, dry = b.dry, wetLevel = b.wetLevel;
     for (int32_t j = 0; j < n; ++j)
     {
         const double yA = lines.read (0, EchoLines::limitDelay (rate * times[0].next (targetA)));

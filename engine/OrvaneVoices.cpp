@@ -27,6 +27,64 @@ float wheelPosition (int value14) noexcept
 } // namespace
 
 //==============================================================================
+template <typename Family>
+KeyboardFollow* KeyboardFollowVoice<Family>::getKeyboardFollow() const noexcept
+{
+    return static_cast<KeyboardFollow*> (this->getModule (keyboardFollowIndex));
+}
+
+template <typename Family>
+ConnectionManagerBase* KeyboardFollowVoice<Family>::buildConnectionManager()
+{
+    auto* manager = new OrvaneConnectionManager (this, this->engineLock);
+    manager->createConnectionStore();
+    this->connectionManager.reset (manager);
+    return manager;
+}
+
+template <typename Family>
+long KeyboardFollowVoice<Family>::startNote (int newNote, SynthesizerSoundBase*, float velocity)
+{
+    noteState.noteNumber = clampNote (newNote);
+    noteState.velocity = velocity;
+    noteState.gate = 1.0f;
+    if (auto* kf = getKeyboardFollow())
+        keyboardfollow::writeNote (kf, noteState);
+    keyDown = true;
+    return 0;
+}
+
+template <typename Family>
+long KeyboardFollowVoice<Family>::stopNote (bool allowTailOff)
+{
+    noteState.gate = allowTailOff ? 3.0f : 4.0f;
+    if (auto* kf = getKeyboardFollow())
+        keyboardfollow::writeGate (kf, noteState.gate);
+    keyDown = false;
+    return 0;
+}
+
+template <typename Family>
+long KeyboardFollowVoice<Family>::pitchWheelMoved (int value14)
+{
+    noteState.pitchWheelPosition = wheelPosition (value14);
+    if (auto* kf = getKeyboardFollow())
+        keyboardfollow::writeWheel (kf, noteState.pitchWheelPosition);
+    return 0;
+}
+
+template <typename Family>
+KeyboardFollowState KeyboardFollowVoice<Family>::getKeyboardFollowState() const noexcept
+{
+    if (auto* kf = getKeyboardFollow())
+        return keyboardfollow::read (kf, noteState);
+    return noteState;
+}
+
+template class KeyboardFollowVoice<SynthesizerVoice>;
+template class KeyboardFollowVoice<EffectVoice>;
+
+//==============================================================================
 OrvaneSynthesizerVoice::OrvaneSynthesizerVoice()
 {
     voiceKind = VoiceKind::note;
@@ -38,43 +96,10 @@ OrvaneSynthesizerVoice::~OrvaneSynthesizerVoice()
     deleteModules();
 }
 
-KeyboardFollow* OrvaneSynthesizerVoice::getKeyboardFollow() const noexcept
-{
-    return static_cast<KeyboardFollow*> (moduleArray[keyboardFollowIndex]);
-}
-
-ConnectionManagerBase* OrvaneSynthesizerVoice::buildConnectionManager()
-{
-    auto* manager = new OrvaneConnectionManager (this, engineLock);
-    manager->createConnectionStore();
-    connectionManager.reset (manager);
-    return manager;
-}
-
 long OrvaneSynthesizerVoice::setModuleActive (const ModuleIdentifierBase* identifier, int state)
 {
     const juce::GenericScopedLock<RecursivePriorityMutex> lock (voiceLock);
     return VoiceBase::setModuleActive (identifier, state);
-}
-
-long OrvaneSynthesizerVoice::startNote (int newNote, SynthesizerSoundBase*, float velocity)
-{
-    noteState.noteNumber = clampNote (newNote);
-    noteState.velocity = velocity;
-    noteState.gate = 1.0f;
-    if (auto* kf = getKeyboardFollow())
-        keyboardfollow::writeNote (kf, noteState);
-    keyDown = true;
-    return 0;
-}
-
-long OrvaneSynthesizerVoice::stopNote (bool allowTailOff)
-{
-    noteState.gate = allowTailOff ? 3.0f : 4.0f;
-    if (auto* kf = getKeyboardFollow())
-        keyboardfollow::writeGate (kf, noteState.gate);
-    keyDown = false;
-    return 0;
 }
 
 long OrvaneSynthesizerVoice::legatoNote (int newNote, int mode, float velocity)
@@ -85,21 +110,6 @@ long OrvaneSynthesizerVoice::legatoNote (int newNote, int mode, float velocity)
     if (auto* kf = getKeyboardFollow())
         keyboardfollow::writeNote (kf, noteState);
     return 0;
-}
-
-long OrvaneSynthesizerVoice::pitchWheelMoved (int value14)
-{
-    noteState.pitchWheelPosition = wheelPosition (value14);
-    if (auto* kf = getKeyboardFollow())
-        keyboardfollow::writeWheel (kf, noteState.pitchWheelPosition);
-    return 0;
-}
-
-KeyboardFollowState OrvaneSynthesizerVoice::getKeyboardFollowState() const noexcept
-{
-    if (auto* kf = getKeyboardFollow())
-        return keyboardfollow::read (kf, noteState);
-    return noteState;
 }
 
 long OrvaneSynthesizerVoice::renderBlock (BusTable& bus, BusTable*)
@@ -224,54 +234,6 @@ OrvaneProgramVoice::OrvaneProgramVoice()
 OrvaneProgramVoice::~OrvaneProgramVoice()
 {
     deleteModules();
-}
-
-KeyboardFollow* OrvaneProgramVoice::getKeyboardFollow() const noexcept
-{
-    return static_cast<KeyboardFollow*> (moduleArray[keyboardFollowIndex]);
-}
-
-ConnectionManagerBase* OrvaneProgramVoice::buildConnectionManager()
-{
-    auto* manager = new OrvaneConnectionManager (this, engineLock);
-    manager->createConnectionStore();
-    connectionManager.reset (manager);
-    return manager;
-}
-
-long OrvaneProgramVoice::startNote (int newNote, SynthesizerSoundBase*, float velocity)
-{
-    noteState.noteNumber = clampNote (newNote);
-    noteState.velocity = velocity;
-    noteState.gate = 1.0f;
-    if (auto* kf = getKeyboardFollow())
-        keyboardfollow::writeNote (kf, noteState);
-    keyDown = true;
-    return 0;
-}
-
-long OrvaneProgramVoice::stopNote (bool allowTailOff)
-{
-    noteState.gate = allowTailOff ? 3.0f : 4.0f;
-    if (auto* kf = getKeyboardFollow())
-        keyboardfollow::writeGate (kf, noteState.gate);
-    keyDown = false;
-    return 0;
-}
-
-long OrvaneProgramVoice::pitchWheelMoved (int value14)
-{
-    noteState.pitchWheelPosition = wheelPosition (value14);
-    if (auto* kf = getKeyboardFollow())
-        keyboardfollow::writeWheel (kf, noteState.pitchWheelPosition);
-    return 0;
-}
-
-KeyboardFollowState OrvaneProgramVoice::getKeyboardFollowState() const noexcept
-{
-    if (auto* kf = getKeyboardFollow())
-        return keyboardfollow::read (kf, noteState);
-    return noteState;
 }
 
 long OrvaneProgramVoice::renderBlock (BusTable& bus, BusTable*)

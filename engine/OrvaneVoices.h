@@ -17,25 +17,14 @@ class SynthesizerVoice : public VoiceBase
 };
 
 //==============================================================================
-// A note voice: modules 0..43, one played note. Its KeyboardFollow (module 1)
-// carries the note state; its OutputBus (module 43) feeds output pointer
-// entries 0..18, which the render adds into and copies to the note-voice bus.
-class OrvaneSynthesizerVoice final : public SynthesizerVoice
+// What the note and the program voice share: a KeyboardFollow module (at the
+// same place in both tables) that carries the note state, written on note
+// start, stop and wheel moves, and the product's connection manager.
+template <typename Family>
+class KeyboardFollowVoice : public Family
 {
 public:
-    static constexpr int numModules = 44;
-    static_assert (numModules <= maxModules, "every module needs a place in the switch table");
-
-    OrvaneSynthesizerVoice();
-    ~OrvaneSynthesizerVoice() override;
-
-    bool isKeyDown() const override { return keyDown; }
     ConnectionManagerBase* buildConnectionManager() override;
-
-    // Switches the module under the voice lock.
-    long setModuleActive (const ModuleIdentifierBase* identifier, int state) override;
-
-    bool canPlaySound (SynthesizerSoundBase* sound) override { return sound != nullptr; }
 
     // Note clamped to 0..127, gate 1, key down. The sound is kept by the manager.
     long startNote (int note, SynthesizerSoundBase* sound, float velocity) override;
@@ -45,6 +34,39 @@ public:
 
     // Wheel position (v / 8192 - 1) / 48, in keyboard-curve units.
     long pitchWheelMoved (int value14) override;
+
+    // The note state as the keyboard follow holds it.
+    KeyboardFollowState getKeyboardFollowState() const noexcept;
+
+protected:
+    KeyboardFollow* getKeyboardFollow() const noexcept;
+
+    KeyboardFollowState noteState;
+    bool keyDown = false;
+};
+
+extern template class KeyboardFollowVoice<SynthesizerVoice>;
+extern template class KeyboardFollowVoice<EffectVoice>;
+
+//==============================================================================
+// A note voice: modules 0..43, one played note. Its KeyboardFollow (module 1)
+// carries the note state; its OutputBus (module 43) feeds output pointer
+// entries 0..18, which the render adds into and copies to the note-voice bus.
+class OrvaneSynthesizerVoice final : public KeyboardFollowVoice<SynthesizerVoice>
+{
+public:
+    static constexpr int numModules = 44;
+    static_assert (numModules <= maxModules, "every module needs a place in the switch table");
+
+    OrvaneSynthesizerVoice();
+    ~OrvaneSynthesizerVoice() override;
+
+    bool isKeyDown() const override { return keyDown; }
+
+    // Switches the module under the voice lock.
+    long setModuleActive (const ModuleIdentifierBase* identifier, int state) override;
+
+    bool canPlaySound (SynthesizerSoundBase* sound) override { return sound != nullptr; }
 
     // A free voice returns at once. A playing one processes its modules, frees
     // itself when its key is up and envelope stages 2..6 read 0, adds entries
@@ -71,19 +93,12 @@ public:
     // 2 glide); the key stays as it is.
     long legatoNote (int note, int mode, float velocity) override;
 
-    // The note state as the keyboard follow holds it.
-    KeyboardFollowState getKeyboardFollowState() const noexcept;
-
 protected:
     int getProgramType() const noexcept override { return 0; }
 
 private:
-    KeyboardFollow* getKeyboardFollow() const noexcept;
-
     ModuleBase* moduleArray[numModules] {};
     ModuleIdentifierBase* identifierArray[numModules] {};
-    KeyboardFollowState noteState;
-    bool keyDown = false;
     RecursivePriorityMutex voiceLock;
 };
 
@@ -91,7 +106,7 @@ private:
 // The program voice: modules 44..57 (LFOs, sequencers, noise and the
 // program-wide keyboard follow). It follows every note on of the engine and
 // renders every slice; its OutputBus (module 57) feeds entries 0..24.
-class OrvaneProgramVoice final : public EffectVoice
+class OrvaneProgramVoice final : public KeyboardFollowVoice<EffectVoice>
 {
 public:
     static constexpr int numModules = 14;
@@ -99,12 +114,6 @@ public:
 
     OrvaneProgramVoice();
     ~OrvaneProgramVoice() override;
-
-    ConnectionManagerBase* buildConnectionManager() override;
-
-    long startNote (int note, SynthesizerSoundBase* sound, float velocity) override;
-    long stopNote (bool allowTailOff) override;
-    long pitchWheelMoved (int value14) override;
 
     // Copies entry 0 into bus block 0 and entries 2..24 to bus channels.
     long renderBlock (BusTable& bus, BusTable* second) override;
@@ -116,8 +125,6 @@ public:
     void setHostPosition (int64_t samples, bool playing) override;
     void setTimelineSync (bool shouldSync) override;
 
-    KeyboardFollowState getKeyboardFollowState() const noexcept;
-
     // Written by note start and stop; nothing reads it.
     bool isHoldingKey() const noexcept { return keyDown; }
 
@@ -125,12 +132,8 @@ protected:
     int getProgramType() const noexcept override { return 1; }
 
 private:
-    KeyboardFollow* getKeyboardFollow() const noexcept;
-
     ModuleBase* moduleArray[numModules] {};
     ModuleIdentifierBase* identifierArray[numModules] {};
-    KeyboardFollowState noteState;
-    bool keyDown = false;
 };
 
 //==============================================================================

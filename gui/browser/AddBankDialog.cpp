@@ -43,24 +43,16 @@ bool AddBankDialog::isOutsideBox (juce::Point<int> p) const
 
 void AddBankDialog::buttonClicked (juce::Button* button)
 {
-    if (button == nullptr)
-        return;
-    if (button->getName() == "OK")
-        createBank();
-    else if (button->getName() == "Cancel")
-        close();
+    buttonPairClicked (button, "OK", [this] { createBank(); });
 }
 
 void AddBankDialog::createBank()
 {
-    const auto name = nameEditor.getText();
-    if (name.isEmpty() || library == nullptr)
+    if (library == nullptr)
         return;
-    if (hasRefusedCharacter (name))
-    {
-        messageLabel.setText ("Invalid character used", juce::dontSendNotification);
+    const auto name = acceptedName (nameEditor, messageLabel);
+    if (name.isEmpty())
         return;
-    }
     switch (library->createBank (name))
     {
         case 0:

@@ -42,6 +42,15 @@ bool BrowserDialog::hasRefusedCharacter (const juce::String& name)
     return name.containsAnyOf ("*.\"/\\[]:;|=,");
 }
 
+juce::String BrowserDialog::acceptedName (const juce::TextEditor& editor, OrvaneLabel& message)
+{
+    const auto name = editor.getText();
+    if (! hasRefusedCharacter (name))
+        return name;
+    message.setText ("Invalid character used", juce::dontSendNotification);
+    return {};
+}
+
 juce::Font BrowserDialog::textFont (float height)
 {
     return getDefaultFontManager().getLabelFont().withHeight (height).withExtraKerningFactor (0.01f);

@@ -39,6 +39,10 @@ public:
     static void styleMessageLabel (OrvaneLabel& label, float fontHeight);
     static juce::Font textFont (float height);
 
+    // The name typed in `editor`; empty when there is none or when it holds a
+    // refused character, which `message` then reports.
+    static juce::String acceptedName (const juce::TextEditor& editor, OrvaneLabel& message);
+
 protected:
     void paintDimming (juce::Graphics& g);
 
@@ -64,6 +68,19 @@ protected:
             button->addListener (&listener);
             addAndMakeVisible (*button);
         }
+    }
+
+    // A click on the pair: `action` for the button named `actionName`, a
+    // close for Cancel.
+    template <typename Action>
+    void buttonPairClicked (const juce::Button* button, const char* actionName, Action&& action)
+    {
+        if (button == nullptr)
+            return;
+        if (button->getName() == actionName)
+            action();
+        else if (button->getName() == "Cancel")
+            close();
     }
 
     // The pair side by side about the dialog's centre line, `top` pixels down.

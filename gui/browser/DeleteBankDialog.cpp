@@ -50,18 +50,12 @@ bool DeleteBankDialog::isOutsideBox (juce::Point<int> p) const
 
 void DeleteBankDialog::buttonClicked (juce::Button* button)
 {
-    if (button == nullptr)
-        return;
-    if (button->getName() == "OK")
-    {
-        if (library != nullptr && ! names.isEmpty())
-            library->deleteBanks (names);
-        sendActionMessage (BrowserActions::updateBankFolder);
-        sendActionMessage (BrowserActions::updatePresetFolder);
-        close();
-    }
-    else if (button->getName() == "Cancel")
-    {
-        close();
-    }
+    buttonPairClicked (button, "OK", [this]
+                       {
+                           if (library != nullptr && ! names.isEmpty())
+                               library->deleteBanks (names);
+                           sendActionMessage (BrowserActions::updateBankFolder);
+                           sendActionMessage (BrowserActions::updatePresetFolder);
+                           close();
+                       });
 }

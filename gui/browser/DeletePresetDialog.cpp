@@ -42,17 +42,11 @@ bool DeletePresetDialog::isOutsideBox (juce::Point<int> p) const
 
 void DeletePresetDialog::buttonClicked (juce::Button* button)
 {
-    if (button == nullptr)
-        return;
-    if (button->getName() == "OK")
-    {
-        close();
-        // A delete that fails (-2) changes nothing; the library said why.
-        if (auto* library = editor != nullptr ? editor->getPresetManager() : nullptr)
-            library->deleteCurrentPreset();
-    }
-    else if (button->getName() == "Cancel")
-    {
-        close();
-    }
+    buttonPairClicked (button, "OK", [this]
+                       {
+                           close();
+                           // A delete that fails (-2) changes nothing; the library said why.
+                           if (auto* library = editor != nullptr ? editor->getPresetManager() : nullptr)
+                               library->deleteCurrentPreset();
+                       });
 }

@@ -106,24 +106,16 @@ bool SaveAsDialog::isOutsideBox (juce::Point<int> p) const
 
 void SaveAsDialog::buttonClicked (juce::Button* button)
 {
-    if (button == nullptr)
-        return;
-    if (button->getName() == "Save")
-        save();
-    else if (button->getName() == "Cancel")
-        close();
+    buttonPairClicked (button, "Save", [this] { save(); });
 }
 
 void SaveAsDialog::save()
 {
-    const auto name = nameEditor.getText();
-    if (name.isEmpty() || library == nullptr)
+    if (library == nullptr)
         return;
-    if (hasRefusedCharacter (name))
-    {
-        messageLabel.setText ("Invalid character used", juce::dontSendNotification);
+    const auto name = acceptedName (nameEditor, messageLabel);
+    if (name.isEmpty())
         return;
-    }
     if (library->presetNameExists (name))
     {
         messageLabel.setText ("Name already in use", juce::dontSendNotification);

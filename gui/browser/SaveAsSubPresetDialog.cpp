@@ -86,14 +86,9 @@ void SaveAsSubPresetDialog::act (const juce::String& buttonName)
 
 void SaveAsSubPresetDialog::saveNew()
 {
-    const auto name = nameEditor.getText();
+    const auto name = acceptedName (nameEditor, messageLabel);
     if (name.isEmpty())
         return;
-    if (hasRefusedCharacter (name))
-    {
-        messageLabel.setText ("Invalid character used", juce::dontSendNotification);
-        return;
-    }
     auto* library = editor != nullptr ? editor->getPresetLibrary() : nullptr;
     const int type = alternative.module != nullptr ? getModuleTypeOfModuleId (alternative.module->moduleId) : -1;
     if (library != nullptr && type >= 0 && type < OrvanePresetManager::numSnapshotLists)

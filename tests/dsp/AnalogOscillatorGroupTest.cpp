@@ -8,9 +8,9 @@
 #include "dsp/ModuleGroups.h"
 #include "dsp/SimdTargets.h"
 #include "framework/ModuleNames.h"
+#include "tests/dsp/LaneKernelContract.h"
 #include "tests/dsp/kit/ModuleHarness.h"
 #include "tests/dsp/kit/Robustness.h"
-#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +61,7 @@ std::unique_ptr<ModuleHarness> makeVoice (const WaveCase& c, int32_t voice, cons
     auto h = std::make_unique<ModuleHarness> (ModuleType::AnalogOscillator, rate);
     h->setDefaults();
     if (setting != nullptr)
-    {
-        for (const auto& [index, value] : setting->normalised)
-            h->setParameter (index, value);
-        for (const auto& [index, value] : setting->plain)
-        {
-            h->setValue (index, value);
-            h->setNormalisedValue (index, value);
-        }
-    }
+        lanecontract::applySetting (*h, *setting);
     else
     {
         h->setValue (AnalogOscillator::waveType, c.waves[voice]);
@@ -101,64 +93,21 @@ std::unique_ptr<ModuleHarness> makeVoice (const WaveCase& c, int32_t voice, cons
     return h;
 }
 
+// Voice 1 is switched on again mid-run; the audio and sync outputs compared.
 void expectGroupsMatchAlone (const WaveCase& c, const RobustnessSetting* setting, uint32_t seed, int32_t numBlocks)
 {
-    std::vector<std::unique_ptr<ModuleHarness>> alone, together;
-    std::vector<ModuleHarness*> order;
-    for (int32_t v = 0; v < voices; ++v)
+    lanecontract::Harnesses alone, together;
+    lanecontract::runRegrouped ([&] (int32_t voice) { return makeVoice (c, voice, setting); },
+                                { seed, numBlocks, 11, 1, 2 }, alone, together);
+    if (! ::testing::Test::HasFatalFailure() && setting == nullptr)
     {
-        alone.push_back (makeVoice (c, v, setting));
-        together.push_back (makeVoice (c, v, setting));
-        order.push_back (together.back().get());
-    }
-    const auto group = findModuleGroupProcess (&together[0]->module());
-    ASSERT_NE (group, nullptr);
-
-    std::mt19937 random (seed);
-    for (int32_t b = 0; b < numBlocks; ++b)
-    {
-        if (b == 11)
-        {
-            alone[1]->activate();   // switched on again mid-run
-            together[1]->activate();
-        }
-        for (auto& h : alone)
-            h->process();
-        std::shuffle (order.begin(), order.end(), random);
-        int32_t first = 0;
-        while (first < voices)
-        {
-            const int32_t size = b == 0 ? voices : std::min (voices - first, 1 + static_cast<int32_t> (random() % voices));
-            ModuleHarness::processGroup (order.data() + first, size, group);
-            first += size;
-        }
-    }
-
-    int32_t sounding = 0;
-    for (int32_t v = 0; v < voices; ++v)
-    {
-        for (int32_t port : { 0, 1 })
-        {
-            const auto& expected = alone[static_cast<size_t> (v)]->output (port);
-            const auto& actual = together[static_cast<size_t> (v)]->output (port);
-            ASSERT_EQ (expected.size(), actual.size());
-            ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (float)))
-                << "voice " << v << ", output " << port;
-        }
-        const auto& audio = alone[static_cast<size_t> (v)]->output (0);
-        sounding += std::any_of (audio.begin(), audio.end(), [] (float x) { return x != 0.0f; }) ? 1 : 0;
-    }
-    if (setting == nullptr)
-    {
-        EXPECT_EQ (sounding, voices);
+        EXPECT_EQ (lanecontract::soundingVoices (alone), voices);
     }
 }
 } // namespace
 
-class AnalogOscillatorLanes : public ::testing::TestWithParam<WaveCase>
+class AnalogOscillatorLanes : public lanecontract::ForcedTargets<::testing::TestWithParam<WaveCase>>
 {
-protected:
-    void TearDown() override { simd::forceTarget (0); }
 };
 
 TEST_P (AnalogOscillatorLanes, RegroupedVoicesGiveTheBitsOfProcessingAlone)
@@ -194,23 +143,6 @@ TEST (AnalogOscillatorGroupRobustness, ExtremeSettingsGiveTheBitsOfProcessingAlo
 
 TEST (AnalogOscillatorGroup, AGroupOfEightAllocatesNothing)
 {
-    std::vector<std::unique_ptr<ModuleHarness>> harnesses;
-    std::vector<ModuleBase*> modules;
-    for (int32_t v = 0; v < voices; ++v)
-    {
-        harnesses.push_back (makeVoice (waveCases[3], v));
-        modules.push_back (&harnesses.back()->module());
-    }
-    const auto group = findModuleGroupProcess (modules[0]);
-    ASSERT_NE (group, nullptr);
-    group (modules.data(), voices);
-
-    testsupport::ScopedAllocationCount allocations;
-    for (int32_t b = 0; b < 8; ++b)
-    {
-        group (modules.data(), voices);
-        modules[3]->process();
-    }
-    EXPECT_EQ (allocations.count(), 0u);
+    lanecontract::expectAGroupOfEightAllocatesNothing ([] (int32_t voice) { return makeVoice (waveCases[3], voice); }, true);
 }
 } // namespace analog_oscillator_group_test

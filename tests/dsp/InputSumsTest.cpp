@@ -9,6 +9,7 @@
 #include "framework/ConnectionManager.h"
 #include "framework/ModuleConnections.h"
 #include "framework/ModuleNames.h"
+#include "tests/dsp/kit/InertModule.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +57,7 @@ public:
     int32_t count = 0;
 };
 
-class Probe final : public ModuleBase
-{
-public:
-    void reset() override {}
-    void setConfig (ModuleConfig*) override {}
-    float* getOutput (int32_t) override { return nullptr; }
-    void setInput (int32_t, ConnectionEntry*) override {}
-    void setActive (int32_t) override {}
-    void process() override {}
-};
+using Probe = dspkit::InertModule;
 
 struct Source
 {

@@ -69,12 +69,13 @@ inline void applySetting (dspkit::ModuleHarness& h, const dspkit::RobustnessSett
     }
 }
 
-// Every sample of the outputs [0, outputs) of each voice alone and in groups,
-// bit for bit; the first differing sample is named.
+// Every sample of the outputs [0, outputs) of each voice alone and in groups
+// (outputs below 0: all of them), bit for bit; the first differing sample is
+// named.
 inline void expectSameOutputs (const Harnesses& alone, const Harnesses& together, int32_t outputs)
 {
     for (size_t v = 0; v < alone.size(); ++v)
-        for (int32_t port = 0; port < outputs; ++port)
+        for (int32_t port = 0; port < (outputs < 0 ? alone[v]->numOutputs() : outputs); ++port)
         {
             const auto& expected = alone[v]->output (port);
             const auto& actual = together[v]->output (port);
@@ -107,12 +108,18 @@ struct Regrouping
     int32_t numBlocks = 0;
     int32_t rejoinBlock = -1;   // at this block one voice is switched on again: it joins with a fresh state
     int32_t rejoinVoice = 0;
-    int32_t outputs = 1;
+    int32_t outputs = 1;        // how many outputs are compared; allOutputs: every one
 };
+
+constexpr int32_t allOutputs = -1;
+
+// Called for every voice, alone and in groups alike, before each block.
+using BlockStep = std::function<void (dspkit::ModuleHarness&, int32_t voice, int32_t block)>;
 
 // Runs eight voices alone and eight regrouped at random every block on the
 // current target, and compares their outputs.
-inline void runRegrouped (const VoiceMaker& makeVoice, const Regrouping& run, Harnesses& alone, Harnesses& together)
+inline void runRegrouped (const VoiceMaker& makeVoice, const Regrouping& run, Harnesses& alone, Harnesses& together,
+                          const BlockStep& beforeBlock = {})
 {
     std::vector<dspkit::ModuleHarness*> order;
     for (int32_t v = 0; v < voices; ++v)
@@ -132,6 +139,12 @@ inline void runRegrouped (const VoiceMaker& makeVoice, const Regrouping& run, Ha
             alone[static_cast<size_t> (run.rejoinVoice)]->activate();
             together[static_cast<size_t> (run.rejoinVoice)]->activate();
         }
+        if (beforeBlock)
+            for (int32_t v = 0; v < voices; ++v)
+            {
+                beforeBlock (*alone[static_cast<size_t> (v)], v, b);
+                beforeBlock (*together[static_cast<size_t> (v)], v, b);
+            }
         for (auto& h : alone)
             h->process();
 

@@ -13,6 +13,8 @@
 #include "dsp/VoiceLanes.h"
 #include "framework/ModuleConnections.h"
 #include "framework/ModuleNames.h"
+#include "tests/dsp/LaneKernelContract.h"
+#include "tests/dsp/kit/InertModule.h"
 #include "tests/dsp/kit/ModuleHarness.h"
 #include "tests/dsp/kit/Robustness.h"
 #include "tests/support/AllocationCounter.h"
@@ -56,26 +58,8 @@ float hostileFloat (std::mt19937& random, bool finite)
     return std::uniform_real_distribution<float> (-2.0f, 2.0f) (random);
 }
 
-class VoiceLaneKernels : public ::testing::Test
+class VoiceLaneKernels : public lanecontract::ForcedTargets<>
 {
-protected:
-    void TearDown() override { simd::forceTarget (0); }
-
-    template <typename Check>
-    void forEachTarget (Check&& check)
-    {
-        const auto targets = simd::runnableTargets();
-        ASSERT_FALSE (targets.empty());
-        for (const auto target : targets)
-        {
-            SCOPED_TRACE (simd::targetName (target));
-            simd::forceTarget (target);
-            ASSERT_EQ (simd::currentTarget(), target);
-            check();
-            if (HasFatalFailure())
-                return;
-        }
-    }
 };
 
 const int32_t lengths[] = { 1, 3, 8, 17, 63, 64, 128 };
@@ -85,7 +69,7 @@ const int32_t lengths[] = { 1, 3, 8, 17, 63, 64, 128 };
 // The mixer: double sum = g0 s0; sum += gk sk ...; toFiniteFloat (sum).
 TEST_F (VoiceLaneKernels, MixSourcesGivesTheBitsOfTheMixersLoop)
 {
-    forEachTarget ([]
+    lanecontract::onEveryTarget ([]
     {
         std::mt19937 random (11);
         for (int32_t n : lengths)
@@ -119,7 +103,7 @@ TEST_F (VoiceLaneKernels, MixSourcesGivesTheBitsOfTheMixersLoop)
 // The VCA: toFiniteFloat (in[i] (start + i step)) in double.
 TEST_F (VoiceLaneKernels, RampGainGivesTheBitsOfTheVcasLoop)
 {
-    forEachTarget ([]
+    lanecontract::onEveryTarget ([]
     {
         std::mt19937 random (12);
         const double starts[] = { 0.0, 1.3, -0.0, 1.0e300, 0.7 };
@@ -145,7 +129,7 @@ TEST_F (VoiceLaneKernels, RampGainGivesTheBitsOfTheVcasLoop)
 // what the same block wrote; positions wrap at both ends of the line.
 TEST_F (VoiceLaneKernels, FeedbackLineGivesTheBitsOfTheSampleLoop)
 {
-    forEachTarget ([]
+    lanecontract::onEveryTarget ([]
     {
         constexpr int32_t length = 44100;
         std::mt19937 random (13);
@@ -192,18 +176,9 @@ TEST_F (VoiceLaneKernels, FeedbackLineGivesTheBitsOfTheSampleLoop)
 // cleared block, then made finite.
 TEST_F (VoiceLaneKernels, SumAudioInputGivesTheBitsOfClearSumAndScrub)
 {
-    class Probe : public ModuleBase
-    {
-    public:
-        void reset() override {}
-        void setConfig (ModuleConfig*) override {}
-        float* getOutput (int32_t) override { return nullptr; }
-        void setInput (int32_t, ConnectionEntry*) override {}
-        void setActive (int32_t) override {}
-        void process() override {}
-    };
+    using Probe = InertModule;
 
-    forEachTarget ([]
+    lanecontract::onEveryTarget ([]
     {
         std::mt19937 random (14);
         std::vector<std::vector<float>> sources (6, std::vector<float> (128));
@@ -255,50 +230,11 @@ constexpr int32_t numBlocks = 60;
 
 // Runs `count` voices alone and, from copies, in groups regrouped at random
 // every block; every output's bits must match.
-void expectGroupsMatchAlone (const std::function<std::unique_ptr<ModuleHarness> (int32_t voice)>& makeVoice,
-                             const std::function<void (ModuleHarness&, int32_t voice, int32_t block)>& beforeBlock,
+void expectGroupsMatchAlone (const lanecontract::VoiceMaker& makeVoice, const lanecontract::BlockStep& beforeBlock,
                              uint32_t seed, int32_t blocks)
 {
-    std::vector<std::unique_ptr<ModuleHarness>> alone, together;
-    std::vector<ModuleHarness*> order;
-    for (int32_t v = 0; v < voices; ++v)
-    {
-        alone.push_back (makeVoice (v));
-        together.push_back (makeVoice (v));
-        order.push_back (together.back().get());
-    }
-    const auto group = findModuleGroupProcess (&together[0]->module());
-    ASSERT_NE (group, nullptr);
-
-    std::mt19937 random (seed);
-    for (int32_t b = 0; b < blocks; ++b)
-    {
-        for (int32_t v = 0; v < voices; ++v)
-        {
-            beforeBlock (*alone[static_cast<size_t> (v)], v, b);
-            beforeBlock (*together[static_cast<size_t> (v)], v, b);
-            alone[static_cast<size_t> (v)]->process();
-        }
-        std::shuffle (order.begin(), order.end(), random);
-        int32_t first = 0;
-        while (first < voices)
-        {
-            const int32_t size = b == 0 ? voices : std::min (voices - first, 1 + static_cast<int32_t> (random() % voices));
-            ModuleHarness::processGroup (order.data() + first, size, group);
-            first += size;
-        }
-    }
-
-    for (int32_t v = 0; v < voices; ++v)
-        for (int32_t port = 0; port < alone[0]->numOutputs(); ++port)
-        {
-            const auto& expected = alone[static_cast<size_t> (v)]->output (port);
-            const auto& actual = together[static_cast<size_t> (v)]->output (port);
-            ASSERT_EQ (expected.size(), actual.size());
-            for (size_t i = 0; i < expected.size(); ++i)
-                ASSERT_TRUE (sameBits (expected[i], actual[i]))
-                    << "voice " << v << ", output " << port << ", block " << i << ": " << expected[i] << " alone, " << actual[i] << " in lanes";
-        }
+    lanecontract::Harnesses alone, together;
+    lanecontract::runRegrouped (makeVoice, { seed, blocks, -1, 0, lanecontract::allOutputs }, alone, together, beforeBlock);
 }
 
 // The envelope's gate codes through every stage: starts, held notes, releases
@@ -317,15 +253,7 @@ std::unique_ptr<ModuleHarness> makeEnvelope (int32_t voice, const RobustnessSett
     auto h = std::make_unique<ModuleHarness> (ModuleType::AdsrEnvelope, 96000.0);
     h->setDefaults();
     if (setting != nullptr)
-    {
-        for (const auto& [index, value] : setting->normalised)
-            h->setParameter (index, value);
-        for (const auto& [index, value] : setting->plain)
-        {
-            h->setValue (index, value);
-            h->setNormalisedValue (index, value);
-        }
-    }
+        lanecontract::applySetting (*h, *setting);
     else
     {
         // Attacks and releases from a block to a second, snaps from line to cubic.
@@ -371,7 +299,7 @@ std::unique_ptr<ModuleHarness> makeKeyboardFollow (int32_t voice, bool ownSettin
 
 TEST_F (VoiceLaneKernels, EnvelopeGroupsGiveTheBitsOfProcessingAlone)
 {
-    forEachTarget ([]
+    lanecontract::onEveryTarget ([]
     {
         expectGroupsMatchAlone ([] (int32_t v) { return makeEnvelope (v, nullptr); }, [] (ModuleHarness&, int32_t, int32_t) {}, 5u,
                                 numBlocks);
@@ -380,7 +308,7 @@ TEST_F (VoiceLaneKernels, EnvelopeGroupsGiveTheBitsOfProcessingAlone)
 
 TEST_F (VoiceLaneKernels, EnvelopeGroupsWithExtremeSettingsGiveTheBitsOfProcessingAlone)
 {
-    forEachTarget ([]
+    lanecontract::onEveryTarget ([]
     {
         for (const auto& setting : extremeSettings (ModuleType::AdsrEnvelope))
         {
@@ -411,7 +339,7 @@ TEST_F (VoiceLaneKernels, KeyboardFollowGroupsGiveTheBitsOfProcessingAlone)
         follow->pitchWheelPosition = wheels[static_cast<size_t> ((block / 3 + voice) % 6)];
     };
 
-    forEachTarget ([&play]
+    lanecontract::onEveryTarget ([&play]
     {
         for (bool own : { false, true })
         {

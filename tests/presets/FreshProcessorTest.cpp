@@ -8,6 +8,7 @@
 #include "presets/OrvanePresetManager.h"
 #include "tests/presets/LibraryTestSupport.h"
 #include "tests/support/FactoryWavetableCopy.h"
+#include "tests/support/SameRender.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSounds.h"
 
@@ -165,19 +166,7 @@ TEST_P (FreshProcessor, PlaysBitForBitLikeAProcessorGivenItsState)
         restored = play (*processor, score, rate);
     }
 
-    ASSERT_EQ (fresh.size(), restored.size());
-    double energy = 0.0;
-    for (auto x : fresh)
-        energy += (double) x * x;
-    EXPECT_GT (std::sqrt (energy / (double) fresh.size()), 1.0e-3) << "the score should sound";
-
-    size_t first = fresh.size();
-    for (size_t i = 0; i < fresh.size() && first == fresh.size(); ++i)
-        if (fresh[i] != restored[i])
-            first = i;
-    EXPECT_EQ (first, fresh.size()) << "the outputs part at " << (double) (first / 2) / rate << " s (channel "
-                                    << first % 2 << "): " << fresh[first] << " fresh, " << restored[first]
-                                    << " restored";
+    testsupport::expectSameSoundingRender (fresh, restored, rate);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, FreshProcessor, ::testing::ValuesIn (cases()),

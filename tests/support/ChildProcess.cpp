@@ -24,8 +24,30 @@ int elapsedMs (Clock::time_point start)
 }
 } // namespace
 
-ChildProcess::ChildProcess (std::vector<std::string> arguments, bool captureStdout)
+namespace
 {
+ChildProcess::Options capturing (bool captureStdout)
+{
+    ChildProcess::Options options;
+    options.captureStdout = captureStdout;
+    return options;
+}
+} // namespace
+
+ChildProcess::ChildProcess (std::vector<std::string> arguments, bool captureStdout)
+    : ChildProcess (std::move (arguments), capturing (captureStdout))
+{
+}
+
+ChildProcess::ChildProcess (std::vector<std::string> arguments, const Options& options)
+    : stopGraceMs (options.stopGraceMs)
+{
+    // setpriv ends the child with this process: a JACK server left behind
+    // keeps one of the machine's few server slots, and an application left
+    // behind keeps the single-instance lock.
+    if (options.endsWithThisProcess)
+        arguments.insert (arguments.begin(), { "setpriv", "--pdeathsig", "TERM", "--" });
+
     std::vector<char*> argv;
     for (auto& a : arguments)
         argv.push_back (a.data());
@@ -35,17 +57,26 @@ ChildProcess::ChildProcess (std::vector<std::string> arguments, bool captureStdo
     posix_spawn_file_actions_init (&actions);
     int pipeFds[2] = { -1, -1 };
 
-    if (captureStdout && pipe2 (pipeFds, O_CLOEXEC) == 0)
+    if (options.captureStdout && pipe2 (pipeFds, O_CLOEXEC) == 0)
     {
         posix_spawn_file_actions_adddup2 (&actions, pipeFds[1], STDOUT_FILENO);
+    }
+    else if (! options.logFile.empty())
+    {
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, options.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
     }
     else
     {
         posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
 
-    // The child must not keep copies of this process's sockets (an inherited
-    // OSC server socket would hold its port after the server closed it).
+    if (! options.stdinFile.empty())
+        posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, options.stdinFile.c_str(), O_RDONLY, 0);
+
+    // The child must not keep copies of this process's descriptors (an
+    // inherited OSC server socket would hold its port after the server closed
+    // it; X connection, JACK sockets).
     posix_spawn_file_actions_addclosefrom_np (&actions, 3);
 
     pid_t child = -1;
@@ -86,11 +117,23 @@ int ChildProcess::waitForExit (int timeoutMs)
             return exitCode;
         }
 
-        if (r < 0 || elapsedMs (start) > timeoutMs)
+        if (r < 0 || elapsedMs (start) >= timeoutMs)
             return -1;
 
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
+}
+
+bool ChildProcess::isRunning()
+{
+    if (pid <= 0)
+        return false;
+    return waitForExit (0) == -1;
+}
+
+bool ChildProcess::sendSignal (int signalNumber)
+{
+    return pid > 0 && kill (pid, signalNumber) == 0;
 }
 
 void ChildProcess::stop()
@@ -99,7 +142,7 @@ void ChildProcess::stop()
         return;
 
     kill (pid, SIGTERM);
-    if (waitForExit (2000) == -1 && pid > 0)
+    if (waitForExit (stopGraceMs) == -1 && pid > 0)
     {
         kill (pid, SIGKILL);
         waitForExit (5000);

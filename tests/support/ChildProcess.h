@@ -9,17 +9,32 @@
 // that may hang or crash run in a forked child.
 namespace testsupport
 {
-// A child process started without a shell; stdout is read through a pipe.
-// It is stopped by its own process id, never by name.
+// A child process started without a shell. It is stopped by its own process
+// id, never by name.
 class ChildProcess
 {
 public:
+    struct Options
+    {
+        bool captureStdout = false;        // stdout through a pipe, read with readOutputUntil
+        std::string logFile;               // else stdout and stderr appended here ("": stdout thrown away)
+        std::string stdinFile;             // what the child reads ("": this process's stdin)
+        bool endsWithThisProcess = false;  // ended with this process, also one that is killed
+        int stopGraceMs = 2000;            // how long stop() waits after SIGTERM
+    };
+
     explicit ChildProcess (std::vector<std::string> arguments, bool captureStdout = false);
+    ChildProcess (std::vector<std::string> arguments, const Options& options);
     ~ChildProcess();
 
     bool isStarted() const noexcept { return pid > 0; }
 
-    // Waits for the child to end; returns its exit code, or -1 on time-out.
+    bool isRunning();
+    int getPid() const noexcept { return pid; }
+    bool sendSignal (int signalNumber);
+
+    // Waits for the child to end; returns its exit code (128 + signal when
+    // killed), or -1 on time-out.
     int waitForExit (int timeoutMs = 5000);
 
     // Stops a running child (SIGTERM, then SIGKILL) and reaps it.
@@ -38,6 +53,7 @@ private:
 
     int pid = -1;
     int stdoutFd = -1;
+    int stopGraceMs = 2000;
     int exitCode = -1;
     std::string output;
 };

@@ -1,6 +1,7 @@
 // The test host's own main: JUCE's message manager lives on the main thread,
 // as in a DAW, and every test runs there.
 #include "tests/support/RunStatus.h"
+#include "tests/support/XErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -15,24 +16,6 @@
 
 namespace
 {
-// A DAW's toolkit sets an X error handler of its own. JUCE sets one only
-// inside a JUCE application, which this host is not, and without any Xlib's
-// default ends the process: on a display with no window manager the
-// WM_PROTOCOLS atom JUCE puts on every window does not exist (BadAtom).
-int reportXError (Display* display, XErrorEvent* event)
-{
-    static bool reported = false;
-    if (! reported)
-    {
-        reported = true;
-        char text[128] = {};
-        XGetErrorText (display, event->error_code, text, sizeof (text));
-        std::fprintf (stderr, "X error ignored, as a host does: %s (request %d); later ones are not shown\n",
-                      text, (int) event->request_code);
-    }
-    return 0;
-}
-
 // Each test process gets library and settings folders of its own: the
 // plug-in's instances scan and write them, and tests run side by side.
 class PrivateFolders
@@ -87,7 +70,8 @@ int main (int argc, char** argv)
     // Before any X call: the plug-in's JUCE opens its own display connection
     // and may use it from its own message thread, as in a DAW.
     XInitThreads();
-    XSetErrorHandler (&reportXError);
+    // A DAW's toolkit sets an X error handler of its own; this host is not a JUCE application.
+    testsupport::ignoreXErrors();
 
     const PrivateFolders folders;
     ::testing::InitGoogleTest (&argc, argv);

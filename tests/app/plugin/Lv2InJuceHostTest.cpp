@@ -5,6 +5,7 @@
 // plug-in loads) must reach the host's own view of the parameters.
 
 #include "tests/app/plugin/HostSounds.h"
+#include "tests/support/SameRender.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -305,16 +306,7 @@ TEST_P (Lv2InJuceHostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
         restored = play (*b, score, rate);
     }
 
-    ASSERT_EQ (fresh.size(), restored.size());
-    double energy = 0.0;
-    for (auto x : fresh)
-        energy += (double) x * x;
-    EXPECT_GT (std::sqrt (energy / (double) fresh.size()), 1.0e-3) << "the note should sound";
-    size_t first = fresh.size();
-    for (size_t i = 0; i < fresh.size() && first == fresh.size(); ++i)
-        if (fresh[i] != restored[i])
-            first = i;
-    EXPECT_EQ (first, fresh.size()) << "the outputs part at " << (double) (first / 2) / rate << " s";
+    testsupport::expectSameSoundingRender (fresh, restored, rate);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, Lv2InJuceHostFreshInstance, ::testing::ValuesIn (freshCases()),

@@ -4,7 +4,7 @@
 // page, and the loaded preset kept in the preferences at the end; and the
 // computer keys, which play again wherever an edit of the search field ends.
 
-#include "tests/app/standalone/EndToEndFixture.h"
+#include "tests/app/standalone/EditorWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,12 @@ constexpr const char* applicationPath = ORVANE_APPLICATION_PATH;
 // The pop-up's background and the line between its tag cloud and its list.
 constexpr uint32_t calloutBackground = 0x1F1F1F;
 
-class BrowserEndToEnd : public EndToEndFixture
+class BrowserEndToEnd : public EditorWindowFixture
 {
 protected:
-    BrowserEndToEnd() : EndToEndFixture ({ applicationPath }) {}
+    BrowserEndToEnd() : EditorWindowFixture ({ applicationPath }) {}
 
-    // Editor coordinates to the window's (the menu bar lies above the editor).
-    int moveTo (int x, int y)
-    {
-        return xdotool ({ "mousemove", "--window", window, std::to_string (x), std::to_string (y + menuHeight) });
-    }
+    int moveTo (int x, int y) { return EditorWindowFixture::moveTo ({ x, y }); }
 
     void clickAt (int x, int y)
     {
@@ -95,8 +91,6 @@ protected:
         return pixelsOf (area);
     }
 
-    std::string window;
-    int menuHeight = 0;
 };
 
 // Pixels of two captures of one area that differ by more than anti-aliasing does.
@@ -183,15 +177,7 @@ TEST_F (BrowserEndToEnd, TypingInThePopUpFindsAPresetAClickLoadsItAndABankIsDele
                                            module->setAttribute ("Attack", s.attack);
                                });
     }
-    seedPreferences();
-    window = startAndWait();
-    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-    ASSERT_TRUE (recorder->start (port1, port2));
-    auto geometry = windowGeometry (window);
-    menuHeight = geometry["HEIGHT"] - 682;
-    ASSERT_GT (menuHeight, 0);
-    focus (window);
-    warmUp();
+    ASSERT_NO_FATAL_FAILURE (startEditor());
 
     const double quick = levelAfter100Ms();
     ASSERT_LT (quick, 0.0) << "'s' did not sound with the first preset";
@@ -277,15 +263,7 @@ TEST_F (BrowserEndToEnd, TypingInThePopUpFindsAPresetAClickLoadsItAndABankIsDele
 // stored at quit is marked unsaved.
 TEST_F (BrowserEndToEnd, AfterTheSearchFieldTheKeysPlayWhereverTheClickLands)
 {
-    seedPreferences();
-    window = startAndWait();
-    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-    ASSERT_TRUE (recorder->start (port1, port2));
-    auto geometry = windowGeometry (window);
-    menuHeight = geometry["HEIGHT"] - 682;
-    ASSERT_GT (menuHeight, 0);
-    focus (window);
-    warmUp();
+    ASSERT_NO_FATAL_FAILURE (startEditor());
 
     // Editor coordinates: the "patches" tab, the page's search field (with
     // the drawer open), and where the edit ends. Keys have no position.

@@ -5,6 +5,7 @@
 #include "framework/ParameterCurve.h"
 #include "framework/ParameterLayout.h"
 #include "framework/XmlBlob.h"
+#include "tests/app/standalone/PreferencesFiles.h"
 
 #include <signal.h>
 
@@ -206,20 +207,7 @@ void EndToEndFixture::TearDown()
 
 void EndToEndFixture::seedPreferences()
 {
-    juce::XmlElement setup ("DEVICESETUP");
-    setup.setAttribute ("deviceType", "JACK");
-    setup.setAttribute ("audioOutputDeviceName", "system");
-    setup.setAttribute ("audioInputDeviceName", "");
-    setup.setAttribute ("audioDeviceRate", 48000.0);
-    setup.setAttribute ("audioDeviceBufferSize", 256);
-
-    juce::XmlElement properties ("PROPERTIES");
-    auto* value = properties.createNewChildElement ("VALUE");
-    value->setAttribute ("name", "audioDeviceState");
-    value->setAttribute ("val", setup.toString (juce::XmlElement::TextFormat().singleLine()));
-
-    preferencesFile().getParentDirectory().createDirectory();
-    ASSERT_TRUE (properties.writeTo (preferencesFile()));
+    ASSERT_TRUE (writePreferencesFile (preferencesFile(), { { "audioDeviceState", jackDeviceState() } }));
 }
 
 Process& EndToEndFixture::startApplication()

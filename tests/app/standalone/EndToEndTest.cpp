@@ -5,6 +5,7 @@
 #include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
 #include "tests/app/standalone/EndToEndFixture.h"
+#include "tests/app/standalone/PreferencesFiles.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -689,30 +690,6 @@ namespace
 // element; kept escaped in a value, it passes the check of the file itself.
 const char* const hangingValue = "<DEVICESETUP><?x?>t</DEVICESETUP>";
 
-juce::String jackDeviceState()
-{
-    juce::XmlElement setup ("DEVICESETUP");
-    setup.setAttribute ("deviceType", "JACK");
-    setup.setAttribute ("audioOutputDeviceName", "system");
-    setup.setAttribute ("audioInputDeviceName", "");
-    setup.setAttribute ("audioDeviceRate", 48000.0);
-    setup.setAttribute ("audioDeviceBufferSize", 256);
-    return setup.toString (juce::XmlElement::TextFormat().singleLine());
-}
-
-void writePreferencesFile (const juce::File& file, const std::vector<std::pair<const char*, juce::String>>& values)
-{
-    juce::XmlElement properties ("PROPERTIES");
-    for (const auto& [key, text] : values)
-    {
-        auto* value = properties.createNewChildElement ("VALUE");
-        value->setAttribute ("name", key);
-        value->setAttribute ("val", text);
-    }
-    file.getParentDirectory().createDirectory();
-    properties.writeTo (file);
-}
-
 bool isKind (const juce::File& file, mode_t kind)
 {
     struct stat info {};
@@ -866,12 +843,8 @@ TEST_F (EndToEnd, AStoredSetupWithNoOutputFallsBackToTheRunningServerAndKeepsIt)
     setup.setAttribute ("deviceType", "JACK");
     setup.setAttribute ("audioOutputDeviceName", "");
     setup.setAttribute ("audioInputDeviceName", "");
-    juce::XmlElement properties ("PROPERTIES");
-    auto* value = properties.createNewChildElement ("VALUE");
-    value->setAttribute ("name", "audioDeviceState");
-    value->setAttribute ("val", setup.toString (juce::XmlElement::TextFormat().singleLine()));
-    preferencesFile().getParentDirectory().createDirectory();
-    ASSERT_TRUE (properties.writeTo (preferencesFile()));
+    ASSERT_TRUE (writePreferencesFile (preferencesFile(),
+                                       { { "audioDeviceState", setup.toString (juce::XmlElement::TextFormat().singleLine()) } }));
 
     const auto window = startAndWait();
     ASSERT_FALSE (window.empty()) << "no window or no JACK ports";

@@ -15,6 +15,7 @@
 #include "gui/framework/OrvaneLookAndFeel.h"
 #include "presets/PresetLibraryInstaller.h"
 #include "presets/ZEKPresetEntry.h"
+#include "tests/app/standalone/PreferencesFiles.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MessageManagerFixture.h"
@@ -89,29 +90,12 @@ juce::File interfaceSettingsFile()
     return juce::File (data).getChildFile ("ZEK/Orvane-2/settings.xml");
 }
 
-// The device state the end-to-end run seeds as well: the JACK device "system".
-juce::String jackDeviceState()
-{
-    juce::XmlElement setup ("DEVICESETUP");
-    setup.setAttribute ("deviceType", "JACK");
-    setup.setAttribute ("audioOutputDeviceName", "system");
-    setup.setAttribute ("audioInputDeviceName", "");
-    setup.setAttribute ("audioDeviceRate", 48000.0);
-    setup.setAttribute ("audioDeviceBufferSize", 256);
-    return setup.toString (juce::XmlElement::TextFormat().singleLine());
-}
-
 void writePreferences (const juce::StringPairArray& values)
 {
-    juce::XmlElement root ("PROPERTIES");
+    std::vector<std::pair<juce::String, juce::String>> pairs;
     for (const auto& key : values.getAllKeys())
-    {
-        auto* value = root.createNewChildElement ("VALUE");
-        value->setAttribute ("name", key);
-        value->setAttribute ("val", values[key]);
-    }
-    preferencesFile().getParentDirectory().createDirectory();
-    ASSERT_TRUE (root.writeTo (preferencesFile()));
+        pairs.emplace_back (key, values[key]);
+    ASSERT_TRUE (writePreferencesFile (preferencesFile(), pairs));
 }
 
 // The keys of the preferences file as it is on disk now.

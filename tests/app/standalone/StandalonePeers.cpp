@@ -59,78 +59,9 @@ int spawn (const std::vector<std::string>& arguments, posix_spawn_file_actions_t
 //==============================================================================
 Process::Process (const std::vector<std::string>& arguments, const std::string& logFile,
                   const std::string& stdinFile)
+    : ChildProcess (arguments, Options { false, logFile.empty() ? "/dev/null" : logFile,
+                                         stdinFile.empty() ? "/dev/null" : stdinFile, true, 5000 })
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-
-    const char* target = logFile.empty() ? "/dev/null" : logFile.c_str();
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, target, O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, stdinFile.empty() ? "/dev/null" : stdinFile.c_str(),
-                                      O_RDONLY, 0);
-
-    // The child ends with this test process, also one that is killed: a JACK
-    // server left behind keeps one of the machine's few server slots, and an
-    // application left behind keeps the single-instance lock.
-    std::vector<std::string> command { "setpriv", "--pdeathsig", "TERM", "--" };
-    command.insert (command.end(), arguments.begin(), arguments.end());
-
-    pid = spawn (command, actions);
-    posix_spawn_file_actions_destroy (&actions);
-}
-
-Process::~Process()
-{
-    stop();
-}
-
-bool Process::isRunning()
-{
-    if (pid <= 0)
-        return false;
-    return waitForExit (0) == -1;
-}
-
-bool Process::sendSignal (int signalNumber)
-{
-    return pid > 0 && kill (pid, signalNumber) == 0;
-}
-
-int Process::waitForExit (int timeoutMs)
-{
-    if (pid <= 0)
-        return exitCode;
-
-    const auto start = Clock::now();
-    for (;;)
-    {
-        int status = 0;
-        const auto r = waitpid (pid, &status, WNOHANG);
-        if (r == pid)
-        {
-            pid = -1;
-            exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-            return exitCode;
-        }
-
-        if (r < 0 || elapsedMs (start) >= timeoutMs)
-            return -1;
-
-        sleepMs (5);
-    }
-}
-
-void Process::stop()
-{
-    if (pid <= 0)
-        return;
-
-    kill (pid, SIGTERM);
-    if (waitForExit (5000) == -1 && pid > 0)
-    {
-        kill (pid, SIGKILL);
-        waitForExit (5000);
-    }
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ChildProcess.h"
+
 #include <jack/jack.h>
 
 #include <atomic>
@@ -14,35 +16,15 @@
 // recordings are checked with.
 namespace standalonetest
 {
-// A child process started without a shell, its output going to a log file
-// (or nowhere). It is stopped by its own process id only.
-class Process
+// A peer started without a shell, its output going to a log file (or
+// nowhere); it ends with the test process, also one that is killed.
+class Process final : public testsupport::ChildProcess
 {
 public:
     // stdinFile: what the child reads (a FIFO keeps a console host waiting);
     // /dev/null when empty.
     Process (const std::vector<std::string>& arguments, const std::string& logFile = {},
              const std::string& stdinFile = {});
-    ~Process();
-
-    bool isStarted() const noexcept { return pid > 0; }
-    bool isRunning();
-    int getPid() const noexcept { return pid; }
-
-    bool sendSignal (int signalNumber);
-
-    // The exit code, 128 + signal when killed, or -1 on time-out.
-    int waitForExit (int timeoutMs);
-
-    // SIGTERM, then SIGKILL; reaps the child.
-    void stop();
-
-    Process (const Process&) = delete;
-    Process& operator= (const Process&) = delete;
-
-private:
-    int pid = -1;
-    int exitCode = -1;
 };
 
 // Runs a command to its end and returns its exit code (-1 on time-out, when

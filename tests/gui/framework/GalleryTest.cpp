@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace gallery_test
@@ -67,6 +68,29 @@ void closeMenus()
 {
     PopupMenu::dismissAllActiveMenus();
     testsupport::pumpMessages ([] { return ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+}
+
+// The sample menu shown in each look-and-feel whose menus the product draws
+// (the product's, the variant and the preset browser's), named by `names`
+// in that order; `use` gets each one's popup window on screen.
+void withSampleMenuOfEach (const std::array<const char*, 3>& names,
+                           const std::function<void (const char* name, Component&)>& use)
+{
+    guitest::parkPointer();
+    OrvaneLookAndFeel product;
+    ZEKLookAndFeel2 variant;
+    PresetBrowserLnF browser;
+    LookAndFeel* const lookAndFeels[] { &product, &variant, &browser };
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        SCOPED_TRACE (names[i]);
+        auto menu = gallery::makeSampleMenu();
+        menu.setLookAndFeel (lookAndFeels[i]);
+        const auto options = PopupMenu::Options().withTargetScreenArea ({ 900, 100, 1, 1 }).withMinimumWidth (180);
+        const bool shown = withMenuWindow (menu, options, [&] (Component& window) { use (names[i], window); });
+        EXPECT_TRUE (shown);
+        closeMenus();
+    }
 }
 
 // Goldens are drawn by the same FreeType and fonts; a few text edge pixels
@@ -176,25 +200,9 @@ TEST (Goldens, GalleryWindow)
 
 TEST (Goldens, PopupMenusOfTheThreeLookAndFeels)
 {
-    guitest::parkPointer();
-    OrvaneLookAndFeel product;
-    ZEKLookAndFeel2 variant;
-    PresetBrowserLnF browser;
-    const struct { const char* name; LookAndFeel* lnf; } cases[] {
-        { "popup_product", &product }, { "popup_variant", &variant }, { "popup_preset_browser", &browser },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        auto menu = gallery::makeSampleMenu();
-        menu.setLookAndFeel (c.lnf);
-        const auto options = PopupMenu::Options().withTargetScreenArea ({ 900, 100, 1, 1 }).withMinimumWidth (180);
-        const bool shown = withMenuWindow (menu, options, [&] (Component& window) {
-            expectMatchesGolden (guitest::snapshot (window), c.name, goldenTolerance);
-        });
-        EXPECT_TRUE (shown);
-        closeMenus();
-    }
+    withSampleMenuOfEach ({ "popup_product", "popup_variant", "popup_preset_browser" },
+                          [] (const char* name, Component& window)
+                          { expectMatchesGolden (guitest::snapshot (window), name, goldenTolerance); });
 }
 
 // A menu window is opaque without a compositing window manager (this
@@ -202,37 +210,22 @@ TEST (Goldens, PopupMenusOfTheThreeLookAndFeels)
 // the X server put there, white. Its corners are the menu's own colour.
 TEST (MenuWindows, AnOpaqueMenuWindowHasNoCornersOfAnotherColour)
 {
-    guitest::parkPointer();
-    OrvaneLookAndFeel product;
-    ZEKLookAndFeel2 variant;
-    PresetBrowserLnF browser;
-    const struct { const char* name; LookAndFeel* lnf; } cases[] {
-        { "product", &product }, { "variant", &variant }, { "preset_browser", &browser },
-    };
-    for (const auto& c : cases)
+    withSampleMenuOfEach ({ "product", "variant", "preset_browser" }, [] (const char*, Component& window)
     {
-        SCOPED_TRACE (c.name);
-        auto menu = gallery::makeSampleMenu();
-        menu.setLookAndFeel (c.lnf);
-        const auto options = PopupMenu::Options().withTargetScreenArea ({ 900, 100, 1, 1 }).withMinimumWidth (180);
-        const bool shown = withMenuWindow (menu, options, [&] (Component& window) {
-            EXPECT_EQ (window.isOpaque(), ZEKLookAndFeel::menuWindowsAreOpaque());
-            if (! window.isOpaque())
-                return;
-            Image painted (Image::RGB, window.getWidth(), window.getHeight(), true);
-            {
-                Graphics g (painted);
-                g.fillAll (Colours::white);
-                window.paintEntireComponent (g, false);
-            }
-            const int r = window.getWidth() - 1, b = window.getHeight() - 1;
-            for (const auto& corner : { Point<int> (0, 0), Point<int> (r, 0), Point<int> (0, b), Point<int> (r, b),
-                                        Point<int> (2, 2), Point<int> (r - 2, b - 2) })
-                EXPECT_NE (painted.getPixelAt (corner.x, corner.y).withAlpha (1.0f), Colours::white) << corner.toString();
-        });
-        EXPECT_TRUE (shown);
-        closeMenus();
-    }
+        EXPECT_EQ (window.isOpaque(), ZEKLookAndFeel::menuWindowsAreOpaque());
+        if (! window.isOpaque())
+            return;
+        Image painted (Image::RGB, window.getWidth(), window.getHeight(), true);
+        {
+            Graphics g (painted);
+            g.fillAll (Colours::white);
+            window.paintEntireComponent (g, false);
+        }
+        const int r = window.getWidth() - 1, b = window.getHeight() - 1;
+        for (const auto& corner : { Point<int> (0, 0), Point<int> (r, 0), Point<int> (0, b), Point<int> (r, b),
+                                    Point<int> (2, 2), Point<int> (r - 2, b - 2) })
+            EXPECT_NE (painted.getPixelAt (corner.x, corner.y).withAlpha (1.0f), Colours::white) << corner.toString();
+    });
 }
 
 // Both shapes of the menu background: square in an opaque window, rounded

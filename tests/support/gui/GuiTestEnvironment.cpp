@@ -5,6 +5,7 @@
 #include "tests/support/gui/DesktopHost.h"
 #include "tests/support/FactoryWavetableCopy.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/XErrors.h"
 
 #include <X11/Xlib.h>
 
@@ -17,25 +18,6 @@ namespace guitest
 namespace
 {
 juce::LookAndFeel* lookAndFeel = nullptr;
-
-// JUCE installs a forgiving X error handler only inside an application
-// object; without it Xlib's default handler ends the process. On a display
-// with no window manager JUCE sets a window-type property whose atom does
-// not exist there (BadAtom), which the application survives: so do the tests.
-int reportXError (Display* display, XErrorEvent* event)
-{
-    // Once per process: every window on such a display repeats it.
-    static bool reported = false;
-    if (! reported)
-    {
-        reported = true;
-        char text[128] = {};
-        XGetErrorText (display, event->error_code, text, sizeof (text));
-        std::fprintf (stderr, "X error ignored, as the application does: %s (request %d); later ones are not shown\n",
-                      text, (int) event->request_code);
-    }
-    return 0;
-}
 
 class GuiEnvironment : public ::testing::Environment
 {
@@ -50,7 +32,7 @@ public:
         ::setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
         ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
 
-        XSetErrorHandler (&reportXError);
+        testsupport::ignoreXErrors();
 
         // As the product editor does: installed before any widget is built.
         lookAndFeel = new OrvaneLookAndFeel();

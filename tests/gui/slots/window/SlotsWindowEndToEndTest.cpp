@@ -4,7 +4,7 @@
 // from its JACK ports.
 
 #include "framework/XmlBlob.h"
-#include "tests/app/standalone/EndToEndFixture.h"
+#include "tests/app/standalone/EditorWindowFixture.h"
 #include "tests/gui/slots/window/SlotsWindowLayout.h"
 
 #include <gtest/gtest.h>
@@ -64,29 +64,24 @@ double levelMovement (const std::vector<float>& x, int64_t from, int64_t to, int
     return hi > 1.0e-6 ? (hi - lo) / hi : 0.0;
 }
 
-class SlotsWindowEndToEnd : public EndToEndFixture
+class SlotsWindowEndToEnd : public EditorWindowFixture
 {
 protected:
-    SlotsWindowEndToEnd() : EndToEndFixture ({ slotsWindowPath }) {}
+    static_assert (slotswindow::editorHeight == editorHeight);
+
+    SlotsWindowEndToEnd() : EditorWindowFixture ({ slotsWindowPath }) {}
 
     juce::File presetsFolder() const { return root / "data/ZEK/Orvane-2/Presets"; }
 
     // Starts the slots window with the library holding one preset (the
-    // first the library loads), waits for the window and its landmarks,
-    // starts recording and warms the keys up.
+    // first the library loads) as the editor fixture starts the editor, and
+    // reads the window's landmarks.
     void start (const std::function<void (juce::XmlElement&)>& edit)
     {
         writeBlankBasedPreset (presetsFolder().getChildFile ("User/Start.op2"), "5107a8e1c0de4a1b9e2f3a4b5c6d7e8f", edit);
-        seedPreferences();
-        window = startAndWait();
-        ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-        menuHeight = windowGeometry (window)["HEIGHT"] - slotswindow::editorHeight;
-        ASSERT_GT (menuHeight, 0);
+        ASSERT_NO_FATAL_FAILURE (startEditor());
         readLandmarks();
         ASSERT_FALSE (landmarks.empty()) << "the program printed no landmarks";
-        ASSERT_TRUE (recorder->start (port1, port2));
-        focus (window);
-        warmUp();
     }
 
     void readLandmarks()
@@ -114,12 +109,6 @@ protected:
         return landmarks[name].getCentre();
     }
 
-    // The pointer to editor coordinates.
-    int moveTo (juce::Point<int> p)
-    {
-        return xdotool ({ "mousemove", "--window", window, std::to_string (p.x), std::to_string (p.y + menuHeight) });
-    }
-
     // From where the pointer is (at `from`) to `to` in several steps, with a
     // pause for the program to follow each.
     void dragSteps (juce::Point<int> from, juce::Point<int> to, int steps = 8)
@@ -131,8 +120,6 @@ protected:
         }
     }
 
-    std::string window;
-    int menuHeight = 0;
     std::map<juce::String, juce::Rectangle<int>> landmarks;
 };
 } // namespace
