@@ -3,8 +3,6 @@
 #include "app/MessageThreadHold.h"
 #include "app/OscClient.h"
 #include "app/OscServer.h"
-#include "app/StandInEditor.h"
-#include "app/StandInPresetManager.h"
 #include "app/ZEKPresetManagerInterface.h"
 #include "app/ZEK_ModelManager.h"
 #include "catalogue/OrvaneParameterInfo.h"
@@ -175,9 +173,8 @@ void OrvaneAudioProcessor::initialise()
     // The preset library last: its first scan loads a sound through everything above.
     if (auto factory = presetLibraryFactory.load())
         presetManager = factory (*this);
-    if (presetManager == nullptr)
-        presetManager = new StandInPresetManager (*this);
-    presetManager->rescan();
+    if (presetManager != nullptr)
+        presetManager->rescan();
 
     // A host reads the values of a new instance: from here on it is told
     // every value it does not have.
@@ -403,9 +400,13 @@ const juce::String OrvaneAudioProcessor::getProgramName (int)
 juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 {
     if (auto factory = editorFactory.load())
-        if (auto* editor = factory (*this))
-            return editor;
-    return new StandInEditor (*this);
+        return factory (*this);
+    return nullptr;
+}
+
+bool OrvaneAudioProcessor::hasEditor() const
+{
+    return editorFactory.load() != nullptr;
 }
 
 //==============================================================================

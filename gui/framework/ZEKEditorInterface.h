@@ -50,8 +50,8 @@ public:
     virtual ZEKPresetManagerInterface* getPresetManager() = 0;
 
     // The product's preset library behind getPresetManager, for what the
-    // interface lacks (slot models, snapshots); null while the processor runs
-    // its stand-in. The only place that casts the preset manager.
+    // interface lacks (slot models, snapshots); null when the processor has
+    // another library. The only place that casts the preset manager.
     virtual OrvanePresetManager* getPresetLibrary() = 0;
 
     virtual void setMidiLearnMode (bool on) = 0;
