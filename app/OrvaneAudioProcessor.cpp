@@ -13,7 +13,7 @@
 #include "framework/ParameterMapper.h"
 #include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKFolders.h"
 
 #include <algorithm>
@@ -292,7 +292,7 @@ void OrvaneAudioProcessor::carryPendingEvents (const juce::MidiBuffer& midi, int
 
 void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const ZEKAudioThreadMarker audioThread;
+    const AudioThreadMarker audioThread;
 
     const int n = buffer.getNumSamples();
     const int channels = getTotalNumOutputChannels();

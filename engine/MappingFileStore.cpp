@@ -1,7 +1,7 @@
 #include "engine/MappingFileStore.h"
 
 #include "framework/XmlBlob.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKMessage.h"
 
 namespace
@@ -84,7 +84,7 @@ void MappingFileStore::write()
 
 void MappingFileStore::changed()
 {
-    const bool onAudioThread = ZEKAudioThreadMarker::isCurrentThreadMarked();
+    const bool onAudioThread = AudioThreadMarker::isCurrentThreadMarked();
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
     if (! onAudioThread && (messageManager == nullptr || messageManager->isThisTheMessageThread()))
@@ -97,7 +97,7 @@ void MappingFileStore::requestSave()
 {
     saveRequestCount.fetch_add (1);
 
-    ZEKMessageData data;
+    MessageData data;
     data.type = saveRequestCode;
     saveRequests.sendMessageData (data, SendMode::queued);
 }

@@ -3,7 +3,7 @@
 #include "catalogue/OrvaneParameterInfo.h"
 #include "engine/SliceGuard.h"
 #include "engine/ZEKSynthesizer.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKFolders.h"
 #include "framework/ZEKMessage.h"
 #include "framework/ZEKResult.h"
@@ -53,7 +53,7 @@ MidiMessageProcessor::~MidiMessageProcessor()
 bool MidiMessageProcessor::processSlice (ZEKSynthesizer& synthesizer, const juce::MidiBuffer& buffer,
                                          int startSample, int numSamples, float** outputs)
 {
-    const ZEKAudioThreadMarker audioThread;
+    const AudioThreadMarker audioThread;
 
     {
         auto* arpeggiator = synthesizer.getArpeggiator();
@@ -150,7 +150,7 @@ long MidiMessageProcessor::processMessage (const juce::MidiMessage& message)
 
 long MidiMessageProcessor::noteOn (int channel, int note, float velocity)
 {
-    ZEKMessageData data;
+    MessageData data;
     data.type = ZEKMessageType::msgNoteOn;
     data.intParam1 = channel;
     data.intParam2 = note;
@@ -160,7 +160,7 @@ long MidiMessageProcessor::noteOn (int channel, int note, float velocity)
 
 long MidiMessageProcessor::noteOff (int channel, int note)
 {
-    ZEKMessageData data;
+    MessageData data;
     data.type = ZEKMessageType::msgNoteOff;
     data.intParam1 = channel;
     data.intParam2 = note;
@@ -183,7 +183,7 @@ long MidiMessageProcessor::controller (int, int controllerNumber, int value)
     for (std::size_t i = 0; i < list.size(); ++i)
     {
         const auto entry = list[i];
-        ZEKMessageData data;
+        MessageData data;
         data.type = ZEKMessageType::msgMappedControllerValue;
         data.intParam1 = entry.parameter;
         data.floatParam1 = ((entry.max - entry.min) * position) + entry.min;
@@ -195,7 +195,7 @@ long MidiMessageProcessor::controller (int, int controllerNumber, int value)
 
 long MidiMessageProcessor::pitchWheel (int, int value)
 {
-    ZEKMessageData data;
+    MessageData data;
     data.type = ZEKMessageType::msgPitchWheel;
     data.intParam2 = value;
     return sendMessageData (data, SendMode::both);
@@ -217,7 +217,7 @@ long MidiMessageProcessor::noteOffLocked (int channel, int note)
 
 long MidiMessageProcessor::queue (int32_t type, int32_t int1, int32_t int2, float float1, float float2, int32_t int3)
 {
-    ZEKMessageData data;
+    MessageData data;
     data.type = type;
     data.intParam1 = int1;
     data.intParam2 = int2;

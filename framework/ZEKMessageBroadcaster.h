@@ -29,7 +29,7 @@ enum : int
 // list before returning (from any other thread the message-thread part is
 // queued instead).
 //
-// Real-time route: on a thread carrying a ZEKAudioThreadMarker, queued sends
+// Real-time route: on a thread carrying a AudioThreadMarker, queued sends
 // copy the message into a preallocated lock-free queue that a timer drains on
 // the message thread every few milliseconds, in send order. sendMessageData()
 // allocates nothing on such a thread (nor for a direct send on any thread).
@@ -61,7 +61,7 @@ public:
     // Sends a copy of data with the same routing as sendMessage. Allocation-free
     // on a marked thread and for a direct send; elsewhere a queued send
     // allocates the queued copy.
-    long sendMessageData (const ZEKMessageData& data, int mode);
+    long sendMessageData (const MessageData& data, int mode);
 
     int getNumDirectListeners() const noexcept { return directListeners.size(); }
     int getNumListeners() const noexcept { return messageThreadListeners.size(); }
@@ -80,11 +80,11 @@ public:
 protected:
     // Sends data as if the synchronous flag were `synchronous`, leaving the
     // shared flag alone.
-    long sendMessageData (const ZEKMessageData& data, int mode, bool synchronous);
+    long sendMessageData (const MessageData& data, int mode, bool synchronous);
 
 private:
     static void deliver (const juce::Array<ZEKMessageListener*>& list, ZEKMessage& message);
-    void pushRealtime (const ZEKMessageData& data) const noexcept;
+    void pushRealtime (const MessageData& data) const noexcept;
 
     juce::Array<ZEKMessageListener*> messageThreadListeners;
     juce::Array<ZEKMessageListener*> directListeners;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZEKEditorParameterFanOut.h"
+#include "app/EditorParameterFanOut.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,7 +16,7 @@ class ZEKGUIParameterListener;
 // controls registered per index. It never takes keyboard focus, so the
 // standalone window keeps its computer keys.
 class StandInEditor : public juce::AudioProcessorEditor,
-                      public ZEKEditorParameterFanOut
+                      public EditorParameterFanOut
 {
 public:
     static constexpr double baseWidth = 1069.5;

@@ -1,22 +1,22 @@
-#include "framework/ZEKRealtimeMessageQueue.h"
+#include "framework/RealtimeMessageQueue.h"
 
 // A bounded multi-producer queue with a sequence number per cell: a producer
 // claims a slot by advancing enqueuePosition, fills it and then publishes it by
 // storing the cell's sequence; the consumer reads a cell only once published.
 
-ZEKRealtimeMessageQueue& ZEKRealtimeMessageQueue::getInstance() noexcept
+RealtimeMessageQueue& RealtimeMessageQueue::getInstance() noexcept
 {
-    static ZEKRealtimeMessageQueue queue;
+    static RealtimeMessageQueue queue;
     return queue;
 }
 
-ZEKRealtimeMessageQueue::ZEKRealtimeMessageQueue() noexcept
+RealtimeMessageQueue::RealtimeMessageQueue() noexcept
 {
     for (std::size_t i = 0; i < capacity; ++i)
         cells[i].sequence.store (i, std::memory_order_relaxed);
 }
 
-bool ZEKRealtimeMessageQueue::push (const ZEKMessageData& data, uint64_t broadcasterId) noexcept
+bool RealtimeMessageQueue::push (const MessageData& data, uint64_t broadcasterId) noexcept
 {
     auto position = enqueuePosition.load (std::memory_order_relaxed);
     Cell* cell = nullptr;
@@ -49,7 +49,7 @@ bool ZEKRealtimeMessageQueue::push (const ZEKMessageData& data, uint64_t broadca
     return true;
 }
 
-bool ZEKRealtimeMessageQueue::pop (Entry& out) noexcept
+bool RealtimeMessageQueue::pop (Entry& out) noexcept
 {
     const auto position = dequeuePosition.load (std::memory_order_relaxed);
     auto& cell = cells[position & mask];
@@ -64,7 +64,7 @@ bool ZEKRealtimeMessageQueue::pop (Entry& out) noexcept
     return true;
 }
 
-std::size_t ZEKRealtimeMessageQueue::getNumPending() const noexcept
+std::size_t RealtimeMessageQueue::getNumPending() const noexcept
 {
     const auto in = enqueuePosition.load (std::memory_order_relaxed);
     const auto out = dequeuePosition.load (std::memory_order_relaxed);
