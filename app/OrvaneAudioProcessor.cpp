@@ -3,8 +3,6 @@
 #include "app/MessageThreadHold.h"
 #include "app/OscClient.h"
 #include "app/OscServer.h"
-#include "app/StandInEditor.h"
-#include "app/StandInPresetManager.h"
 #include "app/ZEKPresetManagerInterface.h"
 #include "app/ZEK_ModelManager.h"
 #include "catalogue/OrvaneParameterInfo.h"
@@ -15,7 +13,7 @@
 #include "framework/ParameterMapper.h"
 #include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKFolders.h"
 
 #include <algorithm>
@@ -175,9 +173,8 @@ void OrvaneAudioProcessor::initialise()
     // The preset library last: its first scan loads a sound through everything above.
     if (auto factory = presetLibraryFactory.load())
         presetManager = factory (*this);
-    if (presetManager == nullptr)
-        presetManager = new StandInPresetManager (*this);
-    presetManager->rescan();
+    if (presetManager != nullptr)
+        presetManager->rescan();
 
     // A host reads the values of a new instance: from here on it is told
     // every value it does not have.
@@ -295,7 +292,7 @@ void OrvaneAudioProcessor::carryPendingEvents (const juce::MidiBuffer& midi, int
 
 void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const ZEKAudioThreadMarker audioThread;
+    const AudioThreadMarker audioThread;
 
     const int n = buffer.getNumSamples();
     const int channels = getTotalNumOutputChannels();
@@ -403,9 +400,13 @@ const juce::String OrvaneAudioProcessor::getProgramName (int)
 juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 {
     if (auto factory = editorFactory.load())
-        if (auto* editor = factory (*this))
-            return editor;
-    return new StandInEditor (*this);
+        return factory (*this);
+    return nullptr;
+}
+
+bool OrvaneAudioProcessor::hasEditor() const
+{
+    return editorFactory.load() != nullptr;
 }
 
 //==============================================================================

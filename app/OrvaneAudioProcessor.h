@@ -30,8 +30,8 @@ public:
     //==============================================================================
     // How the product's parts above this library are made. Whoever links the
     // product sets them once, on the message thread, before the first
-    // processor is created; unset, the processor uses its own stand-ins
-    // (StandInPresetManager, StandInEditor).
+    // processor is created; unset, the processor has no preset library (no
+    // sound is loaded) and no editor.
     using PresetLibraryFactory = ZEKPresetManagerInterface* (*) (ZEKAudioProcessorInterface& processor);
     using EditorFactory = juce::AudioProcessorEditor* (*) (OrvaneAudioProcessor& processor);
 
@@ -77,7 +77,7 @@ public:
     bool isMidiEffect() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override;
 
     // One program: the current sound. Its name is the current preset's
     // ("untitled" when there is none).

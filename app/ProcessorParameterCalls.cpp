@@ -7,7 +7,7 @@
 
 #include "framework/ParameterManagerBase.h"
 #include "framework/RealNumberText.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 
 #include <cmath>
 #include <limits>
@@ -82,7 +82,7 @@ void ZEKAudioProcessor::tellHost (int index, bool withGesture)
 
 void ZEKAudioProcessor::tellHostIfChanged (int index)
 {
-    if (hostValues == nullptr || ! isParameterIndex (index) || ZEKAudioThreadMarker::isCurrentThreadMarked()
+    if (hostValues == nullptr || ! isParameterIndex (index) || AudioThreadMarker::isCurrentThreadMarked()
         || isStandalone())
         return;
 
@@ -160,7 +160,7 @@ long ZEKAudioProcessor::handleZEKMessage (ZEKMessage* message)
     {
         // A host drops gestures that do not come from its message thread.
         writeMarked (index, value, toHostValue (index, value));
-        ZEKMessageData relay;
+        MessageData relay;
         relay.type = message->type;
         relay.intParam1 = index;
         relay.pointerParam = &hostGestureRoute;

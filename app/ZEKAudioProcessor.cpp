@@ -3,7 +3,7 @@
 #include "app/MessageThreadHold.h"
 #include "app/OscClient.h"
 #include "app/OscServer.h"
-#include "app/ZEKEditorParameterFanOut.h"
+#include "app/EditorParameterFanOut.h"
 #include "app/ZEKPresetManagerInterface.h"
 #include "catalogue/OrvaneParameterInfo.h"
 #include "engine/MidiMessageProcessor.h"
@@ -86,7 +86,7 @@ void ZEKAudioProcessor::noteTeardownStep (const char* step) const
 //==============================================================================
 void ZEKAudioProcessor::forwardToEditor (int index, float value)
 {
-    if (auto* fanOut = dynamic_cast<ZEKEditorParameterFanOut*> (getActiveEditor()))
+    if (auto* fanOut = dynamic_cast<EditorParameterFanOut*> (getActiveEditor()))
         fanOut->parameterChanged (index, value, 0.0f);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/EchoMachinery.h"
-#include "dsp/StandInModule.h"
+#include "framework/ModuleBase.h"
 #include "framework/ModuleNames.h"
 
 // Delay effects of the master-effects voice.

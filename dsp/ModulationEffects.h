@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/AllpassStage.h"
-#include "dsp/StandInModule.h"
 #include "dsp/StereoEffectPorts.h"
 #include "dsp/SwitchedBuffer.h"
+#include "framework/ModuleBase.h"
 #include "framework/ModuleNames.h"
 
 #include <memory>

@@ -64,7 +64,7 @@ void Arpeggiator::setTempo (float bpm)
 
 void Arpeggiator::announce (int32_t type, int channel, int note, float velocity)
 {
-    ZEKMessageData data;
+    MessageData data;
     data.type = type;
     data.intParam1 = channel;
     data.intParam2 = note;

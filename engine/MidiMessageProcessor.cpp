@@ -3,9 +3,7 @@
 #include "catalogue/OrvaneParameterInfo.h"
 #include "engine/SliceGuard.h"
 #include "engine/ZEKSynthesizer.h"
-#include "framework/AtomicFile.h"
-#include "framework/XmlBlob.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKFolders.h"
 #include "framework/ZEKMessage.h"
 #include "framework/ZEKResult.h"
@@ -16,9 +14,6 @@ namespace
 {
 using ProcessorLock = juce::GenericScopedLock<RecursivePriorityMutex>;
 
-// The private code of a save request; only the processor's own listener sees it.
-constexpr int32_t saveRequestCode = 1;
-
 // The float nearest to 1/127: velocities are data byte × this.
 constexpr float velocityScale = 1.0f / 127.0f;
 
@@ -26,26 +21,9 @@ constexpr float velocityScale = 1.0f / 127.0f;
 constexpr float controllerScale = 0.0078125f;
 } // namespace
 
-class MidiMessageProcessor::SaveRequestListener final : public ZEKMessageListener
-{
-public:
-    explicit SaveRequestListener (MidiMessageProcessor& p) : owner (p) {}
-
-    long handleZEKMessage (ZEKMessage* message) override
-    {
-        if (message != nullptr && message->type == saveRequestCode)
-            owner.handleSaveRequest();
-        return 0;
-    }
-
-private:
-    MidiMessageProcessor& owner;
-};
-
 MidiMessageProcessor::MidiMessageProcessor (const ParameterInfoBaseInterface* parameterCatalogue,
                                             const juce::File& root)
-    : catalogue (parameterCatalogue),
-      rootFolder (root)
+    : catalogue (parameterCatalogue)
 {
     if (catalogue == nullptr)
     {
@@ -53,8 +31,8 @@ MidiMessageProcessor::MidiMessageProcessor (const ParameterInfoBaseInterface* pa
         catalogue = ownCatalogue.get();
     }
 
-    if (rootFolder == juce::File())
-        rootFolder = ZEKFolders::getInstance()->rootFolder;
+    mappingFile = std::make_unique<MappingFileStore> (root != juce::File() ? root : ZEKFolders::getInstance()->rootFolder,
+                                                      *catalogue, [this] { return getGlobalMappings(); });
 
     for (auto& list : liveLists)
         list.reserve (listReserve);
@@ -62,31 +40,20 @@ MidiMessageProcessor::MidiMessageProcessor (const ParameterInfoBaseInterface* pa
         list.reserve (listReserve);
     clearTable();
 
-    saveRequestListener = std::make_unique<SaveRequestListener> (*this);
-    saveRequests.addListener (saveRequestListener.get());
-
     loadMappingFile();
 }
 
 MidiMessageProcessor::~MidiMessageProcessor()
 {
-    saveRequests.removeListener (saveRequestListener.get());
-
     // A save the message thread has not carried out yet is not lost.
-    bool pending;
-    {
-        const juce::ScopedLock fl (fileLock);
-        pending = saveRequestCount.load() != savedRequestCount;
-    }
-    if (pending)
-        saveMappingFile();
+    mappingFile->close();
 }
 
 //==============================================================================
 bool MidiMessageProcessor::processSlice (ZEKSynthesizer& synthesizer, const juce::MidiBuffer& buffer,
                                          int startSample, int numSamples, float** outputs)
 {
-    const ZEKAudioThreadMarker audioThread;
+    const AudioThreadMarker audioThread;
 
     {
         auto* arpeggiator = synthesizer.getArpeggiator();
@@ -183,7 +150,7 @@ long MidiMessageProcessor::processMessage (const juce::MidiMessage& message)
 
 long MidiMessageProcessor::noteOn (int channel, int note, float velocity)
 {
-    ZEKMessageData data;
+    MessageData data;
     data.type = ZEKMessageType::msgNoteOn;
     data.intParam1 = channel;
     data.intParam2 = note;
@@ -193,7 +160,7 @@ long MidiMessageProcessor::noteOn (int channel, int note, float velocity)
 
 long MidiMessageProcessor::noteOff (int channel, int note)
 {
-    ZEKMessageData data;
+    MessageData data;
     data.type = ZEKMessageType::msgNoteOff;
     data.intParam1 = channel;
     data.intParam2 = note;
@@ -216,7 +183,7 @@ long MidiMessageProcessor::controller (int, int controllerNumber, int value)
     for (std::size_t i = 0; i < list.size(); ++i)
     {
         const auto entry = list[i];
-        ZEKMessageData data;
+        MessageData data;
         data.type = ZEKMessageType::msgMappedControllerValue;
         data.intParam1 = entry.parameter;
         data.floatParam1 = ((entry.max - entry.min) * position) + entry.min;
@@ -228,7 +195,7 @@ long MidiMessageProcessor::controller (int, int controllerNumber, int value)
 
 long MidiMessageProcessor::pitchWheel (int, int value)
 {
-    ZEKMessageData data;
+    MessageData data;
     data.type = ZEKMessageType::msgPitchWheel;
     data.intParam2 = value;
     return sendMessageData (data, SendMode::both);
@@ -250,7 +217,7 @@ long MidiMessageProcessor::noteOffLocked (int channel, int note)
 
 long MidiMessageProcessor::queue (int32_t type, int32_t int1, int32_t int2, float float1, float float2, int32_t int3)
 {
-    ZEKMessageData data;
+    MessageData data;
     data.type = type;
     data.intParam1 = int1;
     data.intParam2 = int2;
@@ -325,7 +292,7 @@ long MidiMessageProcessor::setMappingRange (int controllerNumber, int parameter,
     }
 
     if (globalChanged)
-        globalSetChanged();
+        mappingFile->changed();
     return result;
 }
 
@@ -366,7 +333,7 @@ long MidiMessageProcessor::setMappingScope (int controllerNumber, int parameter,
         result = queue (ZEKMessageType::msgMappingScopeChanged, parameter, controllerNumber, min, max, scope);
     }
 
-    globalSetChanged();
+    mappingFile->changed();
     return result;
 }
 
@@ -437,7 +404,7 @@ long MidiMessageProcessor::removeMapping (int controllerNumber, int parameter)
     }
 
     if (globalChanged)
-        globalSetChanged();
+        mappingFile->changed();
     return result;
 }
 
@@ -508,7 +475,7 @@ long MidiMessageProcessor::learn (int controllerNumber)
     }
 
     if (globalChanged)
-        globalSetChanged();
+        mappingFile->changed();
     return result;
 }
 
@@ -654,16 +621,8 @@ std::vector<CCMappingEntry> MidiMessageProcessor::getGlobalMappings() const
 //==============================================================================
 void MidiMessageProcessor::loadMappingFile()
 {
-    // Saves interrupted in an earlier session left their temporary files.
-    atomicfile::removeStaleTemporaries (getMappingFile().getParentDirectory());
-
     // Read and parse first: the audio thread is not kept waiting for the file.
-    std::optional<atomicfile::FileIdentity> refused;
-    const auto entries = CCMappingFile::readFile (getMappingFile(), &refused);
-    {
-        const juce::ScopedLock fl (fileLock);
-        refusedMappingFile = refused;
-    }
+    const auto entries = mappingFile->read();
 
     const ProcessorLock pl (lock);
 
@@ -690,44 +649,5 @@ void MidiMessageProcessor::loadMappingFile()
 
 void MidiMessageProcessor::saveMappingFile()
 {
-    // The file lock keeps writes in the order of the snapshots they carry.
-    const juce::ScopedLock fl (fileLock);
-    savedRequestCount = saveRequestCount.load();
-
-    const auto entries = getGlobalMappings();
-    const auto document = CCMappingFile::createDocument (entries, *catalogue);
-
-    juce::MemoryBlock data;
-    writeXmlBlob (*document, data);
-    CCMappingFile::writeFile (getMappingFile(), data, &refusedMappingFile);
-    ++numFileWrites;
-}
-
-void MidiMessageProcessor::globalSetChanged()
-{
-    // The file is written on the message thread (or where there is none);
-    // the audio thread and other threads leave it a request.
-    const bool onAudioThread = ZEKAudioThreadMarker::isCurrentThreadMarked();
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (! onAudioThread && (messageManager == nullptr || messageManager->isThisTheMessageThread()))
-        saveMappingFile();
-    else
-        requestSave();
-}
-
-void MidiMessageProcessor::requestSave()
-{
-    saveRequestCount.fetch_add (1);
-
-    ZEKMessageData data;
-    data.type = saveRequestCode;
-    saveRequests.sendMessageData (data, SendMode::queued);
-}
-
-void MidiMessageProcessor::handleSaveRequest()
-{
-    const juce::ScopedLock fl (fileLock);
-    if (saveRequestCount.load() != savedRequestCount)
-        saveMappingFile();
+    mappingFile->write();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CCMapping.h"
+#include "engine/MappingFileStore.h"
 #include "engine/MidiMessageProcessorInterface.h"
 #include "engine/RecursivePriorityMutex.h"
 #include "framework/ParameterLayout.h"
@@ -17,8 +18,8 @@
 class ParameterInfoBaseInterface;
 class ZEKSynthesizer;
 
-// Turns MIDI into bus messages and owns the controller mappings, MIDI learn
-// and the mapping file.
+// Turns MIDI into bus messages and owns the controller mappings and MIDI
+// learn; the mapping file is read and written by its MappingFileStore.
 //
 // Sends: -20106 note on, -20107 note off, -20109 pitch wheel (SendMode::both),
 // -20108 mapped controller value (SendMode::direct, one per mapping),
@@ -119,7 +120,7 @@ public:
 
     //==============================================================================
     const RecursivePriorityMutex& getLock() const noexcept { return lock; }
-    juce::File getMappingFile() const { return rootFolder.getChildFile (CCMappingFile::fileName); }
+    juce::File getMappingFile() const { return mappingFile->getFile(); }
 
     // The global set, controller by controller (a copy taken under the lock).
     std::vector<CCMappingEntry> getGlobalMappings() const;
@@ -131,14 +132,12 @@ public:
     // Writes the mapping file now when a save the audio thread asked for is
     // still waiting (message thread). The owner calls it before the parameter
     // table the file is written with goes away.
-    void savePendingMappingFile() { handleSaveRequest(); }
+    void savePendingMappingFile() { mappingFile->writeRequested(); }
 
     // Mapping file writes carried out since construction (for tests).
-    int getNumFileWrites() const noexcept { return numFileWrites.load(); }
+    int getNumFileWrites() const noexcept { return mappingFile->getNumWrites(); }
 
 private:
-    class SaveRequestListener;
-
     bool isController (int c) const noexcept { return c >= 0 && c < numControllers; }
     static bool isParameter (int p) noexcept { return p >= 0 && p < numParameters; }
 
@@ -147,16 +146,9 @@ private:
     void setTableEntry (int parameter, int controller) noexcept;
     void clearTable() noexcept;
 
-    // After a change of the global set: writes the file now, or, on the audio
-    // thread, asks the message thread to.
-    void globalSetChanged();
-    void requestSave();
-    void handleSaveRequest();
-
     long queue (int32_t type, int32_t int1, int32_t int2, float float1 = 0.0f, float float2 = 0.0f, int32_t int3 = 0);
 
     RecursivePriorityMutex lock;
-    juce::CriticalSection fileLock;   // orders file writes; never taken under the processor lock
 
     std::atomic<bool> learning { false };
     int learnTarget = -1;
@@ -170,17 +162,10 @@ private:
 
     const ParameterInfoBaseInterface* catalogue = nullptr;
     std::unique_ptr<ParameterInfoBaseInterface> ownCatalogue;
-    juce::File rootFolder;
 
-    // Save requests from the audio thread travel through the real-time FIFO
-    // on a broadcaster of their own; requests that pile up are written once.
-    ZEKMessageBroadcaster saveRequests;
-    std::unique_ptr<SaveRequestListener> saveRequestListener;
-    std::atomic<uint32_t> saveRequestCount { 0 };
-    uint32_t savedRequestCount = 0;   // under fileLock
-    // A mapping file refused at load, moved aside before the first write; under fileLock.
-    std::optional<atomicfile::FileIdentity> refusedMappingFile;
-    std::atomic<int> numFileWrites { 0 };
+    // After a change of the global set the store writes the file now, or, on
+    // the audio thread, asks the message thread to.
+    std::unique_ptr<MappingFileStore> mappingFile;
 
     JUCE_DECLARE_NON_COPYABLE (MidiMessageProcessor)
 };

@@ -14,7 +14,7 @@
 #include "framework/ModuleIds.h"
 #include "framework/ModuleIdentifier.h"
 #include "framework/ModuleStorage.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKFolders.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -517,7 +517,7 @@ ConnectionRecord* OrvaneSynthesizer::addConnection (ModuleIdentifierBase* source
     connectionRecords.add (added);
     setConnectionAmount (*added, amount);
 
-    ZEKMessageData message;
+    MessageData message;
     message.type = ZEKMessageType::msgConnectionAdded;
     message.intParam2 = 0;
     message.pointerParam = added;
@@ -538,7 +538,7 @@ void OrvaneSynthesizer::removeConnection (ConnectionRecord* record)
     connectionRecords.remove (index);
     delete record;
 
-    ZEKMessageData message;
+    MessageData message;
     message.type = ZEKMessageType::msgConnectionRemoved;
     message.intParam2 = 0;
     message.pointerParam = &copy;
@@ -552,7 +552,7 @@ void OrvaneSynthesizer::clearConnections()
         disconnect (*record);
 
         ConnectionRecord copy = *record;
-        ZEKMessageData message;
+        MessageData message;
         message.type = ZEKMessageType::msgConnectionRemoved;
         message.intParam2 = 0;
         message.pointerParam = &copy;
@@ -595,7 +595,7 @@ float OrvaneSynthesizer::getPublishedValue (int index, int kind)
 //==============================================================================
 long OrvaneSynthesizer::render (float** outputs, int numSamples)
 {
-    const ZEKAudioThreadMarker audioThread;
+    const AudioThreadMarker audioThread;
 
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr || numSamples <= 0)
         return 0;

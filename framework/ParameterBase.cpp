@@ -19,7 +19,7 @@ long ParameterBase::setValue (const ParameterInfo& record, bool synchronous, flo
     plainValue.store (plain, std::memory_order_relaxed);
     normalisedValue.store (normalised, std::memory_order_relaxed);
 
-    ZEKMessageData data;
+    MessageData data;
     data.type = valueMessageTypeFor (record.programType);
     data.intParam1 = moduleId;
     data.intParam2 = parameterId;

@@ -45,7 +45,7 @@ long ParameterManagerBase::setParameterNormalised (int32_t index, float value)
 
     parameters.getUnchecked (index)->setValue (info, sync, value, plain);
 
-    ZEKMessageData changed;
+    MessageData changed;
     changed.type = ZEKMessageType::msgParameterChanged;
     changed.intParam1 = index;
     changed.intParam2 = 0;

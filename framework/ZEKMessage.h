@@ -37,7 +37,7 @@ enum : int32_t
 // route copies it into a preallocated queue, and the allocation-free send form
 // (ZEKMessageBroadcaster::sendMessageData) takes it by reference. Fields a code
 // does not use stay 0/null.
-struct ZEKMessageData
+struct MessageData
 {
     int32_t type = 0;             // a ZEKMessageType code
     int32_t intParam1 = 0;
@@ -51,13 +51,13 @@ struct ZEKMessageData
 // A message of the bus. Created with new by the sender for the pointer send
 // form; once ZEKMessageBroadcaster::sendMessage accepted it, it belongs to the bus.
 class ZEKMessage : public juce::Message,
-                   public ZEKMessageData
+                   public MessageData
 {
 public:
     ZEKMessage() noexcept = default;
-    explicit ZEKMessage (const ZEKMessageData& data) noexcept : ZEKMessageData (data) {}
+    explicit ZEKMessage (const MessageData& data) noexcept : MessageData (data) {}
 
-    const ZEKMessageData& getData() const noexcept { return *this; }
+    const MessageData& getData() const noexcept { return *this; }
 
     JUCE_DECLARE_NON_COPYABLE (ZEKMessage)
 };

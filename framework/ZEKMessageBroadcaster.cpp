@@ -1,7 +1,7 @@
 #include "framework/ZEKMessageBroadcaster.h"
 
-#include "framework/ZEKAudioThreadMarker.h"
-#include "framework/ZEKRealtimeMessageQueue.h"
+#include "framework/AudioThreadMarker.h"
+#include "framework/RealtimeMessageQueue.h"
 
 #include <mutex>
 #include <unordered_map>
@@ -113,7 +113,7 @@ private:
     RealtimeDrainTimer()
     {
 #if JUCE_LINUX
-        watchedFd = ZEKRealtimeMessageQueue::getInstance().getWakeFd();
+        watchedFd = RealtimeMessageQueue::getInstance().getWakeFd();
         if (watchedFd >= 0)
             juce::LinuxEventLoop::registerFdCallback (watchedFd, [] (int) { drainOnWake(); });
 #endif
@@ -122,7 +122,7 @@ private:
 
     static void drainOnWake()
     {
-        auto& queue = ZEKRealtimeMessageQueue::getInstance();
+        auto& queue = RealtimeMessageQueue::getInstance();
         queue.takeWake();
         ZEKMessageBroadcaster::drainRealtimeQueue();
         // A bounded drain leaves the rest for the next turn of the loop.
@@ -132,7 +132,7 @@ private:
 
     void timerCallback() override
     {
-        if (ZEKRealtimeMessageQueue::getInstance().getNumPending() > 0)
+        if (RealtimeMessageQueue::getInstance().getNumPending() > 0)
             ZEKMessageBroadcaster::drainRealtimeQueue();
     }
 
@@ -155,7 +155,7 @@ int realtimeDeliveryDepth = 0;
 ZEKMessageBroadcaster::ZEKMessageBroadcaster()
     : broadcasterId (BroadcasterRegistry::get().add (this))
 {
-    ZEKRealtimeMessageQueue::getInstance();   // build the queue here, never on the audio thread
+    RealtimeMessageQueue::getInstance();   // build the queue here, never on the audio thread
     RealtimeDrainTimer::ensureRunning();
 }
 
@@ -234,9 +234,9 @@ void ZEKMessageBroadcaster::deliver (const juce::Array<ZEKMessageListener*>& lis
     }
 }
 
-void ZEKMessageBroadcaster::pushRealtime (const ZEKMessageData& data) const noexcept
+void ZEKMessageBroadcaster::pushRealtime (const MessageData& data) const noexcept
 {
-    ZEKRealtimeMessageQueue::getInstance().push (data, broadcasterId);
+    RealtimeMessageQueue::getInstance().push (data, broadcasterId);
 }
 
 long ZEKMessageBroadcaster::sendMessage (ZEKMessage* message, int mode)
@@ -248,7 +248,7 @@ long ZEKMessageBroadcaster::sendMessage (ZEKMessage* message, int mode)
     if (! synchronous && (mode < SendMode::direct || mode > SendMode::both))
         return ZEKResult::invalidSendMode;
 
-    const bool marked = ZEKAudioThreadMarker::isCurrentThreadMarked();
+    const bool marked = AudioThreadMarker::isCurrentThreadMarked();
 
     if (synchronous)
     {
@@ -313,17 +313,17 @@ long ZEKMessageBroadcaster::sendMessage (ZEKMessage* message, int mode)
     return ZEKResult::ok;
 }
 
-long ZEKMessageBroadcaster::sendMessageData (const ZEKMessageData& data, int mode)
+long ZEKMessageBroadcaster::sendMessageData (const MessageData& data, int mode)
 {
     return sendMessageData (data, mode, isSynchronousDispatch());
 }
 
-long ZEKMessageBroadcaster::sendMessageData (const ZEKMessageData& data, int mode, bool synchronous)
+long ZEKMessageBroadcaster::sendMessageData (const MessageData& data, int mode, bool synchronous)
 {
     if (! synchronous && (mode < SendMode::direct || mode > SendMode::both))
         return ZEKResult::invalidSendMode;
 
-    const bool marked = ZEKAudioThreadMarker::isCurrentThreadMarked();
+    const bool marked = AudioThreadMarker::isCurrentThreadMarked();
 
     if (synchronous)
     {
@@ -381,11 +381,11 @@ void ZEKMessageBroadcaster::drainRealtimeQueue()
         ~Delivering() { --realtimeDeliveryDepth; }
     } const delivering;
 
-    auto& queue = ZEKRealtimeMessageQueue::getInstance();
-    ZEKRealtimeMessageQueue::Entry entry;
+    auto& queue = RealtimeMessageQueue::getInstance();
+    RealtimeMessageQueue::Entry entry;
 
     // Bounded, so producers that never pause cannot hold the message thread here.
-    for (std::size_t n = 0; n < ZEKRealtimeMessageQueue::capacity && queue.pop (entry); ++n)
+    for (std::size_t n = 0; n < RealtimeMessageQueue::capacity && queue.pop (entry); ++n)
     {
         if (auto* broadcaster = BroadcasterRegistry::get().find (entry.broadcasterId))
         {
@@ -402,5 +402,5 @@ bool ZEKMessageBroadcaster::isDeliveringRealtimeQueue() noexcept
 
 uint64_t ZEKMessageBroadcaster::getNumRealtimeDropped() noexcept
 {
-    return ZEKRealtimeMessageQueue::getInstance().getNumDropped();
+    return RealtimeMessageQueue::getInstance().getNumDropped();
 }

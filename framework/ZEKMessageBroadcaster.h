@@ -29,7 +29,7 @@ enum : int
 // list before returning (from any other thread the message-thread part is
 // queued instead).
 //
-// Real-time route: on a thread carrying a ZEKAudioThreadMarker, queued sends
+// Real-time route: on a thread carrying an AudioThreadMarker, queued sends
 // copy the message into a preallocated lock-free queue that is drained on the
 // message thread, in send order, as soon as the message thread is woken (the
 // first push after a drain wakes it without blocking). sendMessageData()
@@ -62,7 +62,7 @@ public:
     // Sends a copy of data with the same routing as sendMessage. Allocation-free
     // on a marked thread and for a direct send; elsewhere a queued send
     // allocates the queued copy.
-    long sendMessageData (const ZEKMessageData& data, int mode);
+    long sendMessageData (const MessageData& data, int mode);
 
     int getNumDirectListeners() const noexcept { return directListeners.size(); }
     int getNumListeners() const noexcept { return messageThreadListeners.size(); }
@@ -81,11 +81,11 @@ public:
 protected:
     // Sends data as if the synchronous flag were `synchronous`, leaving the
     // shared flag alone.
-    long sendMessageData (const ZEKMessageData& data, int mode, bool synchronous);
+    long sendMessageData (const MessageData& data, int mode, bool synchronous);
 
 private:
     static void deliver (const juce::Array<ZEKMessageListener*>& list, ZEKMessage& message);
-    void pushRealtime (const ZEKMessageData& data) const noexcept;
+    void pushRealtime (const MessageData& data) const noexcept;
 
     juce::Array<ZEKMessageListener*> messageThreadListeners;
     juce::Array<ZEKMessageListener*> directListeners;

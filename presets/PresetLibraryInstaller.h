@@ -3,7 +3,7 @@
 class ZEKFolders;
 
 // Makes every audio processor created from now on use the product's preset
-// library (OrvanePresetManager) instead of its stand-in: the processor's
+// library (OrvanePresetManager): the processor's
 // initialisation creates the library, which scans the library folders and
 // loads the first preset. Call once on the message thread before the first
 // processor is created (the standalone application does so at start-up).

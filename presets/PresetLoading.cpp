@@ -10,7 +10,7 @@
 #include "framework/ParameterLayout.h"
 #include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKMessageBroadcaster.h"
 #include "presets/OrvanePresetManager.h"
 #include "presets/PresetDocument.h"
@@ -175,7 +175,7 @@ void OrvanePresetManager::postBracketMarkers()
     queuedMarkerPending = true;
     realtimeMarkerPending = true;
 
-    ZEKMessageData marker;
+    MessageData marker;
     marker.type = bracketClosedMarker;
     marker.intParam1 = bracketGeneration;
     marker.pointerParam = this;
@@ -188,7 +188,7 @@ void OrvanePresetManager::postBracketMarkers()
     // ... and behind everything on the real-time route (changes made by
     // mapped controllers on the audio thread).
     marker.intParam2 = realtimeRoute;
-    const ZEKAudioThreadMarker realtime;
+    const AudioThreadMarker realtime;
     markerBus->sendMessageData (marker, SendMode::queued);
 }
 

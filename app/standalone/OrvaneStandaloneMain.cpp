@@ -7,8 +7,7 @@ namespace
 {
 // Installs the product's parts above the processor library (through
 // OrvaneAudioProcessor::setPresetLibraryFactory and setEditorFactory) before
-// the window makes the first processor. A part not installed here is the
-// processor's stand-in.
+// the window makes the first processor.
 void installProductParts()
 {
     installPresetLibrary();

@@ -14,7 +14,7 @@
 #include "framework/ModuleParameterNames.h"
 #include "framework/ParameterCurve.h"
 #include "framework/ParameterLayout.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "tests/support/AllocationCounter.h"
 #include "tools/FactoryWavetables.h"
 
@@ -171,7 +171,7 @@ void renderPatch (benchmark::State& state, void (*makePatch) (Patch&))
     makePatch (patch);
     const int workers = pooled ? patch.synth->startVoiceWorkers (VoiceGroupPool::defaultNumWorkers(), deviceRate, callLength) : 0;
 
-    const ZEKAudioThreadMarker audioThread;
+    const AudioThreadMarker audioThread;
     // The arpeggiator's first tick after initialise releases every voice, so
     // the notes go on after it; otherwise the loop would time silence.
     patch.render (callLength);

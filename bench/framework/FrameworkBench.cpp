@@ -1,7 +1,7 @@
 #include "framework/ParameterCurve.h"
 #include "framework/ParameterManagerBase.h"
 #include "framework/XmlBlob.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineDoubles.h"
 
@@ -20,7 +20,7 @@ void setParameterOnAudioThread (benchmark::State& state)
     processor.fill();
     const int index = (int) state.range (0);
 
-    ZEKAudioThreadMarker marker;
+    AudioThreadMarker marker;
     testsupport::ScopedAllocationCount allocations;
     float v = 0.0f;
     int64_t sinceDrain = 0;

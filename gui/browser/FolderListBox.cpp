@@ -1,8 +1,8 @@
 #include "gui/browser/FolderListBox.h"
 
 #include "app/ZEKPresetManagerInterface.h"
-#include "gui/browser/BankFolderImport.h"
 #include "gui/framework/KeyboardFocusRule.h"
+#include "presets/BankFolderImport.h"
 
 #include <limits>
 

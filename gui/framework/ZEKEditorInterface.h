@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZEKEditorParameterFanOut.h"
+#include "app/EditorParameterFanOut.h"
 
 #include <juce_core/juce_core.h>
 
@@ -27,9 +27,9 @@ class ZEKPresetManagerInterface;
 // no values of its own; they live in the parameter store. Message thread.
 //
 // `parameterChanged` (index, normalised, plain), the fan-out to every control
-// registered for the index, comes from ZEKEditorParameterFanOut: the
+// registered for the index, comes from EditorParameterFanOut: the
 // processor finds it on its active editor.
-class ZEKEditorInterface : public ZEKEditorParameterFanOut
+class ZEKEditorInterface : public EditorParameterFanOut
 {
 public:
     // Through the processor's bridge; the change comes back as parameterChanged.
@@ -50,8 +50,8 @@ public:
     virtual ZEKPresetManagerInterface* getPresetManager() = 0;
 
     // The product's preset library behind getPresetManager, for what the
-    // interface lacks (slot models, snapshots); null while the processor runs
-    // its stand-in. The only place that casts the preset manager.
+    // interface lacks (slot models, snapshots); null when the processor has
+    // another library. The only place that casts the preset manager.
     virtual OrvanePresetManager* getPresetLibrary() = 0;
 
     virtual void setMidiLearnMode (bool on) = 0;

@@ -5,7 +5,7 @@
 #include "engine/VoiceBase.h"
 #include "framework/ModuleNames.h"
 #include "framework/ParameterManagerBase.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKResult.h"
 #include "tests/support/OscPeers.h"
 #include "tests/app/ProcessorTestSupport.h"
@@ -73,7 +73,7 @@ void sendDown (OrvaneAudioProcessor& p, Road road, int index, float value)
 
         case Road::osc:
         {
-            ZEKMessageData data;
+            MessageData data;
             data.type = ZEKMessageType::msgOscParameterValue;
             data.intParam1 = index;
             data.floatParam1 = value;
@@ -86,8 +86,8 @@ void sendDown (OrvaneAudioProcessor& p, Road road, int index, float value)
         {
             std::thread audio ([&]
             {
-                const ZEKAudioThreadMarker marker;
-                ZEKMessageData data;
+                const AudioThreadMarker marker;
+                MessageData data;
                 data.type = ZEKMessageType::msgMappedControllerValue;
                 data.intParam1 = index;
                 data.floatParam1 = value;

@@ -1,6 +1,5 @@
 #include "app/OscClient.h"
 #include "app/OscServer.h"
-#include "app/StandInEditor.h"
 #include "app/ZEK_ModelManager.h"
 #include "catalogue/OrvaneParameterInfo.h"
 #include "engine/MidiMessageProcessor.h"
@@ -13,6 +12,7 @@
 #include "tests/app/ProcessorTestSupport.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/RecordingParameterListener.h"
+#include "tests/support/app/StandInEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -403,9 +403,9 @@ TEST_F (ProcessorGraph, FactoriesReplaceTheStandIns)
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
         EXPECT_NE (dynamic_cast<FactoryEditor*> (editor.get()), nullptr);
     }
-    OrvaneAudioProcessor::setEditorFactory (nullptr);
+    StandInEditor::install();
 
-    // Unset again, the stand-ins are back.
+    // Installed again, the stand-ins are back.
     auto processor = makeProcessor();
     EXPECT_NE (dynamic_cast<StandInPresetManager*> (processor->getPresetManager()), nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());

@@ -272,6 +272,6 @@ RecordingPresetLibrary::Install::Install()
 
 RecordingPresetLibrary::Install::~Install()
 {
-    OrvaneAudioProcessor::setPresetLibraryFactory (nullptr);
+    StandInPresetManager::install();
 }
 } // namespace proctest

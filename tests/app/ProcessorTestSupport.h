@@ -3,7 +3,7 @@
 #include "tests/support/OutputCapture.h"
 
 #include "app/OrvaneAudioProcessor.h"
-#include "app/StandInPresetManager.h"
+#include "tests/support/app/StandInPresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -6,11 +6,11 @@
 #include "dsp/Oscillators.h"
 #include "dsp/Reverb.h"
 #include "dsp/Routing.h"
-#include "dsp/StandInModule.h"
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleConnections.h"
 #include "framework/ModuleFactory.h"
 #include "framework/ModuleIdentifier.h"
+#include "tests/support/StandInModule.h"
 
 #include <gtest/gtest.h>
 
@@ -158,8 +158,7 @@ TEST (ModuleFactory, NewModulesAreReadyForBinding)
     }
 }
 
-// Stand-ins are tested through classes of their own, so the tests outlive the
-// replacement of the product's stand-ins by the real modules.
+// The silent test module, through classes of its own.
 namespace
 {
 ZEK_DSP_STAND_IN (InputBusStandIn, 7)

@@ -4,7 +4,7 @@
 #include "framework/ModuleNames.h"
 #include "framework/ParameterLayout.h"
 #include "framework/XmlBlob.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKMessage.h"
 #include "framework/ZEKResult.h"
 #include "tests/support/CommaLocale.h"
@@ -149,7 +149,7 @@ std::string describe (const std::vector<CCMappingEntry>& entries)
     return s;
 }
 
-void expectMessage (const ZEKMessageData& m, int32_t type, int int1, int int2, float f1, float f2, int int3)
+void expectMessage (const MessageData& m, int32_t type, int int1, int int2, float f1, float f2, int int3)
 {
     EXPECT_EQ (m.type, type);
     EXPECT_EQ (m.intParam1, int1);
@@ -159,9 +159,9 @@ void expectMessage (const ZEKMessageData& m, int32_t type, int int1, int int2, f
     EXPECT_EQ (m.intParam3, int3);
 }
 
-std::vector<ZEKMessageData> mappingMessages (const ProcessorFixture& f)
+std::vector<MessageData> mappingMessages (const ProcessorFixture& f)
 {
-    std::vector<ZEKMessageData> out;
+    std::vector<MessageData> out;
     for (const auto& m : f.queuedMessages())
         if (m.type != ZEKMessageType::msgNoteOn && m.type != ZEKMessageType::msgNoteOff)
             out.push_back (m);
@@ -291,7 +291,7 @@ TEST (MidiLearn, LearningAGlobalMappingOnTheAudioThreadLeavesTheFileToTheMessage
     // Two global mappings learned away in one go: two save requests.
     std::thread audio ([&]
     {
-        const ZEKAudioThreadMarker audioThread;
+        const AudioThreadMarker audioThread;
         f->setLearning (true);
         f->setLearnTarget (attack1);
         moveController (*f, 31, 5);
@@ -328,7 +328,7 @@ TEST (MidiLearn, ASaveStillPendingIsWrittenWhenTheProcessorCloses)
 
     std::thread audio ([&]
     {
-        const ZEKAudioThreadMarker audioThread;
+        const AudioThreadMarker audioThread;
         f->setLearning (true);
         f->setLearnTarget (attack1);
         moveController (*f, 31, 5);
@@ -365,14 +365,14 @@ struct OperationRow
     const char* name;
     std::function<long (MidiMessageProcessor&)> operation;
     long result;
-    std::vector<ZEKMessageData> messages;
+    std::vector<MessageData> messages;
     bool fileWritten;
     std::function<void (ProcessorFixture&)> check;
 };
 
-ZEKMessageData message (int32_t type, int int1, int int2, float f1 = 0.0f, float f2 = 0.0f, int int3 = 0)
+MessageData message (int32_t type, int int1, int int2, float f1 = 0.0f, float f2 = 0.0f, int int3 = 0)
 {
-    ZEKMessageData m;
+    MessageData m;
     m.type = type;
     m.intParam1 = int1;
     m.intParam2 = int2;

@@ -11,7 +11,7 @@
 #include "dsp/Reverb.h"
 #include "framework/ModuleBase.h"
 #include "framework/ModuleStorage.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +141,7 @@ TEST_P (SwitchedEffect, OffAndOnAgainStartsFromSilenceAndTheRenderAllocatesNothi
 
     // Output buffers made before any render, so that the count sees the
     // render's allocations alone.
-    const ZEKAudioThreadMarker audioThread;
+    const AudioThreadMarker audioThread;
     std::size_t allocations = 0;
     enginetest::Stereo out;
     out.left.resize (2 * rate);

@@ -1,6 +1,6 @@
 #include "tests/engine/MidiTestSupport.h"
 
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKMessage.h"
 #include "tests/support/MessageManagerFixture.h"
 
@@ -80,7 +80,7 @@ std::string testName (const char* text)
     return name;
 }
 
-void expectMessages (const std::vector<ZEKMessageData>& actual, const std::vector<Sent>& expected,
+void expectMessages (const std::vector<MessageData>& actual, const std::vector<Sent>& expected,
                      bool directList)
 {
     std::vector<Sent> wanted;
@@ -127,7 +127,7 @@ TEST_P (MidiClassification, SendsTheExpectedMessagesWithTheirModes)
     fixture.clearRecords();
 
     {
-        const ZEKAudioThreadMarker audioThread;
+        const AudioThreadMarker audioThread;
         fixture->processMidiBuffer (makeBuffer ({ { 0, row.bytes } }), 0, 32);
     }
 

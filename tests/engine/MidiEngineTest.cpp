@@ -2,7 +2,7 @@
 #include "tests/engine/MidiTestSupport.h"
 
 #include "engine/Arpeggiator.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKMessage.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MessageManagerFixture.h"
@@ -261,7 +261,7 @@ TEST (MidiRealTime, SteadyDispatchAndLearnAllocateNothingOnTheAudioThread)
 
     std::thread audio ([&]
     {
-        const ZEKAudioThreadMarker audioThread;
+        const AudioThreadMarker audioThread;
         for (int i = 0; i < 300; ++i)   // warm-up
             m.midi->processSlice (*m.engine, slices[static_cast<std::size_t> (i % 16)], 0, 32, outputs);
 

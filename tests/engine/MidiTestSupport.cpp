@@ -85,18 +85,18 @@ juce::MemoryBlock ProcessorFixture::readMappingFile() const
     return data;
 }
 
-std::vector<ZEKMessageData> ProcessorFixture::directMessages() const
+std::vector<MessageData> ProcessorFixture::directMessages() const
 {
-    std::vector<ZEKMessageData> out;
+    std::vector<MessageData> out;
     for (const auto& r : direct.received())
         out.push_back (r.data);
     return out;
 }
 
-std::vector<ZEKMessageData> ProcessorFixture::queuedMessages() const
+std::vector<MessageData> ProcessorFixture::queuedMessages() const
 {
     testsupport::drainMessages();
-    std::vector<ZEKMessageData> out;
+    std::vector<MessageData> out;
     for (const auto& r : queued.received())
         out.push_back (r.data);
     return out;
@@ -109,9 +109,9 @@ void ProcessorFixture::clearRecords()
     queued.clear();
 }
 
-std::vector<ZEKMessageData> ofType (const std::vector<ZEKMessageData>& messages, int32_t type)
+std::vector<MessageData> ofType (const std::vector<MessageData>& messages, int32_t type)
 {
-    std::vector<ZEKMessageData> out;
+    std::vector<MessageData> out;
     for (const auto& m : messages)
         if (m.type == type)
             out.push_back (m);

@@ -54,8 +54,8 @@ public:
 
     // What the recorders saw; the queued one after everything queued so far
     // has been delivered.
-    std::vector<ZEKMessageData> directMessages() const;
-    std::vector<ZEKMessageData> queuedMessages() const;
+    std::vector<MessageData> directMessages() const;
+    std::vector<MessageData> queuedMessages() const;
     void clearRecords();
 
     testsupport::TempFolder root;
@@ -68,5 +68,5 @@ private:
 };
 
 // Messages of one type among those given.
-std::vector<ZEKMessageData> ofType (const std::vector<ZEKMessageData>& messages, int32_t type);
+std::vector<MessageData> ofType (const std::vector<MessageData>& messages, int32_t type);
 } // namespace miditest

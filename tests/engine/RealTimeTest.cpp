@@ -1,7 +1,7 @@
 #include "tests/engine/EngineTestSupport.h"
 
 #include "engine/SliceGuard.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ public:
 private:
     void run()
     {
-        const ZEKAudioThreadMarker marker;
+        const AudioThreadMarker marker;
         float left[32], right[32];
         float* channels[2] = { left, right };
         int pendingSlice = -1;
@@ -185,7 +185,7 @@ TEST (RealTime, SteadyRenderAllocatesNothing)
 
     std::thread audio ([&]
     {
-        const ZEKAudioThreadMarker marker;
+        const AudioThreadMarker marker;
         float left[32], right[32];
         float* channels[2] = { left, right };
 

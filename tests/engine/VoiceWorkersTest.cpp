@@ -1,7 +1,7 @@
 #include "tests/engine/EngineTestSupport.h"
 
 #include "engine/VoiceGroupPool.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ std::vector<float> playTheSequence (Engine& engine, int workers)
     if (workers >= 0)
         engine->startVoiceWorkers (workers, enginetest::deviceRate, 32);
 
-    const ZEKAudioThreadMarker audioThread;
+    const AudioThreadMarker audioThread;
     float left[32], right[32];
     float* channels[2] = { left, right };
     std::vector<float> out;
@@ -310,7 +310,7 @@ TEST (VoiceWorkers, AudioThreadNeitherAllocatesNorWaits)
 
     std::thread audio ([&]
     {
-        const ZEKAudioThreadMarker marker;
+        const AudioThreadMarker marker;
         float left[32], right[32];
         float* channels[2] = { left, right };
 
@@ -393,7 +393,7 @@ TEST (VoiceWorkers, StoppingAndStartingWhileTheAudioRunsEndsCleanly)
     std::atomic<long> slices { 0 }, nonFinite { 0 }, sounding { 0 };
     std::thread audio ([&]
     {
-        const ZEKAudioThreadMarker marker;
+        const AudioThreadMarker marker;
         float left[32], right[32];
         float* channels[2] = { left, right };
         for (long n = 0; running.load(); ++n)

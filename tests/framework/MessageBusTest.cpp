@@ -1,6 +1,6 @@
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "framework/ZEKMessageBroadcaster.h"
-#include "framework/ZEKRealtimeMessageQueue.h"
+#include "framework/RealtimeMessageQueue.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/RecordingListener.h"
@@ -159,7 +159,7 @@ TEST_P (SendModes, DataFormRoutesTheSame)
         w.queued.stopListening();
     }
 
-    ZEKMessageData data { ZEKMessageType::msgNoteOn, 7, 60, 0.5f };
+    MessageData data { ZEKMessageType::msgNoteOn, 7, 60, 0.5f };
     EXPECT_EQ (w.broadcaster.sendMessageData (data, c.mode), c.result);
     EXPECT_EQ (w.direct.count(), c.listening && c.directBeforeReturn ? 1u : 0u);
     EXPECT_EQ (w.queued.count(), c.listening && c.queuedBeforeReturn ? 1u : 0u);
@@ -192,7 +192,7 @@ TEST (Bus, AllFieldsTravelBothRoutes)
 {
     Wired w;
     int owner = 0;
-    ZEKMessageData data { ZEKMessageType::msgMappingAdded, -3, 1 << 30, -0.25f, 1e9f, &owner, 42 };
+    MessageData data { ZEKMessageType::msgMappingAdded, -3, 1 << 30, -0.25f, 1e9f, &owner, 42 };
     w.broadcaster.sendMessageData (data, SendMode::both);
     testsupport::drainMessages();
 
@@ -315,7 +315,7 @@ TEST (BusQueued, ListenerAddedAfterThePostReceivesAndOneRemovedDoesNot)
     b.addListener (&early);
 
     b.sendMessageData ({ ZEKMessageType::msgMappingAdded }, SendMode::queued);
-    b.sendMessage (new ZEKMessage (ZEKMessageData { ZEKMessageType::msgMappingRemoved }), SendMode::queued);
+    b.sendMessage (new ZEKMessage (MessageData { ZEKMessageType::msgMappingRemoved }), SendMode::queued);
     b.addListener (&late);
     b.removeListener (&early);
 
@@ -426,9 +426,9 @@ TEST (BusSynchronous, FromAnotherThreadOnlyTheDirectListRunsThere)
 
         std::thread t ([&]
         {
-            std::unique_ptr<ZEKAudioThreadMarker> marker (marked ? new ZEKAudioThreadMarker() : nullptr);
+            std::unique_ptr<AudioThreadMarker> marker (marked ? new AudioThreadMarker() : nullptr);
             w.broadcaster.sendMessageData ({ ZEKMessageType::msgMappedControllerValue, 3 }, SendMode::direct);
-            w.broadcaster.sendMessage (new ZEKMessage (ZEKMessageData { ZEKMessageType::msgMappedControllerValue, 4 }),
+            w.broadcaster.sendMessage (new ZEKMessage (MessageData { ZEKMessageType::msgMappedControllerValue, 4 }),
                                        SendMode::direct);
             directAtReturn = w.direct.count();
             queuedAtReturn = w.queued.count();
@@ -450,7 +450,7 @@ TEST (BusSynchronous, FromAnotherThreadOnlyTheDirectListRunsThere)
 TEST (BusRealtime, TenThousandMixedMessagesArriveInOrderWithoutAllocating)
 {
     constexpr int total = 10000;
-    auto& queue = ZEKRealtimeMessageQueue::getInstance();
+    auto& queue = RealtimeMessageQueue::getInstance();
     ZEKMessageBroadcaster a, b;
     RecordingListener direct (total), queued (total);
     a.addDirectListener (&direct);
@@ -462,14 +462,14 @@ TEST (BusRealtime, TenThousandMixedMessagesArriveInOrderWithoutAllocating)
     std::atomic<bool> done { false };
     std::thread audio ([&]
     {
-        ZEKAudioThreadMarker marker;
+        AudioThreadMarker marker;
         testsupport::ScopedAllocationCount counter;
         for (int i = 0; i < total; ++i)
         {
-            while (queue.getNumPending() > ZEKRealtimeMessageQueue::capacity - 8)
+            while (queue.getNumPending() > RealtimeMessageQueue::capacity - 8)
                 std::this_thread::yield();
 
-            ZEKMessageData d { ZEKMessageType::msgNoteOn + (i % 19), i, -i, i * 0.5f, -i * 0.25f,
+            MessageData d { ZEKMessageType::msgNoteOn + (i % 19), i, -i, i * 0.5f, -i * 0.25f,
                                reinterpret_cast<void*> ((uintptr_t) i), i % 2 };
             auto& sender = (i % 5 == 4) ? b : a;
             sender.sendMessageData (d, (i % 3 == 1 && &sender == &a) ? SendMode::both : SendMode::queued);
@@ -514,7 +514,7 @@ TEST (BusRealtime, PointerFormOnAMarkedThreadIsCopiedAndFreed)
     std::size_t directAtReturn = 0;
     std::thread audio ([&]
     {
-        ZEKAudioThreadMarker marker;
+        AudioThreadMarker marker;
         w.broadcaster.sendMessage (new TrackedMessage (deleted1), SendMode::queued);
         w.broadcaster.sendMessage (new TrackedMessage (deleted2), SendMode::both);
         directAtReturn = w.direct.count();
@@ -524,7 +524,7 @@ TEST (BusRealtime, PointerFormOnAMarkedThreadIsCopiedAndFreed)
     EXPECT_TRUE (deleted1.load());
     EXPECT_TRUE (deleted2.load());
     EXPECT_EQ (directAtReturn, 1u);
-    EXPECT_EQ (ZEKRealtimeMessageQueue::getInstance().getNumPending(), 2u);
+    EXPECT_EQ (RealtimeMessageQueue::getInstance().getNumPending(), 2u);
     ZEKMessageBroadcaster::drainRealtimeQueue();
     ASSERT_EQ (w.queued.count(), 2u);
     EXPECT_EQ (w.queued.received()[1].data.intParam2, 60);
@@ -537,7 +537,7 @@ TEST (BusRealtime, UnmarkedThreadsKeepJucesQueue)
         w.broadcaster.sendMessageData ({ ZEKMessageType::msgOscParameterValue }, SendMode::queued);
     });
     other.join();
-    EXPECT_EQ (ZEKRealtimeMessageQueue::getInstance().getNumPending(), 0u);
+    EXPECT_EQ (RealtimeMessageQueue::getInstance().getNumPending(), 0u);
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return w.queued.count() == 1; }));
 }
 
@@ -548,10 +548,10 @@ TEST (BusRealtime, OverflowDropsTheNewestAndCounts)
     Wired w;
     const auto droppedBefore = ZEKMessageBroadcaster::getNumRealtimeDropped();
     constexpr int extra = 10;
-    const int total = (int) ZEKRealtimeMessageQueue::capacity + extra;
+    const int total = (int) RealtimeMessageQueue::capacity + extra;
 
     {
-        ZEKAudioThreadMarker marker;
+        AudioThreadMarker marker;
         testsupport::ScopedAllocationCount counter;
         for (int i = 0; i < total; ++i)
             w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn, i }, SendMode::queued);
@@ -561,16 +561,16 @@ TEST (BusRealtime, OverflowDropsTheNewestAndCounts)
     EXPECT_EQ (ZEKMessageBroadcaster::getNumRealtimeDropped() - droppedBefore, (uint64_t) extra);
     ZEKMessageBroadcaster::drainRealtimeQueue();
     const auto got = w.queued.received();
-    ASSERT_EQ (got.size(), ZEKRealtimeMessageQueue::capacity);
+    ASSERT_EQ (got.size(), RealtimeMessageQueue::capacity);
     EXPECT_EQ (got.front().data.intParam1, 0);
-    EXPECT_EQ (got.back().data.intParam1, (int) ZEKRealtimeMessageQueue::capacity - 1);
+    EXPECT_EQ (got.back().data.intParam1, (int) RealtimeMessageQueue::capacity - 1);
 
     // The route works again once drained.
     {
-        ZEKAudioThreadMarker marker;
+        AudioThreadMarker marker;
         w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn, -1 }, SendMode::queued);
     }
-    EXPECT_TRUE (testsupport::pumpMessages ([&] { return w.queued.count() == ZEKRealtimeMessageQueue::capacity + 1; }));
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return w.queued.count() == RealtimeMessageQueue::capacity + 1; }));
 }
 
 TEST (BusRealtime, EntriesOfADestroyedBroadcasterAreDropped)
@@ -582,7 +582,7 @@ TEST (BusRealtime, EntriesOfADestroyedBroadcasterAreDropped)
     gone->addListener (&l);
 
     {
-        ZEKAudioThreadMarker marker;
+        AudioThreadMarker marker;
         for (int i = 0; i < 100; ++i)
             (i % 2 == 0 ? *gone : keep).sendMessageData ({ ZEKMessageType::msgNoteOn, i }, SendMode::queued);
     }
@@ -603,7 +603,7 @@ TEST (BusRealtime, TimerDrainsWithoutHelp)
 {
     Wired w;
     {
-        ZEKAudioThreadMarker marker;
+        AudioThreadMarker marker;
         w.broadcaster.sendMessageData ({ ZEKMessageType::msgProgramChange, 5 }, SendMode::queued);
     }
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return w.queued.count() == 1; }, 1000));
@@ -614,7 +614,7 @@ TEST (BusRealtime, TimerDrainsWithoutHelp)
 TEST (BusRealtime, PushesWakeTheMessageThreadOnceUntilItLooks)
 {
     Wired w;
-    auto& queue = ZEKRealtimeMessageQueue::getInstance();
+    auto& queue = RealtimeMessageQueue::getInstance();
     ZEKMessageBroadcaster::drainRealtimeQueue();
     queue.takeWake();
     const int fd = queue.getWakeFd();
@@ -626,7 +626,7 @@ TEST (BusRealtime, PushesWakeTheMessageThreadOnceUntilItLooks)
     };
     const auto pushFromAudio = [&w] (int count)
     {
-        ZEKAudioThreadMarker marker;
+        AudioThreadMarker marker;
         testsupport::ScopedAllocationCount counter;
         for (int i = 0; i < count; ++i)
             w.broadcaster.sendMessageData ({ ZEKMessageType::msgNoteOn, i }, SendMode::queued);
@@ -657,15 +657,15 @@ TEST (BusRealtime, PushesWakeTheMessageThreadOnceUntilItLooks)
 
 TEST (BusRealtime, MarkersNest)
 {
-    EXPECT_FALSE (ZEKAudioThreadMarker::isCurrentThreadMarked());
+    EXPECT_FALSE (AudioThreadMarker::isCurrentThreadMarked());
     {
-        ZEKAudioThreadMarker outer;
+        AudioThreadMarker outer;
         {
-            ZEKAudioThreadMarker inner;
-            EXPECT_TRUE (ZEKAudioThreadMarker::isCurrentThreadMarked());
+            AudioThreadMarker inner;
+            EXPECT_TRUE (AudioThreadMarker::isCurrentThreadMarked());
         }
-        EXPECT_TRUE (ZEKAudioThreadMarker::isCurrentThreadMarked());
+        EXPECT_TRUE (AudioThreadMarker::isCurrentThreadMarked());
     }
-    EXPECT_FALSE (ZEKAudioThreadMarker::isCurrentThreadMarked());
+    EXPECT_FALSE (AudioThreadMarker::isCurrentThreadMarked());
 }
 } // namespace message_bus_test

@@ -1,6 +1,6 @@
 #include "framework/ParameterCurve.h"
 #include "framework/ParameterManagerBase.h"
-#include "framework/ZEKAudioThreadMarker.h"
+#include "framework/AudioThreadMarker.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineDoubles.h"
 #include "tests/support/MessageManagerFixture.h"
@@ -187,7 +187,7 @@ TEST_F (Store, HandlesOscAndControllerValuesOnlyOutsideSynchronousMode)
 {
     for (int32_t code : { ZEKMessageType::msgOscParameterValue, ZEKMessageType::msgMappedControllerValue })
     {
-        ZEKMessage m (ZEKMessageData { code, 196, 0, 0.5f });
+        ZEKMessage m (MessageData { code, 196, 0, 0.5f });
         EXPECT_EQ (manager.handleZEKMessage (&m), ZEKResult::ok);
         float v = 0;
         manager.getParameterNormalised (196, &v);
@@ -202,7 +202,7 @@ TEST_F (Store, HandlesOscAndControllerValuesOnlyOutsideSynchronousMode)
         manager.setParameterNormalised (196, 0.0f);
     }
 
-    ZEKMessage other (ZEKMessageData { ZEKMessageType::msgConnectionAdded });
+    ZEKMessage other (MessageData { ZEKMessageType::msgConnectionAdded });
     EXPECT_EQ (manager.handleZEKMessage (&other), ZEKResult::messageNotHandled);
     EXPECT_EQ (manager.handleZEKMessage (nullptr), ZEKResult::nullMessage);
 }
@@ -246,7 +246,7 @@ TEST_F (Store, SetOnAMarkedAudioThreadAllocatesNothing)
     juce::Thread::ThreadID audioThread = nullptr;
     std::thread audio ([&]
     {
-        ZEKAudioThreadMarker marker;
+        AudioThreadMarker marker;
         audioThread = juce::Thread::getCurrentThreadId();
         ScopedAllocationCount counter;
         for (int i = 0; i < 100; ++i)
@@ -392,7 +392,7 @@ TEST_F (Store, SynchronousSetFromAnotherThreadRunsNoInterfaceListenerThere)
         juce::Thread::ThreadID setter = nullptr;
         std::thread t ([&]
         {
-            std::unique_ptr<ZEKAudioThreadMarker> marker (marked ? new ZEKAudioThreadMarker() : nullptr);
+            std::unique_ptr<AudioThreadMarker> marker (marked ? new AudioThreadMarker() : nullptr);
             setter = juce::Thread::getCurrentThreadId();
             manager.setParameterNormalised (196, 0.5f);
             synthAtReturn = synth.count();

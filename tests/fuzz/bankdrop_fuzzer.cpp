@@ -6,7 +6,7 @@
 //
 // Input: a count byte, then per file a name length byte, the name's bytes,
 // a two-byte content length (little-endian) and the content.
-#include "gui/browser/BankFolderImport.h"
+#include "presets/BankFolderImport.h"
 #include "tests/fuzz/FuzzProcessor.h"
 #include "tests/fuzz/FuzzSupport.h"
 

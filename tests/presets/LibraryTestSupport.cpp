@@ -6,6 +6,7 @@
 #include "presets/PresetFiles.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/app/StandInPresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,7 @@ RealProcessor::RealProcessor (const juce::File& root) : folders (root)
 RealProcessor::~RealProcessor()
 {
     processor.reset();
-    OrvaneAudioProcessor::setPresetLibraryFactory (nullptr);
+    StandInPresetManager::install();
 }
 
 void RealProcessor::restart()

@@ -17,7 +17,7 @@ uint64_t nextEventSequence() noexcept;
 
 struct ReceivedMessage
 {
-    ZEKMessageData data;
+    MessageData data;
     const ZEKMessage* address = nullptr;
     juce::Thread::ThreadID thread = nullptr;
     bool onMessageThread = false;

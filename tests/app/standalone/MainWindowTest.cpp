@@ -21,6 +21,8 @@
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/OutputCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/app/StandInEditor.h"
+#include "tests/support/app/StandInPresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +161,7 @@ protected:
         window.reset();
         application.reset();
         OrvaneMainWindow::setProcessorFactory (nullptr);
-        OrvaneAudioProcessor::setEditorFactory (nullptr);
+        StandInEditor::install();
         testsupport::drainMessages();
     }
 
@@ -1360,7 +1362,7 @@ protected:
     void TearDown() override
     {
         MainWindow::TearDown();
-        OrvaneAudioProcessor::setPresetLibraryFactory (nullptr);
+        StandInPresetManager::install();
         presetsFolder().deleteRecursively();
     }
 

@@ -6,6 +6,7 @@
 #include "gui/editor/OrvaneMainPanel.h"
 #include "gui/editor/ProductEditorInstaller.h"
 #include "tests/app/ProcessorTestSupport.h"
+#include "tests/support/app/StandInEditor.h"
 #include "tests/support/gui/GuiTestEnvironment.h"
 
 namespace editortest
@@ -41,7 +42,7 @@ ProductEditorFixture::~ProductEditorFixture()
     deleteEditor();
     real.reset();
     librarytest::deliverQueued();
-    OrvaneAudioProcessor::setEditorFactory (nullptr);
+    StandInEditor::install();
 }
 
 juce::File ProductEditorFixture::settingsFile()

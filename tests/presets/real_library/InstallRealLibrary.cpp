@@ -1,5 +1,5 @@
 // The audio processor's own tests, run with the real preset library in place
-// of the processor's stand-in: every test starts with installPresetLibrary(),
+// of the test stand-in: every test starts with installPresetLibrary(),
 // so a test that installs a double of its own leaves the next one unharmed.
 
 #include "presets/PresetLibraryInstaller.h"

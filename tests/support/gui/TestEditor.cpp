@@ -1,6 +1,7 @@
 #include "tests/support/gui/TestEditor.h"
 
 #include "app/OrvaneAudioProcessor.h"
+#include "tests/support/app/StandInEditor.h"
 
 namespace guitest
 {
@@ -36,6 +37,6 @@ TestEditorInstall::TestEditorInstall()
 
 TestEditorInstall::~TestEditorInstall()
 {
-    OrvaneAudioProcessor::setEditorFactory (nullptr);
+    StandInEditor::install();
 }
 } // namespace guitest

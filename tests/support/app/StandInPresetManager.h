@@ -7,9 +7,10 @@
 
 class ZEKAudioProcessorInterface;
 
-// The preset library the processor uses until the real one is linked in (see
-// OrvaneAudioProcessor::setPresetLibraryFactory). It knows one sound, the
-// built-in blank preset, and applies it the way a preset load does:
+// The preset library of test programs that do not link the real one
+// (installed through OrvaneAudioProcessor::setPresetLibraryFactory). It knows
+// one sound, the built-in blank preset, and applies it the way a preset load
+// does:
 // suppression on, arpeggiator reset, output fade, connections cleared, the
 // 650 values (649 excepted, which no preset carries) through the parameter
 // store, the slots, the six connections, voices prepared, arpeggiator told,
@@ -26,6 +27,9 @@ public:
 
     explicit StandInPresetManager (ZEKAudioProcessorInterface& processor);
     ~StandInPresetManager() override;
+
+    // Makes the processors created from now on use a StandInPresetManager.
+    static void install();
 
     // Parameters 0..648; 649 (a switch of the unsaved global configuration)
     // is not part of a preset.

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-// Placeholder modules for the classes whose DSP is not written yet. A stand-in
-// has its kind's ports (128 floats per audio output, one float per control
-// output, one binding per input), keeps its configuration and activity as
-// every module does, and renders silence. Each family header replaces its
-// stand-ins with the real classes one by one.
+// A silent module of any kind for tests: it has its kind's ports (128 floats
+// per audio output, one float per control output, one binding per input),
+// keeps its configuration and activity as every module does, and renders
+// silence.
 class StandInPorts
 {
 public:

@@ -1,4 +1,4 @@
-#include "app/StandInEditor.h"
+#include "tests/support/app/StandInEditor.h"
 
 #include "app/OrvaneAudioProcessor.h"
 #include "app/ZEK_ModelManager.h"
@@ -19,6 +19,11 @@ StandInEditor::StandInEditor (OrvaneAudioProcessor& processor)
 }
 
 StandInEditor::~StandInEditor() = default;
+
+void StandInEditor::install()
+{
+    OrvaneAudioProcessor::setEditorFactory ([] (OrvaneAudioProcessor& p) -> juce::AudioProcessorEditor* { return new StandInEditor (p); });
+}
 
 void StandInEditor::paint (juce::Graphics& g)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZEKEditorParameterFanOut.h"
+#include "app/EditorParameterFanOut.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,12 +10,13 @@
 class OrvaneAudioProcessor;
 class ZEKGUIParameterListener;
 
-// The editor the processor hands out until the product editor exists: the
-// product name on a plain background, 1069 x 682 at zoom 1, and the
-// parameter-changed fan-out to the controls registered per index. It never
-// takes keyboard focus, so the standalone window keeps its computer keys.
+// The editor of test programs without the product editor (installed through
+// OrvaneAudioProcessor::setEditorFactory): the product name on a plain
+// background, 1069 x 682 at zoom 1, and the parameter-changed fan-out to the
+// controls registered per index. It never takes keyboard focus, so the
+// standalone window keeps its computer keys.
 class StandInEditor : public juce::AudioProcessorEditor,
-                      public ZEKEditorParameterFanOut
+                      public EditorParameterFanOut
 {
 public:
     static constexpr double baseWidth = 1069.5;
@@ -23,6 +24,9 @@ public:
 
     explicit StandInEditor (OrvaneAudioProcessor& processor);
     ~StandInEditor() override;
+
+    // Makes OrvaneAudioProcessor::createEditor build a StandInEditor.
+    static void install();
 
     void paint (juce::Graphics& g) override;
 

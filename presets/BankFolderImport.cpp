@@ -1,4 +1,4 @@
-#include "gui/browser/BankFolderImport.h"
+#include "presets/BankFolderImport.h"
 
 #include "framework/FolderListing.h"
 #include "presets/PresetFiles.h"

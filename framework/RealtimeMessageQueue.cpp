@@ -1,4 +1,4 @@
-#include "framework/ZEKRealtimeMessageQueue.h"
+#include "framework/RealtimeMessageQueue.h"
 
 #if defined(__linux__)
  #include <sys/eventfd.h>
@@ -9,13 +9,13 @@
 // claims a slot by advancing enqueuePosition, fills it and then publishes it by
 // storing the cell's sequence; the consumer reads a cell only once published.
 
-ZEKRealtimeMessageQueue& ZEKRealtimeMessageQueue::getInstance() noexcept
+RealtimeMessageQueue& RealtimeMessageQueue::getInstance() noexcept
 {
-    static ZEKRealtimeMessageQueue queue;
+    static RealtimeMessageQueue queue;
     return queue;
 }
 
-ZEKRealtimeMessageQueue::ZEKRealtimeMessageQueue() noexcept
+RealtimeMessageQueue::RealtimeMessageQueue() noexcept
 {
     for (std::size_t i = 0; i < capacity; ++i)
         cells[i].sequence.store (i, std::memory_order_relaxed);
@@ -24,7 +24,7 @@ ZEKRealtimeMessageQueue::ZEKRealtimeMessageQueue() noexcept
 #endif
 }
 
-void ZEKRealtimeMessageQueue::wake() noexcept
+void RealtimeMessageQueue::wake() noexcept
 {
     // One write per wake: the flag stays set until the consumer takes the
     // wake, so a burst of pushes costs one non-blocking write, and a write
@@ -36,7 +36,7 @@ void ZEKRealtimeMessageQueue::wake() noexcept
     }
 }
 
-void ZEKRealtimeMessageQueue::takeWake() noexcept
+void RealtimeMessageQueue::takeWake() noexcept
 {
     if (wakeFd < 0)
         return;
@@ -47,7 +47,7 @@ void ZEKRealtimeMessageQueue::takeWake() noexcept
     wakePending.exchange (false, std::memory_order_acq_rel);
 }
 
-bool ZEKRealtimeMessageQueue::push (const ZEKMessageData& data, uint64_t broadcasterId) noexcept
+bool RealtimeMessageQueue::push (const MessageData& data, uint64_t broadcasterId) noexcept
 {
     auto position = enqueuePosition.load (std::memory_order_relaxed);
     Cell* cell = nullptr;
@@ -81,7 +81,7 @@ bool ZEKRealtimeMessageQueue::push (const ZEKMessageData& data, uint64_t broadca
     return true;
 }
 
-bool ZEKRealtimeMessageQueue::pop (Entry& out) noexcept
+bool RealtimeMessageQueue::pop (Entry& out) noexcept
 {
     const auto position = dequeuePosition.load (std::memory_order_relaxed);
     auto& cell = cells[position & mask];
@@ -96,7 +96,7 @@ bool ZEKRealtimeMessageQueue::pop (Entry& out) noexcept
     return true;
 }
 
-std::size_t ZEKRealtimeMessageQueue::getNumPending() const noexcept
+std::size_t RealtimeMessageQueue::getNumPending() const noexcept
 {
     const auto in = enqueuePosition.load (std::memory_order_relaxed);
     const auto out = dequeuePosition.load (std::memory_order_relaxed);

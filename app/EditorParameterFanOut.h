@@ -4,7 +4,7 @@
 // value must be shown: the editor tells every control registered for the
 // index. The product editor implements it (its editor interface derives from
 // it); ZEKAudioProcessor::forwardToEditor finds it on the active editor.
-class ZEKEditorParameterFanOut
+class EditorParameterFanOut
 {
 public:
     // Message thread. `plain` is 0 when only the normalised value is known.
@@ -12,5 +12,5 @@ public:
 
 protected:
     // The editor's owner deletes it, never through this interface.
-    ~ZEKEditorParameterFanOut() = default;
+    ~EditorParameterFanOut() = default;
 };

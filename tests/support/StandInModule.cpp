@@ -1,4 +1,4 @@
-#include "dsp/StandInModule.h"
+#include "tests/support/StandInModule.h"
 
 #include "framework/ModulePorts.h"
 

@@ -1,5 +1,6 @@
-#include "app/StandInPresetManager.h"
+#include "tests/support/app/StandInPresetManager.h"
 
+#include "app/OrvaneAudioProcessor.h"
 #include "app/ZEKAudioProcessorInterface.h"
 #include "engine/Arpeggiator.h"
 #include "engine/MidiMessageProcessorInterface.h"
@@ -314,6 +315,11 @@ StandInPresetManager::~StandInPresetManager()
 {
     if (auto* midi = dynamic_cast<ZEKMessageBroadcaster*> (processor.getMidiMessageProcessor()))
         midi->removeListener (this);
+}
+
+void StandInPresetManager::install()
+{
+    OrvaneAudioProcessor::setPresetLibraryFactory ([] (ZEKAudioProcessorInterface& p) -> ZEKPresetManagerInterface* { return new StandInPresetManager (p); });
 }
 
 const juce::OwnedArray<ZEKPresetEntry>& StandInPresetManager::getPresets()

@@ -4,14 +4,14 @@
 // The audio callback creates one on its stack; while it exists, queued sends
 // from this thread go through the preallocated lock-free route instead of
 // JUCE's message queue (which locks and allocates). Markers nest.
-class ZEKAudioThreadMarker
+class AudioThreadMarker
 {
 public:
-    ZEKAudioThreadMarker() noexcept;
-    ~ZEKAudioThreadMarker() noexcept;
+    AudioThreadMarker() noexcept;
+    ~AudioThreadMarker() noexcept;
 
     static bool isCurrentThreadMarked() noexcept;
 
-    ZEKAudioThreadMarker (const ZEKAudioThreadMarker&) = delete;
-    ZEKAudioThreadMarker& operator= (const ZEKAudioThreadMarker&) = delete;
+    AudioThreadMarker (const AudioThreadMarker&) = delete;
+    AudioThreadMarker& operator= (const AudioThreadMarker&) = delete;
 };

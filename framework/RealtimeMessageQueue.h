@@ -11,22 +11,22 @@
 // the message thread pops them. Pushing never blocks and never allocates; a
 // full queue drops the new entry and counts it. Several producers are safe,
 // there is exactly one consumer (the message thread).
-class ZEKRealtimeMessageQueue
+class RealtimeMessageQueue
 {
 public:
     static constexpr std::size_t capacity = 4096;
 
     struct Entry
     {
-        ZEKMessageData data;
+        MessageData data;
         uint64_t broadcasterId = 0;
     };
 
     // The process-wide queue; its storage is part of the object, so the first
     // call allocates nothing.
-    static ZEKRealtimeMessageQueue& getInstance() noexcept;
+    static RealtimeMessageQueue& getInstance() noexcept;
 
-    bool push (const ZEKMessageData& data, uint64_t broadcasterId) noexcept;
+    bool push (const MessageData& data, uint64_t broadcasterId) noexcept;
     bool pop (Entry& out) noexcept;   // consumer side only
 
     // Entries dropped because the queue was full, since the process started.
@@ -44,9 +44,9 @@ public:
     // Makes the consumer look again (e.g. after a bounded drain left entries).
     void wake() noexcept;
 
-    ZEKRealtimeMessageQueue() noexcept;
-    ZEKRealtimeMessageQueue (const ZEKRealtimeMessageQueue&) = delete;
-    ZEKRealtimeMessageQueue& operator= (const ZEKRealtimeMessageQueue&) = delete;
+    RealtimeMessageQueue() noexcept;
+    RealtimeMessageQueue (const RealtimeMessageQueue&) = delete;
+    RealtimeMessageQueue& operator= (const RealtimeMessageQueue&) = delete;
 
 private:
     static_assert ((capacity & (capacity - 1)) == 0, "capacity must be a power of two");
