@@ -41,8 +41,11 @@ export XAUTHORITY="$folder/authority"
 
 # -displayfd: the server takes the first free display number itself (no race
 # with servers starting beside it) and writes it once clients can connect.
+# -noreset: a server that resets when its last client leaves can lose a
+# client connecting meanwhile, which then waits forever for the reply (a
+# plug-in loaded right after another was unloaded).
 mkfifo "$folder/number"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -auth "$XAUTHORITY" "${extra[@]}" \
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset -auth "$XAUTHORITY" "${extra[@]}" \
      3>"$folder/number" >"$folder/server.log" 2>&1 &
 server=$!
 number=""

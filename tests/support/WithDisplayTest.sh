@@ -43,6 +43,13 @@ fi
 # Only the run holds the display's cookie.
 "$launcher" bash -c 'XAUTHORITY=/dev/null xset q > /dev/null 2>&1' && fail "the display accepts a client without its cookie"
 
+# The server outlives its clients: once the last one leaves it does not reset
+# (a client connecting during a reset can be left waiting forever, as a
+# plug-in's message thread was). A setting the first client leaves is still
+# there for the next. The wait shows that no reset comes, so it is fixed.
+kept="$("$launcher" bash -c 'xset s 1234 && sleep 1 && xset q' | grep -o 'timeout: *[0-9]*' | tr -s ' ')"
+[ "$kept" = "timeout: 1234" ] || fail "the server reset after its last client left ('$kept')"
+
 # The command's exit status, also the skipped-run one.
 for status in 0 1 3 77; do
   "$launcher" bash -c "exit $status"
