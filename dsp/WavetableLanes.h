@@ -6,8 +6,9 @@
 // lanes, lane k of every field belonging to one voice. The phase, the sync
 // handling, the Lagrange weights and the mix are computed lane-parallel with
 // the scalar loop's arithmetic in its order; the four table points of each
-// read are fetched lane by lane (every voice reads its own tables). So every
-// voice gets the bits its own process() gives.
+// read are gathered across the lanes (every voice reads its own tables; lanes
+// whose tables lie too far apart for 32-bit offsets fetch them one by one).
+// So every voice gets the bits its own process() gives.
 namespace wavetable
 {
 inline constexpr int32_t maxLanes = 8;

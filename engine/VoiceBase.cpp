@@ -26,16 +26,10 @@ void VoiceBase::setModuleTable (ModuleBase** moduleArray, ModuleIdentifierBase**
     numModules = count < maxModules ? count : maxModules;
 }
 
-void VoiceBase::refreshActiveFlags() noexcept
-{
-    for (int i = 0; i < numModules; ++i)
-        activeFlags[i] = modules[i] != nullptr ? modules[i]->active : 0;
-}
-
 void VoiceBase::startBlock() noexcept
 {
-    refreshActiveFlags();
-
+    // The switch table is current: every module filed here writes its switch
+    // into it (setModule), so nothing is copied from the modules.
     auto* store = connectionManager != nullptr ? connectionManager->getConnectionStore() : nullptr;
     if (store == nullptr)
         return;
@@ -74,6 +68,7 @@ void VoiceBase::deleteModules() noexcept
     {
         delete modules[i];
         modules[i] = nullptr;
+        activeFlags[i] = 0;
     }
 }
 
@@ -99,7 +94,7 @@ bool VoiceBase::setModule (ModuleIdentifierBase* identifier, ModuleBase* module)
     module->moduleIdentifier = identifier;
     modules[index] = module;
     identifiers[index] = identifier;
-    activeFlags[index] = module->active;
+    module->active.mirrorInto (&activeFlags[index]);
     return true;
 }
 
@@ -185,7 +180,6 @@ const int32_t* VoiceBase::getActiveFlag (int64_t instanceKey)
     if (module == nullptr)
         return nullptr;
 
-    activeFlags[instanceKey] = module->active;
     return &activeFlags[instanceKey];
 }
 
@@ -206,10 +200,7 @@ long VoiceBase::setModuleActive (const ModuleIdentifierBase* identifier, int sta
 {
     if (identifier != nullptr)
         if (auto* module = getModule (identifier->indexInProgram))
-        {
             module->setActive (state);
-            activeFlags[identifier->indexInProgram] = module->active;
-        }
     return 0;
 }
 

@@ -61,8 +61,7 @@ public:
     // ConnectionVoiceInterface: null for a module index or port the voice does not hold.
     float* getSourceOutput (const ConnectionEndpoint* source) override;
 
-    // The module's place in the voice's switch table (see activeFlags), which
-    // the render refreshes before every block.
+    // The module's place in the voice's switch table (see activeFlags).
     const int32_t* getActiveFlag (int64_t instanceKey) override;
     void bindModuleInput (const ConnectionEndpoint* destination, ConnectionEntry* entry) override;
 
@@ -72,13 +71,10 @@ public:
     // Processes every switched-on module in table order.
     virtual void processModules();
 
-    // Copies every module's `active` into the voice's switch table. The render
-    // calls it before each block; the switches never change inside one.
-    void refreshActiveFlags() noexcept;
-
-    // Before a block: refreshActiveFlags, then the live input lists resolved
-    // again when the switches or the connection layout changed since they
-    // last were; the modules sum through them until finishBlock.
+    // Before a block: the live input lists resolved again when the switches
+    // or the connection layout changed since they last were; the modules sum
+    // through them until finishBlock. The switches never change inside a
+    // block (they change under the engine lock, which the render holds).
     void startBlock() noexcept;
     void finishBlock() noexcept;
 
@@ -163,9 +159,10 @@ protected:
     float* outputPointers[maxOutputPointers] {};
     int32_t blockLength = 64;
 
-    // A copy of each module's `active`, side by side: the input sums read a
-    // source's switch here (connections point into this table) instead of in
-    // the source module, where it costs a cache and TLB miss per connection.
+    // Each module's `active`, side by side, written through by the module's
+    // switch: the input sums read a source's switch here (connections point
+    // into this table) instead of in the source module, where it costs a
+    // cache and TLB miss per connection; the render reads nothing else.
     alignas (64) int32_t activeFlags[maxModules] {};
 
 private:

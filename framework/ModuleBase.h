@@ -9,6 +9,48 @@ class ModuleConfig;
 class ModuleIdentifierBase;
 struct ConnectionEntry;
 
+// A module's switch (0 off, 1 on; only 1 counts as on), read and written as
+// an int32_t. A module filed in a voice also writes it into its place in the
+// voice's switch table (mirrorInto), so the table never needs copying from
+// the modules before a block: however the switch is set, the next block sees
+// it.
+class ModuleSwitch
+{
+public:
+    ModuleSwitch() = default;
+    ModuleSwitch (int32_t state) noexcept : value (state) {}
+
+    ModuleSwitch& operator= (int32_t state) noexcept
+    {
+        value = state;
+        if (mirror != nullptr)
+            *mirror = state;
+        return *this;
+    }
+
+    operator int32_t() const noexcept { return value; }
+
+    // The switch itself, for a reader that keeps its address.
+    const int32_t* address() const noexcept { return &value; }
+
+    // From now on every write also goes to `flag` (null: no longer), which
+    // takes the current state at once.
+    void mirrorInto (int32_t* flag) noexcept
+    {
+        mirror = flag;
+        if (flag != nullptr)
+            *flag = value;
+    }
+
+    // Another switch's state; the mirror stays this switch's own.
+    ModuleSwitch& operator= (const ModuleSwitch& other) noexcept { return *this = other.value; }
+    ModuleSwitch (const ModuleSwitch&) = delete;
+
+private:
+    int32_t value = 0;
+    int32_t* mirror = nullptr;   // the voice's, not owned
+};
+
 // The base of every DSP module. A voice drives its modules one block at a
 // time; the fields below are the timing and tuning context the voices write
 // into each module (inside the render or under the engine lock) and the
@@ -101,7 +143,7 @@ public:
     bool timelineSync = false;
     bool transportPlaying = false;
     ModuleIdentifierBase* moduleIdentifier = nullptr;   // not owned
-    int32_t active = 0;                              // 0 off, 1 on
+    ModuleSwitch active;                             // 0 off, 1 on
     ModuleConfig* config = nullptr;                  // not owned
 
     ModuleBase (const ModuleBase&) = delete;

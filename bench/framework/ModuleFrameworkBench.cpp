@@ -87,7 +87,7 @@ public:
 
     const int32_t* getActiveFlag (int64_t key) override
     {
-        return key >= 0 && key < static_cast<int64_t> (modules.size()) ? &modules[static_cast<size_t> (key)]->active : nullptr;
+        return key >= 0 && key < static_cast<int64_t> (modules.size()) ? modules[static_cast<size_t> (key)]->active.address() : nullptr;
     }
 
     void bindModuleInput (const ConnectionEndpoint* d, ConnectionEntry* entry) override

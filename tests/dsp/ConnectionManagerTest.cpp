@@ -136,7 +136,7 @@ TEST_F (ConnectionFixture, ConnectionRecordsItsEndpointsAndSource)
     EXPECT_EQ (c->destination.portType, 5);
     EXPECT_EQ (c->destination.audioRate, 1);
     EXPECT_EQ (c->sourceValue, voice.module (lfo)->getOutput (0));
-    EXPECT_EQ (c->sourceActive, &voice.module (lfo)->active);
+    EXPECT_EQ (c->sourceActive, voice.module (lfo)->active.address());
 }
 
 TEST_F (ConnectionFixture, UnknownIdsChangeNoConnection)

@@ -1,5 +1,5 @@
 // The input sums read a source module's switch from its voice's switch table,
-// which the render refreshes before every block. However a source is switched,
+// which every module's switch writes through to. However a source is switched,
 // the next block's sums must see it.
 
 #include "EngineTestSupport.h"

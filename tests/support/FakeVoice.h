@@ -68,7 +68,7 @@ public:
     const int32_t* getActiveFlag (int64_t instanceKey) override
     {
         auto* m = module (instanceKey);
-        return m != nullptr ? &m->active : nullptr;
+        return m != nullptr ? m->active.address() : nullptr;
     }
 
     void bindModuleInput (const ConnectionEndpoint* destination, ConnectionEntry* entry) override
