@@ -26,7 +26,7 @@ class ZEK2dToggleButton;
 class ZEKComboBox;
 class ZEKEditorInterface;
 class ZEKPresetButton;
-class ZEKSynthesizer;
+class ZEKSynthesizerInterface;
 
 class OrvaneToolBar : public juce::Component,
                       public juce::Button::Listener,
@@ -65,7 +65,7 @@ private:
     Child* add (Child* child, juce::Rectangle<int> bounds, bool listen);
 
     ZEKEditorInterface* editor;
-    ZEKSynthesizer* synthesizer = nullptr;
+    ZEKSynthesizerInterface* synthesizer = nullptr;
     PresetBrowserLnF popupLookAndFeel;
     std::unique_ptr<juce::PopupMenu> presetMenu;
     OrvanePresetBrowserCallout* presetCallout = nullptr;
