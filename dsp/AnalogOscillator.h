@@ -59,8 +59,8 @@ public:
     static void addBlep (float* ring, int32_t index, double t, double increment, float amplitude) noexcept;
     static void addBlamp (float* ring, int32_t index, double t, double increment, float amplitude) noexcept;
 
-    // For tests: the DC blocker coefficient in use.
-    double getDcBlockerCoefficient() const noexcept { return dcCoefficient; }
+    // Tests read private state through this seam (tests/support/DspTestSeams.h).
+    struct TestSeam;
 
 private:
     // The state of one band-limited waveform.

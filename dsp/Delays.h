@@ -82,6 +82,12 @@ protected:
     // held.
     bool startBlock (StereoEffectPorts<9>::Inputs& in, BlockStart& b, int32_t lowCutInput, int32_t highCutInput,
                      int32_t timeAInput, int32_t timeBInput, double longest);
+
+    // The sample loop both share: each sample reads the two lines at their
+    // gliding times and filters the echoes; `feed (j, yA, yB, fA, fB)` writes
+    // the lines and the ports, then the lines advance.
+    template <typename Feed>
+    void runLines (const BlockStart& b, Feed&& feed);
 };
 
 // Two lines with a time each; the left echo is 1 % quieter.

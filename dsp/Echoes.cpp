@@ -294,6 +294,23 @@ bool TwinEcho::startBlock (StereoEffectPorts<9>::Inputs& in, BlockStart& b, int3
     return true;
 }
 
+template <typename Feed>
+void TwinEcho::runLines (const BlockStart& b, Feed&& feed)
+{
+    const double rate = b.rate, targetA = b.targetA, targetB = b.targetB;
+    for (int32_t j = 0; j < b.n; ++j)
+    {
+        const double yA = lines.read (0, EchoLines::limitDelay (rate * times[0].next (targetA)));
+        const double yB = lines.read (1, EchoLines::limitDelay (rate * times[1].next (targetB)));
+
+        const float fA = filters[0].process (static_cast<float> (yA), cuts.lowPass, cuts.highPass);
+        const float fB = filters[1].process (static_cast<float> (yB), cuts.lowPass, cuts.highPass);
+
+        feed (j, yA, yB, fA, fB);
+        lines.advance();
+    }
+}
+
 //==============================================================================
 // DoubleEcho
 
@@ -314,23 +331,15 @@ void DoubleEcho::process()
                       TwinInput::modulation3, lineSeconds (effectiveSampleRate)))
         return;
 
-    const int32_t n = b.n;
-    const double rate = b.rate, targetA = b.targetA, targetB = b.targetB, gain = b.gain, dry = b.dry, wetLevel = b.wetLevel;
-    for (int32_t j = 0; j < n; ++j)
+    const double gain = b.gain, dry = b.dry, wetLevel = b.wetLevel;
+    runLines (b, [&] (int32_t j, double yA, double yB, float fA, float fB)
     {
-        const double yA = lines.read (0, EchoLines::limitDelay (rate * times[0].next (targetA)));
-        const double yB = lines.read (1, EchoLines::limitDelay (rate * times[1].next (targetB)));
-
-        const float fA = filters[0].process (static_cast<float> (yA), cuts.lowPass, cuts.highPass);
-        const float fB = filters[1].process (static_cast<float> (yB), cuts.lowPass, cuts.highPass);
-
         lines.write (0, static_cast<double> (clipWithOffset (fA * gain)) + in.left[j]);
         lines.write (1, static_cast<double> (clipWithOffset (fB * gain)) + in.right[j]);
 
         ports.left[j] = toFiniteFloat (dry * in.left[j] + wetLevel * yA * leftEchoGain);
         ports.right[j] = toFiniteFloat (dry * in.right[j] + wetLevel * yB);
-        lines.advance();
-    }
+    });
 }
 
 //==============================================================================
@@ -354,16 +363,9 @@ void PingPongEcho::process()
                       TwinInput::modulation2, maximumTime))
         return;
 
-    const int32_t n = b.n;
-    const double rate = b.rate, targetA = b.targetA, targetB = b.targetB, gain = b.gain, dry = b.dry, wetLevel = b.wetLevel;
-    for (int32_t j = 0; j < n; ++j)
+    const double gain = b.gain, dry = b.dry, wetLevel = b.wetLevel;
+    runLines (b, [&] (int32_t j, double yA, double yB, float fA, float fB)
     {
-        const double yA = lines.read (0, EchoLines::limitDelay (rate * times[0].next (targetA)));
-        const double yB = lines.read (1, EchoLines::limitDelay (rate * times[1].next (targetB)));
-
-        const float fA = filters[0].process (static_cast<float> (yA), cuts.lowPass, cuts.highPass);
-        const float fB = filters[1].process (static_cast<float> (yB), cuts.lowPass, cuts.highPass);
-
         // The right line takes the filtered left echo at full level and no
         // input; the feedback closes the loop on the left.
         lines.write (0, static_cast<double> (clipWithOffset (fB * gain)) + in.left[j]);
@@ -371,6 +373,5 @@ void PingPongEcho::process()
 
         ports.left[j] = toFiniteFloat (dry * in.left[j] + wetLevel * yA);
         ports.right[j] = toFiniteFloat (dry * in.right[j] + wetLevel * yB);
-        lines.advance();
-    }
+    });
 }

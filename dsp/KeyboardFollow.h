@@ -47,8 +47,8 @@ public:
     // Sets both glides to the maps' values at note 60.
     void snapToTargets() noexcept;
 
-    // The maps as last drawn (for tests and displays).
-    double getMapValue (int32_t map, int32_t note) const noexcept;
+    // Tests read private state through this seam (tests/support/DspTestSeams.h).
+    struct TestSeam;
 
     // Written by the voice.
     int32_t noteNumber = 0;            // 0..127
@@ -57,6 +57,9 @@ public:
     float pitchWheelPosition = 0.0f;   // (w / 8192 - 1) / 48
 
 private:
+    // The maps as last drawn.
+    double getMapValue (int32_t map, int32_t note) const noexcept;
+
     void redrawMaps (const float (&breakpoints)[numBreakpoints]) noexcept;
 
     // The breakpoints limited to 0..127 as process() reads them, and the maps

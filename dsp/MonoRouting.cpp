@@ -2,6 +2,7 @@
 
 #include "dsp/InputSums.h"
 #include "dsp/ModuleGroups.h"
+#include "dsp/SameLengthGroup.h"
 #include "dsp/VoiceLanes.h"
 
 #include "framework/ConnectionManager.h"
@@ -75,34 +76,22 @@ void Mixer::processGroup (ModuleBase* const* modules, int32_t count)
 {
     static_assert (numSources == voicelanes::mixerSources && moduleGroupSize <= voicelanes::maxLanes,
                    "a group must fit the lanes");
-    count = count < moduleGroupSize ? count : moduleGroupSize;
-
     voicelanes::MixerLanes lanes;
     float scratch[moduleGroupSize][numSources][maxBlockLength];
     Mixer* members[moduleGroupSize];
-    int32_t size = 0;
     int32_t n = -1;
-    for (int32_t k = 0; k < count; ++k)
+    const int32_t size = gatherSameLength (modules, count, members, n, [&] (Mixer& m, int32_t lane, int32_t length)
     {
-        auto& m = *static_cast<Mixer*> (modules[k]);
-        const int32_t length = renderLength (m.blockLength);
-        if (n >= 0 && length != n)
-        {
-            m.process();   // a block of another length renders alone
-            continue;
-        }
-        n = length;
-        const int32_t lane = size++;
-        members[lane] = &m;
         for (int32_t s = 0; s < numSources; ++s)
         {
-            lanes.sources[lane][s] = inputsums::audio (m, m.inputs[s], scratch[lane][s], n);
+            lanes.sources[lane][s] = inputsums::audio (m, m.inputs[s], scratch[lane][s], length);
             lanes.modulation[s][lane] = inputsums::control (m, m.inputs[numSources + s]);
             lanes.level[s][lane] = readValue (m.config, s);
             lanes.gain[s][lane] = m.gains[s];
         }
         lanes.out[lane] = m.out;
-    }
+        return true;
+    });
 
     voicelanes::runMixers (lanes, size, n);
     for (int32_t lane = 0; lane < size; ++lane)
@@ -317,32 +306,20 @@ void Vca::process()
 void Vca::processGroup (ModuleBase* const* modules, int32_t count)
 {
     static_assert (moduleGroupSize <= voicelanes::maxLanes, "a group must fit the lanes");
-    count = count < moduleGroupSize ? count : moduleGroupSize;
-
     voicelanes::VcaLanes lanes;
     float scratch[moduleGroupSize][maxBlockLength];
     Vca* members[moduleGroupSize];
-    int32_t size = 0;
     int32_t n = -1;
-    for (int32_t k = 0; k < count; ++k)
+    const int32_t size = gatherSameLength (modules, count, members, n, [&] (Vca& m, int32_t lane, int32_t length)
     {
-        auto& m = *static_cast<Vca*> (modules[k]);
-        const int32_t length = renderLength (m.blockLength);
-        if (n >= 0 && length != n)
-        {
-            m.process();   // a block of another length renders alone
-            continue;
-        }
-        n = length;
-        const int32_t lane = size++;
-        members[lane] = &m;
-        lanes.in[lane] = m.sumSignal (scratch[lane], n);
+        lanes.in[lane] = m.sumSignal (scratch[lane], length);
         lanes.envelopes[lane] = m.sumLevel();
         lanes.enveloped[lane] = m.envelopeCount > 0 ? 1.0f : 0.0f;
         lanes.level[lane] = readValue (m.config, 0);
         lanes.previousGain[lane] = m.previousGain;
         lanes.out[lane] = m.out;
-    }
+        return true;
+    });
 
     voicelanes::runVcas (lanes, maxGain, size, n);
     for (int32_t lane = 0; lane < size; ++lane)

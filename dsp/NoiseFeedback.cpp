@@ -3,6 +3,7 @@
 #include "dsp/InputSums.h"
 #include "dsp/LaneMaths.h"
 #include "dsp/ModuleGroups.h"
+#include "dsp/SameLengthGroup.h"
 #include "dsp/VoiceLanes.h"
 
 #include <algorithm>
@@ -210,33 +211,20 @@ void Feedback::process()
 void Feedback::processGroup (ModuleBase* const* modules, int32_t count)
 {
     static_assert (moduleGroupSize <= voicelanes::maxLanes, "a group must fit the lanes");
-    count = count < moduleGroupSize ? count : moduleGroupSize;
-
     voicelanes::FeedbackLanes lanes;
     float scratch[moduleGroupSize][maxBlockLength];
     Feedback* members[moduleGroupSize];
-    int32_t size = 0;
     int32_t n = -1;
-    for (int32_t k = 0; k < count; ++k)
+    const int32_t size = gatherSameLength (modules, count, members, n, [&] (Feedback& m, int32_t lane, int32_t length)
     {
-        auto& m = *static_cast<Feedback*> (modules[k]);
-        const int32_t length = renderLength (m.blockLength);
-        if (n >= 0 && length != n)
-        {
-            m.process();   // a block of another length renders alone
-            continue;
-        }
-        const int32_t lane = size;
         if (! m.startBlock (scratch[lane], length, lanes.signal[lane], lanes.gain[lane]))
-            continue;
-        n = length;
-        ++size;
-        members[lane] = &m;
+            return false;
         lanes.trail[lane] = m.trail;
         lanes.ring[lane] = m.ring;
         lanes.writeIndex[lane] = m.writeIndex;
         lanes.out[lane] = m.out;
-    }
+        return true;
+    });
 
     if (size == 0)
         return;

@@ -43,9 +43,8 @@ public:
         return static_cast<float> (static_cast<int32_t> (state)) * (1.0f / 2147483648.0f);
     }
 
-    // For tests: the coefficients in use and the cutoff they were made for.
-    const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
-    float getCutoff() const noexcept { return cachedCutoff; }
+    // Tests read private state through this seam (tests/support/DspTestSeams.h).
+    struct TestSeam;
 
 private:
     float out[maxBlockLength] {};
@@ -92,8 +91,8 @@ public:
     // The feedback sources of several voices in one kernel call (ModuleGroupProcess).
     static void processGroup (ModuleBase* const* modules, int32_t count);
 
-    // For tests: the read's distance behind the write in the last block.
-    double getTrail() const noexcept { return trail; }
+    // Tests read private state through this seam (tests/support/DspTestSeams.h).
+    struct TestSeam;
 
     // SwitchedStorage: the ring, held only while switched on.
     std::unique_ptr<ModuleStorage> makeStorage() const override;

@@ -60,18 +60,15 @@ public:
     // only, count up to moduleGroupSize.
     static void processGroup (ModuleBase* const* modules, int32_t count);
 
-    // For tests: the random-detune generator, the latched cycle.
-    uint32_t getNoiseState() const noexcept { return noiseState; }
-    float getLatchedPeriod() const noexcept { return period; }
-    double getLatchedD() const noexcept { return d; }
-    double getLatchedV() const noexcept { return v; }
-
-    // Slides the inflection point (d, v) along the line through the centre
-    // (0.5, 0.5) until neither segment is steeper than k. Public for tests.
-    static void limitSlope (double& d, double& v, double k) noexcept;
+    // Tests read private state through this seam (tests/support/DspTestSeams.h).
+    struct TestSeam;
 
 private:
     friend struct ModuleGroupMembers;
+
+    // Slides the inflection point (d, v) along the line through the centre
+    // (0.5, 0.5) until neither segment is steeper than k.
+    static void limitSlope (double& d, double& v, double k) noexcept;
 
     // What the sample loop of one block needs.
     struct Block

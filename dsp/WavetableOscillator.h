@@ -49,14 +49,14 @@ public:
     // moduleGroupSize.
     static void processGroup (ModuleBase* const* modules, int32_t count);
 
-    // For tests: the level thresholds in Hz, and the pair of levels with the
-    // upper level's weight that a frequency selects.
-    float getThreshold (int32_t level) const noexcept { return thresholds[level]; }
-    void selectLevels (float frequency, int32_t& lower, int32_t& upper, float& upperWeight) const noexcept;
-    double getPhase() const noexcept { return phase; }
+    // Tests read private state through this seam (tests/support/DspTestSeams.h).
+    struct TestSeam;
 
 private:
     friend struct ModuleGroupMembers;
+
+    // The pair of levels, and the upper level's weight, that a frequency selects.
+    void selectLevels (float frequency, int32_t& lower, int32_t& upper, float& upperWeight) const noexcept;
 
     // What the sample loop of one block needs.
     struct Block

@@ -134,8 +134,8 @@ public:
     // table the file is written with goes away.
     void savePendingMappingFile() { mappingFile->writeRequested(); }
 
-    // Mapping file writes carried out since construction (for tests).
-    int getNumFileWrites() const noexcept { return mappingFile->getNumWrites(); }
+    // Tests read private state through this seam (tests/support/EngineTestSeams.h).
+    struct TestSeam;
 
 private:
     bool isController (int c) const noexcept { return c >= 0 && c < numControllers; }

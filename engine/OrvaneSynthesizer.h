@@ -113,36 +113,29 @@ public:
 
     int getNumVoiceWorkers() const noexcept { return voiceWorkers.getNumWorkers(); }
 
-    // Voice groups the workers rendered so far (for tests).
-    uint64_t getNumGroupsByWorkers() const noexcept { return voiceWorkers.getNumGroupsByWorkers(); }
-
     // The playing note voices render in groups of voices that share their
     // connection layout and module switches, at most `size` (1..8) voices
     // each; a voice that differs starts a group of its own. Whatever the
     // groups, every voice renders the same samples. Under the engine lock.
     void setMaxVoiceGroupSize (int size);
 
-    // The groups of the last slice and their sizes, and a group's voices by
-    // index in the note-voice list (audio thread state; for tests).
-    int getNumVoiceGroups() const noexcept { return numVoiceGroups; }
-    int getVoiceGroupSize (int group) const noexcept;
-    int getVoiceGroupMember (int group, int member) const noexcept;
-
     // Slices the render rendered, and those among them that were silent
     // because a lock was held elsewhere.
     uint64_t getNumSlices() const noexcept { return numSlices.load (std::memory_order_relaxed); }
     uint64_t getNumSilentSlices() const noexcept { return numSilentSlices.load (std::memory_order_relaxed); }
 
-    // The bus tables (audio thread state; for tests that stop the render).
-    const BusTable& getNoteBusTable() const noexcept { return noteBus; }
-    const BusTable& getProgramBusTable() const noexcept { return programBus; }
-    const BusTable& getEffectOutputTable() const noexcept { return effectBus; }
-    const float* getDecimatedNoteMix() const noexcept { return decimatedMix; }
+    // Tests read private state through this seam (tests/support/EngineTestSeams.h).
+    struct TestSeam;
 
 private:
     // Tests of the value displays put values no render makes (NaN, infinities)
     // where the render publishes; the next slice overwrites them.
     friend struct PublishedValuesProbe;
+
+    // The groups of the last slice: a group's size, and its voices by index
+    // in the note-voice list (audio thread state).
+    int getVoiceGroupSize (int group) const noexcept;
+    int getVoiceGroupMember (int group, int member) const noexcept;
 
     // The source and output a connection into `destination` is wired from.
     void remapSource (ModuleIdentifierBase*& source, int& sourceOutput, const ModuleIdentifierBase* destination);

@@ -63,8 +63,8 @@ public:
     // its only system call is the one wake-up of the sleeping workers.
     void run (GroupRender render, void* context, int numGroups) noexcept;
 
-    // Groups rendered by the workers since the pool was built (for tests).
-    uint64_t getNumGroupsByWorkers() const noexcept { return groupsByWorkers.load (std::memory_order_relaxed); }
+    // Tests read private state through this seam (tests/support/EngineTestSeams.h).
+    struct TestSeam;
 
     VoiceGroupPool (const VoiceGroupPool&) = delete;
     VoiceGroupPool& operator= (const VoiceGroupPool&) = delete;

@@ -25,6 +25,47 @@ inline void addScaled (float* __restrict target, const float* __restrict source,
     for (; j < length; ++j)
         target[j] += amount * source[j];
 }
+
+// Adds `count` connections to `target` in list order; `connection (i, amount,
+// source, sourceAudioRate)` reads one and answers false for one to skip. A
+// control-rate input takes the first value of every source; an audio-rate
+// input adds audio sources sample by sample and the sum of the control
+// sources to every sample once the list has been walked.
+template <typename Connection>
+inline void addConnections (float* target, bool audioRateInput, int length, int count, Connection&& connection) noexcept
+{
+    float amount = 0.0f;
+    const float* source = nullptr;
+    int sourceAudioRate = 0;
+
+    if (! audioRateInput)
+    {
+        for (int i = 0; i < count; ++i)
+            if (connection (i, amount, source, sourceAudioRate))
+                target[0] += amount * source[0];
+        return;
+    }
+
+    float controlSum = 0.0f;
+    bool sawControl = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (! connection (i, amount, source, sourceAudioRate))
+            continue;
+        if (sourceAudioRate == 1)
+        {
+            addScaled (target, source, amount, length);
+        }
+        else
+        {
+            controlSum += amount * source[0];
+            sawControl = true;
+        }
+    }
+    if (sawControl)
+        for (int j = 0; j < length; ++j)
+            target[j] += controlSum;
+}
 } // namespace
 
 void ModuleBase::setExternalInput (const float*, int32_t)
@@ -73,39 +114,21 @@ void ModuleBase::sumInputs (ConnectionEntry* list, float* target)
     if (target == nullptr)
         return;
 
+    const int length = blockLength < maxBlockLength ? blockLength : maxBlockLength;
+
     // The connections whose source is on, resolved by the voice: the same
-    // additions in the same order as the walk below.
+    // additions in the same order as the walk of the flat list.
     if (const auto* live = findLiveInput (list))
     {
         const LiveConnection* inputs = liveConnectionsOf (*live);
-        const int numInputs = live->count;
-        if (live->audioRate == 0)
-        {
-            for (int i = 0; i < numInputs; ++i)
-                target[0] += inputs[i].amount * inputs[i].source[0];
-            return;
-        }
-
-        const int length = blockLength < maxBlockLength ? blockLength : maxBlockLength;
-        float controlSum = 0.0f;
-        bool sawControl = false;
-        for (int i = 0; i < numInputs; ++i)
-        {
-            const auto& c = inputs[i];
-            const float amount = c.amount;
-            if (c.sourceAudioRate == 1)
-            {
-                addScaled (target, c.source, amount, length);
-            }
-            else
-            {
-                controlSum += amount * c.source[0];
-                sawControl = true;
-            }
-        }
-        if (sawControl)
-            for (int j = 0; j < length; ++j)
-                target[j] += controlSum;
+        addConnections (target, live->audioRate != 0, length, live->count,
+                        [inputs] (int i, float& amount, const float*& source, int& sourceAudioRate)
+                        {
+                            amount = inputs[i].amount;
+                            source = inputs[i].source;
+                            sourceAudioRate = inputs[i].sourceAudioRate;
+                            return true;
+                        });
         return;
     }
 
@@ -114,47 +137,17 @@ void ModuleBase::sumInputs (ConnectionEntry* list, float* target)
         return;
 
     const FlatInput* inputs = list->flat;
-    const int numInputs = list->numFlat;
-
-    // A control-rate input takes the first value of every source.
-    if (list->destination.audioRate == 0)
-    {
-        for (int i = 0; i < numInputs; ++i)
-        {
-            const auto& c = inputs[i];
-            if (*c.sourceActive == 1)
-                target[0] += c.amount->load (std::memory_order_relaxed) * c.source[0];
-        }
-        return;
-    }
-
-    // An audio-rate input adds audio sources sample by sample and the sum of
-    // the control sources to every sample once the list has been walked.
-    const int length = blockLength < maxBlockLength ? blockLength : maxBlockLength;
-    float controlSum = 0.0f;
-    bool sawControl = false;
-
-    for (int i = 0; i < numInputs; ++i)
-    {
-        const auto& c = inputs[i];
-        if (*c.sourceActive != 1)
-            continue;
-
-        const float amount = c.amount->load (std::memory_order_relaxed);
-        if (c.sourceAudioRate == 1)
-        {
-            addScaled (target, c.source, amount, length);
-        }
-        else
-        {
-            controlSum += amount * c.source[0];
-            sawControl = true;
-        }
-    }
-
-    if (sawControl)
-        for (int j = 0; j < length; ++j)
-            target[j] += controlSum;
+    addConnections (target, list->destination.audioRate != 0, length, list->numFlat,
+                    [inputs] (int i, float& amount, const float*& source, int& sourceAudioRate)
+                    {
+                        const auto& c = inputs[i];
+                        if (*c.sourceActive != 1)
+                            return false;
+                        amount = c.amount->load (std::memory_order_relaxed);
+                        source = c.source;
+                        sourceAudioRate = c.sourceAudioRate;
+                        return true;
+                    });
 }
 
 void ModuleBase::clearBlock (float* block)

@@ -12,6 +12,7 @@
 #include "framework/XmlBlob.h"
 #include "framework/ZEKFolders.h"
 #include "presets/OrvanePresetManager.h"
+#include "tests/support/QuietProcessorBridge.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@
 namespace
 {
 // The engine-side objects as the audio processor builds them.
-class BenchProcessor final : public ZEKAudioProcessorInterface
+class BenchProcessor final : public QuietProcessorBridge
 {
 public:
     BenchProcessor()
@@ -43,20 +44,10 @@ public:
         store.setSynchronous (true);   // as during a preset load
     }
 
-    void setParameterFromUI (int, float) override {}
-    void forwardToEditor (int, float) override {}
-    float getParameterValue (int) override { return 0.0f; }
-    void emptyHook() override {}
-    float queryProcessorValue() override { return 0.0f; }
-    ZEKPresetManagerInterface* getPresetManager() override { return nullptr; }
-    MidiMessageProcessorInterface* getMidiMessageProcessor() override { return nullptr; }
     ZEKSynthesizerInterface* getSynthesizer() override { return synth.get(); }
     ParameterManagerBaseInterface* getParameterManager() override { return &store; }
     ParameterInfoBase* getParameterInfo() override { return &table; }
-    void* getAuxiliaryObject() override { return nullptr; }
     int getNumEngineParameters() override { return numParameters; }
-    void setSuppressHostNotification (bool) override {}
-    OscServerInterface* getOscServer() override { return nullptr; }
 
     std::unique_ptr<OrvaneSynthesizer> synth = std::make_unique<OrvaneSynthesizer>();
     ParameterManagerBase store;

@@ -1,7 +1,7 @@
 #include "gui/editor/ModuleAreaSlots.h"
 
 #include "app/ZEKPresetManagerInterface.h"
-#include "engine/OrvaneSynthesizer.h"
+#include "engine/ZEKSynthesizerInterface.h"
 #include "framework/ModuleIds.h"
 #include "gui/effects/OrvaneFilterSlot.h"
 #include "gui/effects/OrvaneInsertFxSlot.h"
@@ -112,7 +112,7 @@ private:
 juce::Component* makeKeyboardFollowSource (ZEKEditorInterface& editor, int output)
 {
     // Without a synthesizer there is nothing to drag.
-    auto* synthesizer = editor.getSynthesizer();
+    auto* synthesizer = editor.getBridgedSynthesizer();
     auto* module = synthesizer != nullptr ? synthesizer->getModuleIdentifier (ModuleId::noteKeyboardFollow) : nullptr;
     if (module == nullptr)
         return new SourceDot (output);

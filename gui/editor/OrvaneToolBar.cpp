@@ -1,7 +1,7 @@
 #include "gui/editor/OrvaneToolBar.h"
 
 #include "app/ZEKPresetManagerInterface.h"
-#include "engine/OrvaneSynthesizer.h"
+#include "engine/ZEKSynthesizerInterface.h"
 #include "framework/ModuleParameters.h"
 #include "gui/browser/PresetBrowserPopup.h"
 #include "gui/framework/ZEKAudioProcessorEditor.h"
@@ -42,7 +42,7 @@ OrvaneToolBar::OrvaneToolBar (ZEKEditorInterface* editorInterface)
 {
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
-    synthesizer = editor->getSynthesizer();
+    synthesizer = editor->getBridgedSynthesizer();
 
     logo = add (new OrvaneLogoButton ("logo"), { 15, 6, 160, 24 }, true);
     newButton = add (new ZEK2dPresetSaveButton ("new"), { 115, 13, 35, 22 }, true);

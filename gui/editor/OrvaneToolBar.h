@@ -26,7 +26,7 @@ class ZEK2dToggleButton;
 class ZEKComboBox;
 class ZEKEditorInterface;
 class ZEKPresetButton;
-class ZEKSynthesizer;
+class ZEKSynthesizerInterface;
 
 class OrvaneToolBar : public juce::Component,
                       public juce::Button::Listener,
@@ -52,20 +52,11 @@ public:
     // The preset's name, with "*" while it is modified; empty without one.
     static juce::String presetNameText (ZEKEditorInterface& editor);
 
-    // Children by name ("new", "save", "save as", "preset", "prev", "next",
-    // "midi channel" label and combo, "midi learn", "master", "Master",
-    // meters): for tests and the lead's wiring.
-    ZEKPresetButton& getPresetButton() const noexcept { return *presetButton; }
-    ZEKComboBox& getChannelBox() const noexcept { return *channelBox; }
-    ZEK2dToggleButton& getLearnButton() const noexcept { return *learnButton; }
-    OrvaneKnob& getMasterKnob() const noexcept { return *masterKnob; }
-    MeterComponent& getLeftMeter() const noexcept { return *leftMeter; }
-    MeterComponent& getRightMeter() const noexcept { return *rightMeter; }
-
-    // The name button opens the preset pop-up on each press; counts them.
-    int presetPopupRequests = 0;
     // The callout of the last pop-up (owned by its menu), or null.
     OrvanePresetBrowserCallout* getPresetCallout() const noexcept { return presetCallout; }
+
+    // Tests read private state through this seam (tests/support/gui/GuiTestSeams.h).
+    struct TestSeam;
 
 private:
     void dropPresetCallout();
@@ -74,10 +65,11 @@ private:
     Child* add (Child* child, juce::Rectangle<int> bounds, bool listen);
 
     ZEKEditorInterface* editor;
-    ZEKSynthesizer* synthesizer = nullptr;
+    ZEKSynthesizerInterface* synthesizer = nullptr;
     PresetBrowserLnF popupLookAndFeel;
     std::unique_ptr<juce::PopupMenu> presetMenu;
     OrvanePresetBrowserCallout* presetCallout = nullptr;
+    int presetPopupRequests = 0;   // the name button opens the pop-up on each press
 
     OrvaneLogoButton* logo = nullptr;
     ZEK2dPresetSaveButton* newButton = nullptr;

@@ -237,6 +237,11 @@ OrvaneSynthesizer* ZEKAudioProcessorEditor::getSynthesizer()
     return zekProcessor.getSynthesizerObject();
 }
 
+ZEKAudioProcessorInterface* ZEKAudioProcessorEditor::getProcessorBridge()
+{
+    return &zekProcessor;
+}
+
 ParameterManagerBaseInterface* ZEKAudioProcessorEditor::getParameterManager()
 {
     return zekProcessor.getParameterManager();

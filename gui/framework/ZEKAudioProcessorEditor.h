@@ -75,6 +75,7 @@ public:
     virtual double getHostBpm();
 
     OrvaneSynthesizer* getSynthesizer() override;
+    ZEKAudioProcessorInterface* getProcessorBridge() override;
     ParameterManagerBaseInterface* getParameterManager() override;
     float getParameterValue (int index) override;
     void sendOscControlName (const juce::String& identifier) override;

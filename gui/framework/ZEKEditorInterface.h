@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EditorParameterFanOut.h"
+#include "app/ZEKAudioProcessorInterface.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,6 +20,7 @@ class ZEKGUIConnectionManager;
 class ZEKGUIParameterListener;
 class ZEKMessageListener;
 class ZEKPresetManagerInterface;
+class ZEKSynthesizerInterface;
 
 // The one pointer every panel, slot and control of the interface gets: how
 // a control sets and reads parameters, registers for their changes per
@@ -68,7 +70,17 @@ public:
 
     virtual juce::String getParameterText (int index) = 0;
     virtual juce::String getParameterName (int index) = 0;
+    // The concrete synthesizer, for the few calls the bridge does not offer.
     virtual OrvaneSynthesizer* getSynthesizer() = 0;
+    // The processor's bridge to the objects it owns; null without a processor.
+    virtual ZEKAudioProcessorInterface* getProcessorBridge() = 0;
+    // The synthesizer as the bridge offers it (null without one): the way to
+    // the engine wherever its calls suffice.
+    ZEKSynthesizerInterface* getBridgedSynthesizer()
+    {
+        auto* bridge = getProcessorBridge();
+        return bridge != nullptr ? bridge->getSynthesizer() : nullptr;
+    }
     // Its getParameterInfo answers null outside the store.
     virtual ParameterManagerBaseInterface* getParameterManager() = 0;
     // The plain value; 0 outside the parameter range.

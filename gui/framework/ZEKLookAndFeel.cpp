@@ -10,8 +10,6 @@ using namespace juce;
 
 namespace
 {
-bool firstTitleBarHeightSet = false;
-
 Colour palette (int index) { return ZEKPalette::colour (index); }
 
 const Identifier titleBarPostedId ("zekTitleBarPosted");
@@ -54,7 +52,7 @@ ZEKLookAndFeel::ZEKLookAndFeel()
 
 ZEKLookAndFeel::~ZEKLookAndFeel() = default;
 
-void ZEKLookAndFeel::forgetFirstTitleBarHeight() noexcept { firstTitleBarHeightSet = false; }
+bool ZEKLookAndFeel::firstTitleBarHeightSet = false;
 
 ZEKFontManager& ZEKLookAndFeel::fonts()
 {

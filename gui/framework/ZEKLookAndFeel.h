@@ -85,8 +85,8 @@ public:
     // A gradient edge on the top, right and bottom of a panel.
     virtual void drawPanelBackground (juce::Graphics&, int width, int height);
 
-    // For tests: the next window drawn is taken as the process's first again.
-    static void forgetFirstTitleBarHeight() noexcept;
+    // Tests reset private state through this seam (tests/support/gui/GuiTestSeams.h).
+    struct TestSeam;
 
 protected:
     virtual void createFontManager() = 0;
@@ -99,5 +99,8 @@ protected:
     std::unique_ptr<ZEKFontManager> fontManager;
 
 private:
+    // Only the first window of the process gets the short title bar.
+    static bool firstTitleBarHeightSet;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZEKLookAndFeel)
 };

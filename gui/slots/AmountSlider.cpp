@@ -1,7 +1,7 @@
 #include "gui/slots/AmountSlider.h"
 
 #include "app/ZEKPresetManagerInterface.h"
-#include "engine/OrvaneSynthesizer.h"
+#include "engine/ZEKSynthesizerInterface.h"
 #include "framework/ConnectionRecord.h"
 #include "gui/framework/ZEKComponent.h"
 #include "gui/framework/ZEKEditorInterface.h"
@@ -66,7 +66,7 @@ void AmountSlider::mouseDrag (const juce::MouseEvent& e)
         const bool changed = record->amount != (float) v;
         record->amount = (float) v;
         const ConnectionRecord copy = *record;
-        if (auto* synth = target->owner->getSynthesizer())
+        if (auto* synth = target->owner->getBridgedSynthesizer())
             synth->setConnectionAmount (copy, (float) v);
         // A save stores the amount; the engine tells nobody of it.
         if (changed)

@@ -1,7 +1,7 @@
 #include "gui/slots/EnvelopeComponent.h"
 
 #include "engine/MidiMessageProcessorInterface.h"
-#include "engine/OrvaneSynthesizer.h"
+#include "engine/ZEKSynthesizerInterface.h"
 #include "framework/ParameterInfo.h"
 #include "framework/ParameterManagerBaseInterface.h"
 #include "framework/ZEKGUIConnectionListener.h"
@@ -44,7 +44,7 @@ EnvelopeComponent::EnvelopeComponent (ZEKEditorInterface* e, int a, int d, int s
 {
     refuseKeyboardFocus (*this);
     if (editor != nullptr)
-        synthesizer = editor->getSynthesizer();
+        synthesizer = editor->getBridgedSynthesizer();
     font = getDefaultFontManager().getMidiLearnFont();
     setSize (302, 78);
     layoutHandles();

@@ -8,7 +8,7 @@
 #include <array>
 
 class MidiLearnToggleButton;
-class OrvaneSynthesizer;
+class ZEKSynthesizerInterface;
 class ZEKEditorInterface;
 class ZEKPopupDisplayComponent;
 struct ParameterInfo;
@@ -79,7 +79,7 @@ public:
     int indexOf (int handle) const noexcept;
 
     ZEKEditorInterface* editor = nullptr;
-    OrvaneSynthesizer* synthesizer = nullptr;
+    ZEKSynthesizerInterface* synthesizer = nullptr;
     int attackIndex, decayIndex, sustainIndex, releaseIndex, snapIndex;
     float attack = 1.0f, decay = 1.0f, sustain = 0.5f, release = 1.0f, snap = 0.0f;
     const ParameterInfo* attackInfo = nullptr;

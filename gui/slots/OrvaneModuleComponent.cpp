@@ -1,7 +1,7 @@
 #include "gui/slots/OrvaneModuleComponent.h"
 
 #include "app/ZEKPresetManagerInterface.h"
-#include "engine/OrvaneSynthesizer.h"
+#include "engine/ZEKSynthesizerInterface.h"
 #include "framework/ModuleIdTable.h"
 #include "framework/ModuleIdentifier.h"
 #include "framework/ZEKGUIConnectionListener.h"
@@ -19,7 +19,7 @@ OrvaneModuleComponent::OrvaneModuleComponent (ZEKEditorInterface* ownerToUse, co
       hasSubpresetButton (withSubpresetButton)
 {
     if (owner != nullptr)
-        if (auto* synthesizer = owner->getSynthesizer())
+        if (auto* synthesizer = owner->getBridgedSynthesizer())
             identifier = synthesizer->getModuleIdentifier (moduleId);
 
     if (hasSubpresetButton)

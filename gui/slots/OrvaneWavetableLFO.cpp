@@ -1,6 +1,7 @@
 #include "gui/slots/OrvaneWavetableLFO.h"
 
-#include "engine/OrvaneSynthesizer.h"
+#include "engine/BusTable.h"
+#include "engine/ZEKSynthesizerInterface.h"
 #include "gui/framework/OrvaneDualToggleButton_V2.h"
 #include "gui/framework/OrvaneSlider.h"
 #include "gui/framework/ZEKEditorInterface.h"
@@ -19,7 +20,7 @@ OrvaneWavetableLFO::OrvaneWavetableLFO (ZEKEditorInterface* e, int k)
     : OrvaneModuleComponent (e, "lfo", "lfo", ModuleId::lfo (k + 1), true), channel (k)
 {
     if (owner != nullptr)
-        synthesizer = owner->getSynthesizer();
+        synthesizer = owner->getBridgedSynthesizer();
     const int side = k == 4 ? 1 : 2;
     const auto colour = juce::Colour (SlotColourTable[(size_t) ModuleColourIndex[(size_t) moduleId]]);
 

@@ -9,7 +9,7 @@ class OrvaneDualToggleButton_V2;
 class OrvaneLabel;
 class OrvaneModKnob;
 class OrvaneSlider;
-class OrvaneSynthesizer;
+class ZEKSynthesizerInterface;
 
 // The wavetable-LFO panel of a MODULATION slot: rate (tempo-syncable) and
 // level knobs, fade-in and delay sliders, the wave-mix drop zone, the
@@ -36,7 +36,7 @@ public:
     static constexpr int timerIntervalMs = 25;
 
     int channel = 0;
-    OrvaneSynthesizer* synthesizer = nullptr;
+    ZEKSynthesizerInterface* synthesizer = nullptr;
 
     // The wave displays and chooser (WaveType1/2, WaveMix, Phase1/2); its
     // mix display takes `markerX`.

@@ -1,6 +1,7 @@
 #include "gui/slots/SeqModulationModule.h"
 
-#include "engine/OrvaneSynthesizer.h"
+#include "engine/BusTable.h"
+#include "engine/ZEKSynthesizerInterface.h"
 #include "gui/framework/OrvaneDualToggleButton_V2.h"
 #include "gui/framework/OrvaneKnob.h"
 #include "gui/framework/ZEKEditorInterface.h"
@@ -23,7 +24,7 @@ SeqModulationModule::SeqModulationModule (ZEKEditorInterface* e, int k)
     : OrvaneModuleComponent (e, "sequencer", "sequencer", ModuleId::sequencer (k + 1), true), channel (k)
 {
     if (owner != nullptr)
-        synthesizer = owner->getSynthesizer();
+        synthesizer = owner->getBridgedSynthesizer();
 
     connectionSource = new ConnectionSource (owner, identifier, 0);
     addAndMakeVisible (connectionSource);

@@ -7,7 +7,7 @@ class OrvaneDualToggleButton_V2;
 class OrvaneLabel;
 class OrvaneModKnob;
 class OrvaneModSeq;
-class OrvaneSynthesizer;
+class ZEKSynthesizerInterface;
 class ZEKNoteToggleButton;
 class ZEKRandomButton;
 class ZEKResetButton;
@@ -28,7 +28,7 @@ public:
 
     static constexpr int timerIntervalMs = 25;
 
-    OrvaneSynthesizer* synthesizer = nullptr;
+    ZEKSynthesizerInterface* synthesizer = nullptr;
     int channel = 0;
     OrvaneModSeq* sequencer = nullptr;
     OrvaneLabel* rateLabel = nullptr;

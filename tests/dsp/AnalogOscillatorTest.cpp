@@ -7,6 +7,7 @@
 #include "tests/dsp/kit/Measurements.h"
 #include "tests/dsp/kit/Signals.h"
 #include "tests/support/RowName.h"
+#include "tests/support/DspTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -149,13 +150,13 @@ TEST (AnalogOscillator, PulseDcBlockerRemovesTheWidthsOffset)
     for (double r : { 88200.0, 96000.0 })
     {
         auto h = analog (r, pulse, 0.1f);
-        EXPECT_NEAR (h->as<AnalogOscillator>()->getDcBlockerCoefficient(), 1.0 - 126.0 / r, 1e-12);
+        EXPECT_NEAR (AnalogOscillator::TestSeam::dcBlockerCoefficient (*h->as<AnalogOscillator>()), 1.0 - 126.0 / r, 1e-12);
         h->runSeconds (2.0);
         // The naive pulse's mean is -0.4 at this width.
         EXPECT_LT (std::fabs (dc (h->output (0), h->output (0).size() - 88200)), 2e-3) << r;
     }
     auto h = analog (rate, pulse);
-    EXPECT_NEAR (h->as<AnalogOscillator>()->getDcBlockerCoefficient(), 0.998571, 1e-6);
+    EXPECT_NEAR (AnalogOscillator::TestSeam::dcBlockerCoefficient (*h->as<AnalogOscillator>()), 0.998571, 1e-6);
 }
 
 TEST (AnalogOscillator, PulseWidthIsLimited)

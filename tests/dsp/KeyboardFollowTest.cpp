@@ -4,6 +4,7 @@
 #include "dsp/KeyboardFollow.h"
 #include "framework/ModuleNames.h"
 #include "tests/dsp/kit/ModuleHarness.h"
+#include "tests/support/DspTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ public:
 
     KeyboardFollow& module() { return *h.as<KeyboardFollow>(); }
     float out (int32_t port) { return h.module().getOutput (port)[0]; }
-    double map (int32_t curve, int32_t note) { return module().getMapValue (curve, note); }
+    double map (int32_t curve, int32_t note) { return KeyboardFollow::TestSeam::mapValue (module(), curve, note); }
 
     ModuleHarness h;
 };

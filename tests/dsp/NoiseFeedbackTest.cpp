@@ -5,6 +5,7 @@
 #include "tests/dsp/SourceTestSupport.h"
 #include "tests/dsp/kit/Measurements.h"
 #include "tests/dsp/kit/Signals.h"
+#include "tests/support/DspTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST (Noise, GeneratorRunsBitExactly)
     // The first output sample is b0 times the first value (empty history).
     auto h = noise (0.0f, 5000.0f);
     h->process();
-    const auto& c = h->as<Noise>()->getCoefficients();
+    const auto& c = Noise::TestSeam::coefficients (*h->as<Noise>());
     EXPECT_EQ (h->output (0)[0], static_cast<float> (c.b0 * static_cast<double> (Noise::valueOf (Noise::nextState (Noise::seed)))));
 }
 
@@ -128,7 +129,7 @@ TEST (Noise, MiddleFilterTypeKeepsCoefficientsAndClearsHistoryOnce)
 {
     auto h = noise (0.0f, 3000.0f);
     h->run (10);
-    const auto before = h->as<Noise>()->getCoefficients();
+    const auto before = Noise::TestSeam::coefficients (*h->as<Noise>());
 
     h->setParameter (1, 0.75f);
     h->setValue (2, 9000.0f);   // a new cutoff does not reach the coefficients either
@@ -138,7 +139,7 @@ TEST (Noise, MiddleFilterTypeKeepsCoefficientsAndClearsHistoryOnce)
     h->clearCaptured();
     h->run (2);
 
-    const auto& after = h->as<Noise>()->getCoefficients();
+    const auto& after = Noise::TestSeam::coefficients (*h->as<Noise>());
     EXPECT_EQ (after.b0, before.b0);
     EXPECT_EQ (after.a1, before.a1);
     // Empty history: the first sample is b0 times the next noise value.
@@ -160,7 +161,7 @@ TEST (Noise, CutoffFollowsItsCurveAndLimits)
             m.setParameter (2, 1.0f);
         });
         h->runSeconds (20.0);
-        EXPECT_NEAR (h->as<Noise>()->getCutoff(), 13290.5f, 1.0f);
+        EXPECT_NEAR (Noise::TestSeam::cutoff (*h->as<Noise>()), 13290.5f, 1.0f);
         const auto psd = averagedPowerDensity (h->output (0), 8192);
         const double bin = rate / 8192.0;
         const double pass = meanOver (psd, static_cast<size_t> (100.0 / bin), static_cast<size_t> (2000.0 / bin));
@@ -176,7 +177,7 @@ TEST (Noise, CutoffFollowsItsCurveAndLimits)
             m.setParameter (2, 0.0f);
         });
         h->runSeconds (60.0);
-        EXPECT_NEAR (h->as<Noise>()->getCutoff(), 6.875f, 1e-3f);
+        EXPECT_NEAR (Noise::TestSeam::cutoff (*h->as<Noise>()), 6.875f, 1e-3f);
         const double power = std::pow (rms (h->output (0), 88200), 2.0);
         const double cutoff = power * 3.0 * rate / (2.0 * 1.1107);
         EXPECT_NEAR (cutoff, 6.875, 6.875 * 0.15);
@@ -197,7 +198,7 @@ TEST (Noise, CutoffFollowsItsCurveAndLimits)
         h->activate();
         h->connectControl (0).hold (60.0f);
         h->runSeconds (10.0);
-        EXPECT_FLOAT_EQ (h->as<Noise>()->getCutoff(), c.limit) << c.sampleRate;
+        EXPECT_FLOAT_EQ (Noise::TestSeam::cutoff (*h->as<Noise>()), c.limit) << c.sampleRate;
         EXPECT_TRUE (allFinite (h->output (0)));
         EXPECT_LT (peak (h->output (0)), 4.0);
     }
@@ -224,7 +225,7 @@ TEST (Feedback, ImpulseReturnsAfterTheLoopDelayLessOneBlock)
         auto h = feedback (tune, 0.01f);   // small gain: tanh is linear
         h->connectAudio (2).play (impulse (64 * 100, 100));
         h->run (100);
-        EXPECT_NEAR (h->as<Feedback>()->getTrail(), loopDelay (tune) - 64.0, 0.01) << tune;
+        EXPECT_NEAR (Feedback::TestSeam::trail (*h->as<Feedback>()), loopDelay (tune) - 64.0, 0.01) << tune;
         EXPECT_NEAR (centroid (h->output (0), 50) - 100.0, loopDelay (tune) - 64.0, 0.02) << tune;
         EXPECT_NEAR (rms (h->output (0)) * std::sqrt (static_cast<double> (h->output (0).size())), 0.1, 0.03) << tune;
     }
@@ -262,7 +263,7 @@ TEST (Feedback, ExtremePitchKeepsTheReadInsideTheRingAndBehindTheWrite)
         h->connectControl (0).hold (c.pitch);
         h->connectAudio (2).play (impulse (64 * 800, 1000));
         h->run (800);
-        EXPECT_NEAR (h->as<Feedback>()->getTrail(), c.trail, 0.05) << c.tune << " " << c.pitch;
+        EXPECT_NEAR (Feedback::TestSeam::trail (*h->as<Feedback>()), c.trail, 0.05) << c.tune << " " << c.pitch;
         EXPECT_NEAR (centroid (h->output (0), 900) - 1000.0, c.trail, 0.05) << c.tune << " " << c.pitch;
     }
 }

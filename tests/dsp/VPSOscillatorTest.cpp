@@ -5,6 +5,7 @@
 #include "tests/dsp/SourceTestSupport.h"
 #include "tests/dsp/kit/Measurements.h"
 #include "tests/dsp/kit/Signals.h"
+#include "tests/support/DspTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST (VPSOscillator, SlopeLimitKeepsBothSegmentsWithinK)
             for (double v0 = 0.0; v0 <= 5.0; v0 += 0.25)
             {
                 double d = d0, v = v0;
-                VPSOscillator::limitSlope (d, v, k);
+                VPSOscillator::TestSeam::limitSlope (d, v, k);
                 ASSERT_TRUE (std::isfinite (d) && std::isfinite (v));
                 const double first = std::fabs (v / d), second = std::fabs ((1.0 - v) / (1.0 - d));
                 EXPECT_LE (first, k * 1.001) << d0 << ", " << v0 << " K " << k;
@@ -98,7 +99,7 @@ TEST (VPSOscillator, SlopeLimitKeepsBothSegmentsWithinK)
 
     // Vertical 2 at the centre with a period of 32 samples (K = 2): (0.5, 1).
     double d = 0.5, v = 2.0;
-    VPSOscillator::limitSlope (d, v, 2.0);
+    VPSOscillator::TestSeam::limitSlope (d, v, 2.0);
     EXPECT_DOUBLE_EQ (d, 0.5);
     EXPECT_DOUBLE_EQ (v, 1.0);
 }
@@ -169,7 +170,7 @@ TEST (VPSOscillator, RandomDetuneRunsItsGeneratorBitExactly)
     for (uint32_t state : expected)
     {
         h->process();
-        EXPECT_EQ (h->as<VPSOscillator>()->getNoiseState(), state);
+        EXPECT_EQ (VPSOscillator::TestSeam::noiseState (*h->as<VPSOscillator>()), state);
     }
 }
 
@@ -189,7 +190,7 @@ TEST (VPSOscillator, FrequencyAtOrBelowZeroRecoversWithinASecond)
         // The latched 1 Hz cycle ends within a second; then the pitch is back.
         const size_t from = out.size() - static_cast<size_t> (rate);
         EXPECT_NEAR (frequencyByFftPeak (out, rate, from), 261.62, 0.5) << fm;
-        EXPECT_GT (h->as<VPSOscillator>()->getLatchedPeriod(), 0.0f);
+        EXPECT_GT (VPSOscillator::TestSeam::latchedPeriod (*h->as<VPSOscillator>()), 0.0f);
     }
 }
 } // namespace vps_oscillator_test

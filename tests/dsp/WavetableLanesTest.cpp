@@ -10,6 +10,7 @@
 #include "tests/dsp/SourceTestSupport.h"
 #include "tests/dsp/LaneKernelContract.h"
 #include "tests/dsp/kit/Robustness.h"
+#include "tests/support/DspTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -155,8 +156,8 @@ void expectLanesMatchAlone (const LaneCase& c, uint32_t seed)
         return;
     for (int32_t v = 0; v < voices; ++v)
     {
-        const double a = alone[static_cast<size_t> (v)]->as<WavetableOscillator>()->getPhase();
-        const double t = together[static_cast<size_t> (v)]->as<WavetableOscillator>()->getPhase();
+        const double a = WavetableOscillator::TestSeam::phase (*alone[static_cast<size_t> (v)]->as<WavetableOscillator>());
+        const double t = WavetableOscillator::TestSeam::phase (*together[static_cast<size_t> (v)]->as<WavetableOscillator>());
         EXPECT_EQ (0, std::memcmp (&a, &t, sizeof a)) << "voice " << v << ": phase " << a << " alone, " << t << " in lanes";
     }
     // Only the voice without a table is silent: a comparison of zeros proves nothing.

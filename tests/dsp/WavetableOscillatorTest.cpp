@@ -5,6 +5,7 @@
 #include "tests/dsp/SourceTestSupport.h"
 #include "tests/dsp/kit/Measurements.h"
 #include "tests/dsp/kit/Signals.h"
+#include "tests/support/DspTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -62,14 +63,14 @@ TEST (WavetableOscillator, ThresholdsFollowTheRateAndReset)
     auto h = wavetable (tables, 0, 0, 1);
     auto* osc = h->as<WavetableOscillator>();
     h->setSampleRate (88200.0);
-    EXPECT_NEAR (osc->getThreshold (0), 43.066, 1e-3);
-    EXPECT_NEAR (osc->getThreshold (1), 86.133, 1e-3);
-    EXPECT_FLOAT_EQ (osc->getThreshold (10), 44100.0f);
+    EXPECT_NEAR (WavetableOscillator::TestSeam::threshold (*osc, 0), 43.066, 1e-3);
+    EXPECT_NEAR (WavetableOscillator::TestSeam::threshold (*osc, 1), 86.133, 1e-3);
+    EXPECT_FLOAT_EQ (WavetableOscillator::TestSeam::threshold (*osc, 10), 44100.0f);
 
     // Switching on restores the fixed set until the next rate change.
     h->activate();
     for (int k = 0; k < 11; ++k)
-        EXPECT_FLOAT_EQ (osc->getThreshold (k), 86.1328125f * static_cast<float> (1 << k)) << k;
+        EXPECT_FLOAT_EQ (WavetableOscillator::TestSeam::threshold (*osc, k), 86.1328125f * static_cast<float> (1 << k)) << k;
 }
 
 TEST (WavetableOscillator, FrequencySelectsALevelPairAndWeight)
@@ -91,7 +92,7 @@ TEST (WavetableOscillator, FrequencySelectsALevelPairAndWeight)
     {
         int lower = -1, upper = -1;
         float weight = 0.0f;
-        osc->selectLevels (c.frequency, lower, upper, weight);
+        WavetableOscillator::TestSeam::selectLevels (*osc, c.frequency, lower, upper, weight);
         EXPECT_EQ (lower, c.lower) << c.frequency;
         EXPECT_EQ (upper, c.upper) << c.frequency;
         EXPECT_NEAR (weight, c.weight, 1e-4) << c.frequency;
@@ -180,19 +181,19 @@ TEST (WavetableOscillator, NumbersOutsideTheListRenderSilenceAndFreezeThePhase)
         {
             auto h = wavetable (tables, 0, 1, 1.0f);
             h->run (10);
-            const double phase = h->as<WavetableOscillator>()->getPhase();
+            const double phase = WavetableOscillator::TestSeam::phase (*h->as<WavetableOscillator>());
             ASSERT_GT (peak (h->output (1)), 0.0);   // cycles were marked
             h->setValue (which, bad);
             h->clearCaptured();
             h->run (10);
             EXPECT_EQ (peak (h->output (0)), 0.0) << bad;
             EXPECT_EQ (peak (h->output (1)), 0.0) << bad;
-            EXPECT_EQ (h->as<WavetableOscillator>()->getPhase(), phase) << bad;
+            EXPECT_EQ (WavetableOscillator::TestSeam::phase (*h->as<WavetableOscillator>()), phase) << bad;
 
             // Back to a valid number, it continues where it stood.
             h->setValue (which, 0.0f);
             h->run (1);
-            EXPECT_NE (h->as<WavetableOscillator>()->getPhase(), phase) << bad;
+            EXPECT_NE (WavetableOscillator::TestSeam::phase (*h->as<WavetableOscillator>()), phase) << bad;
         }
     }
 
@@ -256,9 +257,9 @@ TEST (WavetableOscillator, FrequencyIsLimitedToItsTopThresholdAndZero)
     auto low = wavetable (tables, 0, 0, 1.0f);
     low->connectControl (1).hold (-5.0f);
     low->run (10);
-    const double phase = low->as<WavetableOscillator>()->getPhase();
+    const double phase = WavetableOscillator::TestSeam::phase (*low->as<WavetableOscillator>());
     low->run (10);
-    EXPECT_EQ (low->as<WavetableOscillator>()->getPhase(), phase);
+    EXPECT_EQ (WavetableOscillator::TestSeam::phase (*low->as<WavetableOscillator>()), phase);
     EXPECT_TRUE (allFinite (low->output (0)));
 }
 } // namespace wavetable_oscillator_test

@@ -10,6 +10,7 @@
 #include "tests/support/CommaLocale.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/EngineTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -286,7 +287,7 @@ TEST (MidiLearn, LearningAGlobalMappingOnTheAudioThreadLeavesTheFileToTheMessage
     ASSERT_EQ (f->getGlobalMappings().size(), 2u);
 
     const auto before = f.readMappingFile();
-    const int writesBefore = f->getNumFileWrites();
+    const int writesBefore = MidiMessageProcessor::TestSeam::numFileWrites (*f);
 
     // Two global mappings learned away in one go: two save requests.
     std::thread audio ([&]
@@ -301,7 +302,7 @@ TEST (MidiLearn, LearningAGlobalMappingOnTheAudioThreadLeavesTheFileToTheMessage
     audio.join();
 
     EXPECT_TRUE (f->getGlobalMappings().empty());
-    EXPECT_EQ (f->getNumFileWrites(), writesBefore);
+    EXPECT_EQ (MidiMessageProcessor::TestSeam::numFileWrites (*f), writesBefore);
     EXPECT_EQ (f.readMappingFile(), before);
 
     const auto messages = mappingMessages (f);   // drains the FIFO: the save runs here
@@ -312,7 +313,7 @@ TEST (MidiLearn, LearningAGlobalMappingOnTheAudioThreadLeavesTheFileToTheMessage
     expectMessage (messages[3], ZEKMessageType::msgMappingAdded, decay1, 33, 0.0f, 1.0f, 1);
 
     // The two requests were written once, with the latest global set.
-    EXPECT_EQ (f->getNumFileWrites(), writesBefore + 1);
+    EXPECT_EQ (MidiMessageProcessor::TestSeam::numFileWrites (*f), writesBefore + 1);
     EXPECT_EQ (blobText (f.readMappingFile()), "<Orvane_CCMapping/>");
 
     // A restart finds no global mapping left.
@@ -509,7 +510,7 @@ TEST (CCMappingOperations, Table)
         ProcessorFixture f;
         makeBaseState (f);
         const auto fileBefore = f.readMappingFile();
-        const int writesBefore = f->getNumFileWrites();
+        const int writesBefore = MidiMessageProcessor::TestSeam::numFileWrites (*f);
 
         EXPECT_EQ (row.operation (*f), row.result);
 
@@ -521,7 +522,7 @@ TEST (CCMappingOperations, Table)
             expectMessage (messages[i], m.type, m.intParam1, m.intParam2, m.floatParam1, m.floatParam2, m.intParam3);
         }
 
-        EXPECT_EQ (f->getNumFileWrites() > writesBefore, row.fileWritten);
+        EXPECT_EQ (MidiMessageProcessor::TestSeam::numFileWrites (*f) > writesBefore, row.fileWritten);
         if (! row.fileWritten)
         {
             EXPECT_EQ (f.readMappingFile(), fileBefore);
@@ -563,13 +564,13 @@ TEST (CCMappingOperations, BadArgumentsChangeNothing)
         makeBaseState (f);
         const auto live = liveMappings (*f);
         const auto global = f->getGlobalMappings();
-        const int writes = f->getNumFileWrites();
+        const int writes = MidiMessageProcessor::TestSeam::numFileWrites (*f);
 
         EXPECT_EQ (row.call (*f), row.expected);
 
         EXPECT_EQ (liveMappings (*f), live);
         EXPECT_EQ (f->getGlobalMappings(), global);
-        EXPECT_EQ (f->getNumFileWrites(), writes);
+        EXPECT_EQ (MidiMessageProcessor::TestSeam::numFileWrites (*f), writes);
         EXPECT_TRUE (f.queuedMessages().empty());
     }
 }
@@ -810,7 +811,7 @@ TEST (CCMappingFile, ReadingCases)
 
         // The file is not touched until the global set changes.
         EXPECT_EQ (f.readMappingFile(), content);
-        EXPECT_EQ (f->getNumFileWrites(), 0);
+        EXPECT_EQ (MidiMessageProcessor::TestSeam::numFileWrites (*f), 0);
     }
 }
 

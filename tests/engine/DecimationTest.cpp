@@ -1,4 +1,5 @@
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/EngineTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ public:
         for (int k = 2; k <= 18; ++k)
             voice->setOutputPointer (&stage, k);
 
-        auto* mix = const_cast<float*> (engine->getDecimatedNoteMix());
+        auto* mix = const_cast<float*> (OrvaneSynthesizer::TestSeam::decimatedNoteMix (*engine));
         engine.effectVoice()->setOutputPointer (mix, 0);
         engine.effectVoice()->setOutputPointer (mix, 1);
 

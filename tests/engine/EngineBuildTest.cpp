@@ -7,6 +7,7 @@
 #include "framework/ModuleFactory.h"
 #include "framework/ModuleIdTable.h"
 #include "framework/ModuleIdentifier.h"
+#include "tests/support/EngineTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -175,8 +176,8 @@ TEST (EngineBuild, BucketDelaysStayStereoIntoTheNextStage)
 TEST (EngineBuild, OutputAndInputBusesPointAtTheBusTables)
 {
     Engine engine;
-    const auto& noteBus = engine->getNoteBusTable();
-    const auto& programBus = engine->getProgramBusTable();
+    const auto& noteBus = OrvaneSynthesizer::TestSeam::noteBusTable (*engine);
+    const auto& programBus = OrvaneSynthesizer::TestSeam::programBusTable (*engine);
 
     // Note voices: output entry 1 carries OutputBus output 0 like entry 0.
     auto* noteOutputBus = engine.module (43, 5);

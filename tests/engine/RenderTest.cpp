@@ -2,6 +2,7 @@
 
 #include "engine/Arpeggiator.h"
 #include "framework/ModuleBase.h"
+#include "tests/support/EngineTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ void feedEffectOutput (Engine& engine, Block& left, Block& right)
 // The effect voice outputs the decimated note mix on both sides.
 void effectPlaysNoteMix (Engine& engine)
 {
-    auto* mix = const_cast<float*> (engine->getDecimatedNoteMix());
+    auto* mix = const_cast<float*> (OrvaneSynthesizer::TestSeam::decimatedNoteMix (*engine));
     engine.effectVoice()->setOutputPointer (mix, 0);
     engine.effectVoice()->setOutputPointer (mix, 1);
 }
@@ -229,7 +230,7 @@ TEST (Render, NaNInOneNoteSampleGivesHalfTheOther)
     engine->noteOn (1, 60, 1.0f);
     engine.render (32);
 
-    const float* mix = engine->getDecimatedNoteMix();
+    const float* mix = OrvaneSynthesizer::TestSeam::decimatedNoteMix (*engine);
     for (int k = 0; k < 32; ++k)
     {
         const float expected = k == 5 ? 0.3f : (k == 10 ? 0.1f : 0.2f);

@@ -6,6 +6,7 @@
 #include "tests/engine/EngineTestSupport.h"
 
 #include "framework/EngineLock.h"
+#include "tests/support/EngineTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -125,11 +126,11 @@ Render play (int maxGroupSize, const Difference* difference)
         result.out.insert (result.out.end(), part.left.begin(), part.left.end());
         result.out.insert (result.out.end(), part.right.begin(), part.right.end());
         if (slice == 100)
-            for (int g = 0; g < engine->getNumVoiceGroups(); ++g)
+            for (int g = 0; g < OrvaneSynthesizer::TestSeam::numVoiceGroups (*engine); ++g)
             {
                 std::set<int> members;
-                for (int m = 0; m < engine->getVoiceGroupSize (g); ++m)
-                    members.insert (engine->getVoiceGroupMember (g, m));
+                for (int m = 0; m < OrvaneSynthesizer::TestSeam::voiceGroupSize (*engine, g); ++m)
+                    members.insert (OrvaneSynthesizer::TestSeam::voiceGroupMember (*engine, g, m));
                 result.groups.push_back (members);
             }
     }

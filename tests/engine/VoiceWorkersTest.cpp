@@ -3,6 +3,7 @@
 #include "engine/VoiceGroupPool.h"
 #include "framework/AudioThreadMarker.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/EngineTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -197,11 +198,11 @@ TEST_P (VoiceGroupPoolRun, RendersEveryGroupExactlyOnce)
 
     if (workers > 0)
     {
-        EXPECT_GT (pool.getNumGroupsByWorkers(), 0u);
+        EXPECT_GT (VoiceGroupPool::TestSeam::numGroupsByWorkers (pool), 0u);
     }
     else
     {
-        EXPECT_EQ (pool.getNumGroupsByWorkers(), 0u);
+        EXPECT_EQ (VoiceGroupPool::TestSeam::numGroupsByWorkers (pool), 0u);
     }
 
     pool.stop();
@@ -234,7 +235,7 @@ TEST_P (VoiceWorkersRender, IsBitIdenticalToTheSingleThreadedRender)
 
     if (GetParam() > 0)
     {
-        EXPECT_GT (engine->getNumGroupsByWorkers(), 0u) << "no group ran on a worker";
+        EXPECT_GT (OrvaneSynthesizer::TestSeam::numGroupsByWorkers (*engine), 0u) << "no group ran on a worker";
     }
 }
 
@@ -326,7 +327,7 @@ TEST (VoiceWorkers, AudioThreadNeitherAllocatesNorWaits)
         for (int n = 0; n < 2000; ++n)   // warm-up: first uses, page faults
             slice (n);
 
-        groupsBefore = engine->getNumGroupsByWorkers();
+        groupsBefore = OrvaneSynthesizer::TestSeam::numGroupsByWorkers (*engine);
         const long switches0 = voluntarySwitches();
         testsupport::ScopedAllocationCount count;
         for (int n = 2000; n < 12000; ++n)
@@ -344,7 +345,7 @@ TEST (VoiceWorkers, AudioThreadNeitherAllocatesNorWaits)
 #else
     EXPECT_EQ (switches, 0);
 #endif
-    EXPECT_GT (engine->getNumGroupsByWorkers(), groupsBefore) << "the workers took no group";
+    EXPECT_GT (OrvaneSynthesizer::TestSeam::numGroupsByWorkers (*engine), groupsBefore) << "the workers took no group";
     EXPECT_EQ (engine->getNumSilentSlices(), 0u);
 }
 
@@ -435,7 +436,7 @@ TEST (VoiceWorkers, StoppingAndStartingWhileTheAudioRunsEndsCleanly)
 
     running = false;
     audio.join();
-    const auto groupsByWorkers = (*engine)->getNumGroupsByWorkers();
+    const auto groupsByWorkers = OrvaneSynthesizer::TestSeam::numGroupsByWorkers (**engine);
     engine.reset();   // workers still started: the engine stops them first
 
     EXPECT_GE (slices.load(), 120 + 256);

@@ -1,6 +1,7 @@
 #include "tests/engine/EngineTestSupport.h"
 
 #include "framework/ModuleBase.h"
+#include "tests/support/EngineTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST (Wiring, SlotValuesOnTheOutputBusLeaveOutTheVPSOscillator)
             for (int s = 0; s < 200; ++s)
             {
                 engine.render (32);
-                largest = std::max (largest, std::abs (*engine->getNoteBusTable().channels[11 + slot]));
+                largest = std::max (largest, std::abs (*OrvaneSynthesizer::TestSeam::noteBusTable (*engine).channels[11 + slot]));
             }
 
             if (vps)

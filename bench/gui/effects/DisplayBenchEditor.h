@@ -4,6 +4,7 @@
 // and the product look-and-feel for fonts: what the display benchmarks need.
 
 #include "tests/support/gui/QuietEditor.h"
+#include "tests/support/gui/SynthesizerBridge.h"
 #include "gui/framework/OrvaneLookAndFeel.h"
 #include "gui/framework/ZEKEditorInterface.h"
 
@@ -23,6 +24,8 @@ public:
     float getParameter (int index) override { auto it = values.find (index); return it != values.end() ? it->second : 0.5f; }
     juce::Component* getMainComponent() override { return mainComponent; }
     OrvaneSynthesizer* getSynthesizer() override { return synthesizer; }
+    ZEKAudioProcessorInterface* getProcessorBridge() override { return &bridge; }
+    guitest::SynthesizerBridge bridge { synthesizer };
 };
 
 struct ProductLook

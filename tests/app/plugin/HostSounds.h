@@ -7,9 +7,12 @@
 
 #include "tests/support/TestSounds.h"
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace hostsounds
@@ -95,5 +98,43 @@ inline const std::vector<Score>& scores()
         { "SequentialNotes", { { 50, 0.0, 0.15 }, { 57, 0.15, 0.3 }, { 62, 0.3, 0.45 } }, 0.55 },
     };
     return all;
+}
+
+// A row of the tables in which a new instance plays exactly like a new
+// instance given the first one's state.
+struct FreshCase
+{
+    Sound sound;
+    int score;
+    double rate;
+};
+
+// Every sound at both rates, with every score (`everyScore`) or the scores
+// taken in turn.
+inline std::vector<FreshCase> freshCases (bool everyScore)
+{
+    std::vector<FreshCase> all;
+    const int numScores = (int) scores().size();
+    int next = 0;
+    for (auto sound : { Sound::blank, Sound::light, Sound::heavy, Sound::everyOscillator })
+    {
+        if (everyScore)
+        {
+            for (int score = 0; score < numScores; ++score)
+                for (double rate : { 44100.0, 96000.0 })
+                    all.push_back ({ sound, score, rate });
+            continue;
+        }
+        for (double rate : { 44100.0, 96000.0 })
+            all.push_back ({ sound, next++ % numScores, rate });
+    }
+    return all;
+}
+
+// "<sound>_<score>_<rate>kHz".
+inline std::string freshCaseName (const ::testing::TestParamInfo<FreshCase>& info)
+{
+    return std::string (testsounds::nameOf (info.param.sound)) + "_" + scores()[(size_t) info.param.score].name + "_"
+           + std::to_string ((int) (info.param.rate / 1000.0 + 0.5)) + "kHz";
 }
 } // namespace hostsounds

@@ -230,27 +230,7 @@ TEST_F (Lv2InJuceHost, APresetTheInstanceLoadsReachesTheHost)
 // state, from the first note on.
 namespace
 {
-struct FreshCase
-{
-    hostsounds::Sound sound;
-    int score;
-    double rate;
-};
-
-// Every sound at both rates, the scores taken in turn: the VST3 host's table
-// has every combination, this one the LV2 wrapper's own path for each.
-std::vector<FreshCase> freshCases()
-{
-    using hostsounds::Sound;
-    std::vector<FreshCase> all;
-    int score = 0;
-    for (auto sound : { Sound::blank, Sound::light, Sound::heavy, Sound::everyOscillator })
-        for (double rate : { 44100.0, 96000.0 })
-            all.push_back ({ sound, score++ % (int) hostsounds::scores().size(), rate });
-    return all;
-}
-
-class Lv2InJuceHostFreshInstance : public Lv2InJuceHost, public ::testing::WithParamInterface<FreshCase> {};
+class Lv2InJuceHostFreshInstance : public Lv2InJuceHost, public ::testing::WithParamInterface<hostsounds::FreshCase> {};
 
 std::vector<float> play (juce::AudioPluginInstance& plugin, const hostsounds::Score& score, double rate)
 {
@@ -309,10 +289,7 @@ TEST_P (Lv2InJuceHostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
     testsupport::expectSameSoundingRender (fresh, restored, rate);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, Lv2InJuceHostFreshInstance, ::testing::ValuesIn (freshCases()),
-                          [] (const ::testing::TestParamInfo<FreshCase>& info)
-                          {
-                              return std::string (testsounds::nameOf (info.param.sound)) + "_"
-                                     + hostsounds::scores()[(size_t) info.param.score].name + "_"
-                                     + std::to_string ((int) (info.param.rate / 1000.0 + 0.5)) + "kHz";
-                          });
+// Every sound at both rates, the scores taken in turn: the VST3 host's table
+// has every combination, this one the LV2 wrapper's own path for each.
+INSTANTIATE_TEST_SUITE_P (Table, Lv2InJuceHostFreshInstance, ::testing::ValuesIn (hostsounds::freshCases (false)),
+                          hostsounds::freshCaseName);

@@ -648,24 +648,6 @@ TEST_F (Vst3Host, StateFromOneInstanceRestoresBitIdenticallyIntoAFreshOne)
 
 // A new instance plays exactly like a new instance given the first one's
 // state: from the first note on, for every sound, score and rate.
-struct FreshCase
-{
-    hostsounds::Sound sound;
-    int score;
-    double rate;
-};
-
-std::vector<FreshCase> freshCases()
-{
-    using hostsounds::Sound;
-    std::vector<FreshCase> all;
-    for (auto sound : { Sound::blank, Sound::light, Sound::heavy, Sound::everyOscillator })
-        for (int score = 0; score < (int) hostsounds::scores().size(); ++score)
-            for (double rate : { 44100.0, 96000.0 })
-                all.push_back ({ sound, score, rate });
-    return all;
-}
-
 std::vector<Event> eventsOf (const hostsounds::Score& score, double rate)
 {
     std::vector<Event> events;
@@ -675,7 +657,7 @@ std::vector<Event> eventsOf (const hostsounds::Score& score, double rate)
     return events;
 }
 
-class Vst3HostFreshInstance : public Vst3Host, public ::testing::WithParamInterface<FreshCase> {};
+class Vst3HostFreshInstance : public Vst3Host, public ::testing::WithParamInterface<hostsounds::FreshCase> {};
 
 TEST_P (Vst3HostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
 {
@@ -714,13 +696,8 @@ TEST_P (Vst3HostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
     EXPECT_EQ (first, -1) << "the outputs part at " << (double) first / rate << " s";
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, Vst3HostFreshInstance, ::testing::ValuesIn (freshCases()),
-                          [] (const ::testing::TestParamInfo<FreshCase>& info)
-                          {
-                              return std::string (testsounds::nameOf (info.param.sound)) + "_"
-                                     + hostsounds::scores()[(size_t) info.param.score].name + "_"
-                                     + std::to_string ((int) (info.param.rate / 1000.0 + 0.5)) + "kHz";
-                          });
+INSTANTIATE_TEST_SUITE_P (Table, Vst3HostFreshInstance, ::testing::ValuesIn (hostsounds::freshCases (true)),
+                          hostsounds::freshCaseName);
 
 // What a host reads of each parameter is a value 0..1, its default too (the
 // preset tempo, kept in BPM inside, as a fraction of 0..320 BPM), and the

@@ -18,20 +18,13 @@ class EditorWindowFixture : public EndToEndFixture
 protected:
     using EndToEndFixture::EndToEndFixture;
 
-    // Seeds the preferences, starts the program and waits for its window and
-    // ports, measures the menu bar, starts the recorder, focuses the window
-    // and warms up. Fails the test when a step fails: call it inside
+    // Starts the program as startPlaying does and measures the menu bar. Fails the test when a step fails: call it inside
     // ASSERT_NO_FATAL_FAILURE.
     void startEditor()
     {
-        seedPreferences();
-        window = startAndWait();
-        ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+        ASSERT_NO_FATAL_FAILURE (startPlaying (window));
         menuHeight = windowGeometry (window)["HEIGHT"] - editorHeight;
         ASSERT_GT (menuHeight, 0);
-        ASSERT_TRUE (recorder->start (port1, port2));
-        focus (window);
-        warmUp();
     }
 
     // Moves the pointer to a point of the editor; xdotool's exit code.

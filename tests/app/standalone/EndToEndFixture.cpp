@@ -386,6 +386,37 @@ void EndToEndFixture::expectNote (const Played& played, int note)
     EXPECT_LT (dBFS (peak (x, releaseStart + release, up + frames (releaseSeconds + 0.5))), -60.0);
 }
 
+void EndToEndFixture::startPlaying (std::string& window)
+{
+    seedPreferences();
+    window = startAndWait();
+    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
+    ASSERT_TRUE (recorder->start (port1, port2));
+    focus (window);
+    warmUp();
+}
+
+int64_t EndToEndFixture::holdKey (double settle)
+{
+    const auto down = recorder->position();
+    xdotool ({ "keydown", "s" });
+    const auto onset = waitForSound (down, 10.0);
+    if (onset >= 0)
+        waitForRecording (onset, settle);
+    return onset;
+}
+
+int64_t EndToEndFixture::firstDrop (const std::vector<float>& x, int64_t from, int64_t to, int64_t step, bool byPeak) const
+{
+    for (auto t = from; t + step <= to; t += step)
+    {
+        const double level = byPeak ? (double) peak (x, t, t + step) : rms (x, t, t + step);
+        if (! (dBFS (level) > -40.0))
+            return t;
+    }
+    return -1;
+}
+
 void EndToEndFixture::expectSilence (const Played& played)
 {
     const auto x = recording();

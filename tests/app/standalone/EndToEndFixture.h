@@ -104,6 +104,12 @@ protected:
     // wall-clock time; -1 when none came.
     int64_t waitForSound (int64_t from, double seconds);
 
+    // Seeds the preferences, starts the program and waits for its window
+    // (its id into `window`) and ports, starts the recorder, focuses the
+    // window and warms up. Fails the test when a step fails: call it inside
+    // ASSERT_NO_FATAL_FAILURE.
+    void startPlaying (std::string& window);
+
     // The program finishes its start-up on the message thread after its
     // window shows (the first sound's queued messages, the editor's first
     // paint). A key that sounds shows it is done, so the keys that are
@@ -139,6 +145,15 @@ protected:
     void expectNote (const Played& played, int note);
 
     void expectSilence (const Played& played);
+
+    // Presses 's' and, once it sounds, waits `settle` seconds more; the
+    // onset, or -1 when it did not sound within 10 s.
+    int64_t holdKey (double settle);
+
+    // Where a held note dropped: the first stretch of `step` frames in
+    // [from, to) whose level (RMS, or the peak with `byPeak`) is at or below
+    // -40 dBFS, or -1 when the note kept sounding.
+    int64_t firstDrop (const std::vector<float>& x, int64_t from, int64_t to, int64_t step, bool byPeak = false) const;
 
     WindowProgram program;
     testsupport::TempFolder root;

@@ -111,12 +111,8 @@ bool isAbove (unsigned long a, unsigned long b)
 
 TEST_F (EndToEnd, KeysPlayTheirNotesAndQuittingWritesThePreferences)
 {
-    seedPreferences();
-    const auto window = startAndWait();
-    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-    ASSERT_TRUE (recorder->start (port1, port2));
-    focus (window);
-    warmUp();
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE (startPlaying (window));
 
     // 's' plays note 48; 'b' then 's' note 60; shift with 's' nothing.
     const auto s = play ({ "s" });
@@ -245,11 +241,10 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
         const auto said = (root / ("application-" + juce::String (numStarted - 1) + ".log")).loadFileAsString();
         EXPECT_TRUE (said.contains ("Orvane2 is already running\n")) << said;
         EXPECT_EQ (said.indexOf ("Orvane2 is already running"), said.lastIndexOf ("Orvane2 is already running")) << said;
-        const auto x = recording();
         const auto from = onset + frames (0.05);
         ASSERT_GT (up - from, frames (0.25));
-        for (auto t = from; t + frames (0.05) <= up; t += frames (0.05))
-            EXPECT_GT (dBFS (rms (x, t, t + frames (0.05))), -40.0) << "gap at " << t / rate << " s";
+        const auto gap = firstDrop (recording(), from, up, frames (0.05));
+        EXPECT_LT (gap, 0) << "gap at " << gap / rate << " s";
         waitForRecording (up, releaseSeconds + 0.5);
     }
 
@@ -432,12 +427,8 @@ juce::Image editorPart (const WindowCapture& capture, int menuHeight)
 // corner stores the zoom and a restart opens at it.
 TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
 {
-    seedPreferences();
-    const auto window = startAndWait();
-    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-    ASSERT_TRUE (recorder->start (port1, port2));
-    focus (window);
-    warmUp();
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE (startPlaying (window));
 
     // The note of 's' sounds while the key is held (the onset's delay is
     // the key tests' business; a busy machine stretches it here).
@@ -533,11 +524,8 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     // 's' held through a tab click and a knob turn: no click inside the
     // editor takes the keys, so the note never stops until the key is up.
     {
-        const auto down = recorder->position();
-        xdotool ({ "keydown", "s" });
-        const auto onset = waitForSound (down, 10.0);
+        const auto onset = holdKey (0.2);
         ASSERT_GE (onset, 0) << "the held key did not sound";
-        waitForRecording (onset, 0.2);
 
         ASSERT_EQ (moveTo (135, 662), 0);   // "keyboard"
         xdotool ({ "click", "1" });
@@ -552,11 +540,8 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
 
         const auto up = recorder->position();
         xdotool ({ "keyup", "s" });
-        const auto x = recording();
-        const auto step = frames (0.05);
-        for (auto from = onset + frames (0.1); from + step <= up; from += step)
-            ASSERT_GT (dBFS (rms (x, from, from + step)), -40.0)
-                << "the note dropped " << (from - onset) * 1000.0 / rate << " ms after its onset";
+        const auto drop = firstDrop (recording(), onset + frames (0.1), up, frames (0.05));
+        ASSERT_LT (drop, 0) << "the note dropped " << (drop - onset) * 1000.0 / rate << " ms after its onset";
         waitForRecording (up, releaseSeconds + 0.5);
 
         ASSERT_EQ (moveTo (135, 662), 0);   // close the drawer again
@@ -572,11 +557,8 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     {
         const juce::Point<int> velocity { 1048, 663 };   // bottom bar (0, 647): source at (1035, 3, 26, 26)
         const juce::Point<int> levelZone { 506, 636 };   // VCA slot (329, 548): zone 1 at (171, 82, 12, 12)
-        const auto down = recorder->position();
-        xdotool ({ "keydown", "s" });
-        const auto onset = waitForSound (down, 10.0);
+        const auto onset = holdKey (0.2);
         ASSERT_GE (onset, 0) << "the held key did not sound";
-        waitForRecording (onset, 0.2);
 
         ASSERT_EQ (moveTo (velocity.x, velocity.y), 0);
         sleepMs (100);
@@ -594,11 +576,8 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
 
         const auto up = recorder->position();
         xdotool ({ "keyup", "s" });
-        const auto x = recording();
-        const auto step = frames (0.05);
-        for (auto from = onset + frames (0.1); from + step <= up; from += step)
-            ASSERT_GT (dBFS (rms (x, from, from + step)), -40.0)
-                << "the note dropped " << (from - onset) * 1000.0 / rate << " ms after its onset, during the drag";
+        const auto drop = firstDrop (recording(), onset + frames (0.1), up, frames (0.05));
+        ASSERT_LT (drop, 0) << "the note dropped " << (drop - onset) * 1000.0 / rate << " ms after its onset, during the drag";
         waitForRecording (up, releaseSeconds + 0.5);
     }
 
@@ -870,12 +849,8 @@ TEST_F (EndToEnd, AStoredSetupWithNoOutputFallsBackToTheRunningServerAndKeepsIt)
 // knob turned all the way down stays down at the next start.
 TEST_F (EndToEnd, AnEditSurvivesAQuitBySigterm)
 {
-    seedPreferences();
-    auto window = startAndWait();
-    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-    ASSERT_TRUE (recorder->start (port1, port2));
-    focus (window);
-    warmUp();
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE (startPlaying (window));
 
     const int menuHeight = windowGeometry (window)["HEIGHT"] - 682;
     ASSERT_GT (menuHeight, 0);

@@ -152,11 +152,8 @@ TEST_F (SlotPanelsEndToEnd, AChosenTableChangesTheHeldNoteAndADraggedAttackTheNe
 
     // 1. 's' held.
     waitForSilence();
-    const auto down = recorder->position();
-    xdotool ({ "keydown", "s" });
-    const auto onset = waitForSound (down, 10.0);
+    const auto onset = holdKey (1.5);
     ASSERT_GE (onset, 0) << "the held key did not sound";
-    waitForRecording (onset, 1.5);
     const auto firstTableFrom = recordFor (0.5);
 
     // 2. The first name button opens the chooser.
@@ -204,9 +201,8 @@ TEST_F (SlotPanelsEndToEnd, AChosenTableChangesTheHeldNoteAndADraggedAttackTheNe
                                                  harmonicProfile (x, secondTableFrom, secondTableFrom + frames (0.5), f0, rate));
     std::printf ("timbre change (harmonic profile distance): %.3f\n", timbreChange);
     EXPECT_GT (timbreChange, 0.1) << "the chosen table is not heard";
-    for (auto t = onset + frames (0.1); t + frames (0.25) <= up; t += frames (0.25))
-        ASSERT_GT (dBFS (peak (x, t, t + frames (0.25))), -40.0)
-            << "the note dropped at " << (t - onset) / rate << " s (the chooser released it?)";
+    const auto drop = firstDrop (x, onset + frames (0.1), up, frames (0.25), true);
+    ASSERT_LT (drop, 0) << "the note dropped at " << (drop - onset) / rate << " s (the chooser released it?)";
     const double quickRise = riseSeconds (x, onset, 0.8, rate);
 
     // 4. The attack handle dragged right by 49 px: attack 0.7.

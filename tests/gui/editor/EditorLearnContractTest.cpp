@@ -37,6 +37,7 @@
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/InputDriver.h"
+#include "tests/support/gui/GuiTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ protected:
 
     void clickLearn()
     {
-        input.click (toolbar().getLearnButton());
+        input.click (guitest::toolBarLearnButton (toolbar()));
         librarytest::deliverQueued();
     }
 
@@ -266,7 +267,7 @@ TEST_F (EditorLearnContract, EveryLearnableControlShowsOneOverlayPerHostVisibleP
     EXPECT_TRUE (allOverlays().empty());
 
     clickLearn();
-    ASSERT_TRUE (toolbar().getLearnButton().getToggleState());
+    ASSERT_TRUE (guitest::toolBarLearnButton (toolbar()).getToggleState());
 
     for (const auto& r : bound)
     {
@@ -323,7 +324,7 @@ TEST_F (EditorLearnContract, EveryLearnableControlShowsOneOverlayPerHostVisibleP
     ASSERT_NE (keys, nullptr);
     ASSERT_NE (keys->getCurveEditor(), nullptr);
     EXPECT_TRUE (overlaysIn (*keys->getCurveEditor()).empty());
-    EXPECT_NE (overlayOf (toolbar().getMasterKnob(), masterVolume), nullptr);
+    EXPECT_NE (overlayOf (guitest::toolBarMasterKnob (toolbar()), masterVolume), nullptr);
 
     clickLearn();
     EXPECT_TRUE (allOverlays().empty());
@@ -331,7 +332,7 @@ TEST_F (EditorLearnContract, EveryLearnableControlShowsOneOverlayPerHostVisibleP
 
 TEST_F (EditorLearnContract, ArmedMasterLearnsAControllerThatMovesItAndTheTableFollows)
 {
-    auto& master = toolbar().getMasterKnob();
+    auto& master = guitest::toolBarMasterKnob (toolbar());
     auto* midi = processor().getMidiProcessorObject();
     clickLearn();
     auto* overlay = overlayOf (master, masterVolume);

@@ -24,6 +24,7 @@
 #include "tests/gui/editor/ProductEditorFixture.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/InputDriver.h"
+#include "tests/support/gui/GuiTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ TEST_F (EditorWiring, SavingASubPresetOpensItsDialogWithoutOverwrite)
 TEST_F (EditorWiring, ThePresetNameButtonBuildsAFreshPopupOnEachPress)
 {
     auto& toolbar = mainPanel().getToolBar();
-    auto& button = toolbar.getPresetButton();
+    auto& button = guitest::toolBarPresetButton (toolbar);
     EXPECT_EQ (toolbar.getPresetCallout(), nullptr);
     input.click (button);
     auto* first = toolbar.getPresetCallout();
@@ -165,7 +166,7 @@ TEST_F (EditorWiring, ThePresetNameButtonBuildsAFreshPopupOnEachPress)
     testsupport::drainMessages();
     input.click (button);
     EXPECT_NE (toolbar.getPresetCallout(), nullptr);
-    EXPECT_EQ (toolbar.presetPopupRequests, 2);
+    EXPECT_EQ (OrvaneToolBar::TestSeam::presetPopupRequests (toolbar), 2);
 }
 
 TEST_F (EditorWiring, KeyboardFollowHandlesAreConnectionSourcesOfModuleOne)

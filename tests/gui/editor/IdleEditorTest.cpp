@@ -11,6 +11,7 @@
 #include "gui/framework/MeterComponent.h"
 #include "tests/gui/editor/ProductEditorFixture.h"
 #include "tests/support/MessageManagerFixture.h"
+#include "tests/support/gui/GuiTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +113,8 @@ TEST_F (IdleEditor, WakesOnlyForTheDisplayClockAndRepaintsNothing)
     EXPECT_LE (ticks, spanMs / DisplayClock::periodMs + 5);
     // The meters at rest and the switched-off panels do not tick.
     EXPECT_LE (clock->getNumTickingClients(), 2);
-    EXPECT_FALSE (mainPanel().getToolBar().getLeftMeter().isTicking());
-    EXPECT_FALSE (mainPanel().getToolBar().getRightMeter().isTicking());
+    EXPECT_FALSE (guitest::toolBarLeftMeter (mainPanel().getToolBar()).isTicking());
+    EXPECT_FALSE (guitest::toolBarRightMeter (mainPanel().getToolBar()).isTicking());
 
     // Timer firings in the span, from the wakes: allowed are the display's
     // refreshes, the clock's ticks, the real-time route's slow backstop and

@@ -24,6 +24,7 @@
 #include "tests/gui/editor/ProductEditorFixture.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/InputDriver.h"
+#include "tests/support/gui/GuiTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -365,7 +366,7 @@ TEST_F (KeysComeBack, ThePresetPopUpPassesTheKeysOnExceptWhileItsSearchIsEdited)
         SCOPED_TRACE (byEscape ? "escape" : "a press on the pop-up's tags");
         ASSERT_TRUE (giveTheWindowTheFocus());
         auto& toolbar = mainPanel().getToolBar();
-        input.click (toolbar.getPresetButton());
+        input.click (guitest::toolBarPresetButton (toolbar));
         ASSERT_TRUE (testsupport::pumpMessages ([&] {
             return toolbar.getPresetCallout() != nullptr && toolbar.getPresetCallout()->isShowing();
         }, 3000));

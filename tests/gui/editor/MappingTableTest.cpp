@@ -9,6 +9,7 @@
 #include "gui/editor/MidiMinMaxSlider.h"
 #include "tests/gui/editor/PagesTestSupport.h"
 #include "tests/support/gui/ImageProbes.h"
+#include "tests/support/EngineTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -185,11 +186,11 @@ TEST_F (MappingTableTest, GlobalWritesTheFileOncePresetTakesItOutAndRefreshesNev
 {
     auto& t = makeTable();
     learn (21, 11);
-    const int writes = midi().getNumFileWrites();
+    const int writes = MidiMessageProcessor::TestSeam::numFileWrites (midi());
 
     scopeCell (0)->getComboBox().setSelectedId (1, juce::sendNotificationSync);
     deliver();
-    EXPECT_EQ (midi().getNumFileWrites(), writes + 1);
+    EXPECT_EQ (MidiMessageProcessor::TestSeam::numFileWrites (midi()), writes + 1);
     ASSERT_EQ (midi().getGlobalMappings().size(), 1u);
     auto inFile = CCMappingFile::readFile (midi().getMappingFile());
     ASSERT_EQ (inFile.size(), 1u);
@@ -200,7 +201,7 @@ TEST_F (MappingTableTest, GlobalWritesTheFileOncePresetTakesItOutAndRefreshesNev
     for (int i = 0; i < 10; ++i)
         t.refreshMappings();
     deliver();
-    EXPECT_EQ (midi().getNumFileWrites(), writes + 1);
+    EXPECT_EQ (MidiMessageProcessor::TestSeam::numFileWrites (midi()), writes + 1);
     EXPECT_EQ (scopeCell (0)->getComboBox().getText(), "global");
 
     scopeCell (0)->getComboBox().setSelectedId (2, juce::sendNotificationSync);

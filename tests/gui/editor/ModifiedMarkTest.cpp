@@ -17,6 +17,7 @@
 #include "tests/gui/editor/ProductEditorFixture.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/InputDriver.h"
+#include "tests/support/gui/GuiTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ protected:
         librarytest::deliverQueued();
     }
 
-    juce::String shownName() { return mainPanel().getToolBar().getPresetButton().getButtonText(); }
+    juce::String shownName() { return guitest::toolBarPresetButton (mainPanel().getToolBar()).getButtonText(); }
     bool modified() { return library().getCurrentPreset() != nullptr && library().getCurrentPreset()->modified; }
     OrvaneSynthesizer& synth() { return *editor().getSynthesizer(); }
     ModuleIdentifierBase* id (int module) { return synth().getModuleIdentifier (module); }

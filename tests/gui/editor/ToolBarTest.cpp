@@ -17,6 +17,7 @@
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/InputDriver.h"
+#include "tests/support/gui/GuiTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
         librarytest::deliverQueued();
     }
 
-    juce::String shownName() { return toolbar().getPresetButton().getButtonText(); }
+    juce::String shownName() { return guitest::toolBarPresetButton (toolbar()).getButtonText(); }
     juce::String currentName() { return library().getCurrentPreset() != nullptr ? library().getCurrentPreset()->name : "-"; }
 
     guitest::InputDriver input;
@@ -87,12 +88,12 @@ TEST_F (ToolBar, ChildrenSitWhereTheLayoutPutsThem)
         }
     EXPECT_EQ (channelChildren, 2);
 
-    EXPECT_EQ (toolbar().getLeftMeter().getBounds(), juce::Rectangle<int> (1022, 9, 40, 12));
-    EXPECT_EQ (toolbar().getRightMeter().getBounds(), juce::Rectangle<int> (1022, 22, 40, 12));
+    EXPECT_EQ (guitest::toolBarLeftMeter (toolbar()).getBounds(), juce::Rectangle<int> (1022, 9, 40, 12));
+    EXPECT_EQ (guitest::toolBarRightMeter (toolbar()).getBounds(), juce::Rectangle<int> (1022, 22, 40, 12));
     EXPECT_EQ (toolbar().getNumChildComponents(), 14);   // the window, not the toolbar, says when there is no output
-    EXPECT_EQ (toolbar().getMasterKnob().parameterIndex, 566);
-    EXPECT_TRUE (toolbar().getPresetButton().getTriggeredOnMouseDown());
-    EXPECT_EQ (toolbar().getChannelBox().getNumItems(), 17);
+    EXPECT_EQ (guitest::toolBarMasterKnob (toolbar()).parameterIndex, 566);
+    EXPECT_TRUE (guitest::toolBarPresetButton (toolbar()).getTriggeredOnMouseDown());
+    EXPECT_EQ (guitest::toolBarChannelBox (toolbar()).getNumItems(), 17);
 }
 
 // The logo's box runs under "new" and "save"; its drawing must stop short of
@@ -181,14 +182,14 @@ TEST_F (ToolBar, TheChannelReachesTheMidiProcessor)
     testsupport::drainMessages();
     EXPECT_EQ (midi->getMidiChannel(), 0);
 
-    toolbar().getChannelBox().setSelectedId (17, juce::sendNotificationSync);
+    guitest::toolBarChannelBox (toolbar()).setSelectedId (17, juce::sendNotificationSync);
     EXPECT_EQ (midi->getMidiChannel(), 16);
 }
 
 TEST_F (ToolBar, MidiLearnSwitchesLearningAndItsTextColour)
 {
     auto* midi = processor().getMidiProcessorObject();
-    auto& learn = toolbar().getLearnButton();
+    auto& learn = guitest::toolBarLearnButton (toolbar());
     EXPECT_FALSE (learn.getToggleState());
 
     const auto yellow = juce::Colour (0xFFFED114);
@@ -216,7 +217,7 @@ TEST_F (ToolBar, TheMetersShowThePublishedLevelsAfterOneTick)
 
     // Silence publishes a level below zero: the meters stay empty.
     toolbar().displayTick();
-    EXPECT_FLOAT_EQ (toolbar().getLeftMeter().level, 0.0f);
+    EXPECT_FLOAT_EQ (guitest::toolBarLeftMeter (toolbar()).level, 0.0f);
 
     // The blank sound plays a saw through the open filter.
     library().newPreset();
@@ -231,18 +232,18 @@ TEST_F (ToolBar, TheMetersShowThePublishedLevelsAfterOneTick)
     processor().getSynthesizerObject()->getLevelMeters (&left, &right);
     ASSERT_GT (left, 0.0f);
     toolbar().displayTick();
-    EXPECT_FLOAT_EQ (toolbar().getLeftMeter().level, juce::jlimit (0.0f, 1.0f, left));
-    EXPECT_FLOAT_EQ (toolbar().getRightMeter().level, juce::jlimit (0.0f, 1.0f, right));
+    EXPECT_FLOAT_EQ (guitest::toolBarLeftMeter (toolbar()).level, juce::jlimit (0.0f, 1.0f, left));
+    EXPECT_FLOAT_EQ (guitest::toolBarRightMeter (toolbar()).level, juce::jlimit (0.0f, 1.0f, right));
     processor().releaseResources();
 }
 
 TEST_F (ToolBar, APresetNameClickOpensAFreshPopupRequestPerPress)
 {
-    auto& button = toolbar().getPresetButton();
+    auto& button = guitest::toolBarPresetButton (toolbar());
     input.down (button, guitest::InputDriver::centreOf (button));
-    EXPECT_EQ (toolbar().presetPopupRequests, 1);   // on the press, not the release
+    EXPECT_EQ (OrvaneToolBar::TestSeam::presetPopupRequests (toolbar()), 1);   // on the press, not the release
     input.up (button, guitest::InputDriver::centreOf (button));
     input.click (button);
-    EXPECT_EQ (toolbar().presetPopupRequests, 2);
+    EXPECT_EQ (OrvaneToolBar::TestSeam::presetPopupRequests (toolbar()), 2);
 }
 } // namespace tool_bar_test

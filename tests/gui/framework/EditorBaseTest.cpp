@@ -282,6 +282,8 @@ TEST_F (EditorBase, TheBasesOwnAnswers)
     EXPECT_EQ (e.getPresetLibrary(), &real.library());
     EXPECT_EQ (e.getPresetManager(), processor().getPresetManager());
     EXPECT_EQ (e.getSynthesizer(), processor().getSynthesizerObject());
+    EXPECT_EQ (e.getProcessorBridge(), static_cast<ZEKAudioProcessorInterface*> (&processor()));
+    EXPECT_EQ (e.getBridgedSynthesizer(), static_cast<ZEKSynthesizerInterface*> (processor().getSynthesizerObject()));
     EXPECT_EQ (e.getMidiMessageProcessor(), processor().getMidiMessageProcessor());
     EXPECT_EQ (e.getOscServer(), processor().getOscServer());
     EXPECT_EQ (e.getOscClient(), processor().getOscClientObject());

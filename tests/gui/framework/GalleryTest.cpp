@@ -11,6 +11,7 @@
 #include "tests/support/gui/DesktopHost.h"
 #include "tests/support/gui/ImageProbes.h"
 #include "tests/support/gui/InputDriver.h"
+#include "tests/support/gui/GuiTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ constexpr guitest::GoldenTolerance goldenTolerance { 3, 12 };
 TEST (TitleBar, OnlyTheFirstToolkitWindowGetsTheShortTitleBar)
 {
     // Windows of earlier tests in this process were drawn first.
-    ZEKLookAndFeel::forgetFirstTitleBarHeight();
+    ZEKLookAndFeel::TestSeam::forgetFirstTitleBarHeight();
     guitest::parkPointer();
 
     WatchedWindow first;

@@ -33,6 +33,7 @@ public:
     juce::String getParameterText (int) override { return {}; }
     juce::String getParameterName (int) override { return {}; }
     OrvaneSynthesizer* getSynthesizer() override { return nullptr; }
+    ZEKAudioProcessorInterface* getProcessorBridge() override { return nullptr; }
     ParameterManagerBaseInterface* getParameterManager() override { return nullptr; }
     float getParameterValue (int) override { return 0.0f; }
     void refreshAll() override {}

@@ -3,6 +3,7 @@
 #include "framework/ZEKGUIConnectionManager.h"
 #include "framework/ZEKParameterChangeBroadcaster.h"
 #include "gui/framework/ZEKEditorInterface.h"
+#include "tests/support/gui/SynthesizerBridge.h"
 
 #include <map>
 #include <string>
@@ -45,6 +46,7 @@ public:
     MidiLearnToggleButton* lastLearnButton = nullptr;
     ZEKParameterChangeBroadcaster parameterListeners;
     ZEKGUIConnectionManager connectionManager;
+    SynthesizerBridge bridge { synthesizer };   // offers `synthesizer`
 
     void setParameter (int index, float normalised) override;
     void parameterChanged (int index, float normalised, float plain) override;
@@ -69,6 +71,7 @@ public:
     juce::String getParameterText (int index) override;
     juce::String getParameterName (int index) override;
     OrvaneSynthesizer* getSynthesizer() override { return synthesizer; }
+    ZEKAudioProcessorInterface* getProcessorBridge() override { return &bridge; }
     ParameterManagerBaseInterface* getParameterManager() override { return parameterManager; }
     float getParameterValue (int index) override;
     void refreshAll() override;
