@@ -153,3 +153,143 @@ list(INSERT orvane_core_sources ${orvane_core_source_at} "${orvane_core_copy}")
 set_property(TARGET juce_core PROPERTY INTERFACE_SOURCES "${orvane_core_sources}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${orvane_juce_core}/juce_core.cpp" "${orvane_juce_core}/text/juce_String.cpp")
+
+# JUCE 7.0.5's Linux window, mended in one place. Each window's peer runs a
+# timer at the display's refresh rate that dispatches its deferred repaints,
+# and at 100 Hz where the display reports no rate (Xvfb, VNC, many VMs): an
+# application that shows nothing new wakes twice a hundred times a second
+# for every window. The mended peer drops that timer to two firings a second
+# while it has nothing to repaint, no paint in flight and no refresh listener,
+# and brings it back to the full rate at the next repaint, whose dispatch
+# then comes one refresh period later as before (a refresh listener added
+# meanwhile gets the full rate from the next resting firing on). juce_gui_basics.cpp is
+# compiled as a copy that includes the mended juce_linux_Windowing.cpp, for
+# the application's JUCE and the plug-ins' alike.
+get_target_property(orvane_juce_gui_modules juce::juce_gui_basics INTERFACE_JUCE_MODULE_PATH)
+set(orvane_juce_gui "${orvane_juce_gui_modules}/juce_gui_basics")
+file(READ "${orvane_juce_gui}/native/juce_linux_Windowing.cpp" orvane_windowing_text)
+# Replaces one passage of the window's text (JUCE's text contains semicolons,
+# so the passages are arguments, never a list).
+function(orvane_mend_windowing original replacement)
+  string(FIND "${orvane_windowing_text}" "${original}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "JUCE's Linux window has changed: check whether the refresh-timer mend in cmake/OrvaneJuce.cmake is still needed")
+  endif()
+  string(REPLACE "${original}" "${replacement}" text "${orvane_windowing_text}")
+  set(orvane_windowing_text "${text}" PARENT_SCOPE)
+endfunction()
+# The peer's repaint wakes a resting timer.
+orvane_mend_windowing([=[
+    void repaint (const Rectangle<int>& area) override
+    {
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+    }
+]=]
+  [=[
+    void repaint (const Rectangle<int>& area) override
+    {
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+
+        // Mended in the Orvane 2 build: a resting refresh timer runs again.
+        if (vBlankResting)
+        {
+            vBlankResting = false;
+            vBlankManager.startTimerHz (vBlankFrequencyHz);
+        }
+    }
+]=])
+# The repaint manager says when it has nothing to do.
+orvane_mend_windowing([=[
+        void repaint (Rectangle<int> area)
+        {
+            regionsNeedingRepaint.add (area * peer.currentScaleFactor);
+        }
+]=]
+  [=[
+        void repaint (Rectangle<int> area)
+        {
+            regionsNeedingRepaint.add (area * peer.currentScaleFactor);
+        }
+
+        // Mended in the Orvane 2 build: no region waits and no paint is in flight.
+        bool hasNothingToDo() const
+        {
+            return regionsNeedingRepaint.isEmpty()
+                && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;
+        }
+]=])
+# After a dispatch that left nothing to do the timer rests.
+orvane_mend_windowing([=[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+    }
+]=]
+  [=[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+
+        // Mended in the Orvane 2 build: with nothing to repaint and nobody
+        // listening, two firings a second (the repaint manager still lets
+        // its image go after three seconds unused); the full rate again
+        // once someone listens.
+        const bool idle = vBlankListeners.isEmpty() && repainter != nullptr && repainter->hasNothingToDo();
+        if (idle != vBlankResting)
+        {
+            vBlankResting = idle;
+            if (idle)
+                vBlankManager.startTimer (500);
+            else
+                vBlankManager.startTimerHz (vBlankFrequencyHz);
+        }
+    }
+]=])
+# The rate the timer returns to.
+orvane_mend_windowing([=[
+            if (vBlankManager.getTimerInterval() != frequencyToUse)
+                vBlankManager.startTimerHz (frequencyToUse);
+]=]
+  [=[
+            if (vBlankManager.getTimerInterval() != frequencyToUse)
+                vBlankManager.startTimerHz (frequencyToUse);
+
+            // Mended in the Orvane 2 build.
+            vBlankFrequencyHz = frequencyToUse;
+            vBlankResting = false;
+]=])
+orvane_mend_windowing([=[
+    LinuxVBlankManager vBlankManager { [this]() { onVBlank(); } };
+]=]
+  [=[
+    LinuxVBlankManager vBlankManager { [this]() { onVBlank(); } };
+    int vBlankFrequencyHz = 100;   // mended in the Orvane 2 build
+    bool vBlankResting = false;
+]=])
+set(orvane_windowing_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_linux_Windowing.cpp")
+orvane_write_if_changed("${orvane_windowing_copy}" "${orvane_windowing_text}")
+
+file(READ "${orvane_juce_gui}/juce_gui_basics.cpp" orvane_gui_text)
+set(orvane_gui_windowing_include "#include \"native/juce_linux_Windowing.cpp\"")
+string(FIND "${orvane_gui_text}" "${orvane_gui_windowing_include}" orvane_gui_at)
+if(orvane_gui_at EQUAL -1)
+  message(FATAL_ERROR "JUCE's juce_gui_basics.cpp has changed: check the refresh-timer mend in cmake/OrvaneJuce.cmake")
+endif()
+string(REPLACE "${orvane_gui_windowing_include}" "#include \"${orvane_windowing_copy}\"" orvane_gui_text "${orvane_gui_text}")
+string(REPLACE "#include \"juce_gui_basics.h\"" "#include \"${orvane_juce_gui}/juce_gui_basics.h\"" orvane_gui_text "${orvane_gui_text}")
+foreach(folder accessibility application buttons commands components desktop drawables filebrowser keyboard layout
+               lookandfeel menus misc mouse native positioning properties widgets windows detail)
+  string(REPLACE "#include \"${folder}/" "#include \"${orvane_juce_gui}/${folder}/" orvane_gui_text "${orvane_gui_text}")
+endforeach()
+set(orvane_gui_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_gui_basics.cpp")
+orvane_write_if_changed("${orvane_gui_copy}" "${orvane_gui_text}")
+get_target_property(orvane_gui_sources juce_gui_basics INTERFACE_SOURCES)
+list(FIND orvane_gui_sources "${orvane_juce_gui}/juce_gui_basics.cpp" orvane_gui_source_at)
+if(orvane_gui_source_at EQUAL -1)
+  message(FATAL_ERROR "JUCE's juce_gui_basics module no longer lists juce_gui_basics.cpp: check the refresh-timer mend in cmake/OrvaneJuce.cmake")
+endif()
+list(REMOVE_AT orvane_gui_sources ${orvane_gui_source_at})
+list(INSERT orvane_gui_sources ${orvane_gui_source_at} "${orvane_gui_copy}")
+set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES "${orvane_gui_sources}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${orvane_juce_gui}/juce_gui_basics.cpp" "${orvane_juce_gui}/native/juce_linux_Windowing.cpp")

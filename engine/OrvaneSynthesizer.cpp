@@ -1,5 +1,7 @@
 #include "engine/OrvaneSynthesizer.h"
 
+#include "dsp/EchoMachinery.h"
+#include "dsp/Reverb.h"
 #include "dsp/Routing.h"
 #include "dsp/SimdTargets.h"
 #include "engine/OrvaneVoices.h"
@@ -831,6 +833,89 @@ void OrvaneSynthesizer::stopVoiceWorkers()
     voiceWorkers.stop();
 }
 
+bool OrvaneSynthesizer::anyNoteVoicePlays() const noexcept
+{
+    for (auto* voice : noteVoices)
+        if (voice->note >= 0)
+            return true;
+    return false;
+}
+
+int64_t OrvaneSynthesizer::getRestSpanSamples() const noexcept
+{
+    const double deviceRate = sampleRate * 0.5;
+    const auto longestEcho = std::max (static_cast<int64_t> (EchoLines::length), static_cast<int64_t> (std::ceil (2.0 * deviceRate)));
+    return 3 * (longestEcho + ZEKReverb::Reverb::earlyLength + ZEKReverb::Reverb::lineLength);
+}
+
+// Clears the next switched-on effect module, as switching it on does; true
+// once every one is cleared. One a slice: an echo's lines are megabytes.
+bool OrvaneSynthesizer::clearNextEffectModule() noexcept
+{
+    auto* effectVoice = effectVoices.getFirst();
+    const int numModules = effectVoice != nullptr ? effectVoice->getNumModules() : 0;
+    for (; nextModuleToClear < numModules; ++nextModuleToClear)
+        if (auto* module = effectVoice->getModule (nextModuleToClear); module != nullptr && module->active != 0)
+        {
+            module->reset();
+            ++nextModuleToClear;
+            return false;
+        }
+    return true;
+}
+
+// After a slice was rendered whole: a slice in which no voice played and the
+// effects' output stayed below restLevel counts towards the rest.
+void OrvaneSynthesizer::updateRest (bool voicesPlayed) noexcept
+{
+    bool quiet = ! voicesPlayed;
+    for (int side = 0; side < 2 && quiet; ++side)
+    {
+        const float* samples = effectBus.channels[side];
+        for (int s = 0; s < sliceLength; ++s)
+            quiet = quiet && std::abs (samples[s]) < restLevel;   // not-a-number is not quiet
+    }
+
+    if (voicesPlayed)
+        effectsHeardNotes = true;
+
+    if (! quiet)
+    {
+        quietSamples = 0;
+        rest = Rest::sounding;
+        return;
+    }
+
+    quietSamples += sliceLength;
+    switch (rest)
+    {
+        case Rest::sounding:
+            if (! effectsHeardNotes || quietSamples >= getRestSpanSamples())
+            {
+                rest = Rest::clearing;
+                nextModuleToClear = 0;
+            }
+            break;
+
+        case Rest::settling:
+            settleRemaining -= sliceLength;
+            if (settleRemaining <= 0)
+            {
+                const auto edits = getNumSoundEdits();
+                if (edits == restEdits)
+                    rest = Rest::resting;
+                else
+                    settleRemaining = static_cast<int64_t> (settleSeconds * sampleRate * 0.5);
+                restEdits = edits;
+            }
+            break;
+
+        case Rest::clearing:
+        case Rest::resting:
+            break;
+    }
+}
+
 void OrvaneSynthesizer::renderSlice()
 {
     numSlices.fetch_add (1, std::memory_order_relaxed);
@@ -858,6 +943,26 @@ void OrvaneSynthesizer::renderSlice()
 
     if (auto* programVoice = programVoices.getFirst())
         programVoice->renderBlock (programBus, &noteBus);
+
+    // At rest the program voice goes on (its modulators keep their time and
+    // the interface shows them); nothing else would make a sound.
+    const bool voicesPlay = anyNoteVoicePlays();
+    if (rest == Rest::resting)
+    {
+        if (! voicesPlay && getNumSoundEdits() == restEdits)
+        {
+            numRestingSlices.fetch_add (1, std::memory_order_relaxed);
+            publishBusValues();
+            writeSilentSlice();
+            return;
+        }
+
+        // An edit may have moved what the effects smooth: they catch up on
+        // silence before the next rest.
+        rest = voicesPlay ? Rest::sounding : Rest::settling;
+        settleRemaining = static_cast<int64_t> (settleSeconds * sampleRate * 0.5);
+        restEdits = getNumSoundEdits();
+    }
 
     // What every note voice's input bus presents.
     if (auto* first = builtNoteVoices[0])
@@ -912,9 +1017,18 @@ void OrvaneSynthesizer::renderSlice()
         decimatedMix[k] = 0.5f * (a + b);
     }
 
+    if (rest == Rest::clearing && clearNextEffectModule())
+    {
+        rest = Rest::settling;
+        settleRemaining = static_cast<int64_t> (settleSeconds * sampleRate * 0.5);
+        restEdits = getNumSoundEdits();
+        effectsHeardNotes = false;
+    }
+
     if (auto* effectVoice = effectVoices.getFirst())
         effectVoice->renderBlock (effectBus, &unusedBus);
 
+    updateRest (voicesPlay);
     publishBusValues();
 
     const float* effectLeft = effectBus.channels[0];

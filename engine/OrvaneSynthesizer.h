@@ -124,6 +124,26 @@ public:
     uint64_t getNumSlices() const noexcept { return numSlices.load (std::memory_order_relaxed); }
     uint64_t getNumSilentSlices() const noexcept { return numSilentSlices.load (std::memory_order_relaxed); }
 
+    // Slices rendered at rest: no note voice played and the effects' tails
+    // had ended (their output stayed below restLevel for restSpanSamples, or
+    // they had heard nothing since they were cleared), so only the
+    // arpeggiator and the program voice ran and the slice is silence.
+    uint64_t getNumRestingSlices() const noexcept { return numRestingSlices.load (std::memory_order_relaxed); }
+
+    // -120 dBFS: an effect output below it is inaudible.
+    static constexpr float restLevel = 1.0e-6f;
+
+    // Device samples the effects' output must stay below restLevel after it
+    // has heard a note: the longest way a sound can hide inside them, three
+    // effect slots in a row each holding an echo line's worth and a reverb's.
+    int64_t getRestSpanSamples() const noexcept;
+
+    // Device samples the cleared effects run on silence before the rest (and
+    // again after every edit of the sound made during it), so that their
+    // smoothed settings reach their values before the next note, as in an
+    // engine that was never at rest.
+    static constexpr double settleSeconds = 4.0;
+
     // Tests read private state through this seam (tests/support/EngineTestSeams.h).
     struct TestSeam;
 
@@ -147,6 +167,9 @@ private:
     void reserveConnectionRoom();
 
     void renderSlice();
+    bool anyNoteVoicePlays() const noexcept;
+    void updateRest (bool voicesPlayed) noexcept;
+    bool clearNextEffectModule() noexcept;
     static void renderVoiceGroup (void* synthesizer, int group);
     void writeSilentSlice();
     void applyFade();
@@ -217,6 +240,19 @@ private:
     int fadeTailLength = 0;      // the fade's ramp length, at least one slice
     int fadeTailRemaining = 0;   // new samples still on the fade's ramp
 
+    // The rest (audio thread). Sounding: the whole render runs. Clearing:
+    // the effect modules are cleared one per slice (delay lines are
+    // megabytes), then settling: the effects run on silence for
+    // settleSeconds. Resting: the note voices and effects are skipped until
+    // a note voice plays or the sound is edited.
+    enum class Rest { sounding, clearing, settling, resting };
+    Rest rest = Rest::sounding;
+    int64_t quietSamples = 0;        // effect output below restLevel, no voice playing
+    bool effectsHeardNotes = false;  // since they were last cleared (or built)
+    int nextModuleToClear = 0;
+    int64_t settleRemaining = 0;     // device samples
+    uint32_t restEdits = 0;          // the sound's edit count when the rest began
+
     // Published for other threads.
     std::atomic<float> displayValues[numNoteVoices][numDisplayValues] {};
     std::atomic<float> programPublished[BusTable::numChannels] {};
@@ -224,6 +260,7 @@ private:
     std::atomic<bool> fadeRequested { false };
     std::atomic<uint64_t> numSlices { 0 };
     std::atomic<uint64_t> numSilentSlices { 0 };
+    std::atomic<uint64_t> numRestingSlices { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (OrvaneSynthesizer)
 };

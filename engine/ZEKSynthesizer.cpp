@@ -85,6 +85,7 @@ long ZEKSynthesizer::setParameter (int moduleId, int indexInModule, int programT
     // The sound's refusal is not passed on.
     if (sound != nullptr)
         sound->setParameter (moduleId, indexInModule, programType, normalised, plain);
+    noteSoundEdit();
 
     if (moduleId != synthesizerModuleId)
         return 0;
@@ -153,6 +154,7 @@ ConnectionRecord ZEKSynthesizer::connect (ModuleIdentifierBase* source, int sour
         return record;
 
     const EngineLock::ScopedLockType lock (engineLock);
+    noteSoundEdit();
 
     if (auto* voices = getVoicesOfProgramType (source->programType))
         for (auto* voice : *voices)
@@ -167,6 +169,7 @@ long ZEKSynthesizer::disconnect (const ConnectionRecord& record)
         return 0;
 
     const EngineLock::ScopedLockType lock (engineLock);
+    noteSoundEdit();
 
     if (auto* voices = getVoicesOfProgramType (record.sourceIdentifier->programType))
         for (auto* voice : *voices)
@@ -180,6 +183,7 @@ long ZEKSynthesizer::setConnectionAmount (const ConnectionRecord& record, float 
     if (record.sourceIdentifier == nullptr || record.connectionId < 0)
         return 0;
 
+    noteSoundEdit();
     if (auto* voices = getVoicesOfProgramType (record.sourceIdentifier->programType))
         for (auto* voice : *voices)
             voice->setConnectionAmount (record.connectionId, amount);
@@ -263,6 +267,7 @@ long ZEKSynthesizer::setSampleRate (double rate)
     const EngineLock::ScopedLockType lock (engineLock);
 
     allNotesOff (0, false);
+    noteSoundEdit();
     sampleRate = rate;
     publishedSampleRate.store (rate, std::memory_order_relaxed);
     arpeggiator->setSampleRate (static_cast<float> (rate));
@@ -310,6 +315,7 @@ float ZEKSynthesizer::getPublishedValue (int, int)
 long ZEKSynthesizer::setModuleActive (ModuleIdentifierBase* identifier, int state)
 {
     const EngineLock::ScopedLockType lock (engineLock);
+    noteSoundEdit();
     for (auto* voice : noteVoices)
         voice->setModuleActive (identifier, state);
     return 0;
@@ -341,7 +347,8 @@ void ZEKSynthesizer::applyTempo (double bpm)
 
     // std::max keeps its first argument when the host sends not-a-number.
     const double tempo = std::max (5.0, bpm);
-    engineTempo.store (tempo, std::memory_order_relaxed);
+    if (engineTempo.exchange (tempo, std::memory_order_relaxed) != tempo)
+        noteSoundEdit();
 
     for (int i = noteVoices.size(); --i >= 0;)
         noteVoices.getUnchecked (i)->setTempo (tempo);
@@ -409,6 +416,7 @@ long ZEKSynthesizer::setModelConfig (SynthesizerSoundBase* sound)
 
     const ArpeggiatorLock arpeggiatorLock (arpeggiator->getLock());
     const EngineLock::ScopedLockType lock (engineLock);
+    noteSoundEdit();
 
     currentSound = sound;
     // Configs are numbered within their program type.

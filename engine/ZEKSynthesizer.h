@@ -138,6 +138,11 @@ public:
     // The SynthesizerModule config the engine settings are read from.
     ModuleConfig* getSynthesizerConfig() const noexcept { return synthesizerConfig.load (std::memory_order_acquire); }
 
+    // Counts the edits of the sound (parameters, switches, connections and
+    // their amounts, the sound, rate and tempo), from any thread: the render
+    // leaves its rest when the count moves.
+    uint32_t getNumSoundEdits() const noexcept { return soundEdits.load (std::memory_order_acquire); }
+
 protected:
     // A tempo that differs from the stored engine tempo (not-a-number always
     // differs) is raised to at least 5 BPM, stored, and given to the note,
@@ -147,6 +152,8 @@ protected:
 
     // Plain value of an engine setting; 0 before a sound is attached.
     float getSetting (int index) const noexcept;
+
+    void noteSoundEdit() noexcept { soundEdits.fetch_add (1, std::memory_order_acq_rel); }
 
     bool isMonoMode() const noexcept { return getSetting (voicePolyphony) == 1.0f; }
 
@@ -181,6 +188,11 @@ protected:
     std::atomic<double> engineTempo { -1.0 };
     std::atomic<float> levelMeterLeft { 0.0f };
     std::atomic<float> levelMeterRight { 0.0f };
+
+private:
+    std::atomic<uint32_t> soundEdits { 0 };
+
+protected:
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ZEKSynthesizer)

@@ -6,7 +6,9 @@
 // per wall-clock second), time per voice-sample (voices x device samples),
 // the workers running, and the allocations the measured loop made (must be 0).
 // Wall-clock time, since with workers the render's CPU time is spread over
-// several threads.
+// several threads. blankSilence and heavySilence time the render of silence
+// after the notes and the effects' tails ended (counter: the share of the
+// slices rendered at rest).
 
 #include "catalogue/OrvaneParameterInfo.h"
 #include "engine/OrvaneSynthesizer.h"
@@ -213,6 +215,56 @@ void renderPatch (benchmark::State& state, void (*makePatch) (Patch&))
 
 void heavyPatch (benchmark::State& state) { renderPatch (state, makeHeavyPatch); }
 void lightPatch (benchmark::State& state) { renderPatch (state, makeLightPatch); }
+
+void blankPatch (Patch&) {}
+
+// What the engine costs while nothing sounds: the notes were played and
+// released and the effects' tails have died away, calls of a JACK period
+// (256 samples) at 48 kHz. Counter: the share of one core the render would
+// take in real time.
+void renderSilence (benchmark::State& state, void (*makePatch) (Patch&))
+{
+    constexpr double deviceRate = 48000.0;
+    constexpr int periodLength = 256;
+    const bool pooled = state.range (0) != 0;
+
+    Patch patch (deviceRate);
+    makePatch (patch);
+    if (pooled)
+        patch.synth->startVoiceWorkers (VoiceGroupPool::defaultNumWorkers(), deviceRate, periodLength);
+
+    const AudioThreadMarker audioThread;
+    patch.render (callLength);
+    patch.holdNotes (8);
+    patch.render (static_cast<int> (deviceRate));
+    for (int v = 0; v < 8; ++v)
+        patch.synth->noteOff (1, 36 + v, true);
+    patch.render (static_cast<int> (deviceRate) * 40);   // the release and every tail
+
+    float left[periodLength] {}, right[periodLength] {};
+    float* channels[2] = { left, right };
+    const auto slicesBefore = patch.synth->getNumSlices();
+    const auto restingBefore = patch.synth->getNumRestingSlices();
+    testsupport::AllocationCounter::reset();
+    testsupport::AllocationCounter::arm();
+    for (auto _ : state)
+    {
+        patch.synth->render (channels, periodLength);
+        benchmark::DoNotOptimize (left[0]);
+    }
+    testsupport::AllocationCounter::disarm();
+
+    const auto samples = static_cast<double> (state.iterations()) * periodLength;
+    state.counters["core_share"] = benchmark::Counter (samples / deviceRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["resting"] = static_cast<double> (patch.synth->getNumRestingSlices() - restingBefore)
+                                / static_cast<double> (std::max<uint64_t> (1, patch.synth->getNumSlices() - slicesBefore));
+    state.counters["allocations"] = static_cast<double> (testsupport::AllocationCounter::count());
+    if (testsupport::AllocationCounter::count() != 0)
+        state.SkipWithError ("the render allocated");
+}
+
+void blankSilence (benchmark::State& state) { renderSilence (state, blankPatch); }
+void heavySilence (benchmark::State& state) { renderSilence (state, makeHeavyPatch); }
 } // namespace
 
 // Voices x device rate x (alone, with the worker pool).
@@ -226,3 +278,5 @@ void engineArguments (benchmark::internal::Benchmark* b)
 
 BENCHMARK (heavyPatch)->Apply (engineArguments);
 BENCHMARK (lightPatch)->Apply (engineArguments);
+BENCHMARK (blankSilence)->ArgName ("pooled")->Arg (0)->Arg (1)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (heavySilence)->ArgName ("pooled")->Arg (0)->Arg (1)->UseRealTime()->Unit (benchmark::kMicrosecond);

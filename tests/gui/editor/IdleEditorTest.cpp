@@ -1,5 +1,6 @@
 // An editor nobody touches: its periodic work rides the one display clock,
-// parts with nothing to show do not tick, and nothing asks to be repainted.
+// parts with nothing to show do not tick, nothing asks to be repainted, and
+// a window with nothing to repaint lets JUCE's refresh timer rest.
 // Counted over a fixed span of pumped messages: the clock's ticks, the wakes
 // of JUCE's timer thread (one or two per timer firing, whoever's timer it
 // is) against those of an empty window, and the repaint passes over the
@@ -129,6 +130,49 @@ TEST_F (IdleEditor, WakesOnlyForTheDisplayClockAndRepaintsNothing)
     // Nothing changes on the screen, so nothing is painted.
     EXPECT_EQ (counter.paints, 0);
     editor().removeChildComponent (&counter);
+}
+
+// JUCE's per-window refresh timer (100 Hz on a display that reports no
+// refresh rate, as this one) rests while the window has nothing to repaint
+// and nobody listens for refreshes, and a repaint still comes promptly.
+TEST_F (IdleEditor, AWindowWithNothingToRepaintLetsItsRefreshTimerRest)
+{
+    const auto perFiring = wakesPerFiring();
+    ASSERT_GT (perFiring, 0.0) << "no JUCE timer thread, or no display refresh";
+
+    PaintCounter window;
+    window.setOpaque (true);
+    window.setBounds (0, 0, 400, 300);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (testsupport::pumpMessages ([&window] { return window.paints > 0; }));
+    testsupport::pumpFor (300);
+
+    // Timer firings in the span: the resting timer's two a second and
+    // JUCE's pointer watch for the focus rule (100 ms), with room to spare;
+    // at 100 Hz the refresh timer alone would fire 200 times.
+    const auto before = timerThreadWakes();
+    testsupport::pumpFor (spanMs);
+    const auto firings = (double) (timerThreadWakes() - before) / perFiring;
+    EXPECT_LE (firings, 1.25 * (spanMs / 500 + spanMs / 100) + 20) << perFiring << " wakes per firing";
+
+    // A repaint of the resting window is dispatched one refresh period after
+    // it is asked for, not at the resting timer's next firing (half a second
+    // apart): over rounds asked at random points of that half second, the
+    // wait averages a few milliseconds, not a quarter of a second.
+    constexpr int rounds = 8;
+    double totalMs = 0.0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        testsupport::pumpFor (100 + 37 * round);
+        const int paintsBefore = window.paints;
+        const auto asked = juce::Time::getMillisecondCounterHiRes();
+        window.repaint();
+        ASSERT_TRUE (testsupport::pumpMessages ([&] { return window.paints > paintsBefore; }));
+        totalMs += juce::Time::getMillisecondCounterHiRes() - asked;
+    }
+    EXPECT_LT (totalMs / rounds, 150.0);
+    window.removeFromDesktop();
 }
 } // namespace
 } // namespace idle_editor_test
