@@ -9,8 +9,9 @@
 #            (all six by default); "lfo" switches the LFO of MODULATION3 on,
 #            "on" forces OpenGL (also on a software renderer), "off" forces
 #            it off in settings.xml, "default" leaves the choice to the editor.
-# Run it inside a private namespace when other runs share the machine, e.g.
-#   taskset -c 2-7 /work/notes/iso.sh scripts/idle-cpu.sh
+# It takes displays :91 and up and JACK servers of its own; when other runs
+# share the machine, run it in a private mount and network namespace (its own
+# /dev/shm for JACK, its own loopback) and pin it to cores the others leave.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
