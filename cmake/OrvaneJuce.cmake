@@ -154,6 +154,18 @@ set_property(TARGET juce_core PROPERTY INTERFACE_SOURCES "${orvane_core_sources}
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${orvane_juce_core}/juce_core.cpp" "${orvane_juce_core}/text/juce_String.cpp")
 
+# Replaces one passage of a JUCE file's text, held in the variable named by
+# text_var; `mend` names the mend for the message when JUCE's text differs.
+# (The passages are arguments, never a list: JUCE's text contains semicolons.)
+function(orvane_mend_passage mend text_var original replacement)
+  string(FIND "${${text_var}}" "${original}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "JUCE's text has changed: check whether the ${mend} mend in cmake/OrvaneJuce.cmake is still needed")
+  endif()
+  string(REPLACE "${original}" "${replacement}" text "${${text_var}}")
+  set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
 # JUCE 7.0.5's Linux window, mended in one place. Each window's peer runs a
 # timer at the display's refresh rate that dispatches its deferred repaints,
 # and at 100 Hz where the display reports no rate (Xvfb, VNC, many VMs): an
@@ -269,6 +281,142 @@ orvane_mend_windowing([=[
 set(orvane_windowing_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_linux_Windowing.cpp")
 orvane_write_if_changed("${orvane_windowing_copy}" "${orvane_windowing_text}")
 
+# JUCE 7.0.5's Linux event loop, mended in one place. The loop serves the X
+# connection only when its socket is readable, but every round trip to the
+# server (the pointer's position for a menu's timer, the focus check) reads
+# the events that came before the reply into Xlib's own queue, where they
+# then wait, the socket empty, until the server next sends anything: a click
+# or a key press that came during a round trip is served only at the next
+# event, and when that is the key's release the note is lost. The mended loop
+# asks the windowing code whether Xlib holds queued events before it polls,
+# and serves the connection at once when it does. juce_events.cpp and the
+# X window system are compiled as copies, for the application's JUCE and the
+# plug-ins' alike (a plug-in whose host runs the loop keeps the host's).
+get_target_property(orvane_juce_events_modules juce::juce_events INTERFACE_JUCE_MODULE_PATH)
+set(orvane_juce_events "${orvane_juce_events_modules}/juce_events")
+file(READ "${orvane_juce_events}/native/juce_linux_Messaging.cpp" orvane_messaging_text)
+orvane_mend_passage(queued-events orvane_messaging_text [=[
+            if (iter != pfds.end() && iter->fd == fd)
+                pfds.erase (iter);
+            else
+                jassertfalse;
+]=]
+  [=[
+            if (iter != pfds.end() && iter->fd == fd)
+                pfds.erase (iter);
+            else
+                jassertfalse;
+
+            if (fd == bufferedFd)
+                bufferedCheck = nullptr;
+]=])
+orvane_mend_passage(queued-events orvane_messaging_text [=[
+    bool sleepUntilNextEvent (int timeoutMs)
+    {
+        const ScopedLock sl (lock);
+        return poll (pfds.data(), static_cast<nfds_t> (pfds.size()), timeoutMs) != 0;
+    }
+]=]
+  [=[
+    // Mended in the Orvane 2 build: input a source has already read into a
+    // queue of its own counts as ready, and is not waited for.
+    bool sleepUntilNextEvent (int timeoutMs)
+    {
+        const ScopedLock sl (lock);
+        const auto buffered = bufferedCheck != nullptr && bufferedCheck (bufferedContext);
+        const auto ready = poll (pfds.data(), static_cast<nfds_t> (pfds.size()), buffered ? 0 : timeoutMs) > 0;
+
+        if (buffered)
+        {
+            const auto iter = getPollfd (bufferedFd);
+
+            if (iter != pfds.end() && iter->fd == bufferedFd)
+                iter->revents |= POLLIN;
+        }
+
+        return ready || buffered;
+    }
+
+    void setBufferedInputCheck (int fd, bool (*check) (void*), void* context)
+    {
+        const ScopedLock sl (lock);
+        bufferedFd = fd;
+        bufferedCheck = check;
+        bufferedContext = context;
+    }
+]=])
+orvane_mend_passage(queued-events orvane_messaging_text [=[
+    ListenerList<LinuxEventLoopInternal::Listener> listeners;
+};
+
+JUCE_IMPLEMENT_SINGLETON (InternalRunLoop)
+]=]
+  [=[
+    ListenerList<LinuxEventLoopInternal::Listener> listeners;
+
+    int bufferedFd = -1;
+    bool (*bufferedCheck) (void*) = nullptr;
+    void* bufferedContext = nullptr;
+};
+
+JUCE_IMPLEMENT_SINGLETON (InternalRunLoop)
+
+// Mended in the Orvane 2 build: the windowing code names its connection's
+// descriptor and how to ask whether events wait in its own queue.
+void orvaneSetBufferedInputCheck (int fd, bool (*check) (void*), void* context)
+{
+    if (auto* runLoop = InternalRunLoop::getInstanceWithoutCreating())
+        runLoop->setBufferedInputCheck (fd, check, context);
+}
+]=])
+set(orvane_messaging_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_linux_Messaging.cpp")
+orvane_write_if_changed("${orvane_messaging_copy}" "${orvane_messaging_text}")
+
+file(READ "${orvane_juce_events}/juce_events.cpp" orvane_events_text)
+orvane_mend_passage(queued-events orvane_events_text "#include \"native/juce_linux_Messaging.cpp\"" "#include \"${orvane_messaging_copy}\"")
+string(REPLACE "#include \"juce_events.h\"" "#include \"${orvane_juce_events}/juce_events.h\"" orvane_events_text "${orvane_events_text}")
+foreach(folder messages broadcasters timers interprocess native)
+  string(REPLACE "#include \"${folder}/" "#include \"${orvane_juce_events}/${folder}/" orvane_events_text "${orvane_events_text}")
+endforeach()
+set(orvane_events_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_events.cpp")
+orvane_write_if_changed("${orvane_events_copy}" "${orvane_events_text}")
+get_target_property(orvane_events_sources juce_events INTERFACE_SOURCES)
+list(FIND orvane_events_sources "${orvane_juce_events}/juce_events.cpp" orvane_events_source_at)
+if(orvane_events_source_at EQUAL -1)
+  message(FATAL_ERROR "JUCE's juce_events module no longer lists juce_events.cpp: check the queued-events mend in cmake/OrvaneJuce.cmake")
+endif()
+list(REMOVE_AT orvane_events_sources ${orvane_events_source_at})
+list(INSERT orvane_events_sources ${orvane_events_source_at} "${orvane_events_copy}")
+set_property(TARGET juce_events PROPERTY INTERFACE_SOURCES "${orvane_events_sources}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${orvane_juce_events}/juce_events.cpp" "${orvane_juce_events}/native/juce_linux_Messaging.cpp")
+
+# The X window system names its connection to the mended event loop (below).
+file(READ "${orvane_juce_gui}/native/x11/juce_linux_XWindowSystem.cpp" orvane_xwindows_text)
+orvane_mend_passage(queued-events orvane_xwindows_text [=[
+                                            } while (display != nullptr);
+                                        });
+
+    return true;
+}
+]=]
+  [=[
+                                            } while (display != nullptr);
+                                        });
+
+    // Mended in the Orvane 2 build: events a round trip read into Xlib's
+    // queue are served without waiting for the socket.
+    orvaneSetBufferedInputCheck (X11Symbols::getInstance()->xConnectionNumber (display),
+                                 [] (void* d) { return XQLength (static_cast<::Display*> (d)) > 0; },
+                                 display);
+
+    return true;
+}
+]=])
+orvane_mend_passage(queued-events orvane_xwindows_text "namespace juce\n{\n" "namespace juce\n{\nvoid orvaneSetBufferedInputCheck (int fd, bool (*check) (void*), void* context);\n")
+set(orvane_xwindows_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_linux_XWindowSystem.cpp")
+orvane_write_if_changed("${orvane_xwindows_copy}" "${orvane_xwindows_text}")
+
 file(READ "${orvane_juce_gui}/juce_gui_basics.cpp" orvane_gui_text)
 set(orvane_gui_windowing_include "#include \"native/juce_linux_Windowing.cpp\"")
 string(FIND "${orvane_gui_text}" "${orvane_gui_windowing_include}" orvane_gui_at)
@@ -276,6 +424,7 @@ if(orvane_gui_at EQUAL -1)
   message(FATAL_ERROR "JUCE's juce_gui_basics.cpp has changed: check the refresh-timer mend in cmake/OrvaneJuce.cmake")
 endif()
 string(REPLACE "${orvane_gui_windowing_include}" "#include \"${orvane_windowing_copy}\"" orvane_gui_text "${orvane_gui_text}")
+orvane_mend_passage(queued-events orvane_gui_text "#include \"native/x11/juce_linux_XWindowSystem.cpp\"" "#include \"${orvane_xwindows_copy}\"")
 string(REPLACE "#include \"juce_gui_basics.h\"" "#include \"${orvane_juce_gui}/juce_gui_basics.h\"" orvane_gui_text "${orvane_gui_text}")
 foreach(folder accessibility application buttons commands components desktop drawables filebrowser keyboard layout
                lookandfeel menus misc mouse native positioning properties widgets windows detail)
@@ -292,4 +441,5 @@ list(REMOVE_AT orvane_gui_sources ${orvane_gui_source_at})
 list(INSERT orvane_gui_sources ${orvane_gui_source_at} "${orvane_gui_copy}")
 set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES "${orvane_gui_sources}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  "${orvane_juce_gui}/juce_gui_basics.cpp" "${orvane_juce_gui}/native/juce_linux_Windowing.cpp")
+  "${orvane_juce_gui}/juce_gui_basics.cpp" "${orvane_juce_gui}/native/juce_linux_Windowing.cpp"
+  "${orvane_juce_gui}/native/x11/juce_linux_XWindowSystem.cpp")

@@ -33,16 +33,16 @@ struct PresetPopupWindow : LibraryFixture
 
     // As after the user's click on the preset name: the editor's window is
     // active (JUCE closes the menus of an application in the background).
-    void activateEditorWindow()
+    bool activateEditorWindow()
     {
         panel.toFront (true);
-        testsupport::pumpMessages ([&] { return window->getPeer().isFocused(); }, 2000);
+        return testsupport::pumpMessages ([&] { return window->getPeer().isFocused(); }, 10000);
     }
 
     // Opens the menu; the text the search field holds after typing "ba".
     juce::String openAndType (juce::Component* parent)
     {
-        activateEditorWindow();
+        EXPECT_TRUE (activateEditorWindow());
         OrvanePresetBrowserCallout* callout = nullptr;
         menu = presetbrowserpopup::build (&editor, nullptr, &callout);
         presetbrowserpopup::show (*menu, nameButton, parent);
@@ -87,16 +87,12 @@ TEST_F (PresetPopupWindow, AsADesktopWindowThePeerStillGetsTheKeys)
 // as a user would. Returns what the field then holds.
 juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent)
 {
-    f.activateEditorWindow();
+    EXPECT_TRUE (f.activateEditorWindow()) << "the editor's window never got the focus";
     OrvanePresetBrowserCallout* callout = nullptr;
     f.menu = presetbrowserpopup::build (&f.editor, nullptr, &callout);
     presetbrowserpopup::show (*f.menu, f.nameButton, parent);
     if (! testsupport::pumpMessages ([&] { return callout != nullptr && callout->isShowing(); }, 3000))
         return "<not shown>";
-    // JUCE tells nothing of the server mapping the callout's window: a fixed
-    // wait for it before the pointer clicks there.
-    testsupport::pumpFor (200);
-    const auto centre = callout->getSearchField().getEditor().getScreenBounds().getCentre();
     auto run = [] (const juce::String& command)
     {
         juce::ChildProcess child;
@@ -106,7 +102,15 @@ juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent)
             testsupport::pumpFor (10);
         return child.getExitCode() == 0;
     };
-    EXPECT_TRUE (run ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y) + " click 1"));
+    const auto centre = callout->getSearchField().getEditor().getScreenBounds().getCentre();
+    EXPECT_TRUE (run ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y)));
+    // JUCE shows the callout before the server has mapped its window; a
+    // click until then lands on what lies beneath. The server says which
+    // window the pointer is over.
+    const auto calloutWindow = juce::String ((juce::pointer_sized_int) callout->getPeer()->getNativeHandle());
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return guitest::windowUnderPointer() == calloutWindow; }, 10000))
+        << "the pointer is over window " << guitest::windowUnderPointer() << ", not the callout's " << calloutWindow;
+    EXPECT_TRUE (run ("xdotool click 1"));
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return callout->getSearchField().getEditor().hasKeyboardFocus (false); }));
     EXPECT_TRUE (run ("xdotool type --delay 20 ba"));
     testsupport::pumpMessages ([&] { return f.lib().getSearchText() == "ba"; }, 2000);

@@ -18,6 +18,17 @@ void parkPointer()
     juce::Desktop::setMousePosition (parkedPointer);
 }
 
+juce::String windowUnderPointer()
+{
+    juce::ChildProcess child;
+    if (! child.start ("xdotool getmouselocation --shell"))
+        return {};
+    for (auto& line : juce::StringArray::fromLines (child.readAllProcessOutput()))
+        if (line.startsWith ("WINDOW="))
+            return line.fromFirstOccurrenceOf ("=", false, false).trim();
+    return {};
+}
+
 void activateProgram()
 {
     // A program without a display (a GUI program whose tests skip) has nothing to activate.

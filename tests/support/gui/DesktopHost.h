@@ -16,6 +16,10 @@ inline const juce::Point<int> parkedPointer { 1599, 1199 };
 // Moves the X pointer to the parked corner.
 void parkPointer();
 
+// The X window the pointer is over, as the server says (xdotool), in decimal
+// as JUCE's peers give their native handles; empty when it cannot be asked.
+juce::String windowUnderPointer();
+
 // Makes this program the active one, as a user's click on its window makes it
 // on a desktop. JUCE closes the pop-up menus of a program that is not active
 // (the user switched away) about 50 ms after they open; the driver's events
