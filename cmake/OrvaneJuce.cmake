@@ -127,6 +127,34 @@ function(orvane_write_if_changed path text)
   file(COPY_FILE "${path}.new" "${path}" ONLY_IF_DIFFERENT)
   file(REMOVE "${path}.new")
 endfunction()
+
+# Compiles a JUCE module's .cpp as a copy, its text given with the includes
+# of mended files already pointing at them, for every target that links the
+# module: the application's JUCE and the plug-ins' alike. The copy's other
+# includes point back at JUCE's folder. Further arguments are the JUCE files
+# the mend reads, so that a changed JUCE configures again.
+function(orvane_use_mended_module mend module_dir text)
+  get_filename_component(module "${module_dir}" NAME)
+  string(REPLACE "#include \"${module}.h\"" "#include \"${module_dir}/${module}.h\"" text "${text}")
+  file(GLOB folders LIST_DIRECTORIES true RELATIVE "${module_dir}" "${module_dir}/*")
+  foreach(folder ${folders})
+    if(IS_DIRECTORY "${module_dir}/${folder}")
+      string(REPLACE "#include \"${folder}/" "#include \"${module_dir}/${folder}/" text "${text}")
+    endif()
+  endforeach()
+  set(copy "${CMAKE_BINARY_DIR}/juce_mended/${module}.cpp")
+  orvane_write_if_changed("${copy}" "${text}")
+  get_target_property(sources ${module} INTERFACE_SOURCES)
+  list(FIND sources "${module_dir}/${module}.cpp" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "JUCE's ${module} module no longer lists ${module}.cpp: check the ${mend} mend in cmake/OrvaneJuce.cmake")
+  endif()
+  list(REMOVE_AT sources ${at})
+  list(INSERT sources ${at} "${copy}")
+  set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${sources}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${module_dir}/${module}.cpp" ${ARGN})
+endfunction()
+
 set(orvane_string_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_String.cpp")
 orvane_write_if_changed("${orvane_string_copy}" "${orvane_string_text}")
 
@@ -137,22 +165,7 @@ if(orvane_core_at EQUAL -1)
   message(FATAL_ERROR "JUCE's juce_core.cpp has changed: check the UTF-8 mend in cmake/OrvaneJuce.cmake")
 endif()
 string(REPLACE "${orvane_core_string_include}" "#include \"${orvane_string_copy}\"" orvane_core_text "${orvane_core_text}")
-string(REPLACE "#include \"juce_" "#include \"${orvane_juce_core}/juce_" orvane_core_text "${orvane_core_text}")
-foreach(folder containers files logging maths memory misc native network streams system text threads time unit_tests xml zip javascript)
-  string(REPLACE "#include \"${folder}/" "#include \"${orvane_juce_core}/${folder}/" orvane_core_text "${orvane_core_text}")
-endforeach()
-set(orvane_core_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_core.cpp")
-orvane_write_if_changed("${orvane_core_copy}" "${orvane_core_text}")
-get_target_property(orvane_core_sources juce_core INTERFACE_SOURCES)
-list(FIND orvane_core_sources "${orvane_juce_core}/juce_core.cpp" orvane_core_source_at)
-if(orvane_core_source_at EQUAL -1)
-  message(FATAL_ERROR "JUCE's juce_core module no longer lists juce_core.cpp: check the UTF-8 mend in cmake/OrvaneJuce.cmake")
-endif()
-list(REMOVE_AT orvane_core_sources ${orvane_core_source_at})
-list(INSERT orvane_core_sources ${orvane_core_source_at} "${orvane_core_copy}")
-set_property(TARGET juce_core PROPERTY INTERFACE_SOURCES "${orvane_core_sources}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  "${orvane_juce_core}/juce_core.cpp" "${orvane_juce_core}/text/juce_String.cpp")
+orvane_use_mended_module(UTF-8 "${orvane_juce_core}" "${orvane_core_text}" "${orvane_juce_core}/text/juce_String.cpp")
 
 # Replaces one passage of a JUCE file's text, held in the variable named by
 # text_var; `mend` names the mend for the message when JUCE's text differs.
@@ -180,18 +193,8 @@ endfunction()
 get_target_property(orvane_juce_gui_modules juce::juce_gui_basics INTERFACE_JUCE_MODULE_PATH)
 set(orvane_juce_gui "${orvane_juce_gui_modules}/juce_gui_basics")
 file(READ "${orvane_juce_gui}/native/juce_linux_Windowing.cpp" orvane_windowing_text)
-# Replaces one passage of the window's text (JUCE's text contains semicolons,
-# so the passages are arguments, never a list).
-function(orvane_mend_windowing original replacement)
-  string(FIND "${orvane_windowing_text}" "${original}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "JUCE's Linux window has changed: check whether the refresh-timer mend in cmake/OrvaneJuce.cmake is still needed")
-  endif()
-  string(REPLACE "${original}" "${replacement}" text "${orvane_windowing_text}")
-  set(orvane_windowing_text "${text}" PARENT_SCOPE)
-endfunction()
 # The peer's repaint wakes a resting timer.
-orvane_mend_windowing([=[
+orvane_mend_passage(refresh-timer orvane_windowing_text [=[
     void repaint (const Rectangle<int>& area) override
     {
         if (repainter != nullptr)
@@ -213,7 +216,7 @@ orvane_mend_windowing([=[
     }
 ]=])
 # The repaint manager says when it has nothing to do.
-orvane_mend_windowing([=[
+orvane_mend_passage(refresh-timer orvane_windowing_text [=[
         void repaint (Rectangle<int> area)
         {
             regionsNeedingRepaint.add (area * peer.currentScaleFactor);
@@ -233,7 +236,7 @@ orvane_mend_windowing([=[
         }
 ]=])
 # After a dispatch that left nothing to do the timer rests.
-orvane_mend_windowing([=[
+orvane_mend_passage(refresh-timer orvane_windowing_text [=[
         if (repainter != nullptr)
             repainter->dispatchDeferredRepaints();
     }
@@ -258,7 +261,7 @@ orvane_mend_windowing([=[
     }
 ]=])
 # The rate the timer returns to.
-orvane_mend_windowing([=[
+orvane_mend_passage(refresh-timer orvane_windowing_text [=[
             if (vBlankManager.getTimerInterval() != frequencyToUse)
                 vBlankManager.startTimerHz (frequencyToUse);
 ]=]
@@ -270,7 +273,7 @@ orvane_mend_windowing([=[
             vBlankFrequencyHz = frequencyToUse;
             vBlankResting = false;
 ]=])
-orvane_mend_windowing([=[
+orvane_mend_passage(refresh-timer orvane_windowing_text [=[
     LinuxVBlankManager vBlankManager { [this]() { onVBlank(); } };
 ]=]
   [=[
@@ -374,22 +377,7 @@ orvane_write_if_changed("${orvane_messaging_copy}" "${orvane_messaging_text}")
 
 file(READ "${orvane_juce_events}/juce_events.cpp" orvane_events_text)
 orvane_mend_passage(queued-events orvane_events_text "#include \"native/juce_linux_Messaging.cpp\"" "#include \"${orvane_messaging_copy}\"")
-string(REPLACE "#include \"juce_events.h\"" "#include \"${orvane_juce_events}/juce_events.h\"" orvane_events_text "${orvane_events_text}")
-foreach(folder messages broadcasters timers interprocess native)
-  string(REPLACE "#include \"${folder}/" "#include \"${orvane_juce_events}/${folder}/" orvane_events_text "${orvane_events_text}")
-endforeach()
-set(orvane_events_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_events.cpp")
-orvane_write_if_changed("${orvane_events_copy}" "${orvane_events_text}")
-get_target_property(orvane_events_sources juce_events INTERFACE_SOURCES)
-list(FIND orvane_events_sources "${orvane_juce_events}/juce_events.cpp" orvane_events_source_at)
-if(orvane_events_source_at EQUAL -1)
-  message(FATAL_ERROR "JUCE's juce_events module no longer lists juce_events.cpp: check the queued-events mend in cmake/OrvaneJuce.cmake")
-endif()
-list(REMOVE_AT orvane_events_sources ${orvane_events_source_at})
-list(INSERT orvane_events_sources ${orvane_events_source_at} "${orvane_events_copy}")
-set_property(TARGET juce_events PROPERTY INTERFACE_SOURCES "${orvane_events_sources}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  "${orvane_juce_events}/juce_events.cpp" "${orvane_juce_events}/native/juce_linux_Messaging.cpp")
+orvane_use_mended_module(queued-events "${orvane_juce_events}" "${orvane_events_text}" "${orvane_juce_events}/native/juce_linux_Messaging.cpp")
 
 # The X window system names its connection to the mended event loop (below).
 file(READ "${orvane_juce_gui}/native/x11/juce_linux_XWindowSystem.cpp" orvane_xwindows_text)
@@ -425,21 +413,5 @@ if(orvane_gui_at EQUAL -1)
 endif()
 string(REPLACE "${orvane_gui_windowing_include}" "#include \"${orvane_windowing_copy}\"" orvane_gui_text "${orvane_gui_text}")
 orvane_mend_passage(queued-events orvane_gui_text "#include \"native/x11/juce_linux_XWindowSystem.cpp\"" "#include \"${orvane_xwindows_copy}\"")
-string(REPLACE "#include \"juce_gui_basics.h\"" "#include \"${orvane_juce_gui}/juce_gui_basics.h\"" orvane_gui_text "${orvane_gui_text}")
-foreach(folder accessibility application buttons commands components desktop drawables filebrowser keyboard layout
-               lookandfeel menus misc mouse native positioning properties widgets windows detail)
-  string(REPLACE "#include \"${folder}/" "#include \"${orvane_juce_gui}/${folder}/" orvane_gui_text "${orvane_gui_text}")
-endforeach()
-set(orvane_gui_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_gui_basics.cpp")
-orvane_write_if_changed("${orvane_gui_copy}" "${orvane_gui_text}")
-get_target_property(orvane_gui_sources juce_gui_basics INTERFACE_SOURCES)
-list(FIND orvane_gui_sources "${orvane_juce_gui}/juce_gui_basics.cpp" orvane_gui_source_at)
-if(orvane_gui_source_at EQUAL -1)
-  message(FATAL_ERROR "JUCE's juce_gui_basics module no longer lists juce_gui_basics.cpp: check the refresh-timer mend in cmake/OrvaneJuce.cmake")
-endif()
-list(REMOVE_AT orvane_gui_sources ${orvane_gui_source_at})
-list(INSERT orvane_gui_sources ${orvane_gui_source_at} "${orvane_gui_copy}")
-set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES "${orvane_gui_sources}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  "${orvane_juce_gui}/juce_gui_basics.cpp" "${orvane_juce_gui}/native/juce_linux_Windowing.cpp"
-  "${orvane_juce_gui}/native/x11/juce_linux_XWindowSystem.cpp")
+orvane_use_mended_module(refresh-timer "${orvane_juce_gui}" "${orvane_gui_text}"
+  "${orvane_juce_gui}/native/juce_linux_Windowing.cpp" "${orvane_juce_gui}/native/x11/juce_linux_XWindowSystem.cpp")

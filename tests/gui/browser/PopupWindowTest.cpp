@@ -93,26 +93,17 @@ juce::String typeThroughX (PresetPopupWindow& f, juce::Component* parent)
     presetbrowserpopup::show (*f.menu, f.nameButton, parent);
     if (! testsupport::pumpMessages ([&] { return callout != nullptr && callout->isShowing(); }, 3000))
         return "<not shown>";
-    auto run = [] (const juce::String& command)
-    {
-        juce::ChildProcess child;
-        if (! child.start (command))
-            return false;
-        while (child.isRunning())
-            testsupport::pumpFor (10);
-        return child.getExitCode() == 0;
-    };
     const auto centre = callout->getSearchField().getEditor().getScreenBounds().getCentre();
-    EXPECT_TRUE (run ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y)));
+    EXPECT_TRUE (guitest::runPumping ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y)));
     // JUCE shows the callout before the server has mapped its window; a
     // click until then lands on what lies beneath. The server says which
     // window the pointer is over.
     const auto calloutWindow = juce::String ((juce::pointer_sized_int) callout->getPeer()->getNativeHandle());
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return guitest::windowUnderPointer() == calloutWindow; }, 10000))
         << "the pointer is over window " << guitest::windowUnderPointer() << ", not the callout's " << calloutWindow;
-    EXPECT_TRUE (run ("xdotool click 1"));
+    EXPECT_TRUE (guitest::runPumping ("xdotool click 1"));
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return callout->getSearchField().getEditor().hasKeyboardFocus (false); }));
-    EXPECT_TRUE (run ("xdotool type --delay 20 ba"));
+    EXPECT_TRUE (guitest::runPumping ("xdotool type --delay 20 ba"));
     testsupport::pumpMessages ([&] { return f.lib().getSearchText() == "ba"; }, 2000);
     guitest::parkPointer();
     return callout->getSearchField().getText();

@@ -24,17 +24,6 @@ struct Target : guitest::HostPanel
     int presses = 0;
 };
 
-// Runs a command while the messages are pumped.
-bool run (const juce::String& command)
-{
-    juce::ChildProcess child;
-    if (! child.start (command))
-        return false;
-    while (child.isRunning())
-        testsupport::pumpFor (10);
-    return child.getExitCode() == 0;
-}
-
 struct QueuedCase
 {
     const char* name;
@@ -58,7 +47,7 @@ TEST_P (XEventQueue, InputReadInDuringARoundTripIsServedWithoutMoreTraffic)
     target.grabKeyboardFocus();
     ASSERT_TRUE (testsupport::pumpMessages ([&] { return target.hasKeyboardFocus (false); }));
     const auto centre = target.getScreenBounds().getCentre();
-    ASSERT_TRUE (run ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y)));
+    ASSERT_TRUE (guitest::runPumping ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y)));
     const auto window = juce::String ((juce::pointer_sized_int) peer.getNativeHandle());
     ASSERT_TRUE (testsupport::pumpMessages ([&] { return guitest::windowUnderPointer() == window; }, 10000));
     testsupport::drainMessages();

@@ -29,6 +29,16 @@ juce::String windowUnderPointer()
     return {};
 }
 
+bool runPumping (const juce::String& command)
+{
+    juce::ChildProcess child;
+    if (! child.start (command))
+        return false;
+    while (child.isRunning())
+        testsupport::pumpFor (10);
+    return child.getExitCode() == 0;
+}
+
 void activateProgram()
 {
     // A program without a display (a GUI program whose tests skip) has nothing to activate.

@@ -20,6 +20,10 @@ void parkPointer();
 // as JUCE's peers give their native handles; empty when it cannot be asked.
 juce::String windowUnderPointer();
 
+// Runs a command to its end while the messages are pumped (the program serves
+// the input xdotool sends meanwhile); true when it exits with 0.
+bool runPumping (const juce::String& command);
+
 // Makes this program the active one, as a user's click on its window makes it
 // on a desktop. JUCE closes the pop-up menus of a program that is not active
 // (the user switched away) about 50 ms after they open; the driver's events
