@@ -395,7 +395,7 @@ orvane_mend_passage(queued-events orvane_xwindows_text [=[
     // Mended in the Orvane 2 build: events a round trip read into Xlib's
     // queue are served without waiting for the socket.
     orvaneSetBufferedInputCheck (X11Symbols::getInstance()->xConnectionNumber (display),
-                                 [] (void* d) { return XQLength (static_cast<::Display*> (d)) > 0; },
+                                 [] (void* d) { return QLength (static_cast<::Display*> (d)) > 0; },
                                  display);
 
     return true;
