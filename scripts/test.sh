@@ -32,12 +32,6 @@ done
 SANDBOX="$(mktemp -d -t orvane-home.XXXXXX)"
 trap 'rm -rf "$SANDBOX"' EXIT
 
-# Tests wait much of their time (for their X server, JACK, a child process):
-# on two cores a run kept half the CPU idle with a test per core, so twice as
-# many run at once, and at most eight more than cores on a large machine,
-# where memory runs out first (ORVANE_TEST_JOBS overrides it).
-TEST_JOBS="${ORVANE_TEST_JOBS:-$(( JOBS < 8 ? JOBS * 2 : JOBS + 8 ))}"
-
 # Most tests build a whole engine, and the page faults of its buffers' first
 # touch were a third of the normal run's CPU time. With malloc's memory on
 # transparent huge pages a test that builds engines takes a half to a fifth
@@ -55,7 +49,7 @@ run_tests() {
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
         LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        ctest --output-on-failure --no-tests=error -j "$TEST_JOBS" ${SELECT[@]+"${SELECT[@]}"} )
+        ctest --output-on-failure --no-tests=error -j "$JOBS" ${SELECT[@]+"${SELECT[@]}"} )
 }
 
 run_benchmarks() {
