@@ -91,10 +91,15 @@ juce::ComponentPeer& ProductEditorFixture::show()
 
 void ProductEditorFixture::deleteEditor()
 {
-    host.reset();
+    // The editor goes before its window, as when a host closes a plug-in's
+    // window: its OpenGL context leaves with it. The other way round, JUCE
+    // keeps the context's child window tied to the window's deleted peer
+    // until the editor goes, and the X events for it that the host's message
+    // pumping serves meanwhile reach that peer.
     if (real != nullptr && real->processor != nullptr)
         if (auto* active = processor().getActiveEditor())
             delete active;
+    host.reset();
     productEditor = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (&guitest::installedLookAndFeel());
 }
