@@ -162,9 +162,16 @@ protected:
         return *page->getMappingTable();
     }
 
+    // The learn button's own click, not a press from the driver: the driver's
+    // presses bypass X, and the button asks X where the pointer is (parked,
+    // away from it) whenever the modifiers change, so an X event that changes
+    // them between press and release turns the press into nothing.
     void clickLearn()
     {
-        input.click (guitest::toolBarLearnButton (toolbar()));
+        auto& learnButton = guitest::toolBarLearnButton (toolbar());
+        const bool wasOn = learnButton.getToggleState();
+        learnButton.triggerClick();
+        EXPECT_TRUE (testsupport::pumpMessages ([&] { return learnButton.getToggleState() != wasOn; }));
         librarytest::deliverQueued();
     }
 
