@@ -31,7 +31,7 @@ juce::int64 InputDriver::nextTime()
     return last;
 }
 
-void InputDriver::send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys buttons)
+void InputDriver::send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys buttons, bool pump)
 {
     auto* peer = peerOf (target);
     if (peer == nullptr)
@@ -49,7 +49,8 @@ void InputDriver::send (juce::Component& target, juce::Point<float> position, ju
                             nextTime());
     lastTarget = safeTarget;
     lastPosition = position;
-    testsupport::drainMessages();
+    if (pump)
+        testsupport::drainMessages();
 }
 
 void InputDriver::park (juce::ComponentPeer& peer)
@@ -108,11 +109,14 @@ void InputDriver::up (juce::Component& target, juce::Point<float> position)
     send (target, position, mods::none);
 }
 
-void InputDriver::click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button)
+void InputDriver::pressAndRelease (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button)
 {
-    move (target, position);
+    // Nothing runs between the press and the release. A button that checks
+    // its state in between (the timer that ends the flash of its previous
+    // click) asks the real pointer whether it is over it, and the parked
+    // pointer never is, so the press would come to nothing.
     juce::Component::SafePointer<juce::Component> alive (&target);
-    down (target, position, button);
+    send (target, position, button, false);
     // A target that closed itself on the press gets its release where the press was.
     if (alive != nullptr)
         up (target, position);
@@ -120,11 +124,16 @@ void InputDriver::click (juce::Component& target, juce::Point<float> position, j
         releaseAtLastPoint();
 }
 
+void InputDriver::click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button)
+{
+    move (target, position);
+    pressAndRelease (target, position, button);
+}
+
 void InputDriver::doubleClick (juce::Component& target, juce::Point<float> position)
 {
     click (target, position);
-    down (target, position, mods::left);
-    up (target, position);
+    pressAndRelease (target, position, mods::left);
 }
 
 void InputDriver::drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps,

@@ -12,7 +12,9 @@
 //
 // One thing stays real: JUCE asks the X pointer (parked away, see
 // DesktopHost.h) for Component::isMouseOver, so code that polls it sees the
-// mouse outside; mouseEnter / mouseExit come from the injected moves.
+// mouse outside; mouseEnter / mouseExit come from the injected moves. A
+// press held across pumped messages (down ... up) is exposed to that: a
+// button that refreshes its state meanwhile lets the press go.
 namespace guitest
 {
 namespace mods
@@ -53,7 +55,8 @@ public:
     // target that deleted itself on the press.
     void releaseAtLastPoint();
 
-    // Move, down, up at one point (the centre by default).
+    // Move, down, up at one point (the centre by default); the release
+    // follows the press with nothing run in between, as in a quick click.
     void click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button = mods::left);
     void click (juce::Component& target, juce::ModifierKeys button = mods::left) { click (target, centreOf (target), button); }
 
@@ -87,7 +90,8 @@ public:
     static void park (juce::ComponentPeer& peer);
 
 private:
-    void send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys buttons);
+    void send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys buttons, bool pump = true);
+    void pressAndRelease (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button);
     static juce::int64 nextTime();
 
     juce::Component::SafePointer<juce::Component> lastTarget;
