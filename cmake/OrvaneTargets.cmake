@@ -50,8 +50,9 @@ function(orvane_add_library name)
 endfunction()
 
 # orvane_batch_library_sources(<target>): a library's sources compile in
-# batches too, which takes a third off the product's compile time: most of a
-# source's cost is the headers it shares with its neighbours. As in the tests,
+# batches too: most of a source's cost is the headers it shares with its
+# neighbours (in batches of 8 the product's own code took 8.5 instead of 21
+# core-minutes to compile in the normal tree). As in the tests,
 # each source keeps its file-local names its own (a namespace named after the
 # file, or a name no other source of the library uses); a source that cannot
 # share a batch says why with SKIP_UNITY_BUILD_INCLUSION.
