@@ -46,6 +46,22 @@ function(orvane_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ORVANE_JUCE_LINK})
   orvane_target_options(${name})
+  orvane_batch_library_sources(${name})
+endfunction()
+
+# orvane_batch_library_sources(<target>): a library's sources compile in
+# batches too: most of a source's cost is the headers it shares with its
+# neighbours (in batches of 8 the product's own code took 8.5 instead of 21
+# core-minutes to compile in the normal tree). As in the tests,
+# each source keeps its file-local names its own (a namespace named after the
+# file, or a name no other source of the library uses); a source that cannot
+# share a batch says why with SKIP_UNITY_BUILD_INCLUSION.
+set(ORVANE_LIBRARY_BATCH_SIZE 8 CACHE STRING "Sources per batch in the product's libraries")
+function(orvane_batch_library_sources target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANE_LIBRARY_BATCH_SIZE})
+  # A batched source counts as a header to GCC, which then warns of every
+  # class with a member whose type sits in a file's anonymous namespace.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # orvane_discover_suites(<target> [DISPLAY] [SERVER_ARGS "args"] [PREFIX p]

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace bucket_delay
+{
 namespace
 {
 enum Parameter
@@ -44,11 +46,12 @@ double plainOrSyncedTime (const ModuleConfig* config, double tempo) noexcept
     return static_cast<double> (readValue (config, delayTime));
 }
 } // namespace
+} // namespace bucket_delay
 
 float BucketDelay::FixedLowPass::process (float in) noexcept
 {
-    const float out = b0 * in + b1 * x[0] + b2 * x[1] + b3 * x[2] + b4 * x[3]
-                      - a1 * y[0] - a2 * y[1] - a3 * y[2] - a4 * y[3];
+    const float out = bucket_delay::b0 * in + bucket_delay::b1 * x[0] + bucket_delay::b2 * x[1] + bucket_delay::b3 * x[2] + bucket_delay::b4 * x[3]
+                      - bucket_delay::a1 * y[0] - bucket_delay::a2 * y[1] - bucket_delay::a3 * y[2] - bucket_delay::a4 * y[3];
     x[3] = x[2];
     x[2] = x[1];
     x[1] = x[0];
@@ -139,11 +142,11 @@ void BucketDelay::setActive (int32_t state)
 
 void BucketDelay::snapToTargets()
 {
-    mixLevel.snapTo (readValue (config, inputMix), readValue (config, outputVol));
-    feedback = static_cast<double> (readValue (config, feedbackParameter));
+    mixLevel.snapTo (readValue (config, bucket_delay::inputMix), readValue (config, bucket_delay::outputVol));
+    feedback = static_cast<double> (readValue (config, bucket_delay::feedbackParameter));
     // Held to the block target's range: a shorter time would make every
     // sample run tens of thousands of ticks until the glide caught up.
-    time.snapTo (limitTime (plainOrSyncedTime (config, tempo)));
+    time.snapTo (bucket_delay::limitTime (bucket_delay::plainOrSyncedTime (config, tempo)));
 }
 
 void BucketDelay::tick (float uLeft, float uRight, float spacing) noexcept
@@ -196,21 +199,21 @@ void BucketDelay::process()
     ports.gather (*this, in, n);
     const float* c = in.controls;
 
-    const double t = plainOrSyncedTime (config, tempo);
-    mixLevel.update (readValue (config, inputMix), c[mixInput], readValue (config, outputVol), c[levelInput]);
+    const double t = bucket_delay::plainOrSyncedTime (config, tempo);
+    mixLevel.update (readValue (config, bucket_delay::inputMix), c[bucket_delay::mixInput], readValue (config, bucket_delay::outputVol), c[bucket_delay::levelInput]);
 
     // No lower limit (input 3 below -1 turns the feedback negative); the tanh
     // input stage bounds the loop. The far limit only keeps the value finite.
-    const double feedbackTarget = clampOrZero (feedbackScale * static_cast<double> (readValue (config, feedbackParameter))
-                                                   * (1.0 + static_cast<double> (c[feedbackInput])),
-                                               -1.0e6, feedbackScale);
+    const double feedbackTarget = clampOrZero (bucket_delay::feedbackScale * static_cast<double> (readValue (config, bucket_delay::feedbackParameter))
+                                                   * (1.0 + static_cast<double> (c[bucket_delay::feedbackInput])),
+                                               -1.0e6, bucket_delay::feedbackScale);
     feedback = finiteOrZero (feedback);
-    feedback -= (feedback - feedbackTarget) * feedbackSmoothing;
+    feedback -= (feedback - feedbackTarget) * bucket_delay::feedbackSmoothing;
 
-    const double target = limitTime ((1.0 + static_cast<double> (c[timeInput])) * t);
+    const double target = bucket_delay::limitTime ((1.0 + static_cast<double> (c[bucket_delay::timeInput])) * t);
     time.resetIfNonFinite (target);
-    if (! (time.current >= shortestTime && time.current <= longestTime))
-        time.snapTo (limitTime (time.current));
+    if (! (time.current >= bucket_delay::shortestTime && time.current <= bucket_delay::longestTime))
+        time.snapTo (bucket_delay::limitTime (time.current));
 
     for (auto& ch : channels)
         if (! (ch.inputFilter.isFinite() && ch.outputFilter.isFinite() && std::isfinite (ch.before)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace chorus
+{
 namespace
 {
 enum Parameter
@@ -54,11 +56,12 @@ double limitVoiceDelay (double samples, int32_t length) noexcept
     return samples < static_cast<double> (length) ? samples : static_cast<double> (length);
 }
 } // namespace
+} // namespace chorus
 
 Chorus::Chorus()
 {
     for (int32_t k = 0; k < numVoices; ++k)
-        voices[k].length = lineLengths[k];
+        voices[k].length = chorus::lineLengths[k];
     reset();
 }
 
@@ -135,25 +138,25 @@ void Chorus::setActive (int32_t state)
         pointLines();
     }
     reset();
-    mixLevel.snapTo (readValue (config, inputMix), readValue (config, outputVol));
-    const double plainDelay = readValue (config, delayTime);
-    baseDelay = clampOrZero (plainDelay, 0.0, longestBaseDelay);
+    mixLevel.snapTo (readValue (config, chorus::inputMix), readValue (config, chorus::outputVol));
+    const double plainDelay = readValue (config, chorus::delayTime);
+    baseDelay = clampOrZero (plainDelay, 0.0, chorus::longestBaseDelay);
     smoothedRate = rateTarget (0.0f);
     for (auto& v : voices)
-        v.delay = limitVoiceDelay (plainDelay * effectiveSampleRate, v.length);
+        v.delay = chorus::limitVoiceDelay (plainDelay * effectiveSampleRate, v.length);
     active = state;
 }
 
 float Chorus::rateTarget (float rateModulation) const noexcept
 {
-    double rate = readValue (config, rateParameter);
-    if (readValue (config, hostSync) != 0.0f)
+    double rate = readValue (config, chorus::rateParameter);
+    if (readValue (config, chorus::hostSync) != 0.0f)
     {
         // One LFO cycle per synced period.
-        const auto k = syncDivisionIndex (27, readNormalisedValue (config, rateParameter));
+        const auto k = syncDivisionIndex (27, readNormalisedValue (config, chorus::rateParameter));
         rate = limitTempo (tempo) / (60.0 * SyncDivisions27[k]);
     }
-    return static_cast<float> (clampOrZero (rate * (1.0 + static_cast<double> (rateModulation)), 0.0, fastestRate));
+    return static_cast<float> (clampOrZero (rate * (1.0 + static_cast<double> (rateModulation)), 0.0, chorus::fastestRate));
 }
 
 void Chorus::process()
@@ -172,14 +175,14 @@ void Chorus::process()
 
     if (! std::isfinite (smoothedRate))
         smoothedRate = 0.0f;
-    smoothedRate -= (smoothedRate - rateTarget (c[rateInput])) * rateSmoothing;
-    mixLevel.update (readValue (config, inputMix), c[mixInput], readValue (config, outputVol), c[levelInput]);
+    smoothedRate -= (smoothedRate - rateTarget (c[chorus::rateInput])) * chorus::rateSmoothing;
+    mixLevel.update (readValue (config, chorus::inputMix), c[chorus::mixInput], readValue (config, chorus::outputVol), c[chorus::levelInput]);
 
-    const float depth = static_cast<float> (modulatedAmount (readValue (config, depthParameter), c[depthInput]));
-    const float feedback = clampOrZero (readValue (config, feedbackParameter), 0.0f, largestFeedback);
-    const float semitoneScale = depth * 64.0f * (1.0f + 0.059f * readValue (config, spreadParameter));
-    const double targetDelay = readValue (config, delayTime);
-    const float shape = readValue (config, modShape);
+    const float depth = static_cast<float> (modulatedAmount (readValue (config, chorus::depthParameter), c[chorus::depthInput]));
+    const float feedback = clampOrZero (readValue (config, chorus::feedbackParameter), 0.0f, chorus::largestFeedback);
+    const float semitoneScale = depth * 64.0f * (1.0f + 0.059f * readValue (config, chorus::spreadParameter));
+    const double targetDelay = readValue (config, chorus::delayTime);
+    const float shape = readValue (config, chorus::modShape);
     const double rate = effectiveSampleRate;
     const double r = smoothedRate;
 
@@ -188,7 +191,7 @@ void Chorus::process()
         baseDelay = 0.0;
     for (auto& v : voices)
         if (! std::isfinite (v.delay))
-            v.delay = shortestVoiceDelay;
+            v.delay = chorus::shortestVoiceDelay;
 
     // The LFOs. The sine runs as a recursive oscillator restarted every block
     // from its phase; ramp and square move their values in steps of 1/32 of
@@ -201,7 +204,7 @@ void Chorus::process()
 
     for (int32_t j = 0; j < numLfos; ++j)
     {
-        const double omega = twoPi * r * lfoFactors[j] * samplePeriod;
+        const double omega = chorus::twoPi * r * chorus::lfoFactors[j] * samplePeriod;
         if (sine)
         {
             if (! std::isfinite (sinePhases[j]))
@@ -212,7 +215,7 @@ void Chorus::process()
         }
         else if (ramp || square)
         {
-            const auto increment = static_cast<float> (r * lfoFactors[j] * static_cast<double> (n) * samplePeriod);
+            const auto increment = static_cast<float> (r * chorus::lfoFactors[j] * static_cast<double> (n) * samplePeriod);
             float target;
             if (ramp)
             {
@@ -237,7 +240,7 @@ void Chorus::process()
 
     for (int32_t i = 0; i < n; ++i)
     {
-        baseDelay = clampOrZero (baseDelay - (baseDelay - targetDelay) * baseDelaySmoothing, 0.0, longestBaseDelay);
+        baseDelay = clampOrZero (baseDelay - (baseDelay - targetDelay) * chorus::baseDelaySmoothing, 0.0, chorus::longestBaseDelay);
 
         // Phase a (left voices) and phase b (right voices) of each LFO.
         float phaseA[numLfos] = { 0.0f, 0.0f, 0.0f };
@@ -272,7 +275,7 @@ void Chorus::process()
             const int32_t side = k & 1;
             const float phase = side == 0 ? phaseA[k >> 1] : phaseB[k >> 1];
             const double target = base * semitonesToRatio (phase * semitoneScale);
-            v.delay = limitVoiceDelay (v.delay - (v.delay - target) * voiceDelaySmoothing, v.length);
+            v.delay = chorus::limitVoiceDelay (v.delay - (v.delay - target) * chorus::voiceDelaySmoothing, v.length);
 
             double position = static_cast<double> (v.writeIndex) - v.delay;
             if (position < 0.0)
@@ -293,8 +296,8 @@ void Chorus::process()
     {
         for (int32_t j = 0; j < numLfos; ++j)
         {
-            const double omega = twoPi * r * lfoFactors[j] * samplePeriod;
-            sinePhases[j] = std::fmod (sinePhases[j] + omega * static_cast<double> (n), twoPi);
+            const double omega = chorus::twoPi * r * chorus::lfoFactors[j] * samplePeriod;
+            sinePhases[j] = std::fmod (sinePhases[j] + omega * static_cast<double> (n), chorus::twoPi);
         }
     }
     else if (ramp || square)

@@ -1,5 +1,7 @@
 #include "dsp/CrusherRingMod.h"
 
+namespace crusher_ring_mod
+{
 namespace
 {
 constexpr double levelGlide = 0.005;   // per block
@@ -23,6 +25,7 @@ enum RingModParameter
     ringOutVol = 3
 };
 } // namespace
+} // namespace crusher_ring_mod
 
 //==============================================================================
 // Crusher
@@ -56,10 +59,10 @@ void Crusher::setInput (int32_t port, ConnectionEntry* entry)
 void Crusher::setActive (int32_t state)
 {
     reset();
-    mix.smoothed = readValue (config, crusherInputMix);
-    volume = readValue (config, crusherOutVol);
+    mix.smoothed = readValue (config, crusher_ring_mod::crusherInputMix);
+    volume = readValue (config, crusher_ring_mod::crusherOutVol);
     // The rate value starts inside the range its targets keep to.
-    rateValue = clampOrZero (readValue (config, rateCrush), 0.0f, 1.0f);
+    rateValue = clampOrZero (readValue (config, crusher_ring_mod::rateCrush), 0.0f, 1.0f);
     active = state;
 }
 
@@ -84,17 +87,17 @@ void Crusher::process()
     if (! std::isfinite (held))
         held = 0.0f;
 
-    const auto b = static_cast<float> (modulatedAmount (readValue (config, bitCrush), scrubNonFinite (bitModulation)));
-    const auto r = static_cast<float> (modulatedAmount (readValue (config, rateCrush), scrubNonFinite (rateModulation)));
+    const auto b = static_cast<float> (modulatedAmount (readValue (config, crusher_ring_mod::bitCrush), scrubNonFinite (bitModulation)));
+    const auto r = static_cast<float> (modulatedAmount (readValue (config, crusher_ring_mod::rateCrush), scrubNonFinite (rateModulation)));
     steps = std::exp2 ((1.0f - b) * 16.0f);
 
-    mix.update (clampOrZero (static_cast<double> (readValue (config, crusherInputMix)), 0.0, 1.0));
-    volume += levelGlide * (clampOrZero (static_cast<double> (readValue (config, crusherOutVol)), 0.0, 1.0) - volume);
+    mix.update (clampOrZero (static_cast<double> (readValue (config, crusher_ring_mod::crusherInputMix)), 0.0, 1.0));
+    volume += crusher_ring_mod::levelGlide * (clampOrZero (static_cast<double> (readValue (config, crusher_ring_mod::crusherOutVol)), 0.0, 1.0) - volume);
 
     // The hold period is counted in samples (64 x the rate value), so whole
     // periods come out exact.
-    rateValue += rateGlide * (r - rateValue);
-    const double period = maxHoldSamples * static_cast<double> (rateValue);
+    rateValue += crusher_ring_mod::rateGlide * (r - rateValue);
+    const double period = crusher_ring_mod::maxHoldSamples * static_cast<double> (rateValue);
 
     const double wetGain = static_cast<double> (mix.gain) * volume;
     const double dryGain = mix.complementGain;
@@ -150,8 +153,8 @@ void RingMod::setInput (int32_t port, ConnectionEntry* entry)
 void RingMod::setActive (int32_t state)
 {
     reset();
-    mix.smoothed = readValue (config, ringInputMix);
-    volume = readValue (config, ringOutVol);
+    mix.smoothed = readValue (config, crusher_ring_mod::ringInputMix);
+    volume = readValue (config, crusher_ring_mod::ringOutVol);
     active = state;
 }
 
@@ -172,22 +175,22 @@ void RingMod::process()
     if (! std::isfinite (phase))
         phase = 0.0f;
 
-    mix.update (readValue (config, ringInputMix));
-    volume += levelGlide * (static_cast<double> (readValue (config, ringOutVol)) - volume);
+    mix.update (readValue (config, crusher_ring_mod::ringInputMix));
+    volume += crusher_ring_mod::levelGlide * (static_cast<double> (readValue (config, crusher_ring_mod::ringOutVol)) - volume);
     // Input 2 scales "Amount" the way the crusher's inputs scale theirs, so the
     // panel's drop zone under "Amount" is heard; unconnected it changes nothing.
-    const float amount = readValue (config, ringAmount);
+    const float amount = readValue (config, crusher_ring_mod::ringAmount);
     const float a = amountModulation == 0.0f ? amount : static_cast<float> (modulatedAmount (amount, amountModulation));
 
     // A frequency or step that is not finite counts as 0.
-    const float f = readValue (config, sineFreq) * semitonesToRatio (scrubNonFinite (pitchModulation));
-    const double step = std::isfinite (f) ? twoPi * static_cast<double> (f) / effectiveSampleRate : 0.0;
+    const float f = readValue (config, crusher_ring_mod::sineFreq) * semitonesToRatio (scrubNonFinite (pitchModulation));
+    const double step = std::isfinite (f) ? crusher_ring_mod::twoPi * static_cast<double> (f) / effectiveSampleRate : 0.0;
     const float w = std::fabs (step) < 1.0e30 ? static_cast<float> (step) : 0.0f;
 
     // The phase is kept within one turn by a remainder, which takes the same
     // time whatever the frequency.
-    if (std::fabs (phase) > static_cast<float> (twoPi))
-        phase = std::fmod (phase, static_cast<float> (twoPi));
+    if (std::fabs (phase) > static_cast<float> (crusher_ring_mod::twoPi))
+        phase = std::fmod (phase, static_cast<float> (crusher_ring_mod::twoPi));
 
     // Two-term recurrence: sample k of the block is sin (phase + k w).
     float s1 = std::sin (phase - w);

@@ -1,5 +1,7 @@
 #include "dsp/FuzzOverdrive.h"
 
+namespace fuzz_overdrive
+{
 namespace
 {
 enum Parameter
@@ -74,6 +76,7 @@ void sumFuzzInputs (ModuleBase& m, ConnectionEntry* const* inputs, float* in, fl
     toneModulation = scrubNonFinite (toneModulation);
 }
 } // namespace
+} // namespace fuzz_overdrive
 
 //==============================================================================
 // FuzzDistortion
@@ -105,8 +108,8 @@ void FuzzDistortion::setInput (int32_t port, ConnectionEntry* entry)
 void FuzzDistortion::setActive (int32_t s)
 {
     reset();
-    mix.smoothed = readValue (config, inputMix);
-    volume = readValue (config, outVol);
+    mix.smoothed = readValue (config, fuzz_overdrive::inputMix);
+    volume = readValue (config, fuzz_overdrive::outVol);
     active = s;
 }
 
@@ -116,22 +119,22 @@ void FuzzDistortion::process()
 
     float in[maxBlockLength];
     float driveModulation = 0.0f, toneModulation = 0.0f;
-    sumFuzzInputs (*this, inputs, in, driveModulation, toneModulation, n);
+    fuzz_overdrive::sumFuzzInputs (*this, inputs, in, driveModulation, toneModulation, n);
 
     if (! std::isfinite (volume))
         volume = 0.0;
     if (! state.isFinite())
         state.reset();
 
-    mix.update (readValue (config, inputMix));
-    volume += levelGlide * (static_cast<double> (readValue (config, outVol)) - volume);
-    const float drive = driveTarget (readValue (config, amount), driveModulation);
-    const float tone = driveTarget (readValue (config, toneParameter), toneModulation);
+    mix.update (readValue (config, fuzz_overdrive::inputMix));
+    volume += fuzz_overdrive::levelGlide * (static_cast<double> (readValue (config, fuzz_overdrive::outVol)) - volume);
+    const float drive = fuzz_overdrive::driveTarget (readValue (config, fuzz_overdrive::amount), driveModulation);
+    const float tone = fuzz_overdrive::driveTarget (readValue (config, fuzz_overdrive::toneParameter), toneModulation);
 
-    const auto c = toneCoefficients (effectiveSampleRate);
+    const auto c = fuzz_overdrive::toneCoefficients (effectiveSampleRate);
     followerCoefficient = c.r;
 
-    renderToneClip (state, in, out, n, c, drive, tone, -0.28f, 0.28f, mix.complementGain,
+    fuzz_overdrive::renderToneClip (state, in, out, n, c, drive, tone, -0.28f, 0.28f, mix.complementGain,
                     static_cast<double> (mix.gain) * volume);
 }
 
@@ -174,10 +177,10 @@ void OverDrive::setActive (int32_t s)
 
 void OverDrive::snapToTargets()
 {
-    mix.smoothed = readValue (config, inputMix);
-    volume = readValue (config, outVol);
-    drive = readValue (config, amount);
-    tone = readValue (config, toneParameter);
+    mix.smoothed = readValue (config, fuzz_overdrive::inputMix);
+    volume = readValue (config, fuzz_overdrive::outVol);
+    drive = readValue (config, fuzz_overdrive::amount);
+    tone = readValue (config, fuzz_overdrive::toneParameter);
 }
 
 void OverDrive::process()
@@ -186,7 +189,7 @@ void OverDrive::process()
 
     float in[maxBlockLength];
     float driveModulation = 0.0f, toneModulation = 0.0f;
-    sumFuzzInputs (*this, inputs, in, driveModulation, toneModulation, n);
+    fuzz_overdrive::sumFuzzInputs (*this, inputs, in, driveModulation, toneModulation, n);
 
     if (! std::isfinite (volume))
         volume = 0.0;
@@ -197,15 +200,15 @@ void OverDrive::process()
     if (! state.isFinite())
         state.reset();
 
-    mix.update (readValue (config, inputMix));
-    volume += levelGlide * (static_cast<double> (readValue (config, outVol)) - volume);
-    drive += driveGlide * (static_cast<double> (driveTarget (readValue (config, amount), driveModulation)) - drive);
-    tone += driveGlide * (static_cast<double> (driveTarget (readValue (config, toneParameter), toneModulation)) - tone);
+    mix.update (readValue (config, fuzz_overdrive::inputMix));
+    volume += fuzz_overdrive::levelGlide * (static_cast<double> (readValue (config, fuzz_overdrive::outVol)) - volume);
+    drive += fuzz_overdrive::driveGlide * (static_cast<double> (fuzz_overdrive::driveTarget (readValue (config, fuzz_overdrive::amount), driveModulation)) - drive);
+    tone += fuzz_overdrive::driveGlide * (static_cast<double> (fuzz_overdrive::driveTarget (readValue (config, fuzz_overdrive::toneParameter), toneModulation)) - tone);
 
     // The targets lie in 0.01..1, so the glided values stay in 0..1 unless a
     // snap put them outside; only that case is limited.
-    const auto c = toneCoefficients (effectiveSampleRate);
-    renderToneClip (state, in, out, n, c, static_cast<float> (clampOrZero (drive, 0.0, 1.0)),
+    const auto c = fuzz_overdrive::toneCoefficients (effectiveSampleRate);
+    fuzz_overdrive::renderToneClip (state, in, out, n, c, static_cast<float> (clampOrZero (drive, 0.0, 1.0)),
                     static_cast<float> (clampOrZero (tone, 0.0, 1.0)), -0.1f, 0.6f, mix.complementGain,
                     static_cast<double> (mix.gain) * volume);
 }

@@ -3,6 +3,8 @@
 #include "dsp/InputSums.h"
 #include "dsp/LaneSamples.h"
 
+namespace mouth_filter
+{
 namespace
 {
 enum Parameter
@@ -19,6 +21,7 @@ constexpr double faderGlide = 0.05;   // per block
 constexpr double levelGlide = 0.005;
 constexpr double wetScale = 0.333;
 } // namespace
+} // namespace mouth_filter
 
 // Formant frequencies (Hz) and section resonances of the vowel shapes.
 const float MouthFilter::VowelFormantTable[vowelRows][3] = {
@@ -74,9 +77,9 @@ void MouthFilter::setInput (int32_t port, ConnectionEntry* entry)
 void MouthFilter::setActive (int32_t state)
 {
     reset();
-    mix.smoothed = readValue (config, inputMix);
-    volume = readValue (config, outVol);
-    fader = readValue (config, shapeFader);
+    mix.smoothed = readValue (config, mouth_filter::inputMix);
+    volume = readValue (config, mouth_filter::outVol);
+    fader = readValue (config, mouth_filter::shapeFader);
     active = state;
 }
 
@@ -89,10 +92,10 @@ bool MouthFilter::prepareBlock (Block& block)
     inputsums::audioInto (*this, inputs[0], in, n);
     const float faderModulation = scrubNonFinite (inputsums::control (*this, inputs[2]));
 
-    const float mixValue = readValue (config, inputMix);
-    const float shapes[3] = { readValue (config, shape1), readValue (config, shape2), readValue (config, shape3) };
-    const float faderValue = readValue (config, shapeFader);
-    const float volumeValue = readValue (config, outVol);
+    const float mixValue = readValue (config, mouth_filter::inputMix);
+    const float shapes[3] = { readValue (config, mouth_filter::shape1), readValue (config, mouth_filter::shape2), readValue (config, mouth_filter::shape3) };
+    const float faderValue = readValue (config, mouth_filter::shapeFader);
+    const float volumeValue = readValue (config, mouth_filter::outVol);
 
     if (! std::isfinite (fader))
         fader = 0.0;
@@ -103,10 +106,10 @@ bool MouthFilter::prepareBlock (Block& block)
             s.reset();
 
     const double faderTarget = static_cast<double> (faderValue) * (1.0 + static_cast<double> (faderModulation));
-    fader = clampOrZero (fader + faderGlide * (faderTarget - fader), 0.001, 1.0);
+    fader = clampOrZero (fader + mouth_filter::faderGlide * (faderTarget - fader), 0.001, 1.0);
 
     mix.update (mixValue);
-    volume += levelGlide * (static_cast<double> (volumeValue) - volume);
+    volume += mouth_filter::levelGlide * (static_cast<double> (volumeValue) - volume);
 
     // Morph: first shape to second over the first half of the fader, second
     // to third over the other half.
@@ -146,11 +149,13 @@ bool MouthFilter::prepareBlock (Block& block)
         return false;
 
     block.n = n;
-    block.wetGain = static_cast<double> (mix.gain) * volume * wetScale;
+    block.wetGain = static_cast<double> (mix.gain) * volume * mouth_filter::wetScale;
     block.dryGain = mix.complementGain;
     return true;
 }
 
+namespace mouth_filter
+{
 namespace
 {
 // One formant section's step; the sections of a block, and of a group of
@@ -169,6 +174,7 @@ inline double formantStep (Section& s, float x, float di, double gi, double rti)
     return 4.0 * s.y2 - 8.0 * s.y3 + 4.0 * s.y4;
 }
 } // namespace
+} // namespace mouth_filter
 
 void MouthFilter::renderBlock (const Block& block) noexcept
 {
@@ -181,8 +187,8 @@ void MouthFilter::renderBlock (const Block& block) noexcept
     for (int32_t i = 0; i < block.n; ++i)
     {
         const float x = in[i];
-        const double sum = formantStep (sections[0], x, d[0], g[0], rt[0]) + formantStep (sections[1], x, d[1], g[1], rt[1])
-                           + formantStep (sections[2], x, d[2], g[2], rt[2]);
+        const double sum = mouth_filter::formantStep (sections[0], x, d[0], g[0], rt[0]) + mouth_filter::formantStep (sections[1], x, d[1], g[1], rt[1])
+                           + mouth_filter::formantStep (sections[2], x, d[2], g[2], rt[2]);
         out[i] = toFiniteFloat (wetGain * sum + dryGain * static_cast<double> (x));
     }
 }

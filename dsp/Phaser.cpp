@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace phaser
+{
 namespace
 {
 enum Parameter
@@ -43,6 +45,7 @@ float wrapUnit (float x) noexcept
     return w < 1.0f ? w : 0.0f;
 }
 } // namespace
+} // namespace phaser
 
 Phaser::Phaser()
 {
@@ -77,35 +80,35 @@ void Phaser::setInput (int32_t port, ConnectionEntry* entry)
 void Phaser::setActive (int32_t state)
 {
     reset();
-    mixLevel.snapTo (readValue (config, inputMix), readValue (config, outputVol));
+    mixLevel.snapTo (readValue (config, phaser::inputMix), readValue (config, phaser::outputVol));
     active = state;
 }
 
 float Phaser::lfoValue (float rate) noexcept
 {
     const int32_t n = renderLength (blockLength);
-    const float shape = readValue (config, lfoShape);
+    const float shape = readValue (config, phaser::lfoShape);
     const auto increment = static_cast<float> (static_cast<double> (rate) * static_cast<double> (n) * samplePeriod);
 
     if (shape == 1.0f)
     {
         // The sine at the block's last sample, from a phase kept below 2 pi.
-        const auto omega = static_cast<float> (static_cast<double> (twoPi) * rate * samplePeriod);
-        sinePhase = std::fmod (finiteOrZero (sinePhase), twoPi);
+        const auto omega = static_cast<float> (static_cast<double> (phaser::twoPi) * rate * samplePeriod);
+        sinePhase = std::fmod (finiteOrZero (sinePhase), phaser::twoPi);
         if (sinePhase < 0.0f)
-            sinePhase += twoPi;
+            sinePhase += phaser::twoPi;
         const float value = 0.5f * lanemaths::sinFloatFunction() (sinePhase + static_cast<float> (n - 1) * omega);
         sinePhase += static_cast<float> (n) * omega;
         return n > 0 ? value : 0.0f;
     }
     if (shape == 3.0f)
     {
-        rampPhase = wrapUnit (finiteOrZero (rampPhase) + increment);
+        rampPhase = phaser::wrapUnit (finiteOrZero (rampPhase) + increment);
         return rampPhase;
     }
     if (shape == 5.0f)
     {
-        squarePhase = wrapUnit (finiteOrZero (squarePhase) + increment);
+        squarePhase = phaser::wrapUnit (finiteOrZero (squarePhase) + increment);
         if (squarePhase + increment >= 1.0f)
             squareSign = -squareSign;
         return squareSign;
@@ -120,22 +123,22 @@ void Phaser::process()
     ports.gather (*this, in, n);
     const float* c = in.controls;
 
-    const float resonance = std::fmin (std::fmax (smallestResonance, readValue (config, resonanceParameter)), largestResonance);
+    const float resonance = std::fmin (std::fmax (phaser::smallestResonance, readValue (config, phaser::resonanceParameter)), phaser::largestResonance);
 
-    double rate = readValue (config, rateParameter);
-    if (readValue (config, hostSync) == 1.0f)
-        rate = 1.0 / static_cast<double> (tempoSyncTime (SyncDivisions27, readNormalisedValue (config, rateParameter), tempo));
-    rate = clampOrZero (finiteOrZero (rate * semitonesToRatio (c[rateInput])), -fastestRate, fastestRate);
+    double rate = readValue (config, phaser::rateParameter);
+    if (readValue (config, phaser::hostSync) == 1.0f)
+        rate = 1.0 / static_cast<double> (tempoSyncTime (SyncDivisions27, readNormalisedValue (config, phaser::rateParameter), tempo));
+    rate = clampOrZero (finiteOrZero (rate * semitonesToRatio (c[phaser::rateInput])), -phaser::fastestRate, phaser::fastestRate);
 
-    mixLevel.update (readValue (config, inputMix), c[mixInput], readValue (config, outputVol), c[levelInput]);
+    mixLevel.update (readValue (config, phaser::inputMix), c[phaser::mixInput], readValue (config, phaser::outputVol), c[phaser::levelInput]);
 
     if (! (std::isfinite (squareSign) && std::fabs (squareSign) == 1.0f))
         squareSign = 1.0f;
     const float v = lfoValue (static_cast<float> (rate));
 
     // The stage frequency: a staircase at the block rate.
-    const float ratio = semitonesToRatio (v * sweepSemitones * readValue (config, amountParameter) * (1.0f + c[amountInput]));
-    const double frequency = limitAllpassFrequency (static_cast<double> (readValue (config, sweepStart)) * (1.0 + c[sweepInput])
+    const float ratio = semitonesToRatio (v * phaser::sweepSemitones * readValue (config, phaser::amountParameter) * (1.0f + c[phaser::amountInput]));
+    const double frequency = limitAllpassFrequency (static_cast<double> (readValue (config, phaser::sweepStart)) * (1.0 + c[phaser::sweepInput])
                                                         * static_cast<double> (ratio),
                                                     effectiveSampleRate);
     const auto x = static_cast<float> (-2.0 * 3.14159265358979323846 * frequency * samplePeriod);
@@ -143,7 +146,7 @@ void Phaser::process()
     const double scaledK = AllpassStage::scaled (coefficients.k);
 
     // The output stage, compared as a float and limited before truncation.
-    const int32_t tap = toIndex (readValue (config, numStagesParameter), 1, numStages);
+    const int32_t tap = toIndex (readValue (config, phaser::numStagesParameter), 1, numStages);
 
     const double dry = mixLevel.dry();
     const double wetLevel = static_cast<double> (mixLevel.wet()) * mixLevel.smoothedLevel();
@@ -163,7 +166,7 @@ void Phaser::process()
         float* out = outputs[ch];
         for (int32_t j = 0; j < n; ++j)
         {
-            const double s = inputScale * source[j];
+            const double s = phaser::inputScale * source[j];
             const double feedback = softClip (resonance * state.lastStageOutput);
 
             double w[numStages];

@@ -3,6 +3,8 @@
 #include "dsp/LaneMaths.h"
 #include "dsp/PhaserLanes.h"
 
+namespace phaser_filter
+{
 namespace
 {
 enum Parameter
@@ -18,6 +20,7 @@ constexpr double levelGlide = 0.005;       // per block
 constexpr double frequencyGlide = 0.05;
 constexpr double feedbackScale = 0.858;
 } // namespace
+} // namespace phaser_filter
 
 void PhaserFilter::reset()
 {
@@ -58,9 +61,9 @@ void PhaserFilter::setActive (int32_t state)
 
 void PhaserFilter::snapToTargets()
 {
-    mix.smoothed = readValue (config, inputMix);
-    volume = readValue (config, outVol);
-    frequency = readValue (config, phaserFreq);
+    mix.smoothed = readValue (config, phaser_filter::inputMix);
+    volume = readValue (config, phaser_filter::outVol);
+    frequency = readValue (config, phaser_filter::phaserFreq);
 }
 
 bool PhaserFilter::prepareBlock (Block& block)
@@ -72,10 +75,10 @@ bool PhaserFilter::prepareBlock (Block& block)
     inputsums::audioInto (*this, inputs[0], in, n);
     const float frequencyModulation = scrubNonFinite (inputsums::control (*this, inputs[1]));
 
-    const float mixValue = readValue (config, inputMix);
-    const float freqValue = readValue (config, phaserFreq);
-    const float res = readValue (config, resParameter);
-    const float volumeValue = readValue (config, outVol);
+    const float mixValue = readValue (config, phaser_filter::inputMix);
+    const float freqValue = readValue (config, phaser_filter::phaserFreq);
+    const float res = readValue (config, phaser_filter::resParameter);
+    const float volumeValue = readValue (config, phaser_filter::outVol);
 
     if (! std::isfinite (volume))
         volume = 0.0;
@@ -91,13 +94,13 @@ bool PhaserFilter::prepareBlock (Block& block)
     }
 
     mix.update (mixValue);
-    volume += levelGlide * (static_cast<double> (volumeValue) - volume);
+    volume += phaser_filter::levelGlide * (static_cast<double> (volumeValue) - volume);
 
     // The glided frequency stays inside the limits too, so a value snapped
     // from far outside them never reaches the stage coefficients.
     const double target = limitAllpassFrequency (static_cast<double> (freqValue) * semitonesToRatio (frequencyModulation),
                                                  effectiveSampleRate);
-    frequency = limitAllpassFrequency (frequency + frequencyGlide * (target - frequency), effectiveSampleRate);
+    frequency = limitAllpassFrequency (frequency + phaser_filter::frequencyGlide * (target - frequency), effectiveSampleRate);
 
     if (n < 1)
         return false;
@@ -106,7 +109,7 @@ bool PhaserFilter::prepareBlock (Block& block)
     block.n = n;
     block.k1 = c.k1;
     block.scaledK = AllpassStage::scaled (c.k);
-    block.feedbackGain = feedbackScale * static_cast<double> (res);
+    block.feedbackGain = phaser_filter::feedbackScale * static_cast<double> (res);
     block.wetGain = static_cast<double> (mix.gain) * volume;
     block.dryGain = mix.complementGain;
     return true;

@@ -49,6 +49,8 @@ void StereoPassThrough::process()
 //==============================================================================
 // Panner
 
+namespace stereo_routing
+{
 namespace
 {
 enum PannerValue
@@ -58,6 +60,7 @@ enum PannerValue
     outputVol = 2
 };
 } // namespace
+} // namespace stereo_routing
 
 void Panner::reset()
 {
@@ -86,8 +89,8 @@ void Panner::setInput (int32_t port, ConnectionEntry* entry)
 void Panner::setActive (int32_t state)
 {
     reset();
-    mixLevel.snapTo (readValue (config, inputMix), readValue (config, outputVol));
-    pan.snapTo (readValue (config, panValue));
+    mixLevel.snapTo (readValue (config, stereo_routing::inputMix), readValue (config, stereo_routing::outputVol));
+    pan.snapTo (readValue (config, stereo_routing::panValue));
     active = state;
 }
 
@@ -110,8 +113,8 @@ void Panner::process()
         modulation[k] = scrubNonFinite (modulation[k]);
     }
 
-    mixLevel.update (readValue (config, inputMix), modulation[1], readValue (config, outputVol), modulation[2]);
-    pan.update (modulatedAmount (readValue (config, panValue), modulation[0]));
+    mixLevel.update (readValue (config, stereo_routing::inputMix), modulation[1], readValue (config, stereo_routing::outputVol), modulation[2]);
+    pan.update (modulatedAmount (readValue (config, stereo_routing::panValue), modulation[0]));
 
     const double dry = mixLevel.dry();
     const double wet = mixLevel.wet();

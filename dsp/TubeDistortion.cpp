@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tube_distortion
+{
 namespace
 {
 enum Parameter
@@ -47,6 +49,7 @@ double limit (double v, double lo, double hi) noexcept
     return v < lo ? lo : (v > hi ? hi : v);
 }
 } // namespace
+} // namespace tube_distortion
 
 double TubeDistortion::Section::run (double x, const BiquadCoefficients& c) noexcept
 {
@@ -97,12 +100,12 @@ void TubeDistortion::setActive (int32_t state)
 
 void TubeDistortion::snapToTargets()
 {
-    mixLevel.snapTo (readValue (config, inputMix), readValue (config, outputVol));
-    drive = readValue (config, driveParameter);
+    mixLevel.snapTo (readValue (config, tube_distortion::inputMix), readValue (config, tube_distortion::outputVol));
+    drive = readValue (config, tube_distortion::driveParameter);
     // The first block raises the crunch to its minimum of 0.01.
     crunch = 0.001;
-    lowCut = readValue (config, lowCutParameter);
-    highCut = readValue (config, highCutParameter);
+    lowCut = readValue (config, tube_distortion::lowCutParameter);
+    highCut = readValue (config, tube_distortion::highCutParameter);
 }
 
 void TubeDistortion::process()
@@ -112,7 +115,7 @@ void TubeDistortion::process()
     ports.gather (*this, in, n);
     const float* c = in.controls;
 
-    mixLevel.update (readValue (config, inputMix), c[mixInput], readValue (config, outputVol), c[levelInput]);
+    mixLevel.update (readValue (config, tube_distortion::inputMix), c[tube_distortion::mixInput], readValue (config, tube_distortion::outputVol), c[tube_distortion::levelInput]);
 
     // Smoothed values that overflowed start again from their targets' side.
     drive = finiteOrZero (drive);
@@ -120,24 +123,24 @@ void TubeDistortion::process()
     lowCut = finiteOrZero (lowCut);
     highCut = finiteOrZero (highCut);
 
-    const double driveTarget = static_cast<double> (readValue (config, driveParameter)) * (1.0 + c[driveInput]);
-    drive = limit (drive + 0.05 * (driveTarget - drive), 0.01, 10.0);
+    const double driveTarget = static_cast<double> (readValue (config, tube_distortion::driveParameter)) * (1.0 + c[tube_distortion::driveInput]);
+    drive = tube_distortion::limit (drive + 0.05 * (driveTarget - drive), 0.01, 10.0);
 
-    const double crunchTarget = 0.4 * static_cast<double> (readValue (config, crunchParameter)) * (1.0 + c[crunchInput]) / drive;
+    const double crunchTarget = 0.4 * static_cast<double> (readValue (config, tube_distortion::crunchParameter)) * (1.0 + c[tube_distortion::crunchInput]) / drive;
     crunch += 0.05 * (crunchTarget - crunch);
     crunch = crunch < 0.01 ? 0.01 : crunch;
 
     const double rate = effectiveSampleRate;
-    const double lowTarget = static_cast<double> (readValue (config, lowCutParameter)) * semitonesToRatio (c[lowCutInput]);
-    const double highTarget = static_cast<double> (readValue (config, highCutParameter)) * semitonesToRatio (c[highCutInput]);
+    const double lowTarget = static_cast<double> (readValue (config, tube_distortion::lowCutParameter)) * semitonesToRatio (c[tube_distortion::lowCutInput]);
+    const double highTarget = static_cast<double> (readValue (config, tube_distortion::highCutParameter)) * semitonesToRatio (c[tube_distortion::highCutInput]);
     lowCut = limitCutFrequency (lowCut + 0.05 * (lowTarget - lowCut), rate);
     highCut = limitCutFrequency (highCut + 0.05 * (highTarget - highCut), rate);
-    lowPassCoefficients = lowPassAt (highCut, rate);
-    highPassCoefficients = highPassAt (lowCut, rate);
+    lowPassCoefficients = tube_distortion::lowPassAt (highCut, rate);
+    highPassCoefficients = tube_distortion::highPassAt (lowCut, rate);
 
     const double gain = drive + 1.0;
     const double k = crunch;
-    const double q = workingPoint;
+    const double q = tube_distortion::workingPoint;
     // The curve's offset makes y = 0 at x = 0: the same expression as the
     // first term there, so the two cancel exactly (hence the same exp).
     const double offset = q / (1.0 + lanemaths::expFunction() (k * q));
@@ -160,18 +163,18 @@ void TubeDistortion::process()
         double e[maxBlockLength];
         for (int32_t j = 0; j < n; ++j)
         {
-            const double x = limit (static_cast<double> (source[j]) * gain, -clampLimit, clampLimit);
+            const double x = tube_distortion::limit (static_cast<double> (source[j]) * gain, -tube_distortion::clampLimit, tube_distortion::clampLimit);
             e[j] = -k * (x - q);
         }
         lanemaths::expOf (e, e, static_cast<size_t> (n));
         for (int32_t j = 0; j < n; ++j)
         {
             const double input = source[j];
-            const double x = limit (input * gain, -clampLimit, clampLimit);
+            const double x = tube_distortion::limit (input * gain, -tube_distortion::clampLimit, tube_distortion::clampLimit);
             const double y = (x - q) / (1.0 + e[j]) + offset;
             const double u = state.lowPass.run (y, lowPassCoefficients);
             const double v = state.highPass.run (u, highPassCoefficients);
-            const double s = limit (static_cast<double> (softClip (static_cast<float> (v))), -clampLimit, clampLimit);
+            const double s = tube_distortion::limit (static_cast<double> (softClip (static_cast<float> (v))), -tube_distortion::clampLimit, tube_distortion::clampLimit);
             out[j] = toFiniteFloat (dry * input + wetLevel * s);
         }
     }

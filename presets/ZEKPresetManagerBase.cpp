@@ -17,6 +17,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+namespace preset_manager_base
+{
 namespace
 {
 constexpr int numControllers = 128;
@@ -82,6 +84,7 @@ struct NaturalNameOrder
     }
 };
 } // namespace
+} // namespace preset_manager_base
 
 ZEKPresetManagerBase::ZEKPresetManagerBase (ZEKAudioProcessorInterface* p, const juce::File& folder)
     : processor (p), presetsFolder (folder)
@@ -137,22 +140,22 @@ void ZEKPresetManagerBase::notifyListeners (int code, int argument)
 //==============================================================================
 bool ZEKPresetManagerBase::readMappingElement (const juce::XmlElement& map, CCMappingEntry& mapping)
 {
-    const int programType = programTypeOfText (map.getStringAttribute ("type", "error"));
+    const int programType = preset_manager_base::programTypeOfText (map.getStringAttribute ("type", "error"));
     const int moduleType = getModuleTypeFromName (map.getStringAttribute ("kind", "error"));
-    const int instance = toInt (presetvalues::readInteger (map.getStringAttribute ("instance", "-1")));
-    const int controller = toInt (presetvalues::readInteger (map.getStringAttribute ("cc", "-1")));
+    const int instance = preset_manager_base::toInt (presetvalues::readInteger (map.getStringAttribute ("instance", "-1")));
+    const int controller = preset_manager_base::toInt (presetvalues::readInteger (map.getStringAttribute ("cc", "-1")));
 
     const int parameter = moduleType >= 0
                               ? getGlobalParameterIndex (programType, moduleType, instance, map.getStringAttribute ("param", "error"))
                               : -1;
-    if (! juce::isPositiveAndBelow (parameter, numParameters) || ! juce::isPositiveAndBelow (controller, numControllers))
+    if (! juce::isPositiveAndBelow (parameter, numParameters) || ! juce::isPositiveAndBelow (controller, preset_manager_base::numControllers))
         return false;
 
     mapping.parameter = parameter;
     mapping.controller = controller;
     mapping.scope = 1;
-    mapping.min = readBound (map, "min", 0.0f);
-    mapping.max = readBound (map, "max", 1.0f);
+    mapping.min = preset_manager_base::readBound (map, "min", 0.0f);
+    mapping.max = preset_manager_base::readBound (map, "max", 1.0f);
     return true;
 }
 
@@ -191,7 +194,7 @@ ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, 
         {
             // A later info replaces what an earlier one set; the name stays
             // the file's.
-            record->uid = readUid (child->getStringAttribute ("UID", "error"));
+            record->uid = preset_manager_base::readUid (child->getStringAttribute ("UID", "error"));
             record->version = child->getStringAttribute ("version");
             record->note = child->getStringAttribute ("Note");
             record->author = child->getStringAttribute ("Author");
@@ -214,7 +217,7 @@ ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, 
 void ZEKPresetManagerBase::scanBankFolder (const juce::File& folder, const juce::String& bank)
 {
     auto files = folderlisting::list (folder, folderlisting::Kind::files);
-    sortByName (files);
+    preset_manager_base::sortByName (files);
 
     for (const auto& file : files)
     {
@@ -241,7 +244,7 @@ void ZEKPresetManagerBase::scanPresetFolders()
     if (presetsFolder != juce::File() && presetsFolder.isDirectory())
     {
         auto folders = folderlisting::list (presetsFolder, folderlisting::Kind::folders);
-        sortByName (folders);
+        preset_manager_base::sortByName (folders);
 
         for (const auto& folder : folders)
         {
@@ -264,7 +267,7 @@ void ZEKPresetManagerBase::scanPresetFolders()
 
 int ZEKPresetManagerBase::insertSorted (juce::OwnedArray<ZEKPresetEntry>& list, ZEKPresetEntry* record)
 {
-    NaturalNameOrder order;
+    preset_manager_base::NaturalNameOrder order;
     return list.addSorted (order, record);
 }
 
@@ -345,7 +348,7 @@ int ZEKPresetManagerBase::createBank (const juce::String& name)
     if (folder->isDirectory())
         return 1;
 
-    if (existsOrIsLink (*folder))
+    if (preset_manager_base::existsOrIsLink (*folder))
         return -2;   // a file stands where the folder would go
 
     const auto made = folder->createDirectory();
@@ -365,11 +368,11 @@ int ZEKPresetManagerBase::deleteBank (const juce::String& name)
     if (! folder.has_value() || ! bankNames.contains (name))
         return -1;
 
-    if (! existsOrIsLink (*folder))
+    if (! preset_manager_base::existsOrIsLink (*folder))
         return 2;
 
     // Only a real folder: deleting through a link would empty its target.
-    if (isLink (*folder) || ! folder->isDirectory())
+    if (preset_manager_base::isLink (*folder) || ! folder->isDirectory())
         return -1;
 
     // The current record leaves the list at once, so listeners told meanwhile

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace filter_response
+{
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -61,6 +63,7 @@ juce::Colour brighter (juce::Colour c, float amount) noexcept
     return juce::Colour (up (c.getRed()), up (c.getGreen()), up (c.getBlue()), c.getAlpha());
 }
 } // namespace
+} // namespace filter_response
 
 ZEKFilterResponse::ZEKFilterResponse (ZEKEditorInterface* ownerIn, int modeIn)
     : owner (ownerIn), mode (modeIn == 1 ? 1 : 0), filterCount (modeIn == 1 ? 2 : 1)
@@ -83,7 +86,7 @@ ZEKFilterResponse::~ZEKFilterResponse()
 
 int ZEKFilterResponse::parameterOf (int filter, int which) const noexcept
 {
-    return mode == 0 ? singleRows[which] : dualRows[filter & 1][which];
+    return mode == 0 ? filter_response::singleRows[which] : filter_response::dualRows[filter & 1][which];
 }
 
 float ZEKFilterResponse::cutoffFor (float normalised) noexcept
@@ -159,18 +162,18 @@ void ZEKFilterResponse::computeCoefficients (int f) noexcept
     const double r = resonance[f];
     const double d = steep ? std::pow (10.0, -0.7 * r) : std::pow (10.0, -r);
     const double k = d / 2.0;
-    const double t = 2.0 * pi * fc / modelRate;
+    const double t = 2.0 * filter_response::pi * fc / modelRate;
     const int shape = type[f] % 3; // 0 low, 1 band, 2 high
 
-    direct[f] = shape != 2 ? designStep (t, k) : Coefficients {};
-    mirrored[f] = shape != 0 ? designStep (pi - t, k) : Coefficients {};
+    direct[f] = shape != 2 ? filter_response::designStep (t, k) : Coefficients {};
+    mirrored[f] = shape != 0 ? filter_response::designStep (filter_response::pi - t, k) : Coefficients {};
 }
 
 double ZEKFilterResponse::magnitudeAt (int f, double hz) const noexcept
 {
     f &= 1;
-    const double w = 2.0 * pi * hz / modelRate;
-    const double wMirror = pi - w;
+    const double w = 2.0 * filter_response::pi * hz / modelRate;
+    const double wMirror = filter_response::pi - w;
     const int t = type[f];
     if (t < 0 || t > 5)
         return 1.0;
@@ -178,10 +181,10 @@ double ZEKFilterResponse::magnitudeAt (int f, double hz) const noexcept
     double m = 0.0;
     switch (t % 3)
     {
-        case 0: m = response (direct[f], w); break;
-        case 2: m = response (mirrored[f], wMirror); break;
+        case 0: m = filter_response::response (direct[f], w); break;
+        case 2: m = filter_response::response (mirrored[f], wMirror); break;
         default:
-            m = hz < (double) cutoffFor (frequency[f]) ? response (mirrored[f], wMirror) : response (direct[f], w);
+            m = hz < (double) cutoffFor (frequency[f]) ? filter_response::response (mirrored[f], wMirror) : filter_response::response (direct[f], w);
             break;
     }
     return t >= 3 ? m * m : m;
@@ -235,7 +238,7 @@ void ZEKFilterResponse::paint (juce::Graphics& g)
 
     const juce::Colour colours[2] = {
         moduleEnabled ? ZEKPalette::colour (ZEKPalette::activeCurve) : ZEKPalette::colour (ZEKPalette::inactiveFill),
-        moduleEnabled ? juce::Colour (0xFFAA5B00) : brighter (ZEKPalette::colour (ZEKPalette::inactiveFill), 0.01f)
+        moduleEnabled ? juce::Colour (0xFFAA5B00) : filter_response::brighter (ZEKPalette::colour (ZEKPalette::inactiveFill), 0.01f)
     };
 
     for (int f = filterCount - 1; f >= 0; --f)
