@@ -8,12 +8,15 @@
 # order they were declared, and a long suite declared late ran on after the
 # others had finished while the other cores idled. A COST set here wins over
 # the times ctest records itself (Testing/Temporary/CTestCostData.txt);
-# scripts/suite-costs.sh rewrites the table from those times.
+# scripts/suite-costs.sh rewrites the table from those times. A RUN_SERIAL
+# test takes no cost: it runs alone whenever it starts, and the JACK tests
+# that run so keep their place after the others.
 function(orvane_write_suite_tests)
   cmake_parse_arguments(arg "" "EXECUTABLE;WORKING_DIR;PREFIX;EXCLUDE;ONLY;CTEST_FILE;CMAKE;COSTS"
                         "EMULATOR;LAUNCHER;LOCKS;PROPERTIES" ${ARGN})
 
   # "name seconds" lines; "#" starts a comment line.
+  list(FIND arg_PROPERTIES RUN_SERIAL serial)
   if(arg_COSTS)
     file(STRINGS "${arg_COSTS}" cost_lines REGEX "^[^#]")
     foreach(cost_line IN LISTS cost_lines)
@@ -85,7 +88,7 @@ function(orvane_write_suite_tests)
         set(filter "${suite}.*${negative}")
       endif()
       set(cost)
-      if(DEFINED "cost_of_${name}")
+      if(DEFINED "cost_of_${name}" AND serial EQUAL -1)
         set(cost " COST ${cost_of_${name}}")
       endif()
       string(APPEND content

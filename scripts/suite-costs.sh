@@ -10,8 +10,10 @@ LEAST="${2:-2}"
 DATA="$TREE/Testing/Temporary/CTestCostData.txt"
 [ -f "$DATA" ] || { echo "no $DATA: run the tree's tests first" >&2; exit 1; }
 
-# Only the tests written per suite take a cost from the table.
-suites="$(find "$TREE" -name '*_suites_tests.cmake' -exec sed -n 's/^add_test(\[==\[\([^]]*\)\]==\].*/\1/p' {} + | sort -u)"
+# Only the tests written per suite take a cost from the table, and of
+# those not the ones that run alone.
+suites="$(find "$TREE" -name '*_suites_tests.cmake' -exec grep -h '^set_tests_properties' {} + |
+          grep -v RUN_SERIAL | sed -n 's/^set_tests_properties(\[==\[\([^]]*\)\]==\].*/\1/p' | sort -u)"
 {
   echo "# Seconds each long test suite took in a two-core normal run; ctest starts"
   echo "# them first (cmake/OrvaneSuiteTests.cmake). Written by scripts/suite-costs.sh."

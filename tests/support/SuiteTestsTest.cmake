@@ -2,7 +2,7 @@
 # The ctest tests written from a program's test list: one per suite with
 # tests to run, each through the launcher with its filter, properties and
 # locks, and a failing test naming every parameterised case called by its
-# index; a suite in the cost table gets its cost.
+# index; a suite in the cost table gets its cost unless it runs alone.
 include("${SCRIPT}")
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
@@ -77,6 +77,8 @@ list(LENGTH costs count)
 if(NOT count EQUAL 1)
   set(failures "${failures}\n${CASE}: ${count} costs instead of the one of P.Plain")
 endif()
+write(PREFIX "P." COSTS "${SCRATCH}/costs.txt" PROPERTIES "RUN_SERIAL;TRUE")
+expect_not("${content}" "COST")
 
 set(CASE "excluded tests")
 write(EXCLUDE "Plain.Second")
