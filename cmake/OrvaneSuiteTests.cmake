@@ -2,9 +2,29 @@
 # program's tests and writes one ctest test per GoogleTest suite, which runs
 # the suite's tests in one process (through LAUNCHER, when one is given).
 # CMAKE is the cmake program (ctest's scripts do not know it).
+# COSTS is the table of long suites (tests/SuiteCosts.txt): each listed test
+# gets its seconds as its ctest COST. ctest starts the costliest tests first;
+# without costs, in a tree that never ran its tests, it starts them in the
+# order they were declared, and a long suite declared late ran on after the
+# others had finished while the other cores idled. A COST set here wins over
+# the times ctest records itself (Testing/Temporary/CTestCostData.txt);
+# scripts/suite-costs.sh rewrites the table from those times. A RUN_SERIAL
+# test takes no cost: it runs alone whenever it starts, and the JACK tests
+# that run so keep their place after the others.
 function(orvane_write_suite_tests)
-  cmake_parse_arguments(arg "" "EXECUTABLE;WORKING_DIR;PREFIX;EXCLUDE;ONLY;CTEST_FILE;CMAKE"
+  cmake_parse_arguments(arg "" "EXECUTABLE;WORKING_DIR;PREFIX;EXCLUDE;ONLY;CTEST_FILE;CMAKE;COSTS"
                         "EMULATOR;LAUNCHER;LOCKS;PROPERTIES" ${ARGN})
+
+  # "name seconds" lines; "#" starts a comment line.
+  list(FIND arg_PROPERTIES RUN_SERIAL serial)
+  if(arg_COSTS)
+    file(STRINGS "${arg_COSTS}" cost_lines REGEX "^[^#]")
+    foreach(cost_line IN LISTS cost_lines)
+      if(cost_line MATCHES "^([^ ]+) +([0-9.]+)$")
+        set("cost_of_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+      endif()
+    endforeach()
+  endif()
 
   set(list_filter)
   set(negative)
@@ -67,9 +87,13 @@ function(orvane_write_suite_tests)
       else()
         set(filter "${suite}.*${negative}")
       endif()
+      set(cost)
+      if(DEFINED "cost_of_${name}" AND serial EQUAL -1)
+        set(cost " COST ${cost_of_${name}}")
+      endif()
       string(APPEND content
         "add_test([==[${name}]==]${command} [==[--gtest_filter=${filter}]==])\n"
-        "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${arg_WORKING_DIR}]==]${properties})\n")
+        "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${arg_WORKING_DIR}]==]${properties}${cost})\n")
     endif()
     set(suite "")
     set(suite_tests "")

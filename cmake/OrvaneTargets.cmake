@@ -84,11 +84,14 @@ endfunction()
 #   orvane_application (the application's machine-wide single-instance lock).
 # - PROPERTIES are more ctest properties (TIMEOUT defaults to 600 s); tests
 #   that time audio on a real-time JACK server run alone (RUN_SERIAL TRUE).
+# A suite listed in tests/SuiteCosts.txt gets its COST from there, so the
+# long suites start first (see orvane_write_suite_tests).
 # A run whose tests passed but some skipped ends with the status
 # ORVANE_SKIPPED_RUN_STATUS (tests/support/RunStatus.h), which ctest reports
 # as skipped; a parameterised case named by its index instead of its row is
 # reported by a failing "<program>.ParameterisedCasesAreNamed" test.
 set(ORVANE_SUITE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/OrvaneSuiteTests.cmake")
+set(ORVANE_SUITE_COSTS "${PROJECT_SOURCE_DIR}/tests/SuiteCosts.txt")
 set(ORVANE_WITH_DISPLAY "${PROJECT_SOURCE_DIR}/scripts/with-display.sh")
 set(ORVANE_SKIPPED_RUN_STATUS 77)
 function(orvane_discover_suites target)
@@ -113,6 +116,7 @@ function(orvane_discover_suites target)
     "  if(NOT EXISTS [==[${tests_file}]==] OR\n"
     "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${exe}]==] OR\n"
     "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${ORVANE_SUITE_SCRIPT}]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${ORVANE_SUITE_COSTS}]==] OR\n"
     "     NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include([==[${ORVANE_SUITE_SCRIPT}]==])\n"
     "    orvane_write_suite_tests(\n"
@@ -126,6 +130,7 @@ function(orvane_discover_suites target)
     "      LOCKS [==[${ARG_LOCKS}]==]\n"
     "      CTEST_FILE [==[${tests_file}]==]\n"
     "      CMAKE [==[${CMAKE_COMMAND}]==]\n"
+    "      COSTS [==[${ORVANE_SUITE_COSTS}]==]\n"
     "      PROPERTIES [==[${properties}]==])\n"
     "  endif()\n"
     "  include([==[${tests_file}]==])\n"

@@ -52,17 +52,23 @@ run_tests() {
         ctest --output-on-failure --no-tests=error -j "$JOBS" ${SELECT[@]+"${SELECT[@]}"} )
 }
 
+# The benchmarks' smoke runs, $JOBS at a time: a smoke run only shows that
+# each benchmark runs, and most use one core. Each has a home of its own, so
+# none sees another's files.
 run_benchmarks() {
   local list="$ROOT/$1/benchmarks.txt"
   [ -f "$list" ] && [ "${#SELECT[@]}" -eq 0 ] || return 0
-  while IFS= read -r bench; do
-    [ -n "$bench" ] || continue
-    echo "== smoke run: $(basename "$bench")"
-    env HOME="$SANDBOX/home" XDG_DATA_HOME="$SANDBOX/data" XDG_CONFIG_HOME="$SANDBOX/config" \
-        TMPDIR="$SANDBOX/tmp" \
-        "$ROOT/scripts/with-display.sh" "$bench" --benchmark_min_time=0.01 > "$SANDBOX/bench.log" 2>&1 \
-      || { cat "$SANDBOX/bench.log"; echo "benchmark failed: $bench"; return 1; }
-  done < "$list"
+  mkdir -p "$SANDBOX/bench"
+  grep -v '^$' "$list" | SANDBOX="$SANDBOX" ROOT="$ROOT" xargs -d '\n' -P "$JOBS" -I{} bash -c '
+    bench="$1"
+    own="$SANDBOX/bench/$(basename "$bench")"
+    mkdir -p "$own/home" "$own/data" "$own/config" "$own/tmp"
+    if env HOME="$own/home" XDG_DATA_HOME="$own/data" XDG_CONFIG_HOME="$own/config" TMPDIR="$own/tmp" \
+           "$ROOT/scripts/with-display.sh" "$bench" --benchmark_min_time=0.01 > "$own.log" 2>&1; then
+      echo "== smoke run: $(basename "$bench")"
+    else
+      cat "$own.log"; echo "benchmark failed: $bench"; exit 1
+    fi' _ {}
 }
 
 mkdir -p "$SANDBOX/home" "$SANDBOX/data" "$SANDBOX/config" "$SANDBOX/tmp"

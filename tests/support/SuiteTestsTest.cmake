@@ -2,7 +2,7 @@
 # The ctest tests written from a program's test list: one per suite with
 # tests to run, each through the launcher with its filter, properties and
 # locks, and a failing test naming every parameterised case called by its
-# index.
+# index; a suite in the cost table gets its cost unless it runs alone.
 include("${SCRIPT}")
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
@@ -66,6 +66,19 @@ expect("${content}" "add_test([==[P.program.ParameterisedCasesAreNamed]==] [==[/
 expect("${content}" "Table/Rows.Check/1\n  Typed/0")
 expect_not("${content}" "\n  Table/Rows.Check/first_row")
 expect_not("${content}" "\n  Typed/float")
+
+set(CASE "costs")
+file(WRITE "${SCRATCH}/costs.txt" "# Seconds\nP.Plain 12.5\nTyped/float 3\nP.Gone 9.0\n")
+write(PREFIX "P." COSTS "${SCRATCH}/costs.txt")
+expect("${content}" "set_tests_properties([==[P.Plain]==] PROPERTIES WORKING_DIRECTORY [==[${SCRATCH}]==] COST 12.5)")
+expect_not("${content}" "Gone")
+string(REGEX MATCHALL "COST" costs "${content}")
+list(LENGTH costs count)
+if(NOT count EQUAL 1)
+  set(failures "${failures}\n${CASE}: ${count} costs instead of the one of P.Plain")
+endif()
+write(PREFIX "P." COSTS "${SCRATCH}/costs.txt" PROPERTIES "RUN_SERIAL;TRUE")
+expect_not("${content}" "COST")
 
 set(CASE "excluded tests")
 write(EXCLUDE "Plain.Second")
