@@ -534,6 +534,34 @@ int depthBelow (Display* display, Window window)
 }
 } // namespace
 
+TextProperty readTextProperty (unsigned long window, const std::string& property)
+{
+    TextProperty read;
+    DisplayConnection connection;
+    if (connection.display == nullptr || window == 0)
+        return read;
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty (connection.display, window, XInternAtom (connection.display, property.c_str(), False), 0, 4096,
+                            False, AnyPropertyType, &type, &format, &count, &after, &data)
+            == Success
+        && type != 0 && format == 8 && data != nullptr)
+    {
+        if (char* name = XGetAtomName (connection.display, type))
+        {
+            read.type = name;
+            XFree (name);
+        }
+        read.value.assign (reinterpret_cast<const char*> (data), count);
+    }
+    if (data != nullptr)
+        XFree (data);
+    return read;
+}
+
 int windowTreeDepth (unsigned long window)
 {
     DisplayConnection connection;

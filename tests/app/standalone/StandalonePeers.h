@@ -174,6 +174,16 @@ unsigned long findWindowByTitle (const std::string& title, int timeoutMs);
 // The window's current contents; empty when it cannot be read.
 WindowCapture captureWindow (unsigned long window);
 
+// A text property of a window (WM_NAME, _NET_WM_NAME, ...) as another
+// client reads it: its type's name ("STRING", "UTF8_STRING") and its bytes;
+// both empty when the window has none.
+struct TextProperty
+{
+    std::string type;
+    std::string value;
+};
+TextProperty readTextProperty (unsigned long window, const std::string& property);
+
 // How many levels of windows the window holds: 0 for none, 1 for children
 // without children of their own, and so on; -1 when it cannot be read.
 int windowTreeDepth (unsigned long window);
