@@ -125,7 +125,7 @@ void ZEKAudioDeviceSelectorComponent::placeMissingOutputNotice()
     int bottom = 0;
     for (auto* child : getChildren())
     {
-        if (child == &missingOutput || child == midiList || ! child->isVisible())
+        if (child == &missingOutput || child == &noMidiInputs || child == midiList || ! child->isVisible())
             continue;
         if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getAttachedComponent() == midiList)
             continue;

@@ -1096,6 +1096,14 @@ TEST (MainWindowWithoutDevices, TheSettingsDialogSaysWhyTheChosenTypeHasNoOutput
         }
         EXPECT_TRUE (testsupport::pumpMessages ([&] { return words.text.startsWith (row.start); }, 5000)) << words.text;
         EXPECT_TRUE (words.isVisible());
+        // The MIDI inputs below the words, whole, with their own words on them.
+        if (auto* midi = selector->getMidiInputSelectorListBox())
+        {
+            EXPECT_TRUE (selector->getLocalBounds().contains (midi->getBounds())) << midi->getBounds().toString();
+            EXPECT_GE (midi->getY(), words.getBottom());
+            if (selector->getNoMidiInputsLabel().isVisible())
+                EXPECT_TRUE (midi->getBounds().contains (selector->getNoMidiInputsLabel().getBounds()));
+        }
     }
 
     dialog->exitModalState (0);
