@@ -23,6 +23,8 @@ PACKAGES=(
   # the application's end-to-end test: keys, focus, window moves and clicks
   # through XTEST, and X key autorepeat switched off
   xdotool x11-xserver-utils
+  # a real window manager in the test display, for the window's place
+  openbox
   # SIMD kernels of the note voices' filters, dispatched at run time
   libhwy-dev
   # 1-ulp vector maths functions inside those kernels (the phaser's tanh)
