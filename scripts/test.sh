@@ -116,6 +116,8 @@ stop_build_beside() {
   [ -n "$BESIDE" ] || return 0
   kill -TERM -- "-$BESIDE" 2>/dev/null || true
   wait "$BESIDE" 2>/dev/null || true
+  # ninja (in the group) leaves once the compiles it stopped have ended.
+  while kill -0 -- "-$BESIDE" 2>/dev/null; do sleep 0.2; done
   BESIDE=""
 }
 
