@@ -90,14 +90,16 @@ run_benchmarks() {
 SANITIZER_OPTIONS=(-DORVANE_SANITIZE=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_APP=OFF)
 
 # The sanitizer tree builds while the normal tree's tests run, on what they
-# leave idle: their last quarter runs one end-to-end test at a time, and
-# many tests wait on an X server or a JACK period. The build runs as
+# leave idle: their last four or five minutes run one end-to-end test at a
+# time, and many tests wait on an X server, a JACK period or a child. The build runs as
 # SCHED_IDLE (and idle for the disk), so it gets a core only when no test
 # process wants one, and a test never waits for it. It stops when the normal
 # tests and benchmarks are done, and the sanitizer stage goes on from where
 # it got to at the usual priority (an idle build would wait for ever beside
-# a busy machine's other work). ORVANE_BUILD_BESIDE_TESTS=0 builds the trees
-# one after the other.
+# a busy machine's other work). It compiles half as many at once as the
+# tests run (at least one): the tests leave about half the cores idle, and
+# the compiles' memory comes on top of the tests'.
+# ORVANE_BUILD_BESIDE_TESTS=0 builds the trees one after the other.
 start_build_beside() {
   [ "${ORVANE_BUILD_BESIDE_TESTS:-1}" = 1 ] || return 0
   local log="$SANDBOX/sanitizer-build-beside.log"
@@ -107,7 +109,8 @@ start_build_beside() {
     # Configuring waits for nothing: only the compiles go idle.
     cmake -S "$ROOT" -B "$ROOT/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@" &&
-    exec ionice -c 3 chrt --idle 0 cmake --build "$ROOT/build-san" -j "$JOBS"' _ "$ROOT" "${SANITIZER_OPTIONS[@]}" \
+    exec ionice -c 3 chrt --idle 0 cmake --build "$ROOT/build-san" -j "$(( JOBS > 1 ? JOBS / 2 : 1 ))"' \
+    _ "$ROOT" "${SANITIZER_OPTIONS[@]}" \
     > "$log" 2>&1 < /dev/null &
   BESIDE=$!
   echo "== sanitizer build started beside the normal tests (log: $log)"
