@@ -8,6 +8,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache
+  # the linker (CMakeLists.txt)
+  lld
   # JUCE 7.0.5 and what it compiles and links against on Linux
   juce-modules-source
   libasound2-dev libjack-jackd2-dev
