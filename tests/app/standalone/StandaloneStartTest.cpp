@@ -24,9 +24,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace standalone_start_test
 {
@@ -239,6 +243,58 @@ TEST_F (OtherInstanceChannel, ASecondListenerOnTheNameStaysDeaf)
     otherinstance::Listener second (channel, [] { ADD_FAILURE() << "the second listener answered"; });
     EXPECT_TRUE (first.isListening());
     EXPECT_FALSE (second.isListening());
+}
+
+namespace
+{
+// A listener's thread held at the start of a round, as a starved machine
+// holds it: the round hook parks it until released.
+std::atomic<bool> holdArmed { false }, holding { false }, released { false }, heldToTheEnd { false };
+
+void holdTheRound()
+{
+    if (! holdArmed.exchange (false))
+        return;
+    holding.store (true);
+    while (! released.load())
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    heldToTheEnd.store (true);
+}
+
+// In a child process: a thread that is killed aborts it.
+void destroyWhileTheThreadIsHeldAndExit (const juce::String& channel)
+{
+    otherinstance::setRoundHook (&holdTheRound);
+    holdArmed.store (true);
+    std::thread releaser;
+    {
+        otherinstance::Listener listener (channel, [] {});
+        for (int waited = 0; ! holding.load() && waited < 10000; waited += 10)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        if (! holding.load())
+            std::_Exit (2);
+
+        // Released only well after any time limit a stop might have had.
+        releaser = std::thread ([]
+        {
+            std::this_thread::sleep_for (std::chrono::seconds (4));
+            released.store (true);
+        });
+    }
+    const bool ended = heldToTheEnd.load();
+    releaser.join();
+    otherinstance::setRoundHook (nullptr);
+    std::_Exit (ended ? 0 : 1);
+}
+} // namespace
+
+// The quit destroys the listener first: a thread late to end (a starved
+// machine) is waited for, never killed, since a killed thread aborts the
+// program before the quit has saved the settings and the sound.
+TEST_F (OtherInstanceChannel, AThreadLateToEndIsWaitedForNotKilled)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (destroyWhileTheThreadIsHeldAndExit (channel), ::testing::ExitedWithCode (0), "");
 }
 
 //==============================================================================
