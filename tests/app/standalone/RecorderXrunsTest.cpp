@@ -211,6 +211,41 @@ INSTANTIATE_TEST_SUITE_P (Servers, RecorderXrunsOnAServer,
                                              ServerRow { "running_on_without_them", false, true }),
                           testsupport::RowName());
 
+struct EstimateRow
+{
+    const char* name;
+    double secondsAhead;   // of JACK's estimate of the frame time, past the last period recorded
+};
+
+void PrintTo (const EstimateRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class RecorderXrunsPosition : public RecorderXruns, public ::testing::WithParamInterface<EstimateRow>
+{
+};
+
+// A moment's position stays within the last period recorded whatever JACK
+// estimates: after the dummy driver's overruns on a loaded machine the
+// estimate lagged the recording by up to 0.6 s, and keys seemed that much
+// earlier than they were sent.
+TEST_P (RecorderXrunsPosition, AMomentLiesWithinTheLastPeriodRecorded)
+{
+    ASSERT_NO_FATAL_FAILURE (startRecording (true));
+    waitForRecorded (1.0);
+    const auto recorded = recorder->numRecorded();
+    const auto estimate = (uint32_t) ((int64_t) recorder->now() + frames (GetParam().secondsAhead));
+    const auto at = recorder->positionFor (estimate);
+    EXPECT_LE (at, recorder->numRecorded());
+    EXPECT_GE (at, recorded - 256) << "a moment " << (double) (recorded - at) / rate << " s before the recording's end";
+}
+
+INSTANTIATE_TEST_SUITE_P (Estimates, RecorderXrunsPosition,
+                          ::testing::Values (EstimateRow { "lagging_half_a_second", -0.5 },
+                                             EstimateRow { "running_a_second_ahead", 1.0 }),
+                          testsupport::RowName());
+
 struct TakesRow
 {
     const char* name;

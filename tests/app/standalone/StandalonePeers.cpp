@@ -401,12 +401,12 @@ int64_t JackRecorder::toIndex (uint32_t frameTime) const
     return last.index + since (last);
 }
 
-int64_t JackRecorder::position() const
+int64_t JackRecorder::positionFor (uint32_t estimatedFrameTime) const
 {
     // This moment lies at or after the start of the last period recorded.
     const auto count = numPeriods.load();
     const auto earliest = count > 0 ? periods[count - 1].index : 0;
-    return std::clamp (toIndex (now()), earliest, numSamples.load());
+    return std::clamp (toIndex (estimatedFrameTime), earliest, numSamples.load());
 }
 
 int64_t JackRecorder::firstAbove (int64_t from, float threshold) const

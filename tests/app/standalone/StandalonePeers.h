@@ -103,7 +103,10 @@ public:
     // them, and sound made after this moment would seem to come before it;
     // after its overruns the estimate lags them by up to half a second, and
     // a moment would seem that much earlier than it is.
-    int64_t position() const;
+    int64_t position() const { return positionFor (now()); }
+
+    // The same from a given estimate of the current frame time.
+    int64_t positionFor (uint32_t estimatedFrameTime) const;
 
     // Cycles the server reported as late: a client or the driver overran.
     // Most cost time, not sound (see JackDummyServer).
