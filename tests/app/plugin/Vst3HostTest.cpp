@@ -1402,7 +1402,7 @@ TEST_F (Vst3Host, ClosingOneOfTwoEditorsLeavesTheOtherDrawnAsBefore)
 
     windowA.clearContentComponent();
     editorA.reset();
-    pumpFor (100);   // a fixed wait: what closing A does to B has happened
+    pumpFor (100);   // a fixed wait: shows that closing A does nothing to B
 
     // Within 2 %: B may draw through OpenGL by now (a few pixels differ).
     const auto after = redrawB (png);
@@ -1427,8 +1427,21 @@ TEST_F (Vst3Host, UnloadingTheLastInstanceLeavesNoThreadRunning)
         auto first = instantiate();
         ASSERT_NE (first, nullptr);
     }
-    pumpFor (200);   // what the first instance started settles
-    const auto baseline = threadsById();
+    // What the first instance started settles: its threads stop coming and
+    // going (their list unchanged for 100 ms).
+    auto baseline = threadsById();
+    auto changed = juce::Time::getMillisecondCounterHiRes();
+    pumpMessages ([&]
+                  {
+                      const auto now = threadsById();
+                      if (now != baseline)
+                      {
+                          baseline = now;
+                          changed = juce::Time::getMillisecondCounterHiRes();
+                      }
+                      return juce::Time::getMillisecondCounterHiRes() - changed >= 100.0;
+                  },
+                  30000);
 
     for (int round = 0; round < 20; ++round)
     {
