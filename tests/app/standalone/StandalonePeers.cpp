@@ -242,7 +242,6 @@ JackRecorder::JackRecorder (const std::string& clientName, double maxSeconds)
     periods.resize (capacity / 16 + 1);
     hits.resize (4096);
 
-
     inputs[0] = jack_port_register (client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     inputs[1] = jack_port_register (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     jack_set_process_callback (client, processCallback, this);
@@ -346,14 +345,12 @@ namespace
 // be hit, so a refused connection is asked for again for a while.
 bool connectWhenActive (jack_client_t* client, const std::string& from, const char* to)
 {
-    for (int attempt = 0; attempt < 50; ++attempt)
-    {
-        const int result = jack_connect (client, from.c_str(), to);
-        if (result == 0 || result == EEXIST)
-            return true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-    }
-    return false;
+    return pollUntil ([&]
+                      {
+                          const int result = jack_connect (client, from.c_str(), to);
+                          return result == 0 || result == EEXIST;
+                      },
+                      30000, 100);
 }
 } // namespace
 

@@ -124,7 +124,6 @@ public:
     // of this bookkeeping).
     void dropNextPeriod() noexcept { dropNext.store (true); }
 
-
     // Samples recorded so far.
     int64_t numRecorded() const noexcept { return numSamples.load(); }
 
