@@ -171,7 +171,7 @@ bool pollUntil (const std::function<bool()>& condition, int timeoutMs, int stepM
 // has ended.
 bool waitForJackServer (int timeoutMs, int numPlaybackPorts, Process* server = nullptr);
 
-//==============================================================================
+//=======================================================================
 double rms (const std::vector<float>& x, int64_t from, int64_t to);
 float peak (const std::vector<float>& x, int64_t from, int64_t to);
 double dBFS (double level);
@@ -208,11 +208,47 @@ WindowCapture captureWindow (unsigned long window);
 // Whether the X input focus is on the window or one of its descendants.
 bool hasInputFocus (unsigned long window);
 
+// A text property of a window (WM_NAME, _NET_WM_NAME, ...) as another
+// client reads it: its type's name ("STRING", "UTF8_STRING") and its bytes;
+// both empty when the window has none.
+struct TextProperty
+{
+    std::string type;
+    std::string value;
+};
+TextProperty readTextProperty (unsigned long window, const std::string& property);
+
 // How many levels of windows the window holds: 0 for none, 1 for children
 // without children of their own, and so on; -1 when it cannot be read.
 int windowTreeDepth (unsigned long window);
 
-//==============================================================================
+// Under a window manager: whether one runs on the display (it names its
+// check window on the root, _NET_SUPPORTING_WM_CHECK).
+bool windowManagerIsRunning();
+
+// The first viewable application window whose WM_NAME is `title`, at any
+// depth (a window manager puts it inside a frame of its own); 0 when none.
+unsigned long findClientWindow (const std::string& title);
+
+// Where a window's inside is on the screen (root coordinates), its size, and
+// whether it is viewable; all 0 when it cannot be read.
+struct ClientPlace
+{
+    bool viewable = false;
+    int x = 0, y = 0, width = 0, height = 0;
+
+    bool operator== (const ClientPlace& o) const
+    {
+        return viewable == o.viewable && x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+ClientPlace clientPlace (unsigned long window);
+
+// Asks the window manager to close the window, as its close button and
+// wmctrl -c do (_NET_CLOSE_WINDOW to the root); false when it cannot be sent.
+bool askWindowManagerToClose (unsigned long window);
+
+//=======================================================================
 // xdotool on the display in $DISPLAY (XTEST keys and pointer): its exit code.
 int xdotool (std::vector<std::string> arguments, int timeoutMs = 20000);
 
