@@ -229,7 +229,7 @@ TEST_F (OtherInstanceChannel, OtherBytesAndSilentPeersAreDropped)
             ASSERT_EQ (::write (fd, said.data(), said.size()), (ssize_t) said.size());
         ::close (fd);
     }
-    testsupport::pumpFor (300);
+    testsupport::pumpFor (300);   // a fixed wait: nothing may be asked for
     EXPECT_EQ (requests, 0);
 
     // It still answers.
@@ -368,6 +368,9 @@ TEST (XEventQueueWatchTest, AnEventReadByAnotherCallIsHandedOn)
     target.addToDesktop (0);
     target.setVisible (true);
     ASSERT_NE (target.getPeer(), nullptr);
+    // A fixed pump: the new window's events, which come for a while and are
+    // not all seen from here, leave nothing behind for the watch; whatever
+    // asked for them (XPending, XSync) would queue them where the fault lies.
     testsupport::pumpFor (300);
 
     // No message is dispatched in between, so only the watch can hand it on.
