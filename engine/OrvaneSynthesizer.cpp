@@ -793,14 +793,14 @@ void OrvaneSynthesizer::groupPlayingVoices() noexcept
     for (int p = 0; p < numSlicePlaying; ++p)
     {
         auto* voice = slicePlaying[p];
-        const int index = voice->voiceKind;
+        const int index = voice->noteIndex;
         const int layoutClass = index >= 0 && index < numNoteVoices ? layoutClasses[index] : -1 - index;
 
         int chosen = -1;
         for (int g = numVoiceGroups; --g >= 0;)
         {
             auto* leader = voiceGroups[g][0];
-            const int leaderIndex = leader->voiceKind;
+            const int leaderIndex = leader->noteIndex;
             const int leaderClass = leaderIndex >= 0 && leaderIndex < numNoteVoices ? layoutClasses[leaderIndex] : -1 - leaderIndex;
             if (leaderClass == layoutClass && voiceGroupSizes[g] < groupLimit
                 && std::memcmp (leader->getActiveFlags(), voice->getActiveFlags(),

@@ -14,8 +14,7 @@ class ModuleIdentifierBase;
 class SynthesizerSoundBase;
 class ZEKSynthesizer;
 
-// The voice kinds (VoiceBase::voiceKind at construction; a note voice's field
-// becomes its index in the note-voice list when it is added).
+// The voice kinds (VoiceBase::voiceKind, set by the voice's constructor).
 namespace VoiceKind
 {
 enum : int32_t
@@ -134,7 +133,8 @@ public:
     int32_t note = -1;             // below 0: free
     int32_t startOrder = 0;
     SynthesizerSoundBase* sound = nullptr;
-    int32_t voiceKind = 0;
+    int32_t voiceKind = VoiceKind::masterEffects;
+    int32_t noteIndex = -1;        // a note voice's place in the note-voice list once added; -1 otherwise
     int64_t hostPosition = 0;
     bool timelineSync = false;
     bool hostPlaying = false;

@@ -445,7 +445,7 @@ long ZEKSynthesizer::addVoice (VoiceBase* voice)
             programVoices.add (voice);
             break;
         case VoiceKind::note:
-            voice->voiceKind = noteVoices.size();
+            voice->noteIndex = noteVoices.size();
             noteVoices.add (voice);
             break;
         default:
