@@ -48,9 +48,9 @@ const juce::Array<VoiceBase*>* ZEKSynthesizer::getVoicesOfProgramType (int progr
 {
     switch (programType)
     {
-        case 0: return &noteVoices;
-        case 1: return &programVoices;
-        case 2: return &effectVoices;
+        case ProgramType::Voice: return &noteVoices;
+        case ProgramType::ProgramVoice: return &programVoices;
+        case ProgramType::ProgramEffect: return &effectVoices;
         default: return nullptr;
     }
 }

@@ -161,8 +161,8 @@ protected:
     // program, effect and note voices. Safe to call twice.
     void destroyEngine();
 
-    // The voices of a program type: 0 note, 1 program, 2 master effects; null
-    // for any other.
+    // The voices of a program type (ProgramType::Voice: the note voices,
+    // ProgramVoice, ProgramEffect); null for any other.
     const juce::Array<VoiceBase*>* getVoicesOfProgramType (int programType) const noexcept;
 
     EngineLock engineLock;
@@ -192,8 +192,5 @@ protected:
 private:
     std::atomic<uint32_t> soundEdits { 0 };
 
-protected:
-
-private:
     JUCE_DECLARE_NON_COPYABLE (ZEKSynthesizer)
 };
