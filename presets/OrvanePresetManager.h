@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ModuleNames.h"
 #include "presets/OrvaneModuleSlotModel.h"
 #include "presets/OrvaneSnapshotEntry.h"
 #include "presets/ZEKPresetManagerBase.h"
@@ -264,7 +265,8 @@ public:
 
     const juce::File& getSubPresetsFolder() const noexcept { return subPresetsFolder; }
 
-    static constexpr int numSnapshotLists = 51;
+    // One snapshot list per module type.
+    static constexpr int numSnapshotLists = ModuleType::count;
 
     // Snapshot files above this size are not read.
     static constexpr juce::int64 maxSnapshotFileSize = 1 << 20;
