@@ -176,13 +176,6 @@ public:
     // The last bank select (0 until one arrives).
     int getCurrentMidiBank() const noexcept { return currentMidiBank; }
 
-    // Told each step of the applying bracket and of the sound it applies
-    // ("arpeggiatorReset", "outputFaded", "synchronousOn", "hostNotificationOff",
-    // "listeningOff", "connectionsCleared", "documentApplied", "voicesPrepared",
-    // "mappingsReplaced", "synchronousOff", "hostNotificationOn", "listeningOn",
-    // "arpeggiatorEnabledChanged"), for diagnostics and tests.
-    std::function<void (const char* step)> stepObserver;
-
     // Whether parameter changes mark the current preset as modified now: not
     // until what was queued before the last bracket closed has arrived.
     bool isTrackingModifications() const noexcept { return ! queuedMarkerPending && ! realtimeMarkerPending; }
@@ -268,6 +261,10 @@ public:
     // One snapshot list per module type.
     static constexpr int numSnapshotLists = ModuleType::count;
 
+    // Tests watch the steps of a load through this seam
+    // (tests/support/PresetsTestSeams.h).
+    struct TestSeam;
+
     // Snapshot files above this size are not read.
     static constexpr juce::int64 maxSnapshotFileSize = 1 << 20;
 
@@ -290,6 +287,12 @@ private:
         fadeThenReset
     };
 
+    // Tells the step observer each step of the applying bracket and of the
+    // sound it applies ("arpeggiatorReset", "outputFaded", "synchronousOn",
+    // "hostNotificationOff", "listeningOff", "connectionsCleared",
+    // "documentApplied", "voicesPrepared", "mappingsReplaced",
+    // "synchronousOff", "hostNotificationOn", "listeningOn",
+    // "arpeggiatorEnabledChanged").
     void noteStep (const char* step) const;
     void replaceLiveMappings (const ZEKPresetEntry& record);
     void postBracketMarkers();
@@ -305,6 +308,7 @@ private:
     juce::File subPresetsFolder;
 
     int currentMidiBank = 0;
+    std::function<void (const char* step)> stepObserver;   // set only through the TestSeam
     RandomiseSettings randomiseSettings;
     RandomSource* randomSource = nullptr;
 

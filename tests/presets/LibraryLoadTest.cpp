@@ -1,6 +1,7 @@
 #include "framework/XmlBlob.h"
 #include "tests/presets/FuzzCorpus.h"
 #include "tests/presets/LibraryTestSupport.h"
+#include "tests/support/PresetsTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -362,13 +363,13 @@ TEST (LibraryBracket, EachOperationKeepsItsOrderAndClosesEveryPath)
     manager.addListener (&codes);
 
     // The library's own steps, with its listening state seen at each one.
-    manager.stepObserver = [&] (const char* step)
+    OrvanePresetManager::TestSeam::watchSteps (manager, [&] (const char* step)
     {
         const std::string s (step);
         if (s == "arpeggiatorReset" || s == "outputFaded" || s == "connectionsCleared" || s == "documentApplied"
             || s == "voicesPrepared" || s == "arpeggiatorEnabledChanged")
             log.push_back (s + (manager.isListening() ? " (listening)" : ""));
-    };
+    });
 
     manager.scanPresetFolders();
     manager.createSlotModels();
