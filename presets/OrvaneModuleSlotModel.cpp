@@ -186,17 +186,17 @@ std::vector<SlotLayout> slotLayouts()
     layouts.push_back ({ 5, { ModuleId::noise }, -1, false });
     layouts.push_back ({ 6, { ModuleId::feedback }, -1, false });
     layouts.push_back ({ 7, { ModuleId::mixer }, -1, true });
-    layouts.push_back ({ 8, range (ModuleId::firstInsertEffect (1), 8), ModuleId::insertBypass1, false });
-    layouts.push_back ({ 9, range (ModuleId::firstInsertEffect (2), 8), ModuleId::insertBypass2, false });
+    layouts.push_back ({ 8, range (ModuleId::firstInsertEffect (1), numInsertEffects), ModuleId::insertBypass1, false });
+    layouts.push_back ({ 9, range (ModuleId::firstInsertEffect (2), numInsertEffects), ModuleId::insertBypass2, false });
     layouts.push_back ({ 10, { ModuleId::singleFilter, ModuleId::dualFilter }, ModuleId::filterBypass, false });
 
     for (int k = 1; k <= 5; ++k)
         layouts.push_back ({ 10 + k, { ModuleId::envelope (k), ModuleId::lfo (k), ModuleId::sequencer (k) }, -1,
                              false });
 
-    for (int set = 1; set <= 3; ++set)
-        layouts.push_back ({ 16 + set, range (ModuleId::firstMasterEffect (set), 9), ModuleId::stereoBypass (set),
-                             false });
+    for (int set = 1; set <= numMasterEffectSets; ++set)
+        layouts.push_back ({ 16 + set, range (ModuleId::firstMasterEffect (set), numMasterEffects),
+                             ModuleId::stereoBypass (set), false });
     layouts.push_back ({ 20, { ModuleId::vca }, -1, true });
     layouts.push_back ({ 21, { ModuleId::arpeggiator }, -1, true });
 
