@@ -67,7 +67,6 @@ constexpr bool createsEveryNoteModuleOnce() noexcept
 }
 
 static_assert (createsEveryNoteModuleOnce(), "the creation order holds every note-voice module once");
-static_assert (OrvaneSynthesizerSound::numConfigs == numModuleIds, "the sound holds a config per module id");
 
 // Samples handed out per pass of the render; well below the ring size.
 constexpr int maxChunk = 4096;

@@ -27,10 +27,10 @@ class KeyboardFollowVoice : public Family
 public:
     ConnectionManagerBase* buildConnectionManager() override;
 
-    // Note clamped to 0..127, gate 1, key down. The sound is kept by the manager.
+    // Note clamped to 0..127, gate noteStart, key down. The sound is kept by the manager.
     long startNote (int note, SynthesizerSoundBase* sound, float velocity) override;
 
-    // Gate 3 (release) or 4 (kill); key up.
+    // Gate noteReleased or kill; key up.
     long stopNote (bool allowTailOff) override;
 
     // Wheel position (v / 8192 - 1) / 48, in keyboard-curve units.
@@ -91,8 +91,8 @@ public:
     void setEconMode (int econ) override;
     void setMasterTune (float ratio) override;
 
-    // Mono change of note: new note and velocity, gate `mode` (1 restart,
-    // 2 glide); the key stays as it is.
+    // Mono change of note: new note and velocity, gate `mode` (a LegatoMode
+    // is its gate code); the key stays as it is.
     long legatoNote (int note, int mode, float velocity) override;
 
 protected:

@@ -25,6 +25,18 @@ enum : int32_t
 };
 } // namespace VoiceKind
 
+// A mono change of note (VoiceBase::legatoNote): the gate code the note voice
+// sends, a new start or a glide from the held note (GateCode::noteStart and
+// noteHeld).
+namespace LegatoMode
+{
+enum : int
+{
+    restart = 1,
+    glide = 2
+};
+} // namespace LegatoMode
+
 // A voice: a fixed table of DSP modules, indexed by their index within the
 // voice kind, that renders one block per call and publishes its outputs
 // through a table of output pointers. The module access below is the same in
@@ -91,7 +103,8 @@ public:
     virtual long stopNote (bool allowTailOff);
     virtual long pitchWheelMoved (int value14);
 
-    // Mono change of note without a new start; only note voices act on it.
+    // Mono change of note without a new start (`mode` a LegatoMode); only
+    // note voices act on it.
     virtual long legatoNote (int note, int mode, float velocity);
 
     // Renders one block and publishes it into `bus`; `second` is not used.

@@ -25,7 +25,7 @@ public:
 
     // At the build: the note voices at their places in the note-voice list.
     // The group renderer of each module index is the first voice's.
-    void setVoices (OrvaneSynthesizerVoice* const (&voices)[numVoices]) noexcept;
+    void setVoices (OrvaneSynthesizerVoice* const (&built)[numVoices]) noexcept;
 
     // At most `size` (clamped to 1..moduleGroupSize) voices a group.
     void setMaxGroupSize (int size) noexcept;

@@ -55,6 +55,11 @@ const juce::Array<VoiceBase*>* ZEKSynthesizer::getVoicesOfProgramType (int progr
     }
 }
 
+int ZEKSynthesizer::getLegatoMode() const noexcept
+{
+    return getSetting (monoModeLegato) != 0.0f ? LegatoMode::glide : LegatoMode::restart;
+}
+
 float ZEKSynthesizer::getSetting (int index) const noexcept
 {
     auto* config = synthesizerConfig.load (std::memory_order_acquire);
@@ -511,8 +516,7 @@ long ZEKSynthesizer::noteOn (int channel, int note, float velocity)
                     if (monoStack.getSize() >= 2)
                     {
                         if (auto* first = noteVoices.getFirst())
-                            first->legatoNote (monoStack.getFromNewest (0),
-                                               getSetting (monoModeLegato) != 0.0f ? 2 : 1, 1.0f);
+                            first->legatoNote (monoStack.getFromNewest (0), getLegatoMode(), 1.0f);
                         return 0;
                     }
                 }
@@ -574,7 +578,7 @@ long ZEKSynthesizer::noteOff (int channel, int note, bool allowTailOff)
     if (monoStack.getFromNewest (0) == note)
     {
         if (first != nullptr)
-            first->legatoNote (monoStack.getFromNewest (1), getSetting (monoModeLegato) != 0.0f ? 2 : 1, 1.0f);
+            first->legatoNote (monoStack.getFromNewest (1), getLegatoMode(), 1.0f);
     }
 
     monoStack.remove (note);

@@ -157,6 +157,9 @@ protected:
 
     bool isMonoMode() const noexcept { return getSetting (voicePolyphony) == 1.0f; }
 
+    // How a mono change of note reaches the voice: a LegatoMode.
+    int getLegatoMode() const noexcept;
+
     // Deletes, in order, the arpeggiator, the mono stack, the sounds and the
     // program, effect and note voices. Safe to call twice.
     void destroyEngine();
