@@ -31,7 +31,7 @@ enum Input
     rateInput = 6
 };
 
-constexpr float twoPi = 6.28318530718f;
+constexpr auto twoPi = static_cast<float> (maths::twoPi);
 constexpr float inputScale = 0.55f;
 constexpr float sweepSemitones = 72.0f;
 constexpr float largestResonance = 0.98f;
