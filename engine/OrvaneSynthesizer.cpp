@@ -40,7 +40,7 @@ constexpr std::array<int, numNoteVoiceModules> makeNoteCreationOrder()
     size_t n = 0;
     for (int id = ModuleId::noteInputBus; id <= ModuleId::mixer; ++id)
         order[n++] = id;
-    for (int i = 0; i < ModuleId::insertBypass1 - ModuleId::firstInsertEffect (1); ++i)
+    for (int i = 0; i < numInsertEffects; ++i)
     {
         order[n++] = ModuleId::firstInsertEffect (1) + i;
         order[n++] = ModuleId::firstInsertEffect (2) + i;

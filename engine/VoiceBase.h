@@ -49,7 +49,7 @@ enum : int
 class VoiceBase : public ConnectionVoiceInterface
 {
 public:
-    static constexpr int maxOutputPointers = 33;
+    static constexpr int maxOutputPointers = BusTable::numChannels;   // entry k feeds bus channel k
     static constexpr int maxModules = 64;   // room of the switch table below
 
     VoiceBase();

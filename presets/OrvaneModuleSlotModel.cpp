@@ -42,9 +42,16 @@ void OrvaneModuleSlotModel::setState (bool on)
 
 namespace
 {
+// The oscillator slots' modules: every oscillator of every kind, in one run of ids.
+constexpr int firstOscillatorId = ModuleId::wavetableOscillator (1);
+constexpr int lastOscillatorId = ModuleId::vpsOscillator (4);
+static_assert (ModuleId::analogOscillator (1) == ModuleId::wavetableOscillator (4) + 1
+                   && ModuleId::vpsOscillator (1) == ModuleId::analogOscillator (4) + 1,
+               "the oscillators of the three kinds lie side by side");
+
 bool isOscillatorId (int moduleId) noexcept
 {
-    return moduleId >= 7 && moduleId <= 18;
+    return moduleId >= firstOscillatorId && moduleId <= lastOscillatorId;
 }
 
 struct MovedConnection

@@ -1,6 +1,6 @@
 // The editor's fan-out of a parameter change: one range lookup by index plus
-// one call per control registered for it, with 2,000 registrations over the
-// 650 parameters as in a full editor.
+// one call per control registered for it, with 2,000 registrations over all
+// the parameters, as in a full editor.
 
 #include "app/OrvaneAudioProcessor.h"
 #include "framework/ParameterLayout.h"
