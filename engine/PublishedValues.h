@@ -1,36 +1,14 @@
 #pragma once
 
 #include "engine/BusTable.h"
+#include "engine/PublishedValue.h"
 #include "engine/RenderSizes.h"
 
 #include <atomic>
 
-// What the render publishes for the interface's displays, read through
-// getPublishedValue (index, kind): per note voice the values its output bus
-// wrote last (envelope stages and levels), and every channel of the program
-// voice's bus and of the master effects' output. The render stores them
-// after each slice; any thread reads them without a lock.
-namespace PublishedValue
-{
-// The kinds of getPublishedValue.
-enum Kind : int
-{
-    noteVoice = 0,    // index noteVoiceIndex (voice, value)
-    programBus = 1,   // index: a channel of the program-voice bus
-    effectBus = 2     // index: a channel of the master effects' output
-};
-
-// Per note voice, the note bus channels firstValue onwards: the five
-// envelope stages, then the five envelope levels.
-constexpr int valuesPerVoice = 10;
-constexpr int firstNoteVoiceIndex = 33;
-
-constexpr int noteVoiceIndex (int voice, int value) noexcept
-{
-    return firstNoteVoiceIndex + valuesPerVoice * voice + value;
-}
-} // namespace PublishedValue
-
+// What the render publishes for the interface's displays (see
+// PublishedValue for the index and kind a reader asks by). The render stores
+// them after each slice; any thread reads them without a lock.
 class PublishedValues
 {
 public:
