@@ -49,13 +49,11 @@ constexpr int syncInput (int oscillatorId)
 {
     return getModuleTypeOfModuleId (oscillatorId) == ModuleType::AnalogOscillator ? 3 : 2;
 }
-} // namespace
 
-std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
+// The key gate to the envelopes, the oscillators' sync, and every source
+// of the mixer.
+void addNoteSources (std::vector<DefaultConnection>& c)
 {
-    std::vector<DefaultConnection> c;
-    c.reserve (125);
-
     // Key gate to the five envelopes.
     for (int n = 1; n <= 5; ++n)
         c.push_back ({ noteKeyboardFollow, 2, envelope (n), 0 });
@@ -89,8 +87,12 @@ std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
     }
     c.push_back ({ noteInputBus, 0, mixer, 4 });
     c.push_back ({ feedback, 0, mixer, 5 });
+}
 
-    // Mixer -> insert stage 1 -> filter stage -> insert stage 2 -> VCA.
+// The audio path: mixer -> insert stage 1 -> filter stage -> insert stage 2
+// -> VCA -> output and feedback.
+void addNoteChain (std::vector<DefaultConnection>& c)
+{
     for (int i = 0; i < numInsertEffects; ++i)
         c.push_back ({ mixer, 0, insertSet1First + i, 0 });
     c.push_back ({ mixer, 0, monoBypass1, 0 });
@@ -118,8 +120,11 @@ std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
 
     c.push_back ({ vca, 0, noteOutputBus, 0 });
     c.push_back ({ vca, 0, feedback, 2 });
+}
 
-    // What the voice publishes: envelope stages and levels, oscillator values.
+// What the voice publishes: envelope stages and levels, oscillator values.
+void addNotePublished (std::vector<DefaultConnection>& c)
+{
     for (int n = 1; n <= 5; ++n)
         c.push_back ({ envelope (n), 1, noteOutputBus, BusChannel::noteEnvelopeStage (n) });
     for (int n = 1; n <= 5; ++n)
@@ -129,7 +134,16 @@ std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
         c.push_back ({ wavetableOscillator (n), 0, noteOutputBus, BusChannel::noteOscillator (n) });
         c.push_back ({ analogOscillator (n), 0, noteOutputBus, BusChannel::noteOscillator (n) });
     }
+}
+} // namespace
 
+std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
+{
+    std::vector<DefaultConnection> c;
+    c.reserve (125);
+    addNoteSources (c);
+    addNoteChain (c);
+    addNotePublished (c);
     return c;
 }
 
