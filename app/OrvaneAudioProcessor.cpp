@@ -58,6 +58,26 @@ constexpr juce::int32 tagNI = 0x4E49;
 constexpr juce::int32 tagni = 0x6E69;
 constexpr juce::int32 tagNi = 0x4E69;
 
+// The request numbers of the low 16 bits. A 'Ni' record gives the size of a
+// request's value and whether the host also tells its own through 'ni'.
+enum VendorRequest : juce::int32
+{
+    levelRequest = 12,       // 'NI': the int32 3
+    viewRequest = 13,        // 'NI': the int32 0; 'ni': the host's view, an int32
+    extensionRequest = 28,   // 'NI': whether hostExtensionFlag is set
+    versionRequest = 32      // 'NI': the int64 1; 'ni': the host's version, a uint64
+};
+
+// The sizes of the requests' values, in bytes.
+constexpr juce::pointer_sized_int levelSize = sizeof (int32_t);
+constexpr juce::pointer_sized_int viewSize = sizeof (int32_t);
+constexpr juce::pointer_sized_int extensionSize = sizeof (bool);
+constexpr juce::pointer_sized_int versionSize = sizeof (uint64_t);
+
+// The views 'ni' may tell; any other value is "not embedded".
+constexpr int32_t bigView = 1;
+constexpr int32_t compactView = 2;
+
 template <typename T>
 void writeAt (void* ptr, std::size_t offset, T value) noexcept
 {
@@ -495,19 +515,19 @@ juce::pointer_sized_int OrvaneAudioProcessor::handleVstManufacturerSpecific (juc
     {
         switch (request)
         {
-            case 12:
+            case levelRequest:
                 if (ptr == nullptr)
                     return 0;
                 writeAt<int32_t> (ptr, 0, 3);
                 return 1;
-            case 13:
+            case viewRequest:
                 if (ptr == nullptr)
                     return 0;
                 writeAt<int32_t> (ptr, 0, 0);
                 return 1;
-            case 28:
+            case extensionRequest:
                 return hostExtensionFlag ? 1 : 0;
-            case 32:
+            case versionRequest:
                 if (ptr == nullptr)
                     return 0;
                 writeAt<int64_t> (ptr, 0, 1);
@@ -519,14 +539,15 @@ juce::pointer_sized_int OrvaneAudioProcessor::handleVstManufacturerSpecific (juc
 
     if (tag == tagni)
     {
-        if (request == 13 && ptr != nullptr && value == 4)
+        if (request == viewRequest && ptr != nullptr && value == viewSize)
         {
             const auto view = readAt<int32_t> (ptr);
-            std::printf ("Set the plugin to %s view\n", view == 1 ? "big" : view == 2 ? "compact" : "not embedded");
+            std::printf ("Set the plugin to %s view\n",
+                         view == bigView ? "big" : view == compactView ? "compact" : "not embedded");
             std::fflush (stdout);
             return 1;
         }
-        if (request == 32 && ptr != nullptr && value == 8)
+        if (request == versionRequest && ptr != nullptr && value == versionSize)
         {
             std::printf ("Current nks version of the host is: %llu\n",
                          static_cast<unsigned long long> (readAt<uint64_t> (ptr)));
@@ -540,14 +561,14 @@ juce::pointer_sized_int OrvaneAudioProcessor::handleVstManufacturerSpecific (juc
     {
         switch (request)
         {
-            case 12: writeRecord (ptr, 4, false); return 1;
-            case 13: writeRecord (ptr, 4, true); return 1;
-            case 28:
+            case levelRequest: writeRecord (ptr, levelSize, false); return 1;
+            case viewRequest: writeRecord (ptr, viewSize, true); return 1;
+            case extensionRequest:
                 if (! hostExtensionFlag)
                     return 0;
-                writeRecord (ptr, 1, false);
+                writeRecord (ptr, extensionSize, false);
                 return 1;
-            case 32: writeRecord (ptr, 8, true); return 1;
+            case versionRequest: writeRecord (ptr, versionSize, true); return 1;
             default: return 0;
         }
     }

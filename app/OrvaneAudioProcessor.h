@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ZEKAudioProcessor.h"
+#include "framework/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,7 +26,7 @@ class OrvaneAudioProcessor : public ZEKAudioProcessor,
 {
 public:
     static constexpr int sliceLength = 32;
-    static constexpr int numParameters = 650;
+    static constexpr int numParameters = ::numParameters;
 
     //==============================================================================
     // How the product's parts above this library are made. Whoever links the

@@ -8,6 +8,71 @@ class ZEKPresetEntry;
 class PresetManagerListener;
 class SlotListener;
 
+// What the library's operations answer. Callers compare against these names;
+// the values are fixed.
+namespace LoadResult
+{
+enum : int
+{
+    loaded = 4,
+    notLoadable = 5,      // no such record, an unknown format version, a file missing or holding no document
+    unreadable = 6,       // the file exists but cannot be read
+    alreadyCurrent = 7    // nothing happens
+};
+} // namespace LoadResult
+
+namespace SaveResult
+{
+enum : int
+{
+    saved = 0,
+    refused = -1,         // no current record, or a name or bank refused
+    notWritten = -2,
+    tooLarge = -3         // larger than the library reads back
+};
+} // namespace SaveResult
+
+namespace CreateBankResult
+{
+enum : int
+{
+    made = 0,
+    existed = 1,
+    refused = -1,         // the name is refused
+    notMade = -2          // the folder could not be made
+};
+} // namespace CreateBankResult
+
+namespace DeleteBankResult
+{
+enum : int
+{
+    deleted = 3,
+    missing = 2,          // the bank's folder does not exist
+    refused = -1,         // the name is refused, not listed, or a link
+    notFullyDeleted = -2
+};
+} // namespace DeleteBankResult
+
+namespace AddBankResult
+{
+enum : int
+{
+    listed = 0,
+    refused = -1
+};
+} // namespace AddBankResult
+
+namespace DeletePresetResult
+{
+enum : int
+{
+    deleted = 0,
+    noCurrentPreset = -1,
+    notDeleted = -2       // the file is missing or cannot be deleted
+};
+} // namespace DeletePresetResult
+
 // What the editor, the browser, the toolbar, the module panels and the audio
 // processor may ask of the preset library. The library itself (records,
 // listeners, files) lives above the processor; the processor holds it only
@@ -23,13 +88,11 @@ public:
     virtual const juce::StringArray& getTagFilters() = 0;
     virtual const juce::StringArray& getBankFilters() = 0;
     virtual void clearAndRescan() = 0;
-    // 1 the bank existed, 0 it was made, -1 the name is refused, -2 the
-    // folder could not be made.
-    virtual int createBank (const juce::String& name) = 0;
-    virtual int deleteBank (const juce::String& name) = 0;
-    virtual int addBankName (const juce::String& name) = 0;
+    virtual int createBank (const juce::String& name) = 0;            // a CreateBankResult
+    virtual int deleteBank (const juce::String& name) = 0;            // a DeleteBankResult
+    virtual int addBankName (const juce::String& name) = 0;           // an AddBankResult
     virtual void newPreset() = 0;
-    virtual int deleteCurrentPreset() = 0;
+    virtual int deleteCurrentPreset() = 0;                            // a DeletePresetResult
     virtual void updateFilteredList() = 0;
     virtual void addBankFilter (const juce::String& bank) = 0;
     virtual void removeBankFilter (const juce::String& bank) = 0;
@@ -37,9 +100,9 @@ public:
     virtual void removeListener (PresetManagerListener* listener) = 0;
     virtual void getBankFilterRows (juce::SparseSet<int>& rows) = 0;
     virtual bool isBankFiltered (const juce::String& bank) = 0;
-    virtual int loadPreset (int index) = 0;
-    virtual int loadFilteredPreset (int position) = 0;
-    virtual int savePreset() = 0;
+    virtual int loadPreset (int index) = 0;                           // a LoadResult
+    virtual int loadFilteredPreset (int position) = 0;                // a LoadResult
+    virtual int savePreset() = 0;                                     // a SaveResult, as the two below
     virtual int savePresetAs (const juce::String& name, const juce::String& bank) = 0;
     virtual int savePresetAsWithInfo (const juce::String& name, const juce::String& bank,
                                       const juce::String& author, const juce::String& note) = 0;
@@ -72,11 +135,13 @@ public:
     virtual int reservedQuery() = 0;
 
     // Deletes each named bank in order, as deleteBank does; the browser passes
-    // the selected bank names as they are (names may hold commas).
+    // the selected bank names as they are (names may hold commas). A
+    // DeleteBankResult.
     virtual int deleteBanks (const juce::StringArray& names) = 0;
 
-    // Marks the current preset as changed and tells the listeners (code 2):
-    // for edits the library does not see, such as its author or note.
+    // Marks the current preset as changed and tells the listeners
+    // (PresetLibraryCode::currentPresetChanged): for edits the library does
+    // not see, such as its author or note.
     virtual void markCurrentPresetModified() = 0;
 
     // The current preset's name; empty when there is none. Message thread.

@@ -125,16 +125,8 @@ set_source_files_properties("${orvane_juce_modules}/juce_audio_plugin_client/juc
 target_sources(orvane_plugin_LV2 PRIVATE "${orvane_lv2_copy}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${orvane_lv2_client}")
 
-# The entry has no symbol anyone asks for: in the shared-code archive the
-# linker would drop it, and with it the product's preset library. An object
-# library puts it into each bundle whole (compiled once).
-add_library(orvane_plugin_entry OBJECT ${PROJECT_SOURCE_DIR}/app/plugin/OrvanePluginEntry.cpp)
-target_include_directories(orvane_plugin_entry PRIVATE ${PROJECT_SOURCE_DIR})
-# The product editor and the GUI libraries under it are linked into each
-# bundle through the entry (which installs the editor).
-target_link_libraries(orvane_plugin_entry PUBLIC orvane_gui_editor)
-target_compile_features(orvane_plugin_entry PRIVATE cxx_std_17)
-set_target_properties(orvane_plugin_entry PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Each bundle links the plug-ins' entry (orvane_plugin_entry, entry/), which
+# installs the product's parts.
 set_target_properties(orvane_plugin PROPERTIES ORVANE_JUCE_FLAVOUR plugin)
 foreach(format VST3 LV2)
   set_target_properties(orvane_plugin_${format} PROPERTIES ORVANE_JUCE_FLAVOUR plugin)

@@ -1,6 +1,7 @@
 #include "dsp/AdsrEnvelope.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/GateCodes.h"
 #include "dsp/InputSums.h"
 #include "dsp/VoiceLanes.h"
 #include "framework/ModuleConnections.h"
@@ -123,11 +124,11 @@ void AdsrEnvelope::process()
     const float shape = clampOrZero (readValue (config, snap), 0.0f, 1.0f);
     const float gate = in[0];
 
-    if (gate == 1.0f)
+    if (gate == GateCode::noteStart)
     {
         startAttack (t, modulatedTime (readValue (config, attackTime), in[1]), shape);
     }
-    else if (gate == 2.0f)
+    else if (gate == GateCode::noteHeld)
     {
         const float level = clampOrZero (readValue (config, sustainLevel) * (1.0f + in[3]), 0.0f, 1.0f);
         switch (stage)
@@ -171,14 +172,14 @@ void AdsrEnvelope::process()
                 break;
         }
     }
-    else if (gate == 3.0f)
+    else if (gate == GateCode::noteReleased)
     {
         stage = Stage::release;
         releaseStart = lastOutput;
         x = 1.0f;
         stepRelease (t, modulatedTime (readValue (config, releaseTime), in[4]), shape);
     }
-    else if (gate == 0.0f)
+    else if (gate == GateCode::none)
     {
         switch (stage)
         {
@@ -197,7 +198,7 @@ void AdsrEnvelope::process()
                 break;
         }
     }
-    else if (gate == 4.0f)
+    else if (gate == GateCode::kill)
     {
         envelopeOut = 0.0f;
         lastOutput = 0.0f;

@@ -3,6 +3,7 @@
 #include "dsp/AnalogEdges.h"
 #include "dsp/DspHelpers.h"
 #include "dsp/InputSums.h"
+#include "dsp/MathConstants.h"
 #include "dsp/ModuleGroups.h"
 #include "dsp/OscillatorCommon.h"
 #include "dsp/ResidualTables.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925;
+using maths::twoPi;
 using analoglanes::pulseSmoothing;
 using analoglanes::sawSmoothing;
 using analoglanes::triangleSmoothing;

@@ -1,5 +1,7 @@
 #include "dsp/ModulationEffects.h"
 
+#include "dsp/MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +41,7 @@ constexpr int32_t sumOfLineLengths()
 static_assert (sumOfLineLengths() == Chorus::totalLineLength, "the lines fill the storage");
 constexpr double lfoFactors[Chorus::numLfos] = { 1.0, 0.707106, 0.353553 };
 
-constexpr double twoPi = 6.283185307179586;
+using maths::twoPi;
 constexpr double longestBaseDelay = 0.4;
 constexpr double baseDelaySmoothing = 0.005;
 constexpr double voiceDelaySmoothing = 0.00005;

@@ -1,5 +1,7 @@
 #include "dsp/CrusherRingMod.h"
 
+#include "dsp/MathConstants.h"
+
 namespace crusher_ring_mod
 {
 namespace
@@ -7,7 +9,6 @@ namespace
 constexpr double levelGlide = 0.005;   // per block
 constexpr float rateGlide = 0.02f;
 constexpr double maxHoldSamples = 64.0;
-constexpr double twoPi = 2.0 * 3.14159265358979323846;
 
 enum CrusherParameter
 {
@@ -184,13 +185,13 @@ void RingMod::process()
 
     // A frequency or step that is not finite counts as 0.
     const float f = readValue (config, crusher_ring_mod::sineFreq) * semitonesToRatio (scrubNonFinite (pitchModulation));
-    const double step = std::isfinite (f) ? crusher_ring_mod::twoPi * static_cast<double> (f) / effectiveSampleRate : 0.0;
+    const double step = std::isfinite (f) ? maths::twoPi * static_cast<double> (f) / effectiveSampleRate : 0.0;
     const float w = std::fabs (step) < 1.0e30 ? static_cast<float> (step) : 0.0f;
 
     // The phase is kept within one turn by a remainder, which takes the same
     // time whatever the frequency.
-    if (std::fabs (phase) > static_cast<float> (crusher_ring_mod::twoPi))
-        phase = std::fmod (phase, static_cast<float> (crusher_ring_mod::twoPi));
+    if (std::fabs (phase) > static_cast<float> (maths::twoPi))
+        phase = std::fmod (phase, static_cast<float> (maths::twoPi));
 
     // Two-term recurrence: sample k of the block is sin (phase + k w).
     float s1 = std::sin (phase - w);

@@ -1,5 +1,7 @@
 #include "dsp/DspHelpers.h"
 
+#include "dsp/MathConstants.h"
+
 namespace dsp_helpers
 {
 namespace
@@ -7,7 +9,7 @@ namespace
 // K = tan (pi f T) with pi f formed in single precision, the rest in double.
 double prewarp (float frequency, double inverseRate) noexcept
 {
-    const float piF = 3.14159265f * finiteOrZero (frequency);
+    const float piF = static_cast<float> (maths::pi) * finiteOrZero (frequency);
     return std::tan (static_cast<double> (piF) * inverseRate);
 }
 

@@ -1,11 +1,13 @@
 #include "dsp/DspTables.h"
 
+#include "dsp/MathConstants.h"
+
 // The LFO shapes are computed by the compiler, so the table is constant data
 // that no thread ever builds.
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using maths::pi;
 
 // sin for the table only: |x| <= pi after reduction, where the series has
 // converged far below float resolution.

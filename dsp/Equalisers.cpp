@@ -1,5 +1,7 @@
 #include "dsp/Filters.h"
 
+#include "dsp/MathConstants.h"
+
 namespace
 {
 enum ParamEqParameter
@@ -54,7 +56,7 @@ float eqbands::limitFrequency (float f, double effectiveRate) noexcept
 
 double eqbands::prewarp (float f, double effectiveRate) noexcept
 {
-    return std::tan (3.14159265358979323846 * static_cast<double> (f) / effectiveRate);
+    return std::tan (maths::pi * static_cast<double> (f) / effectiveRate);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/MathConstants.h"
+
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -14,7 +16,6 @@ namespace fourier
 {
 inline void transform (std::vector<std::complex<double>>& a, bool inverse = false)
 {
-    constexpr double pi = 3.14159265358979323846;
     const size_t n = a.size();
     for (size_t i = 1, j = 0; i < n; ++i)
     {
@@ -28,7 +29,7 @@ inline void transform (std::vector<std::complex<double>>& a, bool inverse = fals
 
     for (size_t len = 2; len <= n; len <<= 1)
     {
-        const double angle = 2.0 * pi / static_cast<double> (len) * (inverse ? 1.0 : -1.0);
+        const double angle = 2.0 * maths::pi / static_cast<double> (len) * (inverse ? 1.0 : -1.0);
         for (size_t i = 0; i < n; i += len)
         {
             for (size_t k = 0; k < len / 2; ++k)

@@ -1,5 +1,7 @@
 #include "dsp/FuzzOverdrive.h"
 
+#include "dsp/MathConstants.h"
+
 namespace fuzz_overdrive
 {
 namespace
@@ -29,9 +31,8 @@ struct ToneCoefficients
 
 ToneCoefficients toneCoefficients (double rate) noexcept
 {
-    constexpr double twoPi = 2.0 * 3.14159265358979323846;
-    const float k1 = std::tan (static_cast<float> (twoPi * 160.0 / rate));
-    const float k2 = std::tan (static_cast<float> (twoPi * 580.0 / rate));
+    const float k1 = std::tan (static_cast<float> (maths::twoPi * 160.0 / rate));
+    const float k2 = std::tan (static_cast<float> (maths::twoPi * 580.0 / rate));
     ToneCoefficients c;
     c.c1 = (k1 - 1.0f) / (k1 + 1.0f);
     c.c2 = (k2 - 1.0f) / (k2 + 1.0f);

@@ -29,7 +29,7 @@ void KeyboardFollow::reset()
     glide[0] = glide[1] = 0.0f;
     noteNumber = 0;
     velocity = 0.0f;
-    gate = 0.0f;
+    gate = GateCode::none;
     pitchWheelPosition = 0.0f;
     fillWithDefault (maps[0]);
     fillWithDefault (maps[1]);
@@ -147,10 +147,10 @@ void KeyboardFollow::publish (float wheel) noexcept
     outputs[4] = wheel;
 
     // A note start is passed on once, then held; a release once, then none.
-    if (gateCode == 1.0f)
-        gate = 2.0f;
-    else if (gateCode == 3.0f)
-        gate = 0.0f;
+    if (gateCode == GateCode::noteStart)
+        gate = GateCode::noteHeld;
+    else if (gateCode == GateCode::noteReleased)
+        gate = GateCode::none;
 }
 
 void KeyboardFollow::process()

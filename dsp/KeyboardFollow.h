@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspTables.h"
+#include "dsp/GateCodes.h"
 #include "framework/ModuleBase.h"
 
 #include <cstdint>
@@ -53,7 +54,7 @@ public:
     // Written by the voice.
     int32_t noteNumber = 0;            // 0..127
     float velocity = 0.0f;             // 0..1
-    float gate = 0.0f;                 // 1 start, 2 legato, 3 release, 4 kill
+    float gate = GateCode::none;       // the next block's GateCode
     float pitchWheelPosition = 0.0f;   // (w / 8192 - 1) / 48
 
 private:

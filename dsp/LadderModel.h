@@ -2,6 +2,7 @@
 
 #include "dsp/DspHelpers.h"
 #include "dsp/ExponentialSeries.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 #include <cstdint>
@@ -42,13 +43,23 @@ inline float compensation (double c) noexcept
     return static_cast<float> (1.0003 + 4.1825e-5 * c - 1.9622e-9 * c2 + 2.0765e-14 * c2 * c - 1.2589e-18 * c2 * c2);
 }
 
-// D = 40000 (1 - E(-2 pi fcr (B / 2))) for the per-pass fraction B of the
-// rate. fcr bends the tuning so the filter keeps its cutoff up high.
+// fcr of a fraction B of the rate: it bends the tuning so the filter keeps
+// its cutoff up high.
+inline double cutoffBend (double b) noexcept
+{
+    return 1.873 * b * b * b + 0.4955 * b * b - 0.649 * b + 0.9988;
+}
+
+// D = 40000 (1 - E(-2 pi fcr s)) for a bend fcr and a step s.
+inline float coefficientOfStep (double fcr, double s) noexcept
+{
+    return static_cast<float> (40000.0 * (1.0 - exponentialSeries5 (-2.0 * maths::pi * fcr * s)));
+}
+
+// D for the per-pass fraction B of the rate, whose step is B / 2.
 inline float coefficientForFraction (double b) noexcept
 {
-    const double fcr = 1.873 * b * b * b + 0.4955 * b * b - 0.649 * b + 0.9988;
-    const double x = -2.0 * 3.14159265358979323846 * fcr * (b / 2.0);
-    return static_cast<float> (40000.0 * (1.0 - exponentialSeries5 (x)));
+    return coefficientOfStep (cutoffBend (b), b / 2.0);
 }
 
 // The target coefficient of a cutoff c in Hz. Two passes per sample (econMode

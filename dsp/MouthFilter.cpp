@@ -139,8 +139,7 @@ bool MouthFilter::prepareBlock (Block& block)
         resonance[i] = static_cast<float> ((1.0 - w) * VowelResonanceTable[from][i] + w * VowelResonanceTable[to][i]);
         t[i] = ladder::compensation (frequency[i]);
         const double b = static_cast<double> (frequency[i]) * samplePeriod;
-        const double fcr = 1.873 * b * b * b + 0.4955 * b * b - 0.649 * b + 0.9988;
-        d[i] = static_cast<float> (40000.0 * (1.0 - exponentialSeries5 (-2.0 * 3.14159265358979323846 * fcr * b)));
+        d[i] = ladder::coefficientOfStep (ladder::cutoffBend (b), b);
         g[i] = static_cast<double> (d[i] * 0.00005f);
         rt[i] = static_cast<double> (resonance[i] * t[i]);
     }

@@ -1,6 +1,7 @@
 #include "dsp/ModulationEffects.h"
 
 #include "dsp/LaneMaths.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 
@@ -30,7 +31,7 @@ enum Input
     rateInput = 6
 };
 
-constexpr float twoPi = 6.28318530718f;
+constexpr auto twoPi = static_cast<float> (maths::twoPi);
 constexpr float inputScale = 0.55f;
 constexpr float sweepSemitones = 72.0f;
 constexpr float largestResonance = 0.98f;
@@ -141,7 +142,7 @@ void Phaser::process()
     const double frequency = limitAllpassFrequency (static_cast<double> (readValue (config, phaser::sweepStart)) * (1.0 + c[phaser::sweepInput])
                                                         * static_cast<double> (ratio),
                                                     effectiveSampleRate);
-    const auto x = static_cast<float> (-2.0 * 3.14159265358979323846 * frequency * samplePeriod);
+    const auto x = static_cast<float> (-2.0 * maths::pi * frequency * samplePeriod);
     const auto coefficients = allpassStageCoefficients (static_cast<double> (x));
     const double scaledK = AllpassStage::scaled (coefficients.k);
 

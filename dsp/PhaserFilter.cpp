@@ -1,6 +1,7 @@
 #include "dsp/Filters.h"
 #include "dsp/InputSums.h"
 #include "dsp/LaneMaths.h"
+#include "dsp/MathConstants.h"
 #include "dsp/PhaserLanes.h"
 
 namespace phaser_filter
@@ -105,7 +106,7 @@ bool PhaserFilter::prepareBlock (Block& block)
     if (n < 1)
         return false;
 
-    const auto c = allpassStageCoefficients (-2.0 * 3.14159265358979323846 * frequency * samplePeriod);
+    const auto c = allpassStageCoefficients (-2.0 * maths::pi * frequency * samplePeriod);
     block.n = n;
     block.k1 = c.k1;
     block.scaledK = AllpassStage::scaled (c.k);

@@ -1,6 +1,7 @@
 #include "dsp/Reverb.h"
 
 #include "dsp/DspHelpers.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ constexpr float tapLevel = 2.7f;
 constexpr float networkLevel = 0.3f;
 constexpr float smoothing = 0.005f;
 constexpr double dampingLimitHz = 9820.0;
-constexpr double pi = 3.14159265358979323846;
+using maths::pi;
 
 // The largest spread of the taps (left side, largest size): the predelay is
 // held so every tap stays inside the early buffers.

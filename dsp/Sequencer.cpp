@@ -2,6 +2,7 @@
 
 #include "dsp/DspHelpers.h"
 #include "dsp/DspTables.h"
+#include "dsp/GateCodes.h"
 #include "framework/ModuleConnections.h"
 #include "framework/ParameterCurve.h"
 
@@ -144,7 +145,7 @@ void Sequencer::process()
         duration *= semitonesToRatio (24.0f - in[1]);
 
     const float gate = in[0];
-    if (gate == 1.0f && readValue (config, newNoteRestart) == 1.0f)
+    if (gate == GateCode::noteStart && readValue (config, newNoteRestart) == 1.0f)
     {
         // Restart: the first step sounds at once; the smoother and the step
         // output are left alone.
@@ -155,7 +156,7 @@ void Sequencer::process()
         keepInLoop (first, last);
         valueOut = 2.0f * levels[levelIndex (step)] - 1.0f;
     }
-    else if (gate != 3.0f)   // a release block holds both outputs
+    else if (gate != GateCode::noteReleased)   // a release block holds both outputs
     {
         if (timelineSync && transportPlaying)
         {

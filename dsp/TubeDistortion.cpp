@@ -1,6 +1,7 @@
 #include "dsp/Distortions.h"
 
 #include "dsp/LaneMaths.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ enum Input
 // The working point of the tube curve.
 constexpr double workingPoint = -0.2;
 constexpr double clampLimit = 14.0;
-constexpr double pi = 3.14159265358979323846;
+using maths::pi;
 
 // Butterworth sections designed wholly in double precision.
 BiquadCoefficients lowPassAt (double hz, double rate) noexcept

@@ -3,6 +3,7 @@
 #include "dsp/DspHelpers.h"
 #include "dsp/InputSums.h"
 #include "dsp/LaneMaths.h"
+#include "dsp/MathConstants.h"
 #include "dsp/ModuleGroups.h"
 #include "dsp/OscillatorCommon.h"
 #include "dsp/VpsLanes.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-constexpr double twoPiSingle = 6.2831854820251465;   // 2 pi as a float, widened
+constexpr double twoPiSingle = static_cast<float> (maths::twoPi);   // 2 pi as a float, widened
 constexpr double slopeLimitDivisor = 16.0;
 // Below 1 Hz a latched cycle would outlast the modulation that caused it;
 // above 1 GHz the period would no longer be a normal float.

@@ -7,7 +7,9 @@
 #include "hwy/highway.h"
 #include "dsp/LaneMaths-inl.h"
 
+#include "dsp/AdsrEnvelope.h"
 #include "dsp/DspHelpers.h"
+#include "dsp/GateCodes.h"
 #include "dsp/VoiceLanes.h"
 #include "framework/LiveInputs.h"
 #include "framework/ModuleBase.h"
@@ -253,8 +255,11 @@ void RunEnvelopeChunk (EnvelopeLanes& e, size_t k)
     const DF df;
     const VF zero = hn::Zero (df);
     const VF one = hn::Set (df, 1.0f);
-    const VF stageAttack = hn::Set (df, 1.0f), stageDecay = hn::Set (df, 2.0f), stageSustain = hn::Set (df, 3.0f);
-    const VF stageRelease = hn::Set (df, 5.0f);
+    const VF stageIdle = hn::Set (df, static_cast<float> (AdsrEnvelope::Stage::idle));
+    const VF stageAttack = hn::Set (df, static_cast<float> (AdsrEnvelope::Stage::attack));
+    const VF stageDecay = hn::Set (df, static_cast<float> (AdsrEnvelope::Stage::decay));
+    const VF stageSustain = hn::Set (df, static_cast<float> (AdsrEnvelope::Stage::sustain));
+    const VF stageRelease = hn::Set (df, static_cast<float> (AdsrEnvelope::Stage::release));
 
     const VF gate = hn::LoadU (df, e.gate + k);
     const VF t = hn::LoadU (df, e.t + k);
@@ -269,7 +274,7 @@ void RunEnvelopeChunk (EnvelopeLanes& e, size_t k)
     // Backstop: a state that is not finite starts again from silence.
     const auto finite = hn::And (hn::And (hn::And (hn::IsFinite (x), hn::IsFinite (last)), hn::And (hn::IsFinite (attackStart), hn::IsFinite (releaseStart))),
                                  hn::IsFinite (out));
-    stage = hn::IfThenElseZero (finite, stage);
+    stage = hn::IfThenElse (finite, stage, stageIdle);
     x = hn::IfThenElseZero (finite, x);
     last = hn::IfThenElseZero (finite, last);
     attackStart = hn::IfThenElseZero (finite, attackStart);
@@ -287,7 +292,7 @@ void RunEnvelopeChunk (EnvelopeLanes& e, size_t k)
     const auto inDecay = hn::Eq (stage, stageDecay);
     const auto inSustain = hn::Eq (stage, stageSustain);
     const auto inRelease = hn::Eq (stage, stageRelease);
-    const auto idle = hn::Eq (stage, zero);
+    const auto idle = hn::Eq (stage, stageIdle);
 
     // A release step from position p with start level r.
     const auto releaseStep = [&] (VF p, VF r, VF& newStage, VF& newX, VF& newOut)
@@ -297,7 +302,7 @@ void RunEnvelopeChunk (EnvelopeLanes& e, size_t k)
         const auto sounding = hn::Gt (p, hn::Set (df, 0.000001f));
         newX = hn::IfThenElseZero (sounding, p);
         newOut = hn::IfThenElseZero (sounding, output);
-        newStage = hn::IfThenElse (sounding, stageRelease, zero);
+        newStage = hn::IfThenElse (sounding, stageRelease, stageIdle);
     };
 
     // Gate 1: the attack starts (or a running one goes on) from the level.
@@ -324,11 +329,11 @@ void RunEnvelopeChunk (EnvelopeLanes& e, size_t k)
     VF fallingStage, fallingX, fallingOut;
     releaseStep (x, releaseStart, fallingStage, fallingX, fallingOut);
 
-    const auto g1 = hn::Eq (gate, one);
-    const auto g2 = hn::Eq (gate, hn::Set (df, 2.0f));
-    const auto g3 = hn::Eq (gate, hn::Set (df, 3.0f));
-    const auto g0 = hn::Eq (gate, zero);
-    const auto g4 = hn::Eq (gate, hn::Set (df, 4.0f));
+    const auto g1 = hn::Eq (gate, hn::Set (df, GateCode::noteStart));
+    const auto g2 = hn::Eq (gate, hn::Set (df, GateCode::noteHeld));
+    const auto g3 = hn::Eq (gate, hn::Set (df, GateCode::noteReleased));
+    const auto g0 = hn::Eq (gate, hn::Set (df, GateCode::none));
+    const auto g4 = hn::Eq (gate, hn::Set (df, GateCode::kill));
 
     VF newStage = stage, newX = x, newLast = last, newAttackStart = attackStart, newReleaseStart = releaseStart, newOut = out;
 
@@ -378,7 +383,7 @@ void RunEnvelopeChunk (EnvelopeLanes& e, size_t k)
     // Gate 4: killed.
     newOut = hn::IfThenZeroElse (g4, newOut);
     newLast = hn::IfThenZeroElse (g4, newLast);
-    newStage = hn::IfThenZeroElse (g4, newStage);
+    newStage = hn::IfThenElse (g4, stageIdle, newStage);
 
     hn::StoreU (newStage, df, e.stage + k);
     hn::StoreU (newX, df, e.x + k);

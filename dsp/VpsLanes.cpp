@@ -7,6 +7,7 @@
 #include "hwy/highway.h"
 #include "dsp/LaneMaths-inl.h"
 
+#include "dsp/MathConstants.h"
 #include "dsp/VPSOscillator.h"
 #include "dsp/VpsLanes.h"
 
@@ -32,7 +33,7 @@ HWY_NOINLINE void RenderChunk (VpsLanes& s, const VpsBlock& b, StartCycle startC
     const auto filtered = hn::Gt (hn::Load (d, b.filtered + k0), hn::Zero (d));
     const V step = hn::Load (d, b.step + k0);
     const V one = hn::Set (d, 1.0);
-    const V twoPi = hn::Set (d, 6.2831854820251465);   // 2 pi as a float, widened
+    const V twoPi = hn::Set (d, static_cast<double> (static_cast<float> (maths::twoPi)));   // 2 pi as a float, widened
     const V half = hn::Set (d, 0.5);
     V coefficientA[5], coefficientB[5];
     for (int j = 0; j < 5; ++j)

@@ -2,6 +2,7 @@
 
 #include "dsp/DspHelpers.h"
 #include "dsp/DspTables.h"
+#include "dsp/GateCodes.h"
 #include "framework/ModuleConnections.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ void WavetableLfo::process()
     // Note starts restart delay and fade (and, with "Retrigg", the phase);
     // without "Retrigg" only the first of overlapping notes does.
     const float gate = in[0];
-    if (gate == 1.0f)
+    if (gate == GateCode::noteStart)
     {
         if (readValue (config, retrigger) == 1.0f)
         {
@@ -148,7 +149,7 @@ void WavetableLfo::process()
                 ++heldNotes;
         }
     }
-    else if (gate == 3.0f)
+    else if (gate == GateCode::noteReleased)
     {
         heldNotes = heldNotes > 0 ? heldNotes - 1 : 0;
     }

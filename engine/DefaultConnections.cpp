@@ -13,7 +13,7 @@ constexpr int wavetableOscillator (int n) { return ModuleId::wavetableOscillator
 constexpr int analogOscillator (int n) { return ModuleId::analogOscillator (n); }
 constexpr int vpsOscillator (int n) { return ModuleId::vpsOscillator (n); }
 constexpr int mixer = ModuleId::mixer;
-constexpr int insertSet1First = ModuleId::firstInsertEffect (1);   // 8 insert effects in a row
+constexpr int insertSet1First = ModuleId::firstInsertEffect (1);   // numInsertEffects in a row
 constexpr int monoBypass1 = ModuleId::insertBypass1;
 constexpr int singleFilter = ModuleId::singleFilter;
 constexpr int dualFilter = ModuleId::dualFilter;
@@ -26,9 +26,10 @@ constexpr int noteOutputBus = ModuleId::noteOutputBus;
 
 // Master-effects module ids.
 constexpr int effectInputBus = ModuleId::effectInputBus;
-constexpr int effectSetFirst[3] = { ModuleId::firstMasterEffect (1), ModuleId::firstMasterEffect (2),
-                                    ModuleId::firstMasterEffect (3) };   // nine effects each
-constexpr int stereoBypass[3] = { ModuleId::stereoBypass (1), ModuleId::stereoBypass (2), ModuleId::stereoBypass (3) };
+constexpr int effectSetFirst[numMasterEffectSets] = { ModuleId::firstMasterEffect (1), ModuleId::firstMasterEffect (2),
+                                                      ModuleId::firstMasterEffect (3) };   // numMasterEffects each
+constexpr int stereoBypass[numMasterEffectSets] = { ModuleId::stereoBypass (1), ModuleId::stereoBypass (2),
+                                                    ModuleId::stereoBypass (3) };
 constexpr int stereoMixer1 = ModuleId::stereoMixer (1);
 constexpr int stereoMixer2 = ModuleId::stereoMixer (2);
 constexpr int effectOutputBus = ModuleId::effectOutputBus;
@@ -48,13 +49,11 @@ constexpr int syncInput (int oscillatorId)
 {
     return getModuleTypeOfModuleId (oscillatorId) == ModuleType::AnalogOscillator ? 3 : 2;
 }
-} // namespace
 
-std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
+// The key gate to the envelopes, the oscillators' sync, and every source
+// of the mixer.
+void addNoteSources (std::vector<DefaultConnection>& c)
 {
-    std::vector<DefaultConnection> c;
-    c.reserve (125);
-
     // Key gate to the five envelopes.
     for (int n = 1; n <= 5; ++n)
         c.push_back ({ noteKeyboardFollow, 2, envelope (n), 0 });
@@ -88,37 +87,44 @@ std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
     }
     c.push_back ({ noteInputBus, 0, mixer, 4 });
     c.push_back ({ feedback, 0, mixer, 5 });
+}
 
-    // Mixer -> insert stage 1 -> filter stage -> insert stage 2 -> VCA.
-    for (int i = 0; i < 8; ++i)
+// The audio path: mixer -> insert stage 1 -> filter stage -> insert stage 2
+// -> VCA -> output and feedback.
+void addNoteChain (std::vector<DefaultConnection>& c)
+{
+    for (int i = 0; i < numInsertEffects; ++i)
         c.push_back ({ mixer, 0, insertSet1First + i, 0 });
     c.push_back ({ mixer, 0, monoBypass1, 0 });
 
     {
         const int filters[] = { singleFilter, dualFilter, monoBypass2 };
-        for (int i = 0; i <= 8; ++i)
+        for (int i = 0; i <= numInsertEffects; ++i)
         {
-            const int source = i < 8 ? insertSet1First + i : monoBypass1;
+            const int source = i < numInsertEffects ? insertSet1First + i : monoBypass1;
             for (int filter : filters)
                 c.push_back ({ source, 0, filter, 0 });
         }
 
         for (int filter : filters)
         {
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < numInsertEffects; ++i)
                 c.push_back ({ filter, 0, insertSet2First + i, 0 });
             c.push_back ({ filter, 0, monoBypass3, 0 });
         }
     }
 
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < numInsertEffects; ++i)
         c.push_back ({ insertSet2First + i, 0, vca, 0 });
     c.push_back ({ monoBypass3, 0, vca, 0 });
 
     c.push_back ({ vca, 0, noteOutputBus, 0 });
     c.push_back ({ vca, 0, feedback, 2 });
+}
 
-    // What the voice publishes: envelope stages and levels, oscillator values.
+// What the voice publishes: envelope stages and levels, oscillator values.
+void addNotePublished (std::vector<DefaultConnection>& c)
+{
     for (int n = 1; n <= 5; ++n)
         c.push_back ({ envelope (n), 1, noteOutputBus, BusChannel::noteEnvelopeStage (n) });
     for (int n = 1; n <= 5; ++n)
@@ -128,7 +134,16 @@ std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
         c.push_back ({ wavetableOscillator (n), 0, noteOutputBus, BusChannel::noteOscillator (n) });
         c.push_back ({ analogOscillator (n), 0, noteOutputBus, BusChannel::noteOscillator (n) });
     }
+}
+} // namespace
 
+std::vector<DefaultConnection> makeNoteVoiceDefaultConnections()
+{
+    std::vector<DefaultConnection> c;
+    c.reserve (125);
+    addNoteSources (c);
+    addNoteChain (c);
+    addNotePublished (c);
     return c;
 }
 
@@ -137,19 +152,20 @@ std::vector<DefaultConnection> makeEffectVoiceDefaultConnections()
     std::vector<DefaultConnection> c;
     c.reserve (120);
 
-    // The ten modules of stage s: nine effects and the stage's bypass.
-    auto stageModule = [] (int s, int i) { return i < 9 ? effectSetFirst[s] + i : stereoBypass[s]; };
+    // The modules of stage s: its effects, then the stage's bypass.
+    constexpr int stageSize = numMasterEffects + 1;
+    auto stageModule = [] (int s, int i) { return i < numMasterEffects ? effectSetFirst[s] + i : stereoBypass[s]; };
 
     // Stage 1 takes the note mix on both inputs (the chorus's right input
     // from bus output 1, which carries the same samples).
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < stageSize; ++i)
     {
         const int module = stageModule (0, i);
         c.push_back ({ effectInputBus, 0, module, 0 });
         c.push_back ({ effectInputBus, module == chorus1 ? 1 : 0, module, 1 });
     }
 
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < stageSize; ++i)
     {
         c.push_back ({ stageModule (0, i), 0, stereoMixer1, 0 });
         c.push_back ({ stageModule (0, i), 1, stereoMixer1, 1 });
@@ -157,12 +173,12 @@ std::vector<DefaultConnection> makeEffectVoiceDefaultConnections()
 
     // Stage 2. Every effect stays stereo into the next stage, the bucket
     // delay included (made after the others).
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < stageSize; ++i)
     {
         c.push_back ({ stereoMixer1, 0, stageModule (1, i), 0 });
         c.push_back ({ stereoMixer1, 1, stageModule (1, i), 1 });
     }
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < stageSize; ++i)
     {
         if (i == bucketDelayOffset)
             continue;
@@ -173,12 +189,12 @@ std::vector<DefaultConnection> makeEffectVoiceDefaultConnections()
     c.push_back ({ stageModule (1, bucketDelayOffset), 1, stereoMixer2, 1 });
 
     // Stage 3 into the output bus, likewise.
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < stageSize; ++i)
     {
         c.push_back ({ stereoMixer2, 0, stageModule (2, i), 0 });
         c.push_back ({ stereoMixer2, 1, stageModule (2, i), 1 });
     }
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < stageSize; ++i)
     {
         if (i == bucketDelayOffset)
             continue;

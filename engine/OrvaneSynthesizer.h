@@ -1,11 +1,19 @@
 #pragma once
 
 #include "engine/BusTable.h"
+#include "engine/ConnectionList.h"
 #include "engine/DefaultConnections.h"
+#include "engine/LevelMeters.h"
+#include "engine/PublishedValues.h"
+#include "engine/RenderRest.h"
+#include "engine/RenderRing.h"
+#include "engine/RenderSizes.h"
 #include "engine/VoiceGroupPool.h"
+#include "engine/VoiceGrouping.h"
+#include "engine/WavetableMarks.h"
 #include "dsp/InputBusChannels.h"
-#include "dsp/ModuleGroups.h"
 #include "engine/ZEKSynthesizer.h"
+#include "framework/ModuleIdTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,11 +24,14 @@ class OrvaneSynthesizerVoice;
 struct ModuleCreationCounter;
 struct WavetableEntry;
 
-// The product's engine on top of the voice manager: the build of the whole
+// The product's engine on top of the voice manager: it builds the whole
 // engine (identifiers, voices, modules, default wiring, bus tables, sound,
-// wavetables), the real-time render, the output fade, the published values
-// and the list of modulation connections made through the interface and
-// presets.
+// wavetables) and renders it in real time, slice by slice. The parts of the
+// render live in classes of their own: the output ring and its fades
+// (RenderRing), the rest while nothing sounds (RenderRest), the note voices'
+// groups (VoiceGrouping), the meters (LevelMeters) and the values published
+// for the displays (PublishedValues); the connection list and the wavetable
+// chooser's marks too (ConnectionList, WavetableMarks).
 //
 // The render runs on the audio thread. Per 32-sample slice it try-locks the
 // arpeggiator and engine locks (a re-entry when the audio processor's slice
@@ -30,11 +41,11 @@ struct WavetableEntry;
 class OrvaneSynthesizer final : public ZEKSynthesizer
 {
 public:
-    static constexpr int ringSize = 44100;
-    static constexpr int sliceLength = 32;
-    static constexpr int engineBlockLength = 64;
-    static constexpr int numNoteVoices = 32;
-    static constexpr int numDisplayValues = 10;
+    static constexpr int ringSize = RenderSizes::ringSize;
+    static constexpr int sliceLength = RenderSizes::sliceLength;
+    static constexpr int engineBlockLength = RenderSizes::engineBlockLength;
+    static constexpr int numNoteVoices = RenderSizes::numNoteVoices;
+    static constexpr int numDisplayValues = PublishedValue::valuesPerVoice;
 
     OrvaneSynthesizer();
     ~OrvaneSynthesizer() override;
@@ -42,7 +53,7 @@ public:
     // Builds the engine once; later calls do nothing. Always 0.
     long initialise() override;
 
-    // The identifier of module id 0..95, null for any other id or before the build.
+    // The identifier of a module id (0..numModuleIds-1), null for any other id or before the build.
     ModuleIdentifierBase* getModuleIdentifier (int moduleId) override;
 
     // Writes numSamples samples (any count) into outputs[0] and outputs[1].
@@ -52,9 +63,10 @@ public:
     // and the samples rendered but not yet played are ramped down. No lock.
     long fadeOutput() override;
 
-    // Kind 0: display value k of note voice v at index 33 + 10 v + k; kinds 1
-    // and 2: channel `index` (0..32) of the program-voice bus or the effect
-    // output (the first sample for channels 0 and 1). 0 for anything else.
+    // Kind PublishedValue::noteVoice: display value k of note voice v at index
+    // PublishedValue::noteVoiceIndex (v, k); kinds programBus and effectBus:
+    // channel `index` (0..32) of the program-voice bus or the effect output
+    // (the first sample for channels 0 and 1). 0 for anything else.
     // Lock-free: the render publishes these values atomically.
     float getPublishedValue (int index, int kind) override;
 
@@ -66,23 +78,16 @@ public:
     int getModuleState (ModuleIdentifierBase* identifier);
 
     //==============================================================================
-    // Adds a modulation connection to every voice of the destination's kind,
-    // first replacing a source of another kind by the bus channel that carries
-    // it, and appends a record to the connection list (message -20115). Null,
-    // with nothing recorded or announced, when the connection cannot exist.
+    // The connection list (see ConnectionList): add, remove and clear wire the
+    // voices and announce the edit (messages -20115 and -20116).
     ConnectionRecord* addConnection (ModuleIdentifierBase* source, int sourceOutput,
                                      ModuleIdentifierBase* destination, int destinationInput,
                                      int slot, float amount);
-
-    // Removes a record of the list from the voices and the list (message
-    // -20116 with a copy). A pointer that is not in the list changes nothing.
     void removeConnection (ConnectionRecord* record);
-
-    // Removes every record of the list, in order (one -20116 each).
     void clearConnections();
 
     // Message thread only.
-    const juce::Array<ConnectionRecord*>& getConnectionRecords() const noexcept { return connectionRecords; }
+    const juce::Array<ConnectionRecord*>& getConnectionRecords() const noexcept { return connections.getRecords(); }
 
     //==============================================================================
     // The folder the build reads wavetables from; set before initialise (the
@@ -90,15 +95,9 @@ public:
     void setWavetablesFolder (const juce::File& folder);
     const juce::Array<WavetableEntry*>& getWavetables() const noexcept { return wavetables; }
 
-    // The wavetable chooser's marks: one set of marked table positions per
-    // oscillator 0..3 and table slot 0..1, kept as long as the synthesizer
-    // and never saved. Null outside those ranges. Message thread only.
-    juce::BigInteger* getWavetableMarks (int oscillator, int tableSlot) noexcept
-    {
-        if (oscillator < 0 || oscillator >= 4 || tableSlot < 0 || tableSlot >= 2)
-            return nullptr;
-        return &wavetableMarks[oscillator][tableSlot];
-    }
+    // The wavetable chooser's marks (see WavetableMarks), kept as long as the
+    // synthesizer. Message thread only.
+    juce::BigInteger* getWavetableMarks (int oscillator, int tableSlot) noexcept { return wavetableMarks.get (oscillator, tableSlot); }
 
     //==============================================================================
     // Starts `count` voice worker threads (0..3; VoiceGroupPool::defaultNumWorkers
@@ -124,63 +123,48 @@ public:
     uint64_t getNumSlices() const noexcept { return numSlices.load (std::memory_order_relaxed); }
     uint64_t getNumSilentSlices() const noexcept { return numSilentSlices.load (std::memory_order_relaxed); }
 
-    // Slices rendered at rest: no note voice played and the effects' tails
-    // had ended (their output stayed below restLevel for restSpanSamples, or
-    // they had heard nothing since they were cleared), so only the
-    // arpeggiator and the program voice ran and the slice is silence.
+    // Slices rendered at rest (see RenderRest): no note voice played and the
+    // effects' tails had ended, so only the arpeggiator and the program voice
+    // ran and the slice is silence.
     uint64_t getNumRestingSlices() const noexcept { return numRestingSlices.load (std::memory_order_relaxed); }
 
-    // -120 dBFS: an effect output below it is inaudible.
-    static constexpr float restLevel = 1.0e-6f;
+    static constexpr float restLevel = RenderRest::restLevel;
+    static constexpr double settleSeconds = RenderRest::settleSeconds;
 
-    // Device samples the effects' output must stay below restLevel after it
-    // has heard a note: the longest way a sound can hide inside them, three
-    // effect slots in a row each holding an echo line's worth and a reverb's.
+    // RenderRest::spanSamples at the engine's device rate.
     int64_t getRestSpanSamples() const noexcept;
-
-    // Device samples the cleared effects run on silence before the rest (and
-    // again after every edit of the sound made during it), so that their
-    // smoothed settings reach their values before the next note, as in an
-    // engine that was never at rest.
-    static constexpr double settleSeconds = 4.0;
 
     // Tests read private state through this seam (tests/support/EngineTestSeams.h).
     struct TestSeam;
 
 private:
-    // Tests of the value displays put values no render makes (NaN, infinities)
-    // where the render publishes; the next slice overwrites them.
-    friend struct PublishedValuesProbe;
+    // The device's rate: the note voices run at twice it.
+    double getDeviceRate() const noexcept { return sampleRate * 0.5; }
 
-    // The groups of the last slice: a group's size, and its voices by index
-    // in the note-voice list (audio thread state).
-    int getVoiceGroupSize (int group) const noexcept;
-    int getVoiceGroupMember (int group, int member) const noexcept;
-
-    // The source and output a connection into `destination` is wired from.
-    void remapSource (ModuleIdentifierBase*& source, int& sourceOutput, const ModuleIdentifierBase* destination);
-
+    // The build, in order.
+    void pointBusTables() noexcept;
     void buildIdentifiers();
+    void buildVoices();
     void buildVoice (VoiceBase* voice, int firstId, int numModules, const int* creationOrder,
                      ModuleCreationCounter& counter, bool plainManager);
+    void wireVoices();
     void makeDefaultConnections (const std::vector<DefaultConnection>& connections);
     void reserveConnectionRoom();
+    void pointInputBuses();
+    void addSound();
 
+    // The render, a slice at a time.
     void renderSlice();
+    void renderNoteVoices() noexcept;
+    void decimateNoteMix() noexcept;
     bool anyNoteVoicePlays() const noexcept;
-    void updateRest (bool voicesPlayed) noexcept;
-    bool clearNextEffectModule() noexcept;
-    static void renderVoiceGroup (void* synthesizer, int group);
-    void writeSilentSlice();
-    void applyFade();
-    float nextFadeTail() noexcept;
-    void publishBusValues();
+    float volumeTarget() const noexcept;
 
     bool built = false;
-    ModuleIdentifierBase* identifierTable[96] {};
-    juce::Array<ConnectionRecord*> connectionRecords;
+    ModuleIdentifierBase* identifierTable[numModuleIds] {};
+    ConnectionList connections { *this };
     juce::Array<WavetableEntry*> wavetables;
-    juce::BigInteger wavetableMarks[4][2];
+    WavetableMarks wavetableMarks;
     juce::File wavetablesFolder;
     bool wavetablesFolderSet = false;
 
@@ -196,32 +180,10 @@ private:
     float decimatedMix[BusTable::blockSize] {};   // 32 used; a full block for the effect bus's reads
     BusTable noteBus, programBus, effectBus, unusedBus;
 
-    // The note voices as built (for their group render) and the group
-    // renderer of each note-voice module index (null: one by one).
-    static constexpr int numNoteVoiceModules = 44;
+    // The note voices as built, their groups and the workers that share them.
     OrvaneSynthesizerVoice* builtNoteVoices[numNoteVoices] {};
-    ModuleGroupProcess noteGroupProcesses[numNoteVoiceModules] {};
-
-    // The playing note voices of the slice in progress, in voice order, and
-    // the groups they render in: at most sliceGroupSize voices each, which
-    // shrinks when few voices play so that the workers share them.
-    OrvaneSynthesizerVoice* slicePlaying[numNoteVoices] {};
-    int numSlicePlaying = 0;
-    OrvaneSynthesizerVoice* voiceGroups[numNoteVoices][moduleGroupSize] {};
-    int voiceGroupSizes[numNoteVoices] {};
-    int voiceGroupMembers[numNoteVoices][moduleGroupSize] {};
-    int numVoiceGroups = 0;
-    int maxVoiceGroupSize = moduleGroupSize;
-    int sliceGroupSize = moduleGroupSize;
+    VoiceGrouping voiceGrouping;
     VoiceGroupPool voiceWorkers;
-
-    // Each built note voice's layout class (the first voice with the same
-    // wiring) and the layout versions of the voices when it was found.
-    int layoutClasses[numNoteVoices] {};
-    uint64_t layoutVersions[numNoteVoices] {};
-    bool layoutClassesKnown = false;
-    void refreshLayoutClasses() noexcept;
-    void groupPlayingVoices() noexcept;
 
     // The outputs of every note voice's input bus, filled from the program
     // voice's bus once per slice.
@@ -229,35 +191,13 @@ private:
     const float* noteInputSources[InputBusChannels::numChannels] {};
 
     // Render state (audio thread).
-    float ringLeft[ringSize] {};
-    float ringRight[ringSize] {};
-    int writeIndex = sliceLength;
-    int readIndex = 0;
+    RenderRing ring;
     uint32_t sliceCounter = 0;
-    float gain = 0.0f;
-    float meterHistory[2][8] {};
-    int meterIndex = 0;
-    int fadeTailLength = 0;      // the fade's ramp length, at least one slice
-    int fadeTailRemaining = 0;   // new samples still on the fade's ramp
-
-    // The rest (audio thread). Sounding: the whole render runs. Clearing:
-    // the effect modules are cleared one per slice (delay lines are
-    // megabytes), then settling: the effects run on silence for
-    // settleSeconds. Resting: the note voices and effects are skipped until
-    // a note voice plays or the sound is edited.
-    enum class Rest { sounding, clearing, settling, resting };
-    Rest rest = Rest::sounding;
-    int64_t quietSamples = 0;        // effect output below restLevel, no voice playing
-    bool effectsHeardNotes = false;  // since they were last cleared (or built)
-    int nextModuleToClear = 0;
-    int64_t settleRemaining = 0;     // device samples
-    uint32_t restEdits = 0;          // the sound's edit count when the rest began
+    LevelMeters meters;
+    RenderRest rest;
 
     // Published for other threads.
-    std::atomic<float> displayValues[numNoteVoices][numDisplayValues] {};
-    std::atomic<float> programPublished[BusTable::numChannels] {};
-    std::atomic<float> effectPublished[BusTable::numChannels] {};
-    std::atomic<bool> fadeRequested { false };
+    PublishedValues published;
     std::atomic<uint64_t> numSlices { 0 };
     std::atomic<uint64_t> numSilentSlices { 0 };
     std::atomic<uint64_t> numRestingSlices { 0 };

@@ -1,5 +1,6 @@
 #include "engine/OrvaneVoices.h"
 
+#include "dsp/GateCodes.h"
 #include "engine/OrvaneConnectionManager.h"
 #include "framework/ModuleBase.h"
 #include "framework/ModuleIdentifier.h"
@@ -12,6 +13,8 @@ namespace
 // Position of the keyboard follow among a voice's modules, in the note and the program voice alike.
 constexpr int keyboardFollowIndex = ModuleId::noteKeyboardFollow - ModuleId::firstOfNoteVoice;
 static_assert (keyboardFollowIndex == ModuleId::programKeyboardFollow - ModuleId::firstOfProgramVoice);
+static_assert (LegatoMode::restart == GateCode::noteStart && LegatoMode::glide == GateCode::noteHeld,
+               "a legato mode is the gate code the note voice sends");
 
 int clampNote (int note) noexcept
 {
@@ -47,7 +50,7 @@ long KeyboardFollowVoice<Family>::startNote (int newNote, SynthesizerSoundBase*,
 {
     noteState.noteNumber = clampNote (newNote);
     noteState.velocity = velocity;
-    noteState.gate = 1.0f;
+    noteState.gate = GateCode::noteStart;
     if (auto* kf = getKeyboardFollow())
         keyboardfollow::writeNote (kf, noteState);
     keyDown = true;
@@ -57,7 +60,7 @@ long KeyboardFollowVoice<Family>::startNote (int newNote, SynthesizerSoundBase*,
 template <typename Family>
 long KeyboardFollowVoice<Family>::stopNote (bool allowTailOff)
 {
-    noteState.gate = allowTailOff ? 3.0f : 4.0f;
+    noteState.gate = allowTailOff ? GateCode::noteReleased : GateCode::kill;
     if (auto* kf = getKeyboardFollow())
         keyboardfollow::writeGate (kf, noteState.gate);
     keyDown = false;

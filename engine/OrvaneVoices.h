@@ -3,6 +3,7 @@
 #include "engine/KeyboardFollowAccess.h"
 #include "engine/VoiceBase.h"
 #include "dsp/ModuleGroups.h"
+#include "framework/ModuleIds.h"
 
 class KeyboardFollow;
 
@@ -26,10 +27,10 @@ class KeyboardFollowVoice : public Family
 public:
     ConnectionManagerBase* buildConnectionManager() override;
 
-    // Note clamped to 0..127, gate 1, key down. The sound is kept by the manager.
+    // Note clamped to 0..127, gate noteStart, key down. The sound is kept by the manager.
     long startNote (int note, SynthesizerSoundBase* sound, float velocity) override;
 
-    // Gate 3 (release) or 4 (kill); key up.
+    // Gate noteReleased or kill; key up.
     long stopNote (bool allowTailOff) override;
 
     // Wheel position (v / 8192 - 1) / 48, in keyboard-curve units.
@@ -49,13 +50,14 @@ extern template class KeyboardFollowVoice<SynthesizerVoice>;
 extern template class KeyboardFollowVoice<EffectVoice>;
 
 //==============================================================================
-// A note voice: modules 0..43, one played note. Its KeyboardFollow (module 1)
-// carries the note state; its OutputBus (module 43) feeds output pointer
-// entries 0..18, which the render adds into and copies to the note-voice bus.
+// A note voice: the note voice's run of module ids, one played note. Its
+// KeyboardFollow (the second module) carries the note state; its OutputBus
+// (the last) feeds output pointer entries 0..18, which the render adds into
+// and copies to the note-voice bus.
 class OrvaneSynthesizerVoice final : public KeyboardFollowVoice<SynthesizerVoice>
 {
 public:
-    static constexpr int numModules = 44;
+    static constexpr int numModules = numNoteVoiceModules;
     static_assert (numModules <= maxModules, "every module needs a place in the switch table");
 
     OrvaneSynthesizerVoice();
@@ -89,12 +91,12 @@ public:
     void setEconMode (int econ) override;
     void setMasterTune (float ratio) override;
 
-    // Mono change of note: new note and velocity, gate `mode` (1 restart,
-    // 2 glide); the key stays as it is.
+    // Mono change of note: new note and velocity, gate `mode` (a LegatoMode
+    // is its gate code); the key stays as it is.
     long legatoNote (int note, int mode, float velocity) override;
 
 protected:
-    int getProgramType() const noexcept override { return 0; }
+    int getProgramType() const noexcept override { return ProgramType::Voice; }
 
 private:
     ModuleBase* moduleArray[numModules] {};
@@ -103,13 +105,14 @@ private:
 };
 
 //==============================================================================
-// The program voice: modules 44..57 (LFOs, sequencers, noise and the
-// program-wide keyboard follow). It follows every note on of the engine and
-// renders every slice; its OutputBus (module 57) feeds entries 0..24.
+// The program voice: the program voice's run of module ids (LFOs,
+// sequencers, noise and the program-wide keyboard follow). It follows every
+// note on of the engine and renders every slice; its OutputBus (the last
+// module) feeds entries 0..24.
 class OrvaneProgramVoice final : public KeyboardFollowVoice<EffectVoice>
 {
 public:
-    static constexpr int numModules = 14;
+    static constexpr int numModules = numProgramVoiceModules;
     static_assert (numModules <= maxModules, "every module needs a place in the switch table");
 
     OrvaneProgramVoice();
@@ -129,7 +132,7 @@ public:
     bool isHoldingKey() const noexcept { return keyDown; }
 
 protected:
-    int getProgramType() const noexcept override { return 1; }
+    int getProgramType() const noexcept override { return ProgramType::ProgramVoice; }
 
 private:
     ModuleBase* moduleArray[numModules] {};
@@ -137,12 +140,13 @@ private:
 };
 
 //==============================================================================
-// The master-effects voice: modules 58..91 at the device rate in 32-sample
-// blocks. Its OutputBus (module 91) feeds entries 0 and 1.
+// The master-effects voice: the effect voice's run of module ids, at the
+// device rate in 32-sample blocks. Its OutputBus (the last module) feeds
+// entries 0 and 1.
 class OrvaneEffectVoice final : public EffectVoice
 {
 public:
-    static constexpr int numModules = 34;
+    static constexpr int numModules = numEffectVoiceModules;
     static_assert (numModules <= maxModules, "every module needs a place in the switch table");
 
     OrvaneEffectVoice();
@@ -152,7 +156,7 @@ public:
     long renderBlock (BusTable& bus, BusTable* second) override;
 
 protected:
-    int getProgramType() const noexcept override { return 2; }
+    int getProgramType() const noexcept override { return ProgramType::ProgramEffect; }
 
 private:
     ModuleBase* moduleArray[numModules] {};

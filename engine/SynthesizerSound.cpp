@@ -171,10 +171,10 @@ int OrvaneSynthesizerSound::getNumModuleConfigs (int programType)
 {
     switch (programType)
     {
-        case ProgramType::ProgramVoice: return ModuleId::firstOfEffectVoice - ModuleId::firstOfProgramVoice;
-        case ProgramType::ProgramEffect: return ModuleId::firstGlobal - ModuleId::firstOfEffectVoice;
-        case ProgramType::Synthesizer: return numModuleIds - ModuleId::firstGlobal;
-        default: return ModuleId::firstOfProgramVoice - ModuleId::firstOfNoteVoice;
+        case ProgramType::ProgramVoice: return numProgramVoiceModules;
+        case ProgramType::ProgramEffect: return numEffectVoiceModules;
+        case ProgramType::Synthesizer: return numGlobalModules;
+        default: return numNoteVoiceModules;
     }
 }
 

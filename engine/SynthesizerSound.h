@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RecursivePriorityMutex.h"
+#include "framework/ModuleIdTable.h"
 #include "framework/ZEKMessageListener.h"
 
 #include <juce_core/juce_core.h>
@@ -59,14 +60,14 @@ protected:
     JUCE_DECLARE_NON_COPYABLE (SynthesizerSoundBase)
 };
 
-// The product's sound: one fixed table of 96 configs indexed by global module
-// id, sections 0..43 (note voice), 44..57 (program voice), 58..91 (master
-// effects) and 92..95 (global modules). The program type passed with a value
-// only guards; the module id alone selects the config.
+// The product's sound: one fixed table of configs indexed by global module
+// id, in sections: note voice, program voice, master effects and global
+// modules (ModuleIds.h). The program type passed with a value only guards;
+// the module id alone selects the config.
 class OrvaneSynthesizerSound final : public SynthesizerSoundBase
 {
 public:
-    static constexpr int numConfigs = 96;
+    static constexpr int numConfigs = numModuleIds;
 
     OrvaneSynthesizerSound() = default;
     ~OrvaneSynthesizerSound() override;
@@ -78,13 +79,13 @@ public:
     bool appliesToChannel (int channel) override;
 
     // Files the config under the global module id of its identifier; a program
-    // type outside 0..3, a null config or an id outside 0..95 files nothing
+    // type outside 0..3, a null config or an id outside the table files nothing
     // (and the config is deleted, since nobody else owns it).
     void addModuleConfig (ModuleConfig* config, int programType) override;
 
     ModuleConfig* getModuleConfig (int index, int programType) override;
 
-    // 44 for 0 and for every unknown type, 14, 34 and 4 for 1, 2 and 3.
+    // The size of the program type's section; an unknown type counts as the note voice.
     int getNumModuleConfigs (int programType) override;
 
     long setParameter (int moduleId, int indexInModule, int programType, float normalised, float plain) override;

@@ -14,8 +14,7 @@ class ModuleIdentifierBase;
 class SynthesizerSoundBase;
 class ZEKSynthesizer;
 
-// The voice kinds (VoiceBase::voiceKind at construction; a note voice's field
-// becomes its index in the note-voice list when it is added).
+// The voice kinds (VoiceBase::voiceKind, set by the voice's constructor).
 namespace VoiceKind
 {
 enum : int32_t
@@ -25,6 +24,18 @@ enum : int32_t
     note = 2
 };
 } // namespace VoiceKind
+
+// A mono change of note (VoiceBase::legatoNote): the gate code the note voice
+// sends, a new start or a glide from the held note (GateCode::noteStart and
+// noteHeld).
+namespace LegatoMode
+{
+enum : int
+{
+    restart = 1,
+    glide = 2
+};
+} // namespace LegatoMode
 
 // A voice: a fixed table of DSP modules, indexed by their index within the
 // voice kind, that renders one block per call and publishes its outputs
@@ -38,7 +49,7 @@ enum : int32_t
 class VoiceBase : public ConnectionVoiceInterface
 {
 public:
-    static constexpr int maxOutputPointers = 33;
+    static constexpr int maxOutputPointers = BusTable::numChannels;   // entry k feeds bus channel k
     static constexpr int maxModules = 64;   // room of the switch table below
 
     VoiceBase();
@@ -92,7 +103,8 @@ public:
     virtual long stopNote (bool allowTailOff);
     virtual long pitchWheelMoved (int value14);
 
-    // Mono change of note without a new start; only note voices act on it.
+    // Mono change of note without a new start (`mode` a LegatoMode); only
+    // note voices act on it.
     virtual long legatoNote (int note, int mode, float velocity);
 
     // Renders one block and publishes it into `bus`; `second` is not used.
@@ -134,7 +146,8 @@ public:
     int32_t note = -1;             // below 0: free
     int32_t startOrder = 0;
     SynthesizerSoundBase* sound = nullptr;
-    int32_t voiceKind = 0;
+    int32_t voiceKind = VoiceKind::masterEffects;
+    int32_t noteIndex = -1;        // a note voice's place in the note-voice list once added; -1 otherwise
     int64_t hostPosition = 0;
     bool timelineSync = false;
     bool hostPlaying = false;

@@ -48,11 +48,16 @@ const juce::Array<VoiceBase*>* ZEKSynthesizer::getVoicesOfProgramType (int progr
 {
     switch (programType)
     {
-        case 0: return &noteVoices;
-        case 1: return &programVoices;
-        case 2: return &effectVoices;
+        case ProgramType::Voice: return &noteVoices;
+        case ProgramType::ProgramVoice: return &programVoices;
+        case ProgramType::ProgramEffect: return &effectVoices;
         default: return nullptr;
     }
+}
+
+int ZEKSynthesizer::getLegatoMode() const noexcept
+{
+    return getSetting (monoModeLegato) != 0.0f ? LegatoMode::glide : LegatoMode::restart;
 }
 
 float ZEKSynthesizer::getSetting (int index) const noexcept
@@ -445,7 +450,7 @@ long ZEKSynthesizer::addVoice (VoiceBase* voice)
             programVoices.add (voice);
             break;
         case VoiceKind::note:
-            voice->voiceKind = noteVoices.size();
+            voice->noteIndex = noteVoices.size();
             noteVoices.add (voice);
             break;
         default:
@@ -511,8 +516,7 @@ long ZEKSynthesizer::noteOn (int channel, int note, float velocity)
                     if (monoStack.getSize() >= 2)
                     {
                         if (auto* first = noteVoices.getFirst())
-                            first->legatoNote (monoStack.getFromNewest (0),
-                                               getSetting (monoModeLegato) != 0.0f ? 2 : 1, 1.0f);
+                            first->legatoNote (monoStack.getFromNewest (0), getLegatoMode(), 1.0f);
                         return 0;
                     }
                 }
@@ -574,7 +578,7 @@ long ZEKSynthesizer::noteOff (int channel, int note, bool allowTailOff)
     if (monoStack.getFromNewest (0) == note)
     {
         if (first != nullptr)
-            first->legatoNote (monoStack.getFromNewest (1), getSetting (monoModeLegato) != 0.0f ? 2 : 1, 1.0f);
+            first->legatoNote (monoStack.getFromNewest (1), getLegatoMode(), 1.0f);
     }
 
     monoStack.remove (note);

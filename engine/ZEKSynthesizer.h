@@ -157,12 +157,15 @@ protected:
 
     bool isMonoMode() const noexcept { return getSetting (voicePolyphony) == 1.0f; }
 
+    // How a mono change of note reaches the voice: a LegatoMode.
+    int getLegatoMode() const noexcept;
+
     // Deletes, in order, the arpeggiator, the mono stack, the sounds and the
     // program, effect and note voices. Safe to call twice.
     void destroyEngine();
 
-    // The voices of a program type: 0 note, 1 program, 2 master effects; null
-    // for any other.
+    // The voices of a program type (ProgramType::Voice: the note voices,
+    // ProgramVoice, ProgramEffect); null for any other.
     const juce::Array<VoiceBase*>* getVoicesOfProgramType (int programType) const noexcept;
 
     EngineLock engineLock;
@@ -192,8 +195,5 @@ protected:
 private:
     std::atomic<uint32_t> soundEdits { 0 };
 
-protected:
-
-private:
     JUCE_DECLARE_NON_COPYABLE (ZEKSynthesizer)
 };

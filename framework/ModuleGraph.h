@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ModuleFactory.h"
+#include "framework/ModuleNames.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,7 +21,7 @@ class ModuleIdentifierBase;
 class ModuleGraph
 {
 public:
-    static constexpr int32_t numModuleTypes = 51;
+    static constexpr int32_t numModuleTypes = ModuleType::count;
 
     using ModuleFactory = ModuleBase* (*) (ModuleCreationCounter*, int32_t);
     using IdentifierFactory = ModuleIdentifierBase* (*) (int32_t);

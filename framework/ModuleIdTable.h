@@ -2,12 +2,11 @@
 
 #include "framework/ModuleNames.h"
 
-// Every module instance of the engine has a ModuleId 0..95. The table gives each
-// its program type, module type and 1-based instance (the number of the module
-// among those of the same type in the same program type). Stored documents name
-// module instances by these three values; the engine uses the id.
-
-constexpr int numModuleIds = 96;
+// Every module instance of the engine has a ModuleId, its row in the table
+// below (0..numModuleIds-1). The row gives its program type, module type and
+// 1-based instance (the number of the module among those of the same type in
+// the same program type). Stored documents name module instances by these
+// three values; the engine uses the id.
 
 struct ModuleIdRow
 {
@@ -17,7 +16,7 @@ struct ModuleIdRow
 };
 
 // Indexed by ModuleId. Each (program type, module type, instance) triple occurs once.
-inline constexpr ModuleIdRow ModuleIdTable[numModuleIds] = {
+inline constexpr ModuleIdRow ModuleIdTable[] = {
     // note voice
     { ProgramType::Voice, ModuleType::InputBus, 1 },                    //  0
     { ProgramType::Voice, ModuleType::KeyboardFollow, 1 },              //  1
@@ -120,12 +119,14 @@ inline constexpr ModuleIdRow ModuleIdTable[numModuleIds] = {
     { ProgramType::Synthesizer, ModuleType::GlobalConfigurationUnSaved, 1 }  // 95
 };
 
+constexpr int numModuleIds = static_cast<int> (sizeof (ModuleIdTable) / sizeof (ModuleIdTable[0]));
+
 constexpr bool isValidModuleId (int moduleId) noexcept
 {
     return moduleId >= 0 && moduleId < numModuleIds;
 }
 
-// The three values of a ModuleId's row; -1 for an id outside 0..95.
+// The three values of a ModuleId's row; -1 for an id outside the table.
 constexpr int getProgramTypeOfModuleId (int moduleId) noexcept
 {
     return isValidModuleId (moduleId) ? ModuleIdTable[moduleId].programType : -1;

@@ -87,3 +87,67 @@ static_assert (firstOfNoteVoice == 0 && firstOfProgramVoice == noteOutputBus + 1
                    && firstOfEffectVoice == programOutputBus + 1 && firstGlobal == effectOutputBus + 1,
                "each voice's ids run from its input bus to its output bus");
 } // namespace ModuleId
+
+// The counts the engine, the slots and the default connections size their
+// tables by, read off the table so that a module added there changes them.
+inline constexpr int numNoteVoiceModules = ModuleId::firstOfProgramVoice - ModuleId::firstOfNoteVoice;
+inline constexpr int numProgramVoiceModules = ModuleId::firstOfEffectVoice - ModuleId::firstOfProgramVoice;
+inline constexpr int numEffectVoiceModules = ModuleId::firstGlobal - ModuleId::firstOfEffectVoice;
+inline constexpr int numGlobalModules = numModuleIds - ModuleId::firstGlobal;
+
+// An insert set holds one module of each insert-effect type, its bypass after them.
+inline constexpr int numInsertSets = 2;
+inline constexpr int numInsertEffects = ModuleId::insertBypass1 - ModuleId::firstInsertEffect (1);
+
+// A master-effect set holds one module of each master-effect type, its bypass after them.
+inline constexpr int numMasterEffectSets = 3;
+inline constexpr int numMasterEffects = ModuleId::stereoBypass (1) - ModuleId::firstMasterEffect (1);
+
+namespace detail
+{
+constexpr bool holdsOnly (int first, int count, int programType) noexcept
+{
+    for (int id = first; id < first + count; ++id)
+        if (getProgramTypeOfModuleId (id) != programType)
+            return false;
+    return true;
+}
+
+// Every set is a run of `count` modules of the same types in the same order as
+// set 1, each type there once, followed by the set's bypass; no set beyond the last.
+template <typename FirstOf, typename BypassOf>
+constexpr bool setsAreAlike (int programType, int numSets, int count, FirstOf firstOf, BypassOf bypassOf) noexcept
+{
+    for (int set = 1; set <= numSets; ++set)
+    {
+        if (firstOf (set) < 0 || bypassOf (set) != firstOf (set) + count)
+            return false;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const int type = getModuleTypeOfModuleId (firstOf (1) + i);
+
+            if (getModuleTypeOfModuleId (firstOf (set) + i) != type
+                || getModuleInstanceId (programType, type, set) != firstOf (set) + i
+                || getModuleInstanceId (programType, type, numSets + 1) != -1)
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace detail
+
+static_assert (detail::holdsOnly (ModuleId::firstOfNoteVoice, numNoteVoiceModules, ProgramType::Voice)
+                   && detail::holdsOnly (ModuleId::firstOfProgramVoice, numProgramVoiceModules, ProgramType::ProgramVoice)
+                   && detail::holdsOnly (ModuleId::firstOfEffectVoice, numEffectVoiceModules, ProgramType::ProgramEffect)
+                   && detail::holdsOnly (ModuleId::firstGlobal, numGlobalModules, ProgramType::Synthesizer),
+               "each voice's run of ids holds that voice's modules only");
+
+static_assert (detail::setsAreAlike (
+                   ProgramType::Voice, numInsertSets, numInsertEffects, ModuleId::firstInsertEffect,
+                   [] (int set) constexpr { return set == 1 ? ModuleId::insertBypass1 : ModuleId::insertBypass2; }),
+               "the insert sets hold the same effects in the same order, then their bypass");
+
+static_assert (detail::setsAreAlike (ProgramType::ProgramEffect, numMasterEffectSets, numMasterEffects,
+                                     ModuleId::firstMasterEffect, ModuleId::stereoBypass),
+               "the master-effect sets hold the same effects in the same order, then their bypass");

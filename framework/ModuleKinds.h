@@ -1,6 +1,6 @@
 #pragma once
 
-// The 39 module kinds the engine uses: each has an identifier class
+// The module kinds the engine uses: each has an identifier class
 // (<Name>Identifier) and a configuration class (<Name>Config).
 // Columns: kind name, ModuleType, number of configuration values.
 // The port layout of every kind is in ModulePorts.cpp.

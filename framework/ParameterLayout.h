@@ -7,14 +7,13 @@
 
 #include <cstdint>
 
-// The parameter index (0..649) of every parameter of every module instance, and
-// the way back. The layout is derived from the ModuleIdTable, the lengths of the
-// parameter name lists and, per module type, the set of parameters kept out of
-// the host-visible range: indexes 0..574 hold the host-visible parameters,
-// 575..649 the others, each range ordered by ModuleId, then index in module.
-
-constexpr int numParameters = 650;
-constexpr int numHostVisibleParameters = 575;
+// The parameter index (0..numParameters-1) of every parameter of every module
+// instance, and the way back. The layout is derived from the ModuleIdTable, the
+// lengths of the parameter name lists and, per module type, the set of
+// parameters kept out of the host-visible range: the host-visible parameters
+// come first (0..numHostVisibleParameters-1), then the others, each range
+// ordered by ModuleId, then index in module. Both counts are read off the same
+// tables.
 
 struct ModuleParameter
 {
@@ -66,6 +65,25 @@ constexpr bool isHiddenParameter (int moduleType, int indexInModule) noexcept
     return false;
 }
 
+// The parameters of every module instance, those in the hidden range or the others.
+constexpr int countParameters (bool hidden) noexcept
+{
+    int count = 0;
+    for (int id = 0; id < numModuleIds; ++id)
+    {
+        const int type = ModuleIdTable[id].moduleType;
+        for (int k = 0; k < getModuleParameterCount (type); ++k)
+            count += isHiddenParameter (type, k) == hidden ? 1 : 0;
+    }
+    return count;
+}
+} // namespace detail
+
+constexpr int numHostVisibleParameters = detail::countParameters (false);
+constexpr int numParameters = numHostVisibleParameters + detail::countParameters (true);
+
+namespace detail
+{
 constexpr int maxParametersPerModule()
 {
     int most = 0;
@@ -86,7 +104,7 @@ struct ParameterLayoutTable
 };
 
 // Walks the module ids in order twice, once per range, numbering each parameter
-// that belongs to the range. Runs at compile time; writing past 649 would not compile.
+// that belongs to the range. Runs at compile time; writing past the last index would not compile.
 constexpr ParameterLayoutTable buildParameterLayout()
 {
     ParameterLayoutTable layout;
@@ -140,11 +158,11 @@ constexpr int getParameterIndex (int moduleId, int indexInModule) noexcept
 }
 
 // Whether parameter `indexInModule` of every instance of a module type lies in the
-// hidden range (575..649). False for indexes outside the type's list.
+// hidden range (numHostVisibleParameters onwards). False for indexes outside the type's list.
 bool isHiddenModuleParameter (int moduleType, int indexInModule) noexcept;
 
 // The module instance and index in module of a parameter index; { -1, -1 } for an
-// index outside 0..649.
+// index outside 0..numParameters-1.
 ModuleParameter getModuleParameterOfIndex (int parameterIndex) noexcept;
 
 // Resolves a symbolic parameter address (program type, module type, 1-based

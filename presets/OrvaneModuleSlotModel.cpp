@@ -42,9 +42,16 @@ void OrvaneModuleSlotModel::setState (bool on)
 
 namespace
 {
+// The oscillator slots' modules: every oscillator of every kind, in one run of ids.
+constexpr int firstOscillatorId = ModuleId::wavetableOscillator (1);
+constexpr int lastOscillatorId = ModuleId::vpsOscillator (4);
+static_assert (ModuleId::analogOscillator (1) == ModuleId::wavetableOscillator (4) + 1
+                   && ModuleId::vpsOscillator (1) == ModuleId::analogOscillator (4) + 1,
+               "the oscillators of the three kinds lie side by side");
+
 bool isOscillatorId (int moduleId) noexcept
 {
-    return moduleId >= 7 && moduleId <= 18;
+    return moduleId >= firstOscillatorId && moduleId <= lastOscillatorId;
 }
 
 struct MovedConnection
@@ -186,17 +193,17 @@ std::vector<SlotLayout> slotLayouts()
     layouts.push_back ({ 5, { ModuleId::noise }, -1, false });
     layouts.push_back ({ 6, { ModuleId::feedback }, -1, false });
     layouts.push_back ({ 7, { ModuleId::mixer }, -1, true });
-    layouts.push_back ({ 8, range (ModuleId::firstInsertEffect (1), 8), ModuleId::insertBypass1, false });
-    layouts.push_back ({ 9, range (ModuleId::firstInsertEffect (2), 8), ModuleId::insertBypass2, false });
+    layouts.push_back ({ 8, range (ModuleId::firstInsertEffect (1), numInsertEffects), ModuleId::insertBypass1, false });
+    layouts.push_back ({ 9, range (ModuleId::firstInsertEffect (2), numInsertEffects), ModuleId::insertBypass2, false });
     layouts.push_back ({ 10, { ModuleId::singleFilter, ModuleId::dualFilter }, ModuleId::filterBypass, false });
 
     for (int k = 1; k <= 5; ++k)
         layouts.push_back ({ 10 + k, { ModuleId::envelope (k), ModuleId::lfo (k), ModuleId::sequencer (k) }, -1,
                              false });
 
-    for (int set = 1; set <= 3; ++set)
-        layouts.push_back ({ 16 + set, range (ModuleId::firstMasterEffect (set), 9), ModuleId::stereoBypass (set),
-                             false });
+    for (int set = 1; set <= numMasterEffectSets; ++set)
+        layouts.push_back ({ 16 + set, range (ModuleId::firstMasterEffect (set), numMasterEffects),
+                             ModuleId::stereoBypass (set), false });
     layouts.push_back ({ 20, { ModuleId::vca }, -1, true });
     layouts.push_back ({ 21, { ModuleId::arpeggiator }, -1, true });
 

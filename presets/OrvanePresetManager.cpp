@@ -322,7 +322,7 @@ int OrvanePresetManager::saveSnapshot (ModuleAlternative& alternative, const juc
     list.add (new OrvaneSnapshotEntry (name, type, *element));
     alternative.usesSnapshot = true;
     alternative.snapshotName = name;
-    notifyListeners (8, moduleId);
+    notifyListeners (PresetLibraryCode::snapshotChanged, moduleId);
     return SnapshotResult::saved;
 }
 
@@ -344,7 +344,7 @@ void OrvanePresetManager::applySnapshot (ModuleAlternative& alternative, int ind
 
     alternative.usesSnapshot = true;
     alternative.snapshotName = entry->name;
-    notifyListeners (8, moduleId);
+    notifyListeners (PresetLibraryCode::snapshotChanged, moduleId);
 }
 
 void OrvanePresetManager::removeSnapshotAt (SnapshotList& list, int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ModuleNames.h"
 #include "presets/OrvaneModuleSlotModel.h"
 #include "presets/OrvaneSnapshotEntry.h"
 #include "presets/ZEKPresetManagerBase.h"
@@ -73,16 +74,17 @@ public:
     ~OrvanePresetManager() override;
 
     //==============================================================================
-    // 4 loaded, 5 not loadable, 6 unreadable, 7 already current. An index
-    // outside the records starts a new preset (5). A version other than "1.0"
-    // and "2.0", a missing file, one above maxPresetFileSize, or a text that
-    // is no preset document gives 5; a file that cannot be read (a folder in
-    // its place) 6. Refusals change nothing. Loaded: codes 2 then 9; dropped
-    // or limited items of the document are reported on standard output.
+    // A LoadResult. An index outside the records starts a new preset
+    // (notLoadable). A version other than "1.0" and "2.0", a missing file, one
+    // above maxPresetFileSize, or a text that is no preset document is
+    // notLoadable; a file that cannot be read (a folder in its place)
+    // unreadable. Refusals change nothing. Loaded: currentPresetChanged then
+    // soundApplied; dropped or limited items of the document are reported on
+    // standard output.
     int loadPreset (int index) override;
 
     // Inside the filtered list loadPreset; elsewhere, negative positions too,
-    // a new preset and 5.
+    // a new preset and notLoadable.
     int loadFilteredPreset (int position) override;
 
     // Applies the built-in blank preset; the current record stays (newPreset
@@ -95,20 +97,21 @@ public:
     // Writes the current record and the engine's sound: into the record's own
     // file when that is a ".op2" (any letter case), else <bank>/<name>.op2,
     // which becomes the record's file (an ".opf" stays on disk). The record
-    // becomes "2.0" and not modified; code 2. -1 without a current record or
-    // when its bank or name is refused (a record restored as unsaved has no
-    // bank), -2 when the file is not written, presetTooLarge when the preset
-    // would be larger than the library reads back (a very long note or many
-    // tags); all three change nothing.
+    // becomes "2.0" and not modified; currentPresetChanged. A SaveResult:
+    // refused without a current record or when its bank or name is refused (a
+    // record restored as unsaved has no bank), notWritten when the file is not
+    // written, tooLarge when the preset would be larger than the library reads
+    // back (a very long note or many tags); all three change nothing.
     int savePreset() override;
 
     // Saves the current sound as a new preset <bank>/<name>.op2 with a fresh
     // UID: the new current record itself, or else a copy of the current one.
     // A record of that same file is replaced. The record enters the list in
     // name order, the records are renumbered, the filtered list rebuilt
-    // (codes 1, 0), code 2; 0. -1 without a current record or for a refused
-    // name or bank, -2 when the file is not written, presetTooLarge as for
-    // savePreset; all three change nothing.
+    // (filteredListRebuilt, filteredListSecondPass), currentPresetChanged;
+    // saved. refused without a current record or for a refused name or bank,
+    // notWritten when the file is not written, tooLarge as for savePreset; all
+    // three change nothing.
     int savePresetAs (const juce::String& name, const juce::String& bank) override;
     int savePresetAsWithInfo (const juce::String& name, const juce::String& bank,
                               const juce::String& author, const juce::String& note) override;
@@ -131,8 +134,8 @@ public:
     void addSlotListener (SlotListener* listener) override;
     void removeSlotListener (SlotListener* listener) override;
 
-    // Start-up: the preset folders, the snapshots, the filtered list (codes 1,
-    // 0), the slot models in their start states (no slot listener is told),
+    // Start-up: the preset folders, the snapshots, the filtered list (its two
+    // codes), the slot models in their start states (no slot listener is told),
     // then preset 0, or a new preset when the library is empty.
     void rescan() override;
 
@@ -174,13 +177,6 @@ public:
 
     // The last bank select (0 until one arrives).
     int getCurrentMidiBank() const noexcept { return currentMidiBank; }
-
-    // Told each step of the applying bracket and of the sound it applies
-    // ("arpeggiatorReset", "outputFaded", "synchronousOn", "hostNotificationOff",
-    // "listeningOff", "connectionsCleared", "documentApplied", "voicesPrepared",
-    // "mappingsReplaced", "synchronousOff", "hostNotificationOn", "listeningOn",
-    // "arpeggiatorEnabledChanged"), for diagnostics and tests.
-    std::function<void (const char* step)> stepObserver;
 
     // Whether parameter changes mark the current preset as modified now: not
     // until what was queued before the last bracket closed has arrived.
@@ -246,7 +242,7 @@ public:
     int saveSnapshot (ModuleAlternative& alternative, const juce::String& name);
 
     // Sets the alternative's module from entry `index` of its type's list,
-    // marks the alternative and tells the listeners (code 8). An index
+    // marks the alternative and tells the listeners (snapshotChanged). An index
     // outside the list does nothing.
     void applySnapshot (ModuleAlternative& alternative, int index);
 
@@ -264,7 +260,12 @@ public:
 
     const juce::File& getSubPresetsFolder() const noexcept { return subPresetsFolder; }
 
-    static constexpr int numSnapshotLists = 51;
+    // One snapshot list per module type.
+    static constexpr int numSnapshotLists = ModuleType::count;
+
+    // Tests watch the steps of a load through this seam
+    // (tests/support/PresetsTestSeams.h).
+    struct TestSeam;
 
     // Snapshot files above this size are not read.
     static constexpr juce::int64 maxSnapshotFileSize = 1 << 20;
@@ -288,6 +289,12 @@ private:
         fadeThenReset
     };
 
+    // Tells the step observer each step of the applying bracket and of the
+    // sound it applies ("arpeggiatorReset", "outputFaded", "synchronousOn",
+    // "hostNotificationOff", "listeningOff", "connectionsCleared",
+    // "documentApplied", "voicesPrepared", "mappingsReplaced",
+    // "synchronousOff", "hostNotificationOn", "listeningOn",
+    // "arpeggiatorEnabledChanged").
     void noteStep (const char* step) const;
     void replaceLiveMappings (const ZEKPresetEntry& record);
     void postBracketMarkers();
@@ -303,6 +310,7 @@ private:
     juce::File subPresetsFolder;
 
     int currentMidiBank = 0;
+    std::function<void (const char* step)> stepObserver;   // set only through the TestSeam
     RandomiseSettings randomiseSettings;
     RandomSource* randomSource = nullptr;
 

@@ -198,17 +198,17 @@ int OrvanePresetManager::loadPreset (int index)
     if (! juce::isPositiveAndBelow (index, presets.size()))
     {
         newPreset();
-        return 5;
+        return LoadResult::notLoadable;
     }
 
     auto* record = presets.getUnchecked (index);
     if (record == currentPreset)
-        return 7;
+        return LoadResult::alreadyCurrent;
 
     if (record->version != "1.0" && record->version != "2.0")
     {
         printDiagnostic ("cannot load \"" + record->name + "\": its format version \"" + record->version + "\" is unknown");
-        return 5;
+        return LoadResult::notLoadable;
     }
 
     presetfiles::ReadResult read;
@@ -218,12 +218,12 @@ int OrvanePresetManager::loadPreset (int index)
         const bool unreadable = read == presetfiles::ReadResult::unreadable;
         printDiagnostic ("cannot load \"" + record->file.getFullPathName() + "\": "
                          + (read == presetfiles::ReadResult::ok ? "it holds no preset document" : describe (read)));
-        return unreadable ? 6 : 5;
+        return unreadable ? LoadResult::unreadable : LoadResult::notLoadable;
     }
 
     auto* engine = getEngine();
     if (engine == nullptr)
-        return 5;
+        return LoadResult::notLoadable;
 
     {
         const Bracket bracket (*this, BracketOrder::resetThenFade);
@@ -250,11 +250,11 @@ int OrvanePresetManager::loadPreset (int index)
         record->modified = false;
         replaceLiveMappings (*record);
 
-        notifyListeners (2, 0);
-        notifyListeners (9, 0);
+        notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
+        notifyListeners (PresetLibraryCode::soundApplied, 0);
     }
 
-    return 4;
+    return LoadResult::loaded;
 }
 
 int OrvanePresetManager::loadFilteredPreset (int position)
@@ -263,7 +263,7 @@ int OrvanePresetManager::loadFilteredPreset (int position)
         return loadPreset (filteredIndices.getUnchecked (position));
 
     newPreset();
-    return 5;
+    return LoadResult::notLoadable;
 }
 
 void OrvanePresetManager::loadInitPreset()
@@ -299,7 +299,7 @@ void OrvanePresetManager::loadPresetByUid (const juce::String& uidText)
 int OrvanePresetManager::savePreset()
 {
     if (currentPreset == nullptr)
-        return -1;
+        return SaveResult::refused;
 
     auto* record = currentPreset;
 
@@ -310,12 +310,12 @@ int OrvanePresetManager::savePreset()
         target = getPresetFile (*record);
 
     if (! target.has_value())
-        return -1;
+        return SaveResult::refused;
 
     // Written as a "2.0" preset; the record changes only once it is on disk.
     const ZEKPresetEntry saved (*record);
     if (const auto written = writeRecordTo (saved, *target); written != PresetWrite::written)
-        return written == PresetWrite::tooLarge ? presetTooLarge : -2;
+        return written == PresetWrite::tooLarge ? SaveResult::tooLarge : SaveResult::notWritten;
 
     record->version = kPresetFormatVersion;
     record->file = *target;
@@ -340,8 +340,8 @@ int OrvanePresetManager::savePreset()
         updateFilteredList();
     }
 
-    notifyListeners (2, 0);
-    return 0;
+    notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
+    return SaveResult::saved;
 }
 
 int OrvanePresetManager::savePresetAs (const juce::String& name, const juce::String& bank)
@@ -359,13 +359,13 @@ int OrvanePresetManager::saveAs (const juce::String& name, const juce::String& b
                                  const juce::String* author, const juce::String* note)
 {
     if (currentPreset == nullptr)
-        return -1;
+        return SaveResult::refused;
 
     const auto bankFolder = presetfiles::childFile (presetsFolder, bank);
     const auto target = bankFolder.has_value() ? presetfiles::childFile (*bankFolder, name, presetdocument::presetExtension)
                                                : std::nullopt;
     if (! target.has_value())
-        return -1;
+        return SaveResult::refused;
 
     // Everything is prepared aside: until the file is written nothing changes.
     ZEKPresetEntry saved (*currentPreset);
@@ -379,7 +379,7 @@ int OrvanePresetManager::saveAs (const juce::String& name, const juce::String& b
     saved.modified = false;
 
     if (const auto written = writeRecordTo (saved, *target); written != PresetWrite::written)
-        return written == PresetWrite::tooLarge ? presetTooLarge : -2;
+        return written == PresetWrite::tooLarge ? SaveResult::tooLarge : SaveResult::notWritten;
 
     const bool savingNewRecord = currentIsNew;
     ZEKPresetEntry* record = nullptr;
@@ -430,8 +430,8 @@ int OrvanePresetManager::saveAs (const juce::String& name, const juce::String& b
     currentPreset = record;
     currentIsNew = false;
 
-    notifyListeners (2, 0);
-    return 0;
+    notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
+    return SaveResult::saved;
 }
 
 bool OrvanePresetManager::writePresetTags (int position)
@@ -551,7 +551,7 @@ void OrvanePresetManager::markModifiedFromMessage()
         return;
 
     currentPreset->modified = true;
-    notifyListeners (2, 0);
+    notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
 }
 
 void OrvanePresetManager::handleMappingMessage (const ZEKMessage& message)
@@ -686,8 +686,8 @@ void OrvanePresetManager::readStateXml (const juce::XmlElement& element, bool un
     currentPreset->modified = false;
     replaceLiveMappings (*currentPreset);
 
-    notifyListeners (2, 0);
-    notifyListeners (9, 0);
+    notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
+    notifyListeners (PresetLibraryCode::soundApplied, 0);
 }
 
 bool OrvanePresetManager::isReservedTag (const juce::String& tag)

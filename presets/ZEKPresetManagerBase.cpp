@@ -343,37 +343,37 @@ int ZEKPresetManagerBase::createBank (const juce::String& name)
 {
     const auto folder = presetfiles::childFile (presetsFolder, name);
     if (! folder.has_value())
-        return -1;
+        return CreateBankResult::refused;
 
     if (folder->isDirectory())
-        return 1;
+        return CreateBankResult::existed;
 
     if (preset_manager_base::existsOrIsLink (*folder))
-        return -2;   // a file stands where the folder would go
+        return CreateBankResult::notMade;   // a file stands where the folder would go
 
     const auto made = folder->createDirectory();
     if (made.failed() || ! folder->isDirectory())
     {
         printDiagnostic ("cannot make the bank folder \"" + folder->getFullPathName() + "\"");
-        return -2;
+        return CreateBankResult::notMade;
     }
 
     listBank (name);
-    return 0;
+    return CreateBankResult::made;
 }
 
 int ZEKPresetManagerBase::deleteBank (const juce::String& name)
 {
     const auto folder = presetfiles::childFile (presetsFolder, name);
     if (! folder.has_value() || ! bankNames.contains (name))
-        return -1;
+        return DeleteBankResult::refused;
 
     if (! preset_manager_base::existsOrIsLink (*folder))
-        return 2;
+        return DeleteBankResult::missing;
 
     // Only a real folder: deleting through a link would empty its target.
     if (preset_manager_base::isLink (*folder) || ! folder->isDirectory())
-        return -1;
+        return DeleteBankResult::refused;
 
     // The current record leaves the list at once, so listeners told meanwhile
     // never see a record that is about to go.
@@ -423,8 +423,8 @@ int ZEKPresetManagerBase::deleteBank (const juce::String& name)
         loadPreset (0);
     }
 
-    notifyListeners (2, 0);
-    return deleted ? 3 : -2;
+    notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
+    return deleted ? DeleteBankResult::deleted : DeleteBankResult::notFullyDeleted;
 }
 
 int ZEKPresetManagerBase::deleteBanks (const juce::StringArray& names)
@@ -436,22 +436,22 @@ int ZEKPresetManagerBase::deleteBanks (const juce::StringArray& names)
         const int result = deleteBank (name);
         if (result < 0 && failure == 0)
             failure = result;
-        anyDeleted = anyDeleted || result == 3 || result == -2;
+        anyDeleted = anyDeleted || result == DeleteBankResult::deleted || result == DeleteBankResult::notFullyDeleted;
     }
 
     if (failure != 0)
         return failure;
-    return anyDeleted ? 3 : 2;
+    return anyDeleted ? DeleteBankResult::deleted : DeleteBankResult::missing;
 }
 
 int ZEKPresetManagerBase::addBankName (const juce::String& name)
 {
     if (! presetfiles::childFile (presetsFolder, name).has_value())
-        return -1;
+        return AddBankResult::refused;
 
     listBank (name);
-    notifyListeners (2, 0);
-    return 0;
+    notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
+    return AddBankResult::listed;
 }
 
 //==============================================================================
@@ -470,13 +470,13 @@ void ZEKPresetManagerBase::newPreset()
     currentIsNew = true;
 
     loadInitPreset();
-    notifyListeners (2, 0);
+    notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
 }
 
 int ZEKPresetManagerBase::deleteCurrentPreset()
 {
     if (currentPreset == nullptr)
-        return -1;
+        return DeletePresetResult::noCurrentPreset;
 
     if (currentIsNew)
     {
@@ -484,25 +484,25 @@ int ZEKPresetManagerBase::deleteCurrentPreset()
         currentPreset = nullptr;
         currentIsNew = false;
         loadPreset (0);
-        return 0;
+        return DeletePresetResult::deleted;
     }
 
     const int index = presets.indexOf (currentPreset);
     const auto file = currentPreset->file;
     if (index < 0 || ! presetfiles::isRegularFile (file))
-        return -2;
+        return DeletePresetResult::notDeleted;
 
     if (! presetfiles::deleteFile (file))
     {
         printDiagnostic ("cannot delete \"" + file.getFullPathName() + "\"");
-        return -2;
+        return DeletePresetResult::notDeleted;
     }
 
     removePresetAt (index);
     renumber();
     updateFilteredList();
     loadPreset (0);
-    return 0;
+    return DeletePresetResult::deleted;
 }
 
 //==============================================================================
@@ -554,8 +554,8 @@ void ZEKPresetManagerBase::updateFilteredList()
         filteredIndices.add (i);
     }
 
-    notifyListeners (1, 0);
-    notifyListeners (0, 0);
+    notifyListeners (PresetLibraryCode::filteredListRebuilt, 0);
+    notifyListeners (PresetLibraryCode::filteredListSecondPass, 0);
 }
 
 void ZEKPresetManagerBase::addBankFilter (const juce::String& bank)
@@ -666,5 +666,5 @@ void ZEKPresetManagerBase::markCurrentPresetModified()
     if (currentPreset == nullptr || currentPreset->modified)
         return;
     currentPreset->modified = true;
-    notifyListeners (2, 0);
+    notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
 }

@@ -31,9 +31,8 @@ public:
     static constexpr const char* fxFilterTag = "fx sounds";
 
     // Preset files above this size are neither listed nor loaded, so none is
-    // saved either: a save that would make one returns presetTooLarge.
+    // saved either: a save that would make one returns SaveResult::tooLarge.
     static constexpr juce::int64 maxPresetFileSize = 1 << 20;
-    static constexpr int presetTooLarge = -3;
 
     // Banks live in `presetsFolder` (none: the library has no folder).
     ZEKPresetManagerBase (ZEKAudioProcessorInterface* processor, const juce::File& presetsFolder = {});
@@ -56,39 +55,44 @@ public:
     // emptied, not rebuilt: callers refilter.
     void clearAndRescan() override;
 
-    // 1 the folder exists (nothing else happens), 0 made and listed, -1 the
-    // name is refused, -2 the folder could not be made (not listed).
+    // A CreateBankResult: existed (nothing else happens), made and listed,
+    // refused for the name, notMade when the folder could not be made (not
+    // listed).
     int createBank (const juce::String& name) override;
 
     // Acts only on a listed bank whose folder is a real folder (not a link).
-    // 3 deleted: its records and folder are gone, the name leaves the bank
-    // list and the bank filters, the records are renumbered, the filtered
-    // list rebuilt, the first preset loaded when the current one was in the
-    // bank, code 2. 2 the folder is missing (nothing changes). -1 the name is
-    // refused, not listed, or a link. -2 the folder was not fully deleted: what
-    // is left of it is read again, then as for 3.
+    // A DeleteBankResult. deleted: its records and folder are gone, the name
+    // leaves the bank list and the bank filters, the records are renumbered,
+    // the filtered list rebuilt, the first preset loaded when the current one
+    // was in the bank, currentPresetChanged. missing: the folder is missing
+    // (nothing changes). refused: the name is refused, not listed, or a link.
+    // notFullyDeleted: what is left of the folder is read again, then as for
+    // deleted.
     int deleteBank (const juce::String& name) override;
 
     // deleteBank for each name, in order. The first negative result when any
-    // failed, else 3 when a bank was deleted, else 2.
+    // failed, else deleted when a bank was deleted, else missing.
     int deleteBanks (const juce::StringArray& names) override;
 
     // Lists a bank without touching any folder (the browser's folder drop);
-    // code 2. -1, unlisted, when the name is refused.
+    // currentPresetChanged. AddBankResult::refused, unlisted, when the name is
+    // refused.
     int addBankName (const juce::String& name) override;
 
     // Drops a new current record, makes another one {bank "User", name
-    // "untitled"} current, applies the blank preset, code 2.
+    // "untitled"} current, applies the blank preset, currentPresetChanged.
     void newPreset() override;
 
-    // -1 without a current record. A new record is dropped and preset 0 is
-    // loaded (0). A library record: its file is deleted, the record removed,
-    // the records renumbered, the filtered list rebuilt, preset 0 loaded (0);
-    // -2 when the file is missing or cannot be deleted, and nothing changes.
+    // A DeletePresetResult: noCurrentPreset without a current record. A new
+    // record is dropped and preset 0 is loaded (deleted). A library record: its
+    // file is deleted, the record removed, the records renumbered, the filtered
+    // list rebuilt, preset 0 loaded (deleted); notDeleted when the file is
+    // missing or cannot be deleted, and nothing changes.
     int deleteCurrentPreset() override;
 
     // Banks any-of, ordinary tags all-of, reserved tags any-of, the search
-    // text in the name or else the author (ignoring case); codes 1 then 0.
+    // text in the name or else the author (ignoring case); filteredListRebuilt
+    // then filteredListSecondPass.
     void updateFilteredList() override;
 
     void addBankFilter (const juce::String& bank) override;
@@ -107,7 +111,7 @@ public:
     int getCurrentFilteredIndex() override;
 
     // "fx" becomes fxFilterTag, in the caller's string too; then the list is
-    // rebuilt (codes 1 and 0 also when nothing changed).
+    // rebuilt (its two codes also when nothing changed).
     void addTagFilter (juce::String& tag) override;
     void removeTagFilter (juce::String& tag) override;
 
@@ -142,7 +146,8 @@ public:
     bool isReservedTag (const juce::String&) override { return false; }
     int reservedQuery() override { return 0; }
 
-    // Sets the current record's modified flag; code 2 when it was clear.
+    // Sets the current record's modified flag; currentPresetChanged when it
+    // was clear.
     void markCurrentPresetModified() override;
 
     juce::String getCurrentPresetName() override;

@@ -19,7 +19,7 @@ SECONDS_MEASURED="${1:-30}"
 shift || true
 CASES=("$@")
 [ "${#CASES[@]}" -gt 0 ] || CASES=(blank-off blank-on blank-default lfo-off lfo-on lfo-default)
-PROGRAM="$ROOT/build/app/Orvane2"
+PROGRAM="$ROOT/build/entry/Orvane2"
 [ -x "$PROGRAM" ] || { echo "build the application first (cmake --build build --target Orvane2)"; exit 1; }
 SETTLE=8
 # The power button of MODULATION3 (an LFO in the blank preset), in the

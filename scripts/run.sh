@@ -43,4 +43,4 @@ install_plugin "$ROOT/build-app/plugins/LV2/Orvane2.lv2" "$HOME/.lv2" || echo "T
 # user's is left as it is.
 "$ROOT/build-app/tools/orvane_wavetables" --install || echo "The factory wavetables were not installed."
 
-exec "$ROOT/build-app/app/Orvane2" "$@"
+exec "$ROOT/build-app/entry/Orvane2" "$@"

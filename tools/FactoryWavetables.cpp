@@ -1,5 +1,7 @@
 #include "tools/FactoryWavetables.h"
 
+#include "dsp/MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -10,8 +12,8 @@ namespace factorywavetables
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double twoPi = 2.0 * pi;
+using maths::pi;
+using maths::twoPi;
 constexpr int32_t stepsPerSeries = 8;
 
 using Harmonics = std::array<double, maxHarmonic + 1>;

@@ -19,7 +19,7 @@ struct Address
     juce::String name;
 };
 
-// The symbolic addresses of all 650 parameters, as a preset or mapping file holds them.
+// The symbolic addresses of every parameter, as a preset or mapping file holds them.
 std::vector<Address> allAddresses()
 {
     std::vector<Address> addresses;
@@ -35,7 +35,7 @@ std::vector<Address> allAddresses()
     return addresses;
 }
 
-// Resolves all 650 addresses per iteration; items = look-ups.
+// Resolves every address per iteration; items = look-ups.
 void resolveAllAddresses (benchmark::State& state)
 {
     const std::vector<Address> addresses = allAddresses();
@@ -57,11 +57,11 @@ void resolveAllAddresses (benchmark::State& state)
         resolveAll();
 
     state.SetItemsProcessed (int64_t (state.iterations()) * int64_t (addresses.size()));
-    state.counters["allocs/650"] = double (allocations);
+    state.counters["allocs/pass"] = double (allocations);
 }
 BENCHMARK (resolveAllAddresses);
 
-// Fills 650 records per iteration, reusing them as the store would keep them; items = records.
+// Fills a record per parameter each iteration, reusing them as the store would keep them; items = records.
 void fillAllRecords (benchmark::State& state)
 {
     const OrvaneParameterInfo table;
@@ -85,7 +85,7 @@ void fillAllRecords (benchmark::State& state)
         fillAll();
 
     state.SetItemsProcessed (int64_t (state.iterations()) * numParameters);
-    state.counters["allocs/650"] = double (allocations);
+    state.counters["allocs/pass"] = double (allocations);
 }
 BENCHMARK (fillAllRecords);
 } // namespace

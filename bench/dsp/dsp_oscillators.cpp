@@ -3,6 +3,7 @@
 // the render runs it. Includes the pathological cases: a sine 192 semitones
 // up and a saw whose increment is above 1.
 
+#include "dsp/MathConstants.h"
 #include "dsp/WavetableEntry.h"
 #include "framework/ModuleConfig.h"
 #include "framework/ModuleNames.h"
@@ -20,7 +21,7 @@ using namespace dspkit;
 namespace
 {
 constexpr float baseFrequency = 261.62f;
-constexpr double pi = 3.14159265358979323846;
+using maths::pi;
 
 // Counts allocations over a warm-up, then times process() alone.
 void runModule (benchmark::State& state, ModuleHarness& h)

@@ -1,6 +1,6 @@
 // Preset documents on the real engine: capturing a full sound (95 modules,
 // 32 connections, 8 controller mappings) and encoding it, decoding and
-// applying it (650 parameter sets), and saving and applying one snapshot.
+// applying it (a set per parameter), and saving and applying one snapshot.
 // Counter "document_bytes": the size of the encoded document.
 
 #include "app/ZEKAudioProcessorInterface.h"

@@ -12,6 +12,7 @@
 // Usage: orvane_residual_table_generator <output.cpp>
 
 #include "dsp/Fft.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 #include <complex>
@@ -31,7 +32,7 @@ constexpr int zeroCrossings = 16;      // per side
 constexpr double kaiserBeta = 8.0;
 constexpr int fadeSamples = 8;
 constexpr int fftSize = 1 << 17;
-constexpr double pi = 3.14159265358979323846;
+using maths::pi;
 
 using Complex = std::complex<double>;
 

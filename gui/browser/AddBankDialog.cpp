@@ -55,14 +55,14 @@ void AddBankDialog::createBank()
         return;
     switch (library->createBank (name))
     {
-        case 0:
+        case CreateBankResult::made:
             sendActionMessage (BrowserActions::updateBankFolder);
             close();
             break;
-        case 1:
+        case CreateBankResult::existed:
             messageLabel.setText ("Name already in use", juce::dontSendNotification);
             break;
-        case -1:
+        case CreateBankResult::refused:
             messageLabel.setText ("Invalid character used", juce::dontSendNotification);
             break;
         default:

@@ -343,7 +343,7 @@ void FolderListBox::toggleBankRow (int row)
 
 void FolderListBox::presetManagerChanged (int code, int)
 {
-    if (code != 0 || model == nullptr || library == nullptr)
+    if (code != PresetLibraryCode::filteredListSecondPass || model == nullptr || library == nullptr)
         return;
     const int n = model->getNumRows();
     for (int i = 0; i < n; ++i)

@@ -218,7 +218,7 @@ void OrvanePresetFilterSelector::buttonClicked (juce::Button* button)
 void OrvanePresetFilterSelector::presetManagerChanged (int code, int)
 {
     updateButtonStates();
-    if (code == 2 && mode == taggingMode)
+    if (code == PresetLibraryCode::currentPresetChanged && mode == taggingMode)
         repaint();
 }
 

@@ -110,7 +110,7 @@ void OrvanePresetInfo::updateInfo()
 
 void OrvanePresetInfo::presetManagerChanged (int code, int)
 {
-    if (code != 2)
+    if (code != PresetLibraryCode::currentPresetChanged)
         return;
     currentPreset = library != nullptr ? library->getCurrentPreset() : nullptr;
     updateInfo();

@@ -129,11 +129,11 @@ void SaveAsDialog::save()
     }
 
     const int result = library->savePresetAsWithInfo (name, bank, authorEditor.getText(), noteEditor.getText());
-    if (result == 0)
+    if (result == SaveResult::saved)
         close();
-    else if (result == -1)
+    else if (result == SaveResult::refused)
         messageLabel.setText ("Invalid character used", juce::dontSendNotification);
-    else if (result == ZEKPresetManagerBase::presetTooLarge)
+    else if (result == SaveResult::tooLarge)
         messageLabel.setText ("The preset is too large to save", juce::dontSendNotification);
     else
         messageLabel.setText ("Preset could not be saved", juce::dontSendNotification);

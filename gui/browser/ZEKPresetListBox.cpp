@@ -16,12 +16,12 @@ ZEKPresetListBox::ZEKPresetListBox (const juce::String& name, juce::ListBoxModel
 
 void ZEKPresetListBox::presetManagerChanged (int code, int)
 {
-    if (code == 1)
+    if (code == PresetLibraryCode::filteredListRebuilt)
     {
         updateContent();
         selectCurrentPreset();
     }
-    else if (code == 2)
+    else if (code == PresetLibraryCode::currentPresetChanged)
     {
         selectCurrentPreset();
     }

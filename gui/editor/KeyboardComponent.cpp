@@ -1,5 +1,6 @@
 #include "gui/editor/KeyboardComponent.h"
 
+#include "dsp/MathConstants.h"
 #include "framework/ZEKMessage.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -235,7 +236,7 @@ void KeyboardComponent::drawUpDownButton (juce::Graphics& g, int w, int h, bool 
 
     juce::Path arrow;
     arrow.addTriangle (0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
-    arrow.applyTransform (juce::AffineTransform::rotation (up ? 0.0f : juce::MathConstants<float>::pi, 0.5f, 0.5f));
+    arrow.applyTransform (juce::AffineTransform::rotation (up ? 0.0f : static_cast<float> (maths::pi), 0.5f, 0.5f));
 
     g.setColour (findColour (upDownButtonArrowColourId).withAlpha (pressed ? 1.0f : (over ? 0.6f : 0.4f)));
     g.fillPath (arrow, arrow.getTransformToScaleToFit (1.0f, 1.0f, (float) w - 2.0f, (float) h - 2.0f, true));

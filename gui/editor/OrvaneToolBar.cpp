@@ -185,7 +185,7 @@ void OrvaneToolBar::comboBoxChanged (juce::ComboBox* combo)
 
 void OrvaneToolBar::presetManagerChanged (int code, int)
 {
-    if (code != 2)
+    if (code != PresetLibraryCode::currentPresetChanged)
         return;
 
     auto* library = editor->getPresetManager();

@@ -4,7 +4,7 @@
 #include "gui/slots/ModuleSlot.h"
 
 // An insert-effect slot of the note voice: INSERTFX1 (which 0) or INSERTFX2
-// (which 1), each holding the eight effect panels in the slot model's order.
+// (which 1), each holding a panel per insert effect in the slot model's order.
 // Any other `which` builds no panels.
 class OrvaneInsertFxSlot : public ModuleSlot
 {
@@ -12,7 +12,7 @@ public:
     OrvaneInsertFxSlot (ZEKEditorInterface* owner, ViewPortListener* viewPortListener, int slotId, int which);
     ~OrvaneInsertFxSlot() override;
 
-    static constexpr int numEffects = 8;
+    static constexpr int numEffects = numInsertEffects;
     // The first engine module of each set; the panels follow in slot order.
     static constexpr int firstModule (int which) noexcept { return ModuleId::firstInsertEffect (which == 0 ? 1 : 2); }
 

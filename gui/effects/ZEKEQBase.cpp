@@ -1,6 +1,7 @@
 #include "gui/effects/ZEKEQBase.h"
 
 #include "catalogue/OrvaneParameterInfo.h"
+#include "dsp/MathConstants.h"
 #include "engine/MidiMessageProcessorInterface.h"
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ParameterCurve.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using maths::pi;
 
 juce::Colour brighter (juce::Colour c, float amount) noexcept
 {

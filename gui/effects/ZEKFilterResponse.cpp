@@ -1,5 +1,6 @@
 #include "gui/effects/ZEKFilterResponse.h"
 
+#include "dsp/MathConstants.h"
 #include "framework/ModuleParameters.h"
 #include "gui/framework/ChoiceIndex.h"
 #include "gui/framework/ZEKEditorInterface.h"
@@ -11,7 +12,7 @@ namespace filter_response
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using maths::pi;
 
 // Parameter rows by mode: frequency, resonance, type of filter 1 (and 2).
 constexpr int singleRows[3] = {

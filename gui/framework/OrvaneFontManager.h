@@ -32,10 +32,11 @@ public:
     juce::Font getPresetSaveFont() override    { return make (mediumFont2, 15.0f); }
     juce::Font getHeaderFont() override        { return make (mediumFont2, 14.0f); }
 
-private:
-    // Test seam: reads the faces held but never handed out.
-    friend struct FontManagerProbe;
+    // Tests read the faces held but never handed out through this seam
+    // (tests/support/gui/GuiTestSeams.h).
+    struct TestSeam;
 
+private:
     static juce::Font make (const juce::Font& member, float height);
 
     juce::Font mediumFont2;

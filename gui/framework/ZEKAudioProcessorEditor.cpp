@@ -280,7 +280,7 @@ void ZEKAudioProcessorEditor::endParameterGesture (int index)
 
 void ZEKAudioProcessorEditor::presetManagerChanged (int code, int)
 {
-    if (code == 3)
+    if (code == PresetLibraryCode::refreshAll)
         refreshAll();
 }
 

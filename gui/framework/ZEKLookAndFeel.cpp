@@ -1,5 +1,6 @@
 #include "gui/framework/ZEKLookAndFeel.h"
 
+#include "dsp/MathConstants.h"
 #include "gui/framework/AlphaByte.h"
 #include "gui/framework/ZEKPalette.h"
 #include "gui/framework/ZEKWindowButtons.h"
@@ -65,7 +66,7 @@ void ZEKLookAndFeel::addRoundedCornerPath (Path& p, bool topLeft, bool topRight,
                                            float r)
 {
     const float right = x + width, bottom = y + height;
-    const float pi = MathConstants<float>::pi;
+    const auto pi = static_cast<float> (maths::pi);
 
     if (topLeft)
     {

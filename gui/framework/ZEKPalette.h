@@ -4,6 +4,8 @@
 // the module-slot colours derived from it, and the colour of a modulation
 // source. Plain ARGB constants, usable before any JUCE object exists.
 
+#include "framework/ModuleIdTable.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -63,10 +65,10 @@ inline constexpr std::array<std::uint32_t, 4> KeyboardFollowOutputColours {
     ZEKPalette::argb[ZEKPalette::keyboardFollowOut3], ZEKPalette::argb[ZEKPalette::keyboardFollowOut4]
 };
 
-// Module id 0..95 to its slot id 0..21. The envelope, LFO and sequencer of
+// Module id to its slot id 0..21. The envelope, LFO and sequencer of
 // modulation channel c share slot 11 + c; the three oscillator kinds of OSC n
 // share slot n.
-inline constexpr std::array<int, 96> ModuleColourIndex {
+inline constexpr std::array<int, numModuleIds> ModuleColourIndex {
     0, 16, 11, 12, 13, 14, 15,          // input bus, keyboard follow, envelopes
     1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, // oscillators
     7,                                  // mixer

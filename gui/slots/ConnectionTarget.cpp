@@ -1,5 +1,6 @@
 #include "gui/slots/ConnectionTarget.h"
 
+#include "dsp/MathConstants.h"
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ConnectionRecord.h"
 #include "framework/ModuleIdentifier.h"
@@ -200,8 +201,8 @@ void ConnectionTarget::paint (juce::Graphics& g)
         g.drawEllipse (outline, 1.0f);
 
         const float v = 0.5f * limitAmount (amount) + 0.5f;
-        const float twoPi = juce::MathConstants<float>::twoPi;
-        const float end = (2.0f * v + 1.0f) * juce::MathConstants<float>::pi;
+        const auto twoPi = static_cast<float> (maths::twoPi);
+        const float end = (2.0f * v + 1.0f) * static_cast<float> (maths::pi);
         if (std::abs (end - twoPi) > 1.0e-6f)
         {
             juce::Path arc;

@@ -1,6 +1,7 @@
 #include "gui/slots/EnvelopeComponent.h"
 
 #include "engine/MidiMessageProcessorInterface.h"
+#include "engine/PublishedValue.h"
 #include "engine/ZEKSynthesizerInterface.h"
 #include "framework/ParameterInfo.h"
 #include "framework/ParameterManagerBaseInterface.h"
@@ -408,8 +409,11 @@ void EnvelopeComponent::updateVoiceDots()
             dot->setVisible (false);
             continue;
         }
-        const float stage = synthesizer->getPublishedValue (33 + 10 * i + channel, 0);
-        const float level = synthesizer->getPublishedValue (38 + 10 * i + channel, 0);
+        const int envelope = channel + 1;
+        const float stage = synthesizer->getPublishedValue (PublishedValue::noteEnvelopeStage (i, envelope),
+                                                            PublishedValue::noteVoice);
+        const float level = synthesizer->getPublishedValue (PublishedValue::noteEnvelopeLevel (i, envelope),
+                                                            PublishedValue::noteVoice);
         if (! std::isfinite (stage) || ! std::isfinite (level) || ! (level > 0.0f && level <= 1.0f))
         {
             dot->setVisible (false);

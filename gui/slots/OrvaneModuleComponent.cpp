@@ -141,7 +141,7 @@ void OrvaneModuleComponent::updateSubpresetButton()
 
 void OrvaneModuleComponent::presetManagerChanged (int code, int argument)
 {
-    if (code == 8 && argument != moduleId)
+    if (code == PresetLibraryCode::snapshotChanged && argument != moduleId)
         return;
     updateSubpresetButton();
 }

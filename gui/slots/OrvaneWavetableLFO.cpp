@@ -1,6 +1,7 @@
 #include "gui/slots/OrvaneWavetableLFO.h"
 
 #include "engine/BusTable.h"
+#include "engine/PublishedValue.h"
 #include "engine/ZEKSynthesizerInterface.h"
 #include "gui/framework/OrvaneDualToggleButton_V2.h"
 #include "gui/framework/OrvaneSlider.h"
@@ -137,7 +138,8 @@ void OrvaneWavetableLFO::displayTick()
         return;
     auto* display = waveSelector->mixDisplay.get();
     const int width = display != nullptr && display->getWidth() > 0 ? display->getWidth() : mixDisplayWidth;
-    const int x = markerXFor (synthesizer->getPublishedValue (BusChannel::programLfoPhase (channel + 1), 1), width);
+    const float phase = synthesizer->getPublishedValue (BusChannel::programLfoPhase (channel + 1), PublishedValue::programBus);
+    const int x = markerXFor (phase, width);
     if (x < 0)
         return;
     markerX = x;

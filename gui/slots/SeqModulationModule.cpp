@@ -1,6 +1,7 @@
 #include "gui/slots/SeqModulationModule.h"
 
 #include "engine/BusTable.h"
+#include "engine/PublishedValue.h"
 #include "engine/ZEKSynthesizerInterface.h"
 #include "gui/framework/OrvaneDualToggleButton_V2.h"
 #include "gui/framework/OrvaneKnob.h"
@@ -121,7 +122,8 @@ void SeqModulationModule::displayTick()
 {
     if (synthesizer == nullptr)
         return;
-    const float published = synthesizer->getPublishedValue (BusChannel::programSequencerStep (channel + 1), 1);
+    const float published = synthesizer->getPublishedValue (BusChannel::programSequencerStep (channel + 1),
+                                                            PublishedValue::programBus);
     // NaN, infinities and anything outside the 16 steps leave the highlight.
     if (! std::isfinite (published) || published <= -1.0f || published >= 16.0f)
         return;

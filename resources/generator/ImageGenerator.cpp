@@ -7,6 +7,8 @@
 //
 // usage: orvane_image_generator <output folder> <bold font file>
 
+#include "dsp/MathConstants.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -17,7 +19,7 @@ using namespace juce;
 
 namespace
 {
-constexpr float pi = MathConstants<float>::pi;
+constexpr auto pi = static_cast<float> (maths::pi);
 
 // The knob geometry, in the strip's 75-pixel frame. The arc sweeps 0.75 pi
 // either side of the top; the base ring uses the same proportions at 84 px.

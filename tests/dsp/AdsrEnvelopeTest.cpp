@@ -1,6 +1,7 @@
 // The ADSR envelope, driven by gate codes through a real connection.
 
 #include "dsp/AdsrEnvelope.h"
+#include "dsp/GateCodes.h"
 #include "framework/ModuleNames.h"
 #include "tests/dsp/kit/ModuleHarness.h"
 
@@ -12,6 +13,12 @@
 namespace adsr_envelope_test
 {
 using namespace dspkit;
+
+// The voice and the keyboard follow send these values; the tests below drive
+// the envelope with them as numbers.
+static_assert (GateCode::none == 0.0f && GateCode::noteStart == 1.0f && GateCode::noteHeld == 2.0f
+                   && GateCode::noteReleased == 3.0f && GateCode::kill == 4.0f,
+               "gate codes");
 
 namespace
 {

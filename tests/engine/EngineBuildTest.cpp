@@ -74,9 +74,14 @@ TEST (EngineBuild, VoicesHoldTheirModulesByIndexWithinKind)
     }
 
     for (int v = 0; v < 32; ++v)
-        EXPECT_EQ (engine.voice (v)->voiceKind, v);   // a note voice's kind field is its index
-    EXPECT_EQ (engine.programVoice()->voiceKind, 1);
-    EXPECT_EQ (engine.effectVoice()->voiceKind, 0);
+    {
+        EXPECT_EQ (engine.voice (v)->voiceKind, VoiceKind::note) << v;
+        EXPECT_EQ (engine.voice (v)->noteIndex, v);
+    }
+    EXPECT_EQ (engine.programVoice()->voiceKind, VoiceKind::program);
+    EXPECT_EQ (engine.programVoice()->noteIndex, -1);
+    EXPECT_EQ (engine.effectVoice()->voiceKind, VoiceKind::masterEffects);
+    EXPECT_EQ (engine.effectVoice()->noteIndex, -1);
 }
 
 TEST (EngineBuild, OnlyTheTwelveFixedModulesAreOn)

@@ -414,6 +414,12 @@ const LayoutCase layoutCases[] = {
     { 3, ModuleType::GlobalConfigurationUnSaved, 1, 1, [] (int, int) { return 649; } },
 };
 
+// The counts are read off the module table and the name lists; hosts'
+// automation and learned controllers know the product by them, so a module
+// added changes them only on purpose.
+static_assert (numModuleIds == 96, "the module instances");
+static_assert (numParameters == 650 && numHostVisibleParameters == 575, "the parameters hosts see and the others");
+
 TEST (ParameterLayout, MatchesTheWrittenOutLayoutForEveryParameter)
 {
     std::vector<int> hits (numParameters, 0);

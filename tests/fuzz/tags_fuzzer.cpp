@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzz::deliverQueued();
     if (saved != 0)
     {
-        FUZZ_CHECK (saved == ZEKPresetManagerBase::presetTooLarge, "a save fails only as too large: " + juce::String (saved));
+        FUZZ_CHECK (saved == SaveResult::tooLarge, "a save fails only as too large: " + juce::String (saved));
         FUZZ_CHECK (! noted.exists(), "a refused save writes nothing");
         return 0;
     }

@@ -9,6 +9,21 @@ namespace library_bank_test
 {
 using namespace librarytest;
 
+// Callers outside the library know these results by their values.
+static_assert (CreateBankResult::made == 0 && CreateBankResult::existed == 1 && CreateBankResult::refused == -1
+                   && CreateBankResult::notMade == -2,
+               "createBank results");
+static_assert (DeleteBankResult::deleted == 3 && DeleteBankResult::missing == 2 && DeleteBankResult::refused == -1
+                   && DeleteBankResult::notFullyDeleted == -2,
+               "deleteBank results");
+static_assert (AddBankResult::listed == 0 && AddBankResult::refused == -1, "addBankName results");
+static_assert (DeletePresetResult::deleted == 0 && DeletePresetResult::noCurrentPreset == -1
+                   && DeletePresetResult::notDeleted == -2,
+               "deleteCurrentPreset results");
+static_assert (SaveResult::saved == 0 && SaveResult::refused == -1 && SaveResult::notWritten == -2
+                   && SaveResult::tooLarge == -3,
+               "save results");
+
 namespace
 {
 juce::File bankFolder (const juce::File& root, const juce::String& bank)
@@ -49,13 +64,13 @@ TEST (LibraryBanks, NamesThatCouldLeaveThePresetsFolderAreRefused)
 
     for (const juce::String name : { "", ".", "..", "~", "~x", "a/b", "x\n", "../Pads", "\\" })
     {
-        EXPECT_EQ (library->createBank (name), -1) << name;
-        EXPECT_EQ (library->deleteBank (name), -1) << name;
-        EXPECT_EQ (library->deleteBanks (juce::StringArray (name)), -1) << name;
-        EXPECT_EQ (library->addBankName (name), -1) << name;
-        EXPECT_EQ (library->savePresetAs (name, "User"), -1) << name;
-        EXPECT_EQ (library->savePresetAs ("Fine", name), -1) << name;
-        EXPECT_EQ (library->savePresetAsWithInfo (name, "User", "a", "n"), -1) << name;
+        EXPECT_EQ (library->createBank (name), CreateBankResult::refused) << name;
+        EXPECT_EQ (library->deleteBank (name), DeleteBankResult::refused) << name;
+        EXPECT_EQ (library->deleteBanks (juce::StringArray (name)), DeleteBankResult::refused) << name;
+        EXPECT_EQ (library->addBankName (name), AddBankResult::refused) << name;
+        EXPECT_EQ (library->savePresetAs (name, "User"), SaveResult::refused) << name;
+        EXPECT_EQ (library->savePresetAs ("Fine", name), SaveResult::refused) << name;
+        EXPECT_EQ (library->savePresetAsWithInfo (name, "User", "a", "n"), SaveResult::refused) << name;
     }
 
     EXPECT_EQ (treeOf (home()), homeBefore);
@@ -81,12 +96,12 @@ TEST (LibraryBanks, CreateBank)
         juce::StringArray banks;
     };
     const Case cases[] = {
-        { "User", 1, { "Unlisted", "User" } },
-        { "leads", 0, { "leads", "Unlisted", "User" } },
-        { "Bass, Dark", 0, { "Bass, Dark", "leads", "Unlisted", "User" } },
-        { "leads", 1, { "Bass, Dark", "leads", "Unlisted", "User" } },
-        { "Taken", -2, { "Bass, Dark", "leads", "Unlisted", "User" } },
-        { ".hidden", 0, { ".hidden", "Bass, Dark", "leads", "Unlisted", "User" } },
+        { "User", CreateBankResult::existed, { "Unlisted", "User" } },
+        { "leads", CreateBankResult::made, { "leads", "Unlisted", "User" } },
+        { "Bass, Dark", CreateBankResult::made, { "Bass, Dark", "leads", "Unlisted", "User" } },
+        { "leads", CreateBankResult::existed, { "Bass, Dark", "leads", "Unlisted", "User" } },
+        { "Taken", CreateBankResult::notMade, { "Bass, Dark", "leads", "Unlisted", "User" } },
+        { ".hidden", CreateBankResult::made, { ".hidden", "Bass, Dark", "leads", "Unlisted", "User" } },
     };
     for (const auto& c : cases)
     {
@@ -102,12 +117,13 @@ TEST (LibraryBanks, CreateBank)
 
     // A dropped folder is listed without any folder work, once.
     log.clear();
-    EXPECT_EQ (library->addBankName ("Dropped"), 0);
-    EXPECT_EQ (library->addBankName ("Dropped"), 0);
+    EXPECT_EQ (library->addBankName ("Dropped"), AddBankResult::listed);
+    EXPECT_EQ (library->addBankName ("Dropped"), AddBankResult::listed);
     EXPECT_EQ (library->getBankNames().indexOf ("Dropped"), 2);
     EXPECT_EQ (library->getBankNames().size(), 6);
     EXPECT_FALSE (bankFolder (root.getFile(), "Dropped").exists());
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2, 2 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::currentPresetChanged }));
 }
 
 // Every name the file system takes can be saved (the temporary name once
@@ -120,22 +136,22 @@ TEST (LibraryBanks, NamesUpTo255BytesAreSavedAndLongerOnesRefusedEverywhere)
     Started library (root.getFile());
 
     const auto longest = juce::String::repeatedString ("\xc3\xa9", 125) + "b";   // 251 bytes: 255 with ".op2"
-    EXPECT_EQ (library->savePresetAs (longest, "User"), 0);
+    EXPECT_EQ (library->savePresetAs (longest, "User"), SaveResult::saved);
     EXPECT_TRUE (bankFolder (root.getFile(), "User").getChildFile (longest + ".op2").existsAsFile());
     EXPECT_GE (library.indexOf ("User", longest), 0);
 
     const auto bank255 = juce::String::repeatedString ("b", 255);
-    EXPECT_EQ (library->createBank (bank255), 0);
+    EXPECT_EQ (library->createBank (bank255), CreateBankResult::made);
     EXPECT_TRUE (bankFolder (root.getFile(), bank255).isDirectory());
 
     const auto banksBefore = library->getBankNames();
     for (const auto& name : { juce::String::repeatedString ("b", 256), juce::String::repeatedString ("c", 300) })
     {
-        EXPECT_EQ (library->createBank (name), -1);
-        EXPECT_EQ (library->addBankName (name), -1);
-        EXPECT_EQ (library->savePresetAs (name, "User"), -1);
+        EXPECT_EQ (library->createBank (name), CreateBankResult::refused);
+        EXPECT_EQ (library->addBankName (name), AddBankResult::refused);
+        EXPECT_EQ (library->savePresetAs (name, "User"), SaveResult::refused);
     }
-    EXPECT_EQ (library->savePresetAs (longest + "x", "User"), -1);
+    EXPECT_EQ (library->savePresetAs (longest + "x", "User"), SaveResult::refused);
     EXPECT_EQ (library->getBankNames(), banksBefore);
 }
 
@@ -158,25 +174,29 @@ TEST (LibraryBanks, DeleteBank)
     library->addBankFilter ("Bass");
 
     // Refusals: unlisted, a link, a listed bank without a folder.
-    EXPECT_EQ (library->deleteBank ("Nope"), -1);
+    EXPECT_EQ (library->deleteBank ("Nope"), DeleteBankResult::refused);
     if (library->getBankNames().contains ("Link"))
     {
-        EXPECT_EQ (library->deleteBank ("Link"), -1);
+        EXPECT_EQ (library->deleteBank ("Link"), DeleteBankResult::refused);
     }
     EXPECT_TRUE (outside.getChildFile ("Keep me.op2").existsAsFile());
-    EXPECT_EQ (library->deleteBank ("Gone"), 2);
+    EXPECT_EQ (library->deleteBank ("Gone"), DeleteBankResult::missing);
     EXPECT_TRUE (library->getBankNames().contains ("Gone"));
 
     // The bank of the current preset: records, folder, name and filter go,
     // the list is rebuilt, the first preset loads, then code 2.
     CodeLog log (*library);
-    EXPECT_EQ (library->deleteBank ("Pads"), 3);
+    EXPECT_EQ (library->deleteBank ("Pads"), DeleteBankResult::deleted);
     EXPECT_FALSE (bankFolder (root.getFile(), "Pads").exists());
     EXPECT_EQ (library.names(), (juce::StringArray { "B1", "B2" }));
     EXPECT_FALSE (library->getBankNames().contains ("Pads"));
     EXPECT_EQ (library->getBankFilters(), juce::StringArray ("Bass"));
     EXPECT_EQ (library.currentName(), "B1");
-    ASSERT_EQ (log.codes(), (std::vector<int> { 1, 0, 2, 9, 2 }));
+    ASSERT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass,
+                                                PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::soundApplied,
+                                                PresetLibraryCode::currentPresetChanged }));
     EXPECT_EQ (log.calls[0].current, "<none>");   // the deleted record is never current meanwhile
 
     // Not the current bank: no load.
@@ -185,8 +205,10 @@ TEST (LibraryBanks, DeleteBank)
     library->clearAndRescan();
     library->updateFilteredList();
     log.clear();
-    EXPECT_EQ (library->deleteBank ("Other"), 3);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0, 2 }));
+    EXPECT_EQ (library->deleteBank ("Other"), DeleteBankResult::deleted);
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass,
+                                                PresetLibraryCode::currentPresetChanged }));
     EXPECT_EQ (library.currentName(), "B1");
 }
 
@@ -197,15 +219,15 @@ TEST (LibraryBanks, DeleteBanksTakesNamesHoldingCommas)
         writePreset (root.getFile(), bank, juce::String (bank) + " 1.op2");
     Started library (root.getFile());
 
-    EXPECT_EQ (library->deleteBanks ({ "Bass, Dark", "Leads" }), 3);
+    EXPECT_EQ (library->deleteBanks ({ "Bass, Dark", "Leads" }), DeleteBankResult::deleted);
     EXPECT_EQ (library->getBankNames(), (juce::StringArray { "Bass", "Dark", "Pads" }));
     for (const char* bank : { "Bass", "Dark", "Pads" })
         EXPECT_TRUE (bankFolder (root.getFile(), bank).isDirectory()) << bank;
     EXPECT_EQ (library.names(), (juce::StringArray { "Bass 1", "Dark 1", "Pads 1" }));
 
-    EXPECT_EQ (library->deleteBanks ({ "Dark", "Nope" }), -1);   // the first refusal is reported
+    EXPECT_EQ (library->deleteBanks ({ "Dark", "Nope" }), DeleteBankResult::refused);   // the first refusal is reported
     EXPECT_FALSE (library->getBankNames().contains ("Dark"));    // the others still go
-    EXPECT_EQ (library->deleteBanks ({}), 2);
+    EXPECT_EQ (library->deleteBanks ({}), DeleteBankResult::missing);
 }
 
 TEST (LibraryBanks, DeletingABankRenumbers)
@@ -220,7 +242,7 @@ TEST (LibraryBanks, DeletingABankRenumbers)
     ASSERT_EQ (moving->midiBank, 1);
     ASSERT_EQ (moving->midiProgram, 1);
 
-    EXPECT_EQ (library->deleteBank ("A"), 3);
+    EXPECT_EQ (library->deleteBank ("A"), DeleteBankResult::deleted);
     EXPECT_EQ (library->getPresets()[128], moving);
     EXPECT_EQ (moving->midiBank, 1);
     EXPECT_EQ (moving->midiProgram, 0);
@@ -241,7 +263,7 @@ TEST (LibraryBanks, AFolderNotFullyDeletedIsReadAgain)
     CodeLog log (*library);
     {
         const KeptFiles kept;
-        EXPECT_EQ (library->deleteBank ("Pads"), -2);
+        EXPECT_EQ (library->deleteBank ("Pads"), DeleteBankResult::notFullyDeleted);
     }
 
     // What is left of the bank is listed again; the current preset's file
@@ -253,7 +275,9 @@ TEST (LibraryBanks, AFolderNotFullyDeletedIsReadAgain)
     EXPECT_NE (library->getCurrentPreset(), before);
     EXPECT_EQ (library.currentName(), "A Keep");
     EXPECT_TRUE (library->getCurrentPreset()->modified);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0, 2 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass,
+                                                PresetLibraryCode::currentPresetChanged }));
 }
 
 //==============================================================================
@@ -275,7 +299,7 @@ TEST (LibraryRecords, NewPresetIsOwnedByTheLibraryUntilSaved)
     EXPECT_FALSE (first->modified);
     EXPECT_EQ (first->file, juce::File());
     EXPECT_EQ (library->getPresets().indexOf (first), -1);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged }));
 
     // A second one replaces the first (the sanitizer run catches a leak or a
     // double delete on each of these paths).
@@ -285,12 +309,12 @@ TEST (LibraryRecords, NewPresetIsOwnedByTheLibraryUntilSaved)
     EXPECT_EQ (library->getCurrentFilteredIndex(), -1);
 
     // A load drops it.
-    EXPECT_EQ (library->loadPreset (0), 4);
+    EXPECT_EQ (library->loadPreset (0), LoadResult::loaded);
     EXPECT_FALSE (library->isCurrentPresetNew());
 
     // Deleting a new preset drops it and loads the first record.
     library->newPreset();
-    EXPECT_EQ (library->deleteCurrentPreset(), 0);
+    EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::deleted);
     EXPECT_FALSE (library->isCurrentPresetNew());
     EXPECT_EQ (library.currentName(), "A");
 }
@@ -302,22 +326,25 @@ TEST (LibraryRecords, DeleteCurrentPreset)
         writePreset (root.getFile(), "User", name);
     Started library (root.getFile());
 
-    ASSERT_EQ (library->loadPreset (1), 4);
+    ASSERT_EQ (library->loadPreset (1), LoadResult::loaded);
     const auto fileB = library->getCurrentPreset()->file;
     CodeLog log (*library);
-    EXPECT_EQ (library->deleteCurrentPreset(), 0);
+    EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::deleted);
     EXPECT_FALSE (fileB.exists());
     EXPECT_EQ (library.names(), (juce::StringArray { "A", "C" }));
     EXPECT_EQ (library->getPresets()[1]->midiProgram, 1);
     EXPECT_EQ (library.currentName(), "A");
-    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0, 2, 9 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass,
+                                                PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::soundApplied }));
     EXPECT_EQ (log.calls[0].current, "<none>");
 
     // The file went away meanwhile: -2 and nothing changes.
     const auto fileA = library->getCurrentPreset()->file;
     ASSERT_TRUE (fileA.deleteFile());
     log.clear();
-    EXPECT_EQ (library->deleteCurrentPreset(), -2);
+    EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::notDeleted);
     EXPECT_EQ (library.names(), (juce::StringArray { "A", "C" }));
     EXPECT_EQ (library.currentName(), "A");
     EXPECT_TRUE (log.calls.empty());
@@ -326,11 +353,11 @@ TEST (LibraryRecords, DeleteCurrentPreset)
     writePreset (root.getFile(), "User", "Keep.op2");
     library->clearAndRescan();
     library->updateFilteredList();
-    ASSERT_EQ (library->loadPreset (library.indexOf ("User", "Keep")), 4);
+    ASSERT_EQ (library->loadPreset (library.indexOf ("User", "Keep")), LoadResult::loaded);
     log.clear();
     {
         const KeptFiles kept;
-        EXPECT_EQ (library->deleteCurrentPreset(), -2);
+        EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::notDeleted);
     }
     EXPECT_TRUE (root.getFile().getChildFile ("Presets/User/Keep.op2").existsAsFile());
     EXPECT_EQ (library.currentName(), "Keep");
@@ -340,7 +367,7 @@ TEST (LibraryRecords, DeleteCurrentPreset)
     presettest::TestProcessor processor;
     ZEKFolders folders (root.getFile());
     OrvanePresetManager empty (&processor, &folders);
-    EXPECT_EQ (empty.deleteCurrentPreset(), -1);
+    EXPECT_EQ (empty.deleteCurrentPreset(), DeletePresetResult::noCurrentPreset);
 }
 
 TEST (LibraryRecords, DeletingTheLastRecordStartsANewPreset)
@@ -350,7 +377,7 @@ TEST (LibraryRecords, DeletingTheLastRecordStartsANewPreset)
     Started library (root.getFile());
     ASSERT_EQ (library.currentName(), "Only");
 
-    EXPECT_EQ (library->deleteCurrentPreset(), 0);
+    EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::deleted);
     EXPECT_TRUE (library->getPresets().isEmpty());
     EXPECT_TRUE (library->isCurrentPresetNew());
     EXPECT_EQ (library.currentName(), "untitled");
@@ -362,7 +389,7 @@ TEST (LibraryRecords, ClearAndRescanKeepsTheCurrentPresetByItsFile)
     writePreset (root.getFile(), "User", "A.op2");
     writePreset (root.getFile(), "User", "B.op2");
     Started library (root.getFile());
-    ASSERT_EQ (library->loadPreset (1), 4);
+    ASSERT_EQ (library->loadPreset (1), LoadResult::loaded);
 
     auto* before = library->getCurrentPreset();
     before->modified = true;
@@ -403,11 +430,11 @@ TEST (LibraryRecords, MarkCurrentPresetModified)
 
     library->markCurrentPresetModified();
     EXPECT_TRUE (library->getCurrentPreset()->modified);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged }));
 
     // Already marked: nothing new to tell.
     library->markCurrentPresetModified();
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged }));
 
     presettest::TestProcessor processor;
     ZEKFolders folders (root.getFile());

@@ -139,7 +139,8 @@ TEST_F (LibraryFilters, CodesOfTheFilterOperations)
 {
     CodeLog log (**library);
     (*library)->addBankFilter ("Pads");
-    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass }));
 
     log.clear();
     (*library)->addBankFilter ("Pads");          // already filtered: nothing
@@ -150,13 +151,15 @@ TEST_F (LibraryFilters, CodesOfTheFilterOperations)
     (*library)->addTagFilter (pad);
     log.clear();
     (*library)->addTagFilter (pad);              // already filtered: rebuilt all the same
-    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass }));
     EXPECT_EQ ((*library)->getTagFilters().size(), 1);
 
     log.clear();
     juce::String other ("none");
     (*library)->removeTagFilter (other);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass }));
 }
 
 TEST_F (LibraryFilters, FilteredPositionsOutsideTheListGiveNothing)
@@ -236,11 +239,11 @@ TEST_F (LibraryFilters, AnEmptyFilteredListStartsANewPreset)
             (*library)->selectPreviousPreset();
         EXPECT_TRUE ((*library)->isCurrentPresetNew());
         EXPECT_EQ (library->currentName(), "untitled");
-        EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+        EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged }));
     }
 
-    EXPECT_EQ ((*library)->loadFilteredPreset (0), 5);
-    EXPECT_EQ ((*library)->loadFilteredPreset (-1), 5);
+    EXPECT_EQ ((*library)->loadFilteredPreset (0), LoadResult::notLoadable);
+    EXPECT_EQ ((*library)->loadFilteredPreset (-1), LoadResult::notLoadable);
     EXPECT_TRUE ((*library)->isCurrentPresetNew());
 }
 

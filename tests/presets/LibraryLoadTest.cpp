@@ -1,6 +1,7 @@
 #include "framework/XmlBlob.h"
 #include "tests/presets/FuzzCorpus.h"
 #include "tests/presets/LibraryTestSupport.h"
+#include "tests/support/PresetsTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,16 @@
 namespace library_load_test
 {
 using namespace librarytest;
+
+// Callers outside the library know the results and the listeners' codes by
+// their values, so the names never take other ones.
+static_assert (LoadResult::loaded == 4 && LoadResult::notLoadable == 5 && LoadResult::unreadable == 6
+                   && LoadResult::alreadyCurrent == 7,
+               "load results");
+static_assert (PresetLibraryCode::filteredListSecondPass == 0 && PresetLibraryCode::filteredListRebuilt == 1
+                   && PresetLibraryCode::currentPresetChanged == 2 && PresetLibraryCode::refreshAll == 3
+                   && PresetLibraryCode::snapshotChanged == 8 && PresetLibraryCode::soundApplied == 9,
+               "listener codes");
 
 namespace
 {
@@ -80,8 +91,11 @@ TEST_F (LibraryLoad, ResultsOfLoadPreset)
         int result;
     };
     const Refusal refusals[] = {
-        { "C NoVersion", 5 }, { "D Version3", 5 }, { "E Missing", 5 }, { "F WrongRoot", 5 }, { "G Refused", 5 },
-        { "H Unreadable", 6 }, { "I Large", 5 }, { "J Plain", 5 }, { "K Empty", 5 },
+        { "C NoVersion", LoadResult::notLoadable }, { "D Version3", LoadResult::notLoadable },
+        { "E Missing", LoadResult::notLoadable }, { "F WrongRoot", LoadResult::notLoadable },
+        { "G Refused", LoadResult::notLoadable }, { "H Unreadable", LoadResult::unreadable },
+        { "I Large", LoadResult::notLoadable }, { "J Plain", LoadResult::notLoadable },
+        { "K Empty", LoadResult::notLoadable },
     };
 
     for (const auto& r : refusals)
@@ -113,7 +127,7 @@ TEST_F (LibraryLoad, ResultsOfLoadPreset)
     {
         CodeLog log (manager());
         const auto sound = presettest::capture (library->library);
-        EXPECT_EQ (manager().loadPreset (index ("A")), 7);
+        EXPECT_EQ (manager().loadPreset (index ("A")), LoadResult::alreadyCurrent);
         EXPECT_TRUE (log.calls.empty());
         EXPECT_TRUE (presettest::capture (library->library) == sound);
     }
@@ -122,8 +136,9 @@ TEST_F (LibraryLoad, ResultsOfLoadPreset)
     {
         CodeLog log (manager());
         manager().getPresets()[index ("B")]->modified = true;
-        EXPECT_EQ (manager().loadPreset (index ("B")), 4);
-        EXPECT_EQ (log.codes(), (std::vector<int> { 2, 9 }));
+        EXPECT_EQ (manager().loadPreset (index ("B")), LoadResult::loaded);
+        EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged,
+                                                    PresetLibraryCode::soundApplied }));
         EXPECT_EQ (library->currentName(), "B");
         EXPECT_FALSE (manager().getCurrentPreset()->modified);
         EXPECT_FLOAT_EQ (library->attack(), 0.2f);
@@ -140,9 +155,9 @@ TEST_F (LibraryLoad, ResultsOfLoadPreset)
     for (const int outside : { -1, manager().getPresets().size() })
     {
         CodeLog log (manager());
-        EXPECT_EQ (manager().loadPreset (outside), 5) << outside;
+        EXPECT_EQ (manager().loadPreset (outside), LoadResult::notLoadable) << outside;
         EXPECT_TRUE (manager().isCurrentPresetNew());
-        EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+        EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged }));
         int cc = -1;
         library->library.processor.midi->getCCForParam (attackParameter, &cc);
         EXPECT_EQ (cc, -1);   // the new preset has no mappings of its own
@@ -158,7 +173,7 @@ TEST_F (LibraryLoad, ItemsLeftOutAreReportedOnce)
     ASSERT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
 
     StderrCapture output;
-    EXPECT_EQ (manager().loadPreset (index ("J Plain")), 4);
+    EXPECT_EQ (manager().loadPreset (index ("J Plain")), LoadResult::loaded);
     const auto lines = juce::StringArray::fromLines (juce::String (output.text()).trim());
     ASSERT_EQ (lines.size(), 1) << output.text();
     EXPECT_TRUE (lines[0].contains (file.getFullPathName()));
@@ -174,7 +189,7 @@ TEST_F (LibraryLoad, EveryListenerHearsCodeTwoBeforeAnyHearsNine)
         void presetManagerChanged (int code, int) override
         {
             heard.emplace_back (id, code);
-            if (code == 2)
+            if (code == PresetLibraryCode::currentPresetChanged)
                 currentOnTwo = manager.getCurrentPreset() != nullptr ? manager.getCurrentPreset()->name : juce::String();
         }
         int id;
@@ -187,7 +202,7 @@ TEST_F (LibraryLoad, EveryListenerHearsCodeTwoBeforeAnyHearsNine)
     manager().addListener (&second);
     manager().addListener (&first);   // once only
 
-    ASSERT_EQ (manager().loadPreset (index ("B")), 4);
+    ASSERT_EQ (manager().loadPreset (index ("B")), LoadResult::loaded);
     EXPECT_EQ (heard, (std::vector<std::pair<int, int>> { { 1, 2 }, { 2, 2 }, { 1, 9 }, { 2, 9 } }));
     EXPECT_EQ (first.currentOnTwo, "B");
     EXPECT_EQ (second.currentOnTwo, "B");
@@ -226,7 +241,7 @@ TEST_F (LibraryLoad, CorpusFilesAreRefusedWithoutChangeOrLoadSane)
         const auto switches = switchesOf (library->library);
         const int result = manager().loadPreset (index ("J Plain"));
 
-        if (result == 4)
+        if (result == LoadResult::loaded)
         {
             ++loaded;
             EXPECT_TRUE (switchesOf (library->library) == switches) << item.what;
@@ -235,12 +250,12 @@ TEST_F (LibraryLoad, CorpusFilesAreRefusedWithoutChangeOrLoadSane)
                 const float v = library->library.value (i);
                 ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= (i == 637 ? 320.0f : 1.0f)) << item.what << ": " << i;
             }
-            ASSERT_EQ (manager().loadPreset (index ("A")), 4) << item.what;
+            ASSERT_EQ (manager().loadPreset (index ("A")), LoadResult::loaded) << item.what;
         }
         else
         {
             ++refused;
-            EXPECT_TRUE (result == 5 || result == 6) << item.what << ": " << result;
+            EXPECT_TRUE (result == LoadResult::notLoadable || result == LoadResult::unreadable) << item.what << ": " << result;
             EXPECT_EQ (library->currentName(), "A") << item.what;
             EXPECT_TRUE (presettest::capture (library->library) == sound) << item.what;
             EXPECT_TRUE (switchesOf (library->library) == switches) << item.what;
@@ -362,13 +377,13 @@ TEST (LibraryBracket, EachOperationKeepsItsOrderAndClosesEveryPath)
     manager.addListener (&codes);
 
     // The library's own steps, with its listening state seen at each one.
-    manager.stepObserver = [&] (const char* step)
+    OrvanePresetManager::TestSeam::watchSteps (manager, [&] (const char* step)
     {
         const std::string s (step);
         if (s == "arpeggiatorReset" || s == "outputFaded" || s == "connectionsCleared" || s == "documentApplied"
             || s == "voicesPrepared" || s == "arpeggiatorEnabledChanged")
             log.push_back (s + (manager.isListening() ? " (listening)" : ""));
-    };
+    });
 
     manager.scanPresetFolders();
     manager.createSlotModels();
@@ -385,7 +400,7 @@ TEST (LibraryBracket, EachOperationKeepsItsOrderAndClosesEveryPath)
     };
 
     log.clear();
-    ASSERT_EQ (manager.loadPreset (0), 4);
+    ASSERT_EQ (manager.loadPreset (0), LoadResult::loaded);
     EXPECT_EQ (log, join ({ { "arpeggiatorReset (listening)", "outputFaded (listening)" }, opening,
                             { "connectionsCleared", "documentApplied", "voicesPrepared", "midi: mappings replaced",
                               "code 2", "code 9" },
@@ -415,7 +430,7 @@ TEST (LibraryBracket, EachOperationKeepsItsOrderAndClosesEveryPath)
         explicit Reloader (OrvanePresetManager& m) : manager (m) {}
         void presetManagerChanged (int code, int) override
         {
-            if (code == 9 && ! done)
+            if (code == PresetLibraryCode::soundApplied && ! done)
             {
                 done = true;
                 manager.newPreset();
@@ -423,7 +438,7 @@ TEST (LibraryBracket, EachOperationKeepsItsOrderAndClosesEveryPath)
         }
     } reloader (manager);
     manager.addListener (&reloader);
-    ASSERT_EQ (manager.loadPreset (0), 4);
+    ASSERT_EQ (manager.loadPreset (0), LoadResult::loaded);
     EXPECT_TRUE (manager.isCurrentPresetNew());
     EXPECT_TRUE (manager.isListening());
     EXPECT_FALSE (real.store.isSynchronous());

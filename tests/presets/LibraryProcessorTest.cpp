@@ -218,7 +218,7 @@ TEST (LibraryMidi, PresetMappingsFollowLearnRangeRemovalAndScope)
     EXPECT_TRUE (record->ccMappings[0] == (CCMappingEntry { 0.0f, 1.0f, attackParameter, 1, 20 }));
 
     // Saved, it is in the file.
-    ASSERT_EQ (library.savePreset(), 0);
+    ASSERT_EQ (library.savePreset(), SaveResult::saved);
     EXPECT_EQ (mapsIn (record->file), 1);
 
     // The range follows.
@@ -400,14 +400,15 @@ TEST (LibraryModified, AChangeAfterALoadMarksThePresetOnce)
     processor->setParameterFromUI (attackParameter, 0.6f);
     deliverQueued();
     EXPECT_TRUE (library.getCurrentPreset()->modified);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged }));
 
     // Loading clears it, and the load's own values do not set it.
     log.clear();
-    ASSERT_EQ (library.loadPreset (1), 4);
+    ASSERT_EQ (library.loadPreset (1), LoadResult::loaded);
     deliverQueued();
     EXPECT_FALSE (library.getCurrentPreset()->modified);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2, 9 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::soundApplied }));
 }
 
 TEST (LibraryModified, ChangesQueuedBeforeALoadDoNotMarkTheLoadedPreset)
@@ -430,7 +431,7 @@ TEST (LibraryModified, ChangesQueuedBeforeALoadDoNotMarkTheLoadedPreset)
     midi.setMappingScope (30, attackParameter + 1, 0, 0.0f, 1.0f);
     deliverQueued();
     ASSERT_TRUE (library.getCurrentPreset()->ccMappings.isEmpty());
-    ASSERT_EQ (library.loadPreset (1), 4);
+    ASSERT_EQ (library.loadPreset (1), LoadResult::loaded);
     deliverQueued();
     ASSERT_FALSE (library.getCurrentPreset()->modified);
     ASSERT_TRUE (library.getCurrentPreset()->ccMappings.isEmpty());
@@ -440,17 +441,17 @@ TEST (LibraryModified, ChangesQueuedBeforeALoadDoNotMarkTheLoadedPreset)
     midi.setLearnTarget (attackParameter + 2);
     processor.play ({ juce::MidiMessage::controllerEvent (1, 31, 1) });
     midi.setLearning (false);
-    ASSERT_EQ (library.loadPreset (0), 4);
+    ASSERT_EQ (library.loadPreset (0), LoadResult::loaded);
     deliverQueued();
     EXPECT_TRUE (library.getCurrentPreset()->ccMappings.isEmpty());
-    ASSERT_EQ (library.loadPreset (1), 4);
+    ASSERT_EQ (library.loadPreset (1), LoadResult::loaded);
     deliverQueued();
 
     // From the interface (message queue) and from the controller (real-time
     // route), both still queued when the next preset loads.
     processor->setParameterFromUI (attackParameter, 0.5f);
     processor.play ({ juce::MidiMessage::controllerEvent (1, 30, 100) });
-    ASSERT_EQ (library.loadPreset (0), 4);
+    ASSERT_EQ (library.loadPreset (0), LoadResult::loaded);
     EXPECT_FALSE (library.isTrackingModifications());
     deliverQueued();
     EXPECT_TRUE (library.isTrackingModifications());
@@ -545,11 +546,12 @@ TEST_F (LibraryStateBranches, UnsavedMakesANewRecordFromTheState)
     ASSERT_EQ (restored->ccMappings.size(), 1);
     EXPECT_TRUE (restored->ccMappings[0] == (CCMappingEntry { 0.0f, 1.0f, attackParameter, 1, 9 }));
     EXPECT_FLOAT_EQ (library->attack(), 0.7f);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2, 9 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::soundApplied }));
 
     // The name never reaches a path: the record cannot be saved in place.
     const auto tree = treeOf (root.getFile());
-    EXPECT_EQ ((*library)->savePreset(), -1);
+    EXPECT_EQ ((*library)->savePreset(), SaveResult::refused);
     EXPECT_EQ (treeOf (root.getFile()), tree);
 
     // Without a name: "untitled".
@@ -572,7 +574,8 @@ TEST_F (LibraryStateBranches, SavedFindsTheRecordByUidAndAppliesTheStatesSound)
     EXPECT_FALSE ((*library)->isCurrentPresetNew());
     EXPECT_FALSE ((*library)->getCurrentPreset()->modified);
     EXPECT_FLOAT_EQ (library->attack(), 0.9f);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2, 9 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::soundApplied }));
 
     // A UID the library does not hold changes nothing.
     auto unknown = stateOf (uidFor ("nobody"), {}, 0.5f);
@@ -627,7 +630,7 @@ TEST (LibraryState, TheProcessorStateCarriesTheCurrentPreset)
     RealProcessor processor (root.getFile());
 
     // A library preset, changed after loading.
-    ASSERT_EQ (processor.library().loadPreset (1), 4);
+    ASSERT_EQ (processor.library().loadPreset (1), LoadResult::loaded);
     processor->setParameterFromUI (attackParameter, 0.55f);
     deliverQueued();
     juce::MemoryBlock state;

@@ -97,7 +97,7 @@ TEST (LibraryRealTime, FiftyLoadsWhileTheAudioRuns)
     auto& library = processor.library();
     for (int i = 0; i < 50; ++i)
     {
-        ASSERT_EQ (library.loadPreset ((i + 1) % 2), 4) << i;
+        ASSERT_EQ (library.loadPreset ((i + 1) % 2), LoadResult::loaded) << i;
         if (i % 10 == 9)
             deliverQueued();
     }

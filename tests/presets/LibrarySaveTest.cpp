@@ -54,8 +54,8 @@ TEST (LibrarySave, AnOpfRecordIsSavedAsOp2BesideIt)
     library.library.set (attackParameter, 0.7f);
 
     CodeLog log (*library);
-    EXPECT_EQ (library->savePreset(), 0);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+    EXPECT_EQ (library->savePreset(), SaveResult::saved);
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged }));
 
     const auto op2 = presetFile (root, "Pads", "Soft.op2");
     auto* record = library->getCurrentPreset();
@@ -67,8 +67,8 @@ TEST (LibrarySave, AnOpfRecordIsSavedAsOp2BesideIt)
     EXPECT_EQ (presettest::readBytes (opf), opfBytes);
 
     // The next load of the record reads what was saved.
-    ASSERT_EQ (library->loadPreset (1), 4);
-    ASSERT_EQ (library->loadPreset (0), 4);
+    ASSERT_EQ (library->loadPreset (1), LoadResult::loaded);
+    ASSERT_EQ (library->loadPreset (0), LoadResult::loaded);
     EXPECT_FLOAT_EQ (library.attack(), 0.7f);
 }
 
@@ -91,13 +91,15 @@ TEST (LibrarySave, SavingAnOpfOverItsOp2TwinKeepsOneRecordForTheFile)
     const auto opf = presetFile (root, "Pads", "Soft.opf");
     const auto op2 = presetFile (root, "Pads", "Soft.op2");
     const int opfIndex = library->getPresets()[0]->file == opf ? 0 : 1;
-    ASSERT_EQ (library->loadPreset (opfIndex), 4);
+    ASSERT_EQ (library->loadPreset (opfIndex), LoadResult::loaded);
     auto* record = library->getCurrentPreset();
     library.library.set (attackParameter, 0.7f);
 
     CodeLog log (*library);
-    EXPECT_EQ (library->savePreset(), 0);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0, 2 }));
+    EXPECT_EQ (library->savePreset(), SaveResult::saved);
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass,
+                                                PresetLibraryCode::currentPresetChanged }));
     EXPECT_EQ (library.names(), (juce::StringArray { "Soft", "Z Other" }));
     EXPECT_EQ (library->getCurrentPreset(), record);
     EXPECT_EQ (record->file, op2);
@@ -107,7 +109,7 @@ TEST (LibrarySave, SavingAnOpfOverItsOp2TwinKeepsOneRecordForTheFile)
     EXPECT_TRUE (opf.existsAsFile());
 
     // Deleting the saved preset takes its file and leaves the ".opf".
-    EXPECT_EQ (library->deleteCurrentPreset(), 0);
+    EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::deleted);
     EXPECT_FALSE (op2.exists());
     EXPECT_TRUE (opf.existsAsFile());
 }
@@ -119,7 +121,7 @@ TEST (LibrarySave, ARecordIsWrittenBackToItsOwnFile)
     Started library (root.getFile());
     library->getCurrentPreset()->note = "changed";
 
-    EXPECT_EQ (library->savePreset(), 0);
+    EXPECT_EQ (library->savePreset(), SaveResult::saved);
     EXPECT_EQ (infoAttribute (presetFile (root, "Pads", "Pad.OP2"), "Note"), "changed");
     EXPECT_FALSE (presetFile (root, "Pads", "Pad.op2").exists());
     EXPECT_EQ (presetFile (root, "Pads", "Pad.OP2").getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
@@ -145,7 +147,7 @@ TEST (LibrarySave, SaveAsCopiesALibraryRecord)
     ASSERT_EQ (last->midiProgram, 1);
 
     CodeLog log (*library);
-    EXPECT_EQ (library->savePresetAsWithInfo ("A Copy", "Leads", "Me", "Notes"), 0);
+    EXPECT_EQ (library->savePresetAsWithInfo ("A Copy", "Leads", "Me", "Notes"), SaveResult::saved);
 
     auto* copy = library->getCurrentPreset();
     ASSERT_NE (copy, old);
@@ -171,7 +173,9 @@ TEST (LibrarySave, SaveAsCopiesALibraryRecord)
     EXPECT_EQ (library->getPresets().indexOf (copy), 0);
     EXPECT_EQ (last->midiBank, 1);
     EXPECT_EQ (last->midiProgram, 2);
-    ASSERT_EQ (log.codes(), (std::vector<int> { 1, 0, 2 }));
+    ASSERT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass,
+                                                PresetLibraryCode::currentPresetChanged }));
     EXPECT_EQ (log.calls[0].current, "B Original");
     EXPECT_EQ (library->getCurrentFilteredIndex(), 0);
 }
@@ -190,14 +194,14 @@ TEST (LibrarySave, SaveAsMovesTheNewRecordItselfIntoTheList)
     bool started = false;
     log.onCode = [&] (int code)
     {
-        if (code == 1 && ! started)
+        if (code == PresetLibraryCode::filteredListRebuilt && ! started)
         {
             started = true;
             library->newPreset();
         }
     };
 
-    EXPECT_EQ (library->savePresetAs ("Mine", "User"), 0);
+    EXPECT_EQ (library->savePresetAs ("Mine", "User"), SaveResult::saved);
     EXPECT_EQ (library->getPresets().indexOf (fresh), 1);
     EXPECT_EQ (fresh->name, "Mine");
     EXPECT_EQ (fresh->file, presetFile (root, "User", "Mine.op2"));
@@ -214,14 +218,14 @@ TEST (LibrarySave, SavingOverAnExistingNameReplacesItsRecord)
     Started library (root.getFile());
 
     // Over another record.
-    EXPECT_EQ (library->savePresetAs ("B", "User"), 0);
+    EXPECT_EQ (library->savePresetAs ("B", "User"), SaveResult::saved);
     EXPECT_EQ (library.names(), (juce::StringArray { "A", "B" }));
     EXPECT_EQ (library.currentName(), "B");
     EXPECT_EQ (infoAttribute (presetFile (root, "User", "B.op2"), "UID"), library->getCurrentPreset()->uid.toString());
 
     // Over the current record itself.
     const auto before = library->getCurrentPreset()->uid;
-    EXPECT_EQ (library->savePresetAs ("B", "User"), 0);
+    EXPECT_EQ (library->savePresetAs ("B", "User"), SaveResult::saved);
     EXPECT_EQ (library.names(), (juce::StringArray { "A", "B" }));
     EXPECT_NE (library->getCurrentPreset()->uid, before);
     EXPECT_EQ (library->getCurrentFilteredIndex(), 1);
@@ -243,9 +247,9 @@ TEST (LibrarySave, AFailedWriteChangesNothing)
     CodeLog log (*library);
     {
         const FailingWrites failing;
-        EXPECT_EQ (library->savePreset(), -2);
-        EXPECT_EQ (library->savePresetAs ("C", "User"), -2);
-        EXPECT_EQ (library->savePresetAsWithInfo ("D", "Leads", "a", "n"), -2);
+        EXPECT_EQ (library->savePreset(), SaveResult::notWritten);
+        EXPECT_EQ (library->savePresetAs ("C", "User"), SaveResult::notWritten);
+        EXPECT_EQ (library->savePresetAsWithInfo ("D", "Leads", "a", "n"), SaveResult::notWritten);
     }
     EXPECT_EQ (treeOf (root.getFile()), tree);
     EXPECT_EQ (library->getCurrentPreset(), current);
@@ -261,7 +265,7 @@ TEST (LibrarySave, AFailedWriteChangesNothing)
     auto* fresh = library->getCurrentPreset();
     {
         const FailingWrites failing;
-        EXPECT_EQ (library->savePresetAs ("E", "User"), -2);
+        EXPECT_EQ (library->savePresetAs ("E", "User"), SaveResult::notWritten);
     }
     EXPECT_EQ (library->getCurrentPreset(), fresh);
     EXPECT_TRUE (library->isCurrentPresetNew());
@@ -285,11 +289,11 @@ TEST (LibrarySave, APresetLargerThanTheScanReadsIsRefusedAndChangesNothing)
     CodeLog log (*library);
     {
         testsupport::StderrCapture diagnostics;
-        EXPECT_EQ (library->savePresetAsWithInfo ("Big", "User", "me", bigNote), ZEKPresetManagerBase::presetTooLarge);
+        EXPECT_EQ (library->savePresetAsWithInfo ("Big", "User", "me", bigNote), SaveResult::tooLarge);
         EXPECT_NE (diagnostics.text().find ("the preset is too large to save"), std::string::npos) << diagnostics.text();
 
         current->note = bigNote;
-        EXPECT_EQ (library->savePreset(), ZEKPresetManagerBase::presetTooLarge);
+        EXPECT_EQ (library->savePreset(), SaveResult::tooLarge);
         current->note = {};
 
         // Tags that would carry the file past the limit.
@@ -308,7 +312,7 @@ TEST (LibrarySave, APresetLargerThanTheScanReadsIsRefusedAndChangesNothing)
 
     // Within the limit it is saved, and the scan lists it.
     const auto fits = bigNote.substring (0, (int) ZEKPresetManagerBase::maxPresetFileSize / 2);
-    EXPECT_EQ (library->savePresetAsWithInfo ("Fits", "User", "me", fits), 0);
+    EXPECT_EQ (library->savePresetAsWithInfo ("Fits", "User", "me", fits), SaveResult::saved);
     library->rescan();
     EXPECT_TRUE (library.names().contains ("Fits"));
 }
@@ -320,8 +324,8 @@ TEST (LibrarySave, WithoutACurrentRecordOrABankNothingIsSaved)
     ZEKFolders folders (root.getFile());
     OrvanePresetManager empty (&processor, &folders);
     const auto tree = treeOf (root.getFile());
-    EXPECT_EQ (empty.savePreset(), -1);
-    EXPECT_EQ (empty.savePresetAs ("A", "User"), -1);
+    EXPECT_EQ (empty.savePreset(), SaveResult::refused);
+    EXPECT_EQ (empty.savePresetAs ("A", "User"), SaveResult::refused);
     EXPECT_EQ (treeOf (root.getFile()), tree);
 }
 

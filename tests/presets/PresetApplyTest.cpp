@@ -277,7 +277,7 @@ TEST_F (PresetApply, SnapshotReferences)
     auto* alternative = withSnapshots->getSlotModel (11)->alternatives[0];
     EXPECT_TRUE (alternative->usesSnapshot);
     EXPECT_EQ (alternative->snapshotName, "Twin");
-    EXPECT_EQ (listener.calls, (std::vector<std::pair<int, int>> { { 8, 2 } }));
+    EXPECT_EQ (listener.calls, (std::vector<std::pair<int, int>> { { PresetLibraryCode::snapshotChanged, 2 } }));
 
     // A module that is no slot's alternative has no snapshot to use.
     document = presetDocument ("<module name=\"KeyboardFollow\" type=\"ProgramVoice\" number=\"1\" usesubpreset=\"1\" subpresetname=\"Twin\"/>");

@@ -1,5 +1,6 @@
 #include "framework/ModuleIdentifier.h"
 #include "tests/presets/PresetTestSupport.h"
+#include "tests/support/PresetsTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -97,11 +98,11 @@ TEST (SlotModels, StartUpCallsNoSlotListener)
     // Start-up ends by loading a sound (here the blank preset, the library
     // being empty); the start states before it tell no slot listener.
     int callsBeforeTheLoad = -1;
-    manager.stepObserver = [&] (const char* step)
+    OrvanePresetManager::TestSeam::watchSteps (manager, [&] (const char* step)
     {
         if (juce::String (step) == "listeningOff" && callsBeforeTheLoad < 0)
             callsBeforeTheLoad = (int) listener.calls.size();
-    };
+    });
     manager.rescan();
     EXPECT_EQ (callsBeforeTheLoad, 0);
     EXPECT_NE (manager.getSlotModel (1), nullptr);

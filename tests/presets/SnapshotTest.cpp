@@ -68,7 +68,7 @@ TEST_F (Snapshots, SavingWritesTheModuleAndMarksTheAlternative)
     EXPECT_EQ (namesIn (library->getSnapshotList (ModuleType::AdsrEnvelope)), (juce::StringArray { "Earlier", "Bright" }));
     EXPECT_TRUE (envelope().usesSnapshot);
     EXPECT_EQ (envelope().snapshotName, "Bright");
-    EXPECT_EQ (listener.calls, (std::vector<std::pair<int, int>> { { 8, 2 } }));
+    EXPECT_EQ (listener.calls, (std::vector<std::pair<int, int>> { { PresetLibraryCode::snapshotChanged, 2 } }));
 }
 
 TEST_F (Snapshots, SavingTheSameNameAgainReplacesItsEntryAtTheEnd)
@@ -154,7 +154,7 @@ TEST_F (Snapshots, ApplyingSetsTheModuleAndMarksIt)
     EXPECT_EQ (library.value (parameterOf (6, "Attack")), 0.75f);
     EXPECT_TRUE (envelope (4).usesSnapshot);
     EXPECT_EQ (envelope (4).snapshotName, "Bright");
-    EXPECT_EQ (listener.calls, (std::vector<std::pair<int, int>> { { 8, 6 } }));
+    EXPECT_EQ (listener.calls, (std::vector<std::pair<int, int>> { { PresetLibraryCode::snapshotChanged, 6 } }));
 
     // Outside the list: nothing.
     for (const int index : { -1, 1, 99 })

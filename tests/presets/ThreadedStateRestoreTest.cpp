@@ -41,11 +41,11 @@ TEST (ThreadedStateRestore, StatesRestoredOnAnotherThreadWhileTheAudioRuns)
 
     auto& library = processor.library();
     // The library starts on A (7 would say it is already current).
-    ASSERT_EQ (library.loadPreset (1), 4);
+    ASSERT_EQ (library.loadPreset (1), LoadResult::loaded);
     deliverQueued();
     const auto stateB = stateOf (*processor);
     const float attackB = processor->getParameter (attackParameter);
-    ASSERT_EQ (library.loadPreset (0), 4);
+    ASSERT_EQ (library.loadPreset (0), LoadResult::loaded);
     deliverQueued();
     const auto stateA = stateOf (*processor);
     const float attackA = processor->getParameter (attackParameter);

@@ -1,8 +1,9 @@
 // The editor's fan-out of a parameter change: one range lookup by index plus
-// one call per control registered for it, with 2,000 registrations over the
-// 650 parameters as in a full editor.
+// one call per control registered for it, with 2,000 registrations over all
+// the parameters, as in a full editor.
 
 #include "app/OrvaneAudioProcessor.h"
+#include "framework/ParameterLayout.h"
 #include "framework/ZEKGUIParameterListener.h"
 #include "framework/ZEKMessage.h"
 #include "gui/framework/ZEKAudioProcessorEditor.h"
@@ -52,7 +53,6 @@ void BM_EditorFanOutOfAParameterChange (benchmark::State& state)
 
     {
         BenchEditor editor (*processor);
-        constexpr int numParameters = 650;
         constexpr int numRegistrations = 2000;
         std::vector<CountingControl> controls (numRegistrations);
         for (int i = 0; i < numRegistrations; ++i)

@@ -1592,12 +1592,12 @@ TEST_P (MainWindowLastSound, TheSoundOfTheLastQuitComesBack)
         auto& w = openWindow();
         auto& library = libraryOf (w);
         auto& processor = productOf (w);
-        ASSERT_EQ (library.savePresetAs ("Aardvark", "User"), 0);
+        ASSERT_EQ (library.savePresetAs ("Aardvark", "User"), SaveResult::saved);
         if (! row.newPreset)
         {
             processor.setParameter (attack, 0.8f);   // Alpha differs from Aardvark
             testsupport::drainMessages();
-            ASSERT_EQ (library.savePresetAs ("Alpha", "User"), 0);
+            ASSERT_EQ (library.savePresetAs ("Alpha", "User"), SaveResult::saved);
         }
         else
         {
@@ -1653,7 +1653,7 @@ TEST_F (MainWindowLastSound, AKeptSoundThatDoesNotReadIsSetAsideAndTheStartIsThe
 {
     {
         auto& w = openWindow();
-        ASSERT_EQ (libraryOf (w).savePresetAs ("Aardvark", "User"), 0);
+        ASSERT_EQ (libraryOf (w).savePresetAs ("Aardvark", "User"), SaveResult::saved);
         window.reset();
     }
     const auto good = settings().getValue ("filterState");

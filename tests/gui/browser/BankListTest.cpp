@@ -122,7 +122,7 @@ TEST_F (BankList, AfterEveryRebuildTheSelectionIsTheFilteredBanks)
 TEST_F (BankList, FewerBanksClearTheSelection)
 {
     input.click (row (1), onRow);
-    ASSERT_EQ (lib().deleteBank ("B5"), 3);
+    ASSERT_EQ (lib().deleteBank ("B5"), DeleteBankResult::deleted);
     page().actionListenerCallback ("update bank folder");
     EXPECT_EQ (list().getNumRows(), 5);
     EXPECT_EQ (list().getViewport().getNumRowComponents(), 5);
@@ -207,7 +207,12 @@ TEST_F (FolderDrop, TwoFoldersBecomeTwoBanksEachRescanned)
     EXPECT_TRUE (lib().presetNameExists ("One"));
     EXPECT_TRUE (lib().presetNameExists ("Two"));
     // Per folder: the name is listed (2), then the rebuild (1, 0).
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2, 1, 0, 2, 1, 0 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass,
+                                                PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass }));
     EXPECT_EQ (list().getNumRows(), 8);
 }
 
@@ -239,7 +244,9 @@ TEST_F (FolderDrop, AnOwnBankFolderCopiesNothingAndRescans)
     librarytest::CodeLog log (lib());
     drop ({ own.getFullPathName() });
     EXPECT_EQ (librarytest::treeOf (presetsFolder()), before);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2, 1, 0 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass }));
     EXPECT_EQ (lib().getBankNames().size(), 6);
 }
 
@@ -366,7 +373,7 @@ TEST_F (FolderDrop, AnUnwritablePresetsFolderCreatesNoBank)
 
 TEST_F (FolderDrop, TheCurrentPresetStaysCurrentAcrossTheRescan)
 {
-    ASSERT_EQ (lib().loadPreset (2), 4);
+    ASSERT_EQ (lib().loadPreset (2), LoadResult::loaded);
     const auto name = lib().getCurrentPreset()->name;
     auto a = preset ("More", "Extra.op2").getParentDirectory();
     drop ({ a.getFullPathName() });

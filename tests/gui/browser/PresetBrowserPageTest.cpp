@@ -168,7 +168,8 @@ TEST_F (BrowserPage, UpdatePresetFolderRefilters)
     open();
     librarytest::CodeLog log (lib());
     page().actionListenerCallback ("update preset folder");
-    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass }));
     log.clear();
     page().actionListenerCallback ("update bank folderX");
     EXPECT_TRUE (log.codes().empty());
@@ -179,7 +180,7 @@ TEST_F (BrowserPage, ACurrentPresetFilteredOutAtStartLeavesNoSelectionAndNoScrol
     for (int i = 0; i < 30; ++i)
         write ("B0", "P" + juce::String (i).paddedLeft ('0', 2));
     start();
-    ASSERT_EQ (lib().loadPreset (25), 4);
+    ASSERT_EQ (lib().loadPreset (25), LoadResult::loaded);
     lib().setSearchText ("P0", true);
     ASSERT_EQ (lib().getCurrentFilteredIndex(), -1);
     open();
@@ -199,7 +200,8 @@ TEST_F (BrowserPage, TypingInTheSearchFieldFiltersAtOnce)
     input.keyPress (page(), juce::KeyPress ('b', {}, 'b'));
     deliver();
     EXPECT_EQ (lib().getSearchText(), "b");
-    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass }));
     EXPECT_EQ (lib().getNumFilteredPresets(), 1);
     EXPECT_EQ (page().getPresetList().getModel()->getNumRows(), 1);
 }

@@ -131,7 +131,8 @@ TEST_F (PresetList, AClickLoadsAndTheSelectedRowLoadsNothing)
     clickRow (1);
     EXPECT_EQ (current(), "B");
     EXPECT_EQ (list().getSelectedRow(), 1);
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2, 9 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::soundApplied }));
     log.clear();
     clickRow (1);
     EXPECT_TRUE (log.codes().empty());
@@ -147,7 +148,8 @@ TEST_F (PresetList, ARebuiltListWithoutTheCurrentPresetClearsTheSelectionAndLoad
     deliver();
     EXPECT_EQ (list().getNumSelectedRows(), 0);
     EXPECT_EQ (current(), "Alpha");
-    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass }));
 }
 
 TEST_F (PresetList, TheStarNeitherSelectsNorLoadsAndRewritesOnlyTheTags)
@@ -339,7 +341,7 @@ TEST_F (PopUp, OpeningShowsTheSearchTextAndSelectsTheCurrentRowWithoutReloading)
     for (auto n : { "Alpha", "Arp", "Bass" })
         write ("B0", n);
     start();
-    ASSERT_EQ (lib().loadPreset (1), 4);
+    ASSERT_EQ (lib().loadPreset (1), LoadResult::loaded);
     lib().setSearchText ("A", true);
     deliver();
     librarytest::CodeLog log (lib());

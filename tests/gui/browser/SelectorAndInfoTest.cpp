@@ -82,7 +82,7 @@ TEST_P (Selector, ClicksAndRefreshes)
     EXPECT_EQ (lib().getCurrentPreset()->modified, c.markedModified);
     if (c.mode == 1)
     {
-        EXPECT_EQ (log.codes(), c.markedModified ? std::vector<int> { 2 } : std::vector<int> {});
+        EXPECT_EQ (log.codes(), c.markedModified ? std::vector<int> { PresetLibraryCode::currentPresetChanged } : std::vector<int> {});
     }
 
     // A refresh calls nothing in the library and keeps the lights.
@@ -110,7 +110,7 @@ TEST_F (SelectorPage, APresetChangeRelightsTaggingMode)
     input.click (page().getInfoPanel().characteristicsToggle);
     auto& selector = page().getSelector();
     EXPECT_TRUE (selector.findButton ("pad")->getToggleState());
-    ASSERT_EQ (lib().loadPreset (1), 4);
+    ASSERT_EQ (lib().loadPreset (1), LoadResult::loaded);
     EXPECT_FALSE (selector.findButton ("pad")->getToggleState());
     EXPECT_TRUE (selector.findButton ("bass")->getToggleState());
     EXPECT_TRUE (selector.findButton ("1980")->getToggleState());
@@ -185,7 +185,7 @@ TEST_F (InfoPanel, ANewPresetShowsNoBankUntilItIsSaved)
     lib().newPreset();
     EXPECT_EQ (info().bankLabel.getText(), "");
     EXPECT_EQ (info().pcLabel.getText(), "save preset to allow pc");
-    ASSERT_EQ (lib().savePresetAs ("F", "B0"), 0);
+    ASSERT_EQ (lib().savePresetAs ("F", "B0"), SaveResult::saved);
     EXPECT_EQ (info().bankLabel.getText(), "B0");
     EXPECT_EQ (info().pcLabel.getText(), "Bank 0 - Program 5");
 }
@@ -195,7 +195,7 @@ TEST_F (InfoPanel, The129thPresetReadsBank1Program0)
     for (int i = 0; i < 129; ++i)
         write ("B0", "P" + juce::String (i).paddedLeft ('0', 3));
     open();
-    ASSERT_EQ (lib().loadPreset (128), 4);
+    ASSERT_EQ (lib().loadPreset (128), LoadResult::loaded);
     EXPECT_EQ (info().pcLabel.getText(), "Bank 1 - Program 0");
 }
 
@@ -207,7 +207,7 @@ TEST_F (InfoPanel, TypingAnAuthorWritesTheRecordAndMarksOnce)
     type (info().authorField, "Ann");
     EXPECT_EQ (lib().getCurrentPreset()->author, "Ann");
     EXPECT_EQ (name(), "Warm*");
-    EXPECT_EQ (log.codes(), (std::vector<int> { 2 }));
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged }));
 }
 
 TEST_F (InfoPanel, LoadingAnotherPresetMarksNothing)
@@ -218,9 +218,9 @@ TEST_F (InfoPanel, LoadingAnotherPresetMarksNothing)
     write ("B0", "A", withNote);
     write ("B0", "B");
     open();
-    ASSERT_EQ (lib().loadPreset (1), 4);
+    ASSERT_EQ (lib().loadPreset (1), LoadResult::loaded);
     deliver();
-    ASSERT_EQ (lib().loadPreset (0), 4);
+    ASSERT_EQ (lib().loadPreset (0), LoadResult::loaded);
     deliver();
     EXPECT_FALSE (lib().getCurrentPreset()->modified);
     EXPECT_EQ (info().noteField.getText(), "line one");
@@ -247,12 +247,13 @@ TEST_F (InfoPanel, OnlyCode2Refreshes)
     write ("B0", "A");
     open();
     lib().getCurrentPreset()->name = "Renamed";
-    for (int code : { 0, 1, 8, 9 })
+    for (int code : { PresetLibraryCode::filteredListSecondPass, PresetLibraryCode::filteredListRebuilt,
+                      PresetLibraryCode::snapshotChanged, PresetLibraryCode::soundApplied })
     {
         info().presetManagerChanged (code, 0);
         EXPECT_EQ (name(), "A") << code;
     }
-    info().presetManagerChanged (2, 0);
+    info().presetManagerChanged (PresetLibraryCode::currentPresetChanged, 0);
     EXPECT_EQ (name(), "Renamed");
 }
 

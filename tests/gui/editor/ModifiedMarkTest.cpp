@@ -125,7 +125,7 @@ TEST_F (ModifiedMark, EveryChangeASaveWouldStoreMarksThePreset)
     {
         SCOPED_TRACE (edit.name);
         edit.prepare();
-        ASSERT_GE (library().savePreset(), 0);
+        ASSERT_EQ (library().savePreset(), SaveResult::saved);
         librarytest::deliverQueued();
         ASSERT_FALSE (modified());
         ASSERT_EQ (shownName(), "Alpha");
@@ -146,10 +146,10 @@ TEST_F (ModifiedMark, EveryChangeASaveWouldStoreMarksThePreset)
                 return i;
         return -1;
     };
-    ASSERT_EQ (library().loadPreset (indexOf ("Beta")), 4);
+    ASSERT_EQ (library().loadPreset (indexOf ("Beta")), LoadResult::loaded);
     librarytest::deliverQueued();
     EXPECT_EQ (shownName(), "Beta");
-    ASSERT_EQ (library().loadPreset (indexOf ("Alpha")), 4);
+    ASSERT_EQ (library().loadPreset (indexOf ("Alpha")), LoadResult::loaded);
     librarytest::deliverQueued();
     EXPECT_EQ (shownName(), "Alpha");
     EXPECT_EQ (library().getSlotKind (osc1Slot), 1) << "Alpha as saved last";
@@ -165,9 +165,9 @@ TEST_F (ModifiedMark, LoadingNewAndRestoringAStateLeaveItClean)
         return -1;
     };
     library().setSlotKind (osc1Slot, 1);
-    ASSERT_GE (library().savePreset(), 0);
+    ASSERT_EQ (library().savePreset(), SaveResult::saved);
 
-    ASSERT_EQ (library().loadPreset (indexOf ("Beta")), 4);
+    ASSERT_EQ (library().loadPreset (indexOf ("Beta")), LoadResult::loaded);
     librarytest::deliverQueued();
     EXPECT_FALSE (modified());
     EXPECT_EQ (shownName(), "Beta");
@@ -177,7 +177,7 @@ TEST_F (ModifiedMark, LoadingNewAndRestoringAStateLeaveItClean)
     EXPECT_FALSE (modified());
     EXPECT_EQ (shownName(), "untitled");
 
-    ASSERT_EQ (library().loadPreset (indexOf ("Alpha")), 4);
+    ASSERT_EQ (library().loadPreset (indexOf ("Alpha")), LoadResult::loaded);
     juce::MemoryBlock state;
     processor().getStateInformation (state);
     library().setSlotKind (osc1Slot, 0);

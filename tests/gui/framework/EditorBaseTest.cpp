@@ -394,13 +394,13 @@ TEST_F (EditorBase, PresetNewsTwoAndNineDoNothingAndThreeRefreshesEverything)
     e.addParameterListener (attack, &control);
     e.addConnectionListener (&target);
 
-    e.presetManagerChanged (2, 0);
-    e.presetManagerChanged (9, 0);
+    e.presetManagerChanged (PresetLibraryCode::currentPresetChanged, 0);
+    e.presetManagerChanged (PresetLibraryCode::soundApplied, 0);
     EXPECT_TRUE (log.empty());
     EXPECT_EQ (target.findCalls, 0);
     EXPECT_EQ (e.refreshAllCalls, 0);
 
-    e.presetManagerChanged (3, 0);
+    e.presetManagerChanged (PresetLibraryCode::refreshAll, 0);
     EXPECT_EQ (e.refreshAllCalls, 1);
     EXPECT_EQ (operationsOf (log), (std::vector<std::string> { "control:refreshParameters:-1" }));
     EXPECT_EQ (target.findCalls, 1);

@@ -2,7 +2,7 @@
 #include "gui/framework/OrvaneLookAndFeel.h"
 #include "gui/framework/PresetBrowserLnF.h"
 #include "gui/framework/ZEKLookAndFeel2.h"
-#include "tests/support/gui/FontManagerProbe.h"
+#include "tests/support/gui/GuiTestSeams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -92,8 +92,8 @@ TEST (FontManager, CopiesAreIndependentOfEachOtherAndOfTheManager)
 TEST (FontManager, BookAndBoldAreLoadedButNeverHandedOut)
 {
     OrvaneFontManager manager;
-    const auto& heldBook = FontManagerProbe::bookFont (manager);
-    const auto& heldBold = FontManagerProbe::boldFont (manager);
+    const auto& heldBook = OrvaneFontManager::TestSeam::bookFont (manager);
+    const auto& heldBold = OrvaneFontManager::TestSeam::boldFont (manager);
     EXPECT_EQ (heldBook.getTypefaceStyle(), "Regular");
     EXPECT_EQ (heldBold.getTypefaceStyle(), "Bold");
     EXPECT_EQ (heldBook.getTypefacePtr()->getStyle(), "Regular");

@@ -339,7 +339,7 @@ TEST_F (ModulePanel, DeletingItsOwnSnapshotRemovesFileAndEntryAndDetachesTheModu
     EXPECT_FALSE (alternative().usesSnapshot);
     EXPECT_EQ (alternative().snapshotName, "");
     EXPECT_EQ (buttonText(), "");
-    EXPECT_EQ (codes.codes(), std::vector<int> { 8 });
+    EXPECT_EQ (codes.codes(), std::vector<int> { PresetLibraryCode::snapshotChanged });
 }
 
 TEST_F (ModulePanel, DeletingAnotherSnapshotKeepsThisModulesName)

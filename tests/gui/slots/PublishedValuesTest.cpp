@@ -11,7 +11,7 @@
 #include "gui/slots/OrvaneModulationSlot.h"
 #include "gui/slots/OrvaneWavetableLFO.h"
 #include "gui/slots/SeqModulationModule.h"
-#include "tests/support/PublishedValuesProbe.h"
+#include "tests/support/EngineTestSeams.h"
 #include "tests/support/gui/RealProcessorFixture.h"
 #include "tests/support/gui/StandInMainPanel.h"
 
@@ -123,7 +123,7 @@ TEST_F (PublishedValues, ValuesNoRenderMakesLeaveTheDisplaysAsTheyWere)
         const int marker = lfoMarker();
         const int lfoMarkerField = lfo().markerX;
         const auto highlight = sequencerPanel().sequencer->stepHighlight->getBounds();
-        PublishedValuesProbe::putEverywhere (synth(), row.value);
+        OrvaneSynthesizer::TestSeam::putEveryPublishedValue (synth(), row.value);
         poll();
         poll();
         EXPECT_EQ (visibleDots(), 0);   // a voice's dot goes: there is no place to put it
@@ -144,7 +144,7 @@ TEST_F (PublishedValues, ValuesNoRenderMakesLeaveTheDisplaysAsTheyWere)
     for (const float odd : { std::numeric_limits<float>::quiet_NaN(), 16.0f, -1.0f, 1.0e9f })
     {
         const auto highlight = sequencerPanel().sequencer->stepHighlight->getBounds();
-        PublishedValuesProbe::put (synth(), 17 + sequencerSlot, 1, odd);
+        OrvaneSynthesizer::TestSeam::putPublishedValue (synth(), 17 + sequencerSlot, 1, odd);
         sequencerPanel().displayTick();
         EXPECT_EQ (sequencerPanel().sequencer->stepHighlight->getBounds(), highlight) << odd;
     }

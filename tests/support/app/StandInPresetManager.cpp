@@ -335,7 +335,7 @@ int StandInPresetManager::loadPreset (int)
     // The library is empty: every index is outside it, which starts a new
     // blank preset.
     applyBlankSound();
-    return 5;
+    return LoadResult::notLoadable;
 }
 
 int StandInPresetManager::loadFilteredPreset (int position)

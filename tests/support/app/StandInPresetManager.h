@@ -70,11 +70,11 @@ public:
     const juce::StringArray& getTagFilters() override { return emptyList; }
     const juce::StringArray& getBankFilters() override { return emptyList; }
     void clearAndRescan() override { applyBlankSound(); }
-    int createBank (const juce::String&) override { return 0; }
+    int createBank (const juce::String&) override { return CreateBankResult::made; }
     int deleteBank (const juce::String&) override { return 0; }
-    int addBankName (const juce::String&) override { return 0; }
+    int addBankName (const juce::String&) override { return AddBankResult::listed; }
     void newPreset() override { applyBlankSound(); }
-    int deleteCurrentPreset() override { return 0; }
+    int deleteCurrentPreset() override { return DeletePresetResult::deleted; }
     void updateFilteredList() override {}
     void addBankFilter (const juce::String&) override {}
     void removeBankFilter (const juce::String&) override {}
@@ -84,10 +84,10 @@ public:
     bool isBankFiltered (const juce::String&) override { return false; }
     int loadPreset (int) override;
     int loadFilteredPreset (int) override;
-    int savePreset() override { return 0; }
-    int savePresetAs (const juce::String&, const juce::String&) override { return 0; }
+    int savePreset() override { return SaveResult::saved; }
+    int savePresetAs (const juce::String&, const juce::String&) override { return SaveResult::saved; }
     int savePresetAsWithInfo (const juce::String&, const juce::String&, const juce::String&,
-                              const juce::String&) override { return 0; }
+                              const juce::String&) override { return SaveResult::saved; }
     int getCurrentFilteredIndex() override { return -1; }
     void addTagFilter (juce::String&) override {}
     void removeTagFilter (juce::String&) override {}
@@ -127,7 +127,7 @@ public:
     void readStateXml (const juce::XmlElement& element, bool unsaved) override;
 
     int reservedQuery() override { return 0; }
-    int deleteBanks (const juce::StringArray&) override { return 2; }
+    int deleteBanks (const juce::StringArray&) override { return DeleteBankResult::missing; }
     void markCurrentPresetModified() override {}
     juce::String getCurrentPresetName() override { return {}; }
 

@@ -6,6 +6,7 @@
 
 #include "gui/editor/OrvaneToolBar.h"
 #include "gui/framework/MeterComponent.h"
+#include "gui/framework/OrvaneFontManager.h"
 #include "gui/framework/OrvaneKnob.h"
 #include "gui/framework/ZEK2dToggleButton.h"
 #include "gui/framework/ZEKComboBox.h"
@@ -18,6 +19,13 @@ struct ZEKLookAndFeel::TestSeam
 {
     // The next window drawn is taken as the process's first again.
     static void forgetFirstTitleBarHeight() noexcept { ZEKLookAndFeel::firstTitleBarHeightSet = false; }
+};
+
+struct OrvaneFontManager::TestSeam
+{
+    // The Book and Bold faces, held for the product's own drawing but never handed out.
+    static const juce::Font& bookFont (const OrvaneFontManager& manager) noexcept { return manager.bookFont; }
+    static const juce::Font& boldFont (const OrvaneFontManager& manager) noexcept { return manager.boldFont; }
 };
 
 struct OrvaneToolBar::TestSeam
