@@ -23,8 +23,9 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth jackd2
   # the application's end-to-end test: keys, focus, window moves and clicks
-  # through XTEST, and X key autorepeat switched off
-  xdotool x11-xserver-utils
+  # through XTEST, and X key autorepeat switched off; the keys whose moment
+  # the end-to-end takes measure are sent through XTEST from the test itself
+  xdotool x11-xserver-utils libxtst-dev
   # a real window manager in the test display, for the window's place
   openbox
   # SIMD kernels of the note voices' filters, dispatched at run time

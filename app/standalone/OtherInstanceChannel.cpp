@@ -18,6 +18,8 @@ namespace
 constexpr const char request[] = "come forward\n";
 constexpr int requestLength = (int) sizeof (request) - 1;
 
+std::atomic<RoundHook> roundHook { nullptr };
+
 // An abstract address: a zero byte, then the name (no terminator).
 socklen_t makeAddress (const juce::String& channel, sockaddr_un& address)
 {
@@ -95,7 +97,11 @@ Listener::~Listener()
     signalThreadShouldExit();
     if (socket >= 0)
         ::shutdown (socket, SHUT_RDWR);   // wakes the poll at once
-    stopThread (2000);
+    // Never killed: JUCE cancels a thread that outlives a stop's time limit,
+    // and a thread cancelled inside poll or JUCE's message posting aborts the
+    // process, before the quit has saved anything. On a starved machine the
+    // thread may take seconds to be scheduled; its own rounds are short.
+    stopThread (-1);
     if (socket >= 0)
         ::close (socket);
 }
@@ -104,6 +110,8 @@ void Listener::run()
 {
     while (! threadShouldExit())
     {
+        if (auto hook = roundHook.load())
+            hook();
         pollfd p { socket, POLLIN, 0 };
         const int ready = ::poll (&p, 1, 1000);
         if (ready < 0 && errno != EINTR)
@@ -136,6 +144,11 @@ void Listener::answer (int connection)
         if (alive->load() && callback)
             callback();
     });
+}
+
+void setRoundHook (RoundHook hook) noexcept
+{
+    roundHook.store (hook);
 }
 
 //==============================================================================

@@ -19,6 +19,7 @@ juce::String socketNameFor (const juce::String& channel);
 // Listens while it exists. Each request that reads as one runs `onRequest`
 // on the message thread; anything else is dropped. When another process
 // listens on the name already, this one stays deaf (isListening false).
+// Destroying it waits for its thread to end, however late that is.
 class Listener : private juce::Thread
 {
 public:
@@ -41,4 +42,9 @@ private:
 // Asks the process listening on the channel to come to the front; false when
 // none listens or it does not take the request within a second.
 bool askToComeForward (const juce::String& channel);
+
+// Test seam: when set, a listener's thread calls it at the start of each
+// round of its loop (it may hold the thread there). Never set outside tests.
+using RoundHook = void (*)();
+void setRoundHook (RoundHook hook) noexcept;
 } // namespace otherinstance

@@ -575,6 +575,8 @@ TEST (OscServerStop, StopIsQuickAndSafeUnderAFlood)
     EXPECT_EQ (osctest::countOwnUdpSockets (port), 0);
 
     server.reset();
+    // A fixed wait: the flood goes on at the deleted server's port, and
+    // nothing of it may reach the server's remains.
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
 
     flooding.store (false);

@@ -5,6 +5,7 @@
 #include "engine/MidiMessageProcessor.h"
 #include "engine/OrvaneSynthesizer.h"
 #include "framework/ModuleNames.h"
+#include "framework/ParameterLayout.h"
 #include "framework/ParameterManagerBase.h"
 #include "framework/ZEKFolders.h"
 #include "framework/ZEKResult.h"
@@ -280,6 +281,8 @@ TEST_F (ProcessorGraph, DeletingUnderAnOscFloodWithQueuedMessagesIsSafe)
     const int port = osctest::findFreeUdpPort();
     std::atomic<bool> flooding { true };
     std::atomic<int> sent { 0 };
+    const int attack = getGlobalParameterIndex (ProgramType::Voice, ModuleType::AdsrEnvelope, 1, "Attack");
+    ASSERT_GE (attack, 0);
 
     for (int round = 0; round < 3; ++round)
     {
@@ -312,11 +315,13 @@ TEST_F (ProcessorGraph, DeletingUnderAnOscFloodWithQueuedMessagesIsSafe)
             }
         });
 
-        // Let values arrive, then leave some of them (and parameter changes) queued.
-        testsupport::pumpFor (60);
+        // Let values arrive (the attack moves), then leave some of them (and
+        // parameter changes) queued while the message thread does not run.
+        const float attackBefore = processor->getParameter (attack);
+        testsupport::pumpMessages ([&] { return processor->getParameter (attack) != attackBefore; }, 30000);
         for (int i = 0; i < 200; ++i)
             processor->getParameterStore()->setParameterNormalised (i, 0.5f);
-        juce::Thread::sleep (20);
+        juce::Thread::sleep (20);   // the message thread kept off its queue while datagrams come
 
         processor.reset();
         testsupport::drainMessages();

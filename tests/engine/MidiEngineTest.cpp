@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -20,6 +25,15 @@ using namespace miditest;
 
 namespace
 {
+// Whether a thread of this process sleeps in a futex call: waits for a lock.
+bool waitsForALock (pid_t thread)
+{
+    std::ifstream in ("/proc/self/task/" + std::to_string (thread) + "/syscall");
+    long number = -1;
+    in >> number;   // "running" while it runs
+    return number == SYS_futex;
+}
+
 // MIDI reaching a built engine the way the audio processor wires it: the
 // synthesizer on the processor's direct list.
 struct MidiEngine
@@ -183,14 +197,18 @@ TEST (MidiIntoTheEngine, ResettingTheArpeggiatorTakesItsLockBeforeTheEngineLock)
     auto* arpeggiator = m.engine->getArpeggiator();
 
     std::atomic<int> stage { 0 };
-    std::atomic<bool> engineLockFree { false };
+    std::atomic<pid_t> resetterThread { 0 };
+    std::atomic<bool> engineLockFree { false }, resetWaited { false };
     std::thread holder ([&]
     {
         const juce::GenericScopedLock<RecursivePriorityMutex> held (arpeggiator->getLock());
         stage = 1;
         while (stage.load() != 2)
             std::this_thread::yield();
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));   // the reset is waiting now
+        // Once the reset sleeps on a lock, it holds whatever it took before.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (! (resetWaited = waitsForALock (resetterThread.load())) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         engineLockFree = m.engine->getEngineLock().tryEnter();
         if (engineLockFree)
             m.engine->getEngineLock().exit();
@@ -200,12 +218,14 @@ TEST (MidiIntoTheEngine, ResettingTheArpeggiatorTakesItsLockBeforeTheEngineLock)
         std::this_thread::yield();
     std::thread resetter ([&]
     {
+        resetterThread = (pid_t) ::syscall (SYS_gettid);
         stage = 2;
         m.engine->resetArpeggiator();
     });
 
     holder.join();
     resetter.join();
+    EXPECT_TRUE (resetWaited.load()) << "the reset never waited for the arpeggiator's lock";
     EXPECT_TRUE (engineLockFree.load());
 }
 

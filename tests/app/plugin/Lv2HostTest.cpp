@@ -31,9 +31,12 @@ namespace
 using namespace standalonetest;
 namespace fs = std::filesystem;
 
-void sleepMs (int ms)
+// Waits until the recording holds `seconds` past a position: audio time,
+// which a busy machine stretches against the clock's.
+void waitForRecording (const JackRecorder& recorder, int64_t from, double seconds)
 {
-    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+    const auto until = from + (int64_t) (seconds * recorder.getSampleRate());
+    pollUntil ([&] { return recorder.numRecorded() >= until; }, 60000, 10);
 }
 
 // A folder of the test's own holding a copy of the bundle; LV2_PATH points
@@ -314,14 +317,14 @@ TEST (Lv2InJalv, ANoteFromJackMidiSoundsAtItsPitchAndStopsOnNoteOff)
 
     const double rate = recorder.getSampleRate();
     auto frames = [rate] (double seconds) { return (int64_t) (seconds * rate); };
-    sleepMs (500);
+    waitForRecording (recorder, 0, 0.5);
 
     const auto down = recorder.position();
     sender.send (0x90, 69, 100);
-    sleepMs (1000);
+    waitForRecording (recorder, down, 1.0);
     const auto up = recorder.position();
     sender.send (0x80, 69, 0);
-    sleepMs (3000);
+    waitForRecording (recorder, up, 3.0);
     const auto end = recorder.position();
     session.jalv->stop();
 
@@ -382,14 +385,14 @@ TEST (Lv2InJalv, AStartValueFromTheHostChangesTheLevel)
         ASSERT_EQ (session.getProblem(), "");
         auto& recorder = *session.recorder;
         const double rate = recorder.getSampleRate();
-        sleepMs (500);
+        waitForRecording (recorder, 0, 0.5);
 
         session.sender->send (0x90, 57, 100);
         const auto down = recorder.position();
-        sleepMs (1200);
+        waitForRecording (recorder, down, 1.2);
         const auto up = recorder.position();
         session.sender->send (0x80, 57, 0);
-        sleepMs (200);
+        waitForRecording (recorder, up, 0.2);
         session.jalv->stop();
 
         const auto x = recorder.channel (0);
@@ -419,17 +422,11 @@ TEST (Lv2InJalv, TheHostHearsEveryValueOfANewInstance)
         // dump stops growing. What is left in its output buffer comes when
         // it exits.
         const auto dumped = [&] { return readFile (session.log()).find ("Plugin => UI") != std::string::npos; };
-        for (int i = 0; i < 600 && ! dumped(); ++i)
-            sleepMs (100);
+        pollUntil (dumped, 60000, 100);
+        // Polled: a second without growth is the end of the dump.
         std::uintmax_t size = 0;
-        for (int i = 0; i < 300; ++i)
-        {
-            sleepMs (1000);
-            const auto now = fs::file_size (session.log());
-            if (now == size)
-                break;
-            size = now;
-        }
+        pollUntil ([&] { const auto now = fs::file_size (session.log()); const bool still = now == size; size = now; return still; },
+                   300000, 1000);
         session.jalv->stop();
     }
 

@@ -1207,7 +1207,8 @@ TEST_F (Vst3Host, AMappedControllerReachesTheHostWithGestures)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 127), 10);
     plugin->processBlock (buffer, midi);
-    for (int i = 0; i < 20 && ! listener.heard ("end 3"); ++i)
+    // Blocks go on until the gesture's end is heard (up to 30 s).
+    for (int i = 0; i < 1500 && ! listener.heard ("end 3"); ++i)
     {
         juce::MidiBuffer none;
         plugin->processBlock (buffer, none);
@@ -1293,8 +1294,7 @@ TEST_F (Vst3Host, TheEditorOpensAndClosesInAHostWindow)
         window.setVisible (true);
 
         // The plug-in's view is sized and drawn through the host's run loop.
-        for (int i = 0; i < 100 && (editor->getWidth() < 1000 || shootWindow (title, {}).envelopeFill == 0); ++i)
-            pumpFor (20);
+        pumpMessages ([&] { return editor->getWidth() >= 1000 && shootWindow (title, {}).envelopeFill > 0; }, 30000);
         EXPECT_EQ (editor->getWidth(), 1069) << "round " << round;
         EXPECT_EQ (editor->getHeight(), 682) << "round " << round;
 
@@ -1402,7 +1402,7 @@ TEST_F (Vst3Host, ClosingOneOfTwoEditorsLeavesTheOtherDrawnAsBefore)
 
     windowA.clearContentComponent();
     editorA.reset();
-    pumpFor (100);   // a fixed wait: what closing A does to B has happened
+    pumpFor (100);   // a fixed wait: shows that closing A does nothing to B
 
     // Within 2 %: B may draw through OpenGL by now (a few pixels differ).
     const auto after = redrawB (png);
@@ -1427,8 +1427,21 @@ TEST_F (Vst3Host, UnloadingTheLastInstanceLeavesNoThreadRunning)
         auto first = instantiate();
         ASSERT_NE (first, nullptr);
     }
-    pumpFor (200);   // what the first instance started settles
-    const auto baseline = threadsById();
+    // What the first instance started settles: its threads stop coming and
+    // going (their list unchanged for 100 ms).
+    auto baseline = threadsById();
+    auto changed = juce::Time::getMillisecondCounterHiRes();
+    pumpMessages ([&]
+                  {
+                      const auto now = threadsById();
+                      if (now != baseline)
+                      {
+                          baseline = now;
+                          changed = juce::Time::getMillisecondCounterHiRes();
+                      }
+                      return juce::Time::getMillisecondCounterHiRes() - changed >= 100.0;
+                  },
+                  30000);
 
     for (int round = 0; round < 20; ++round)
     {

@@ -400,8 +400,16 @@ TEST (Vst3Module, LoadingAndUnloadingItTwentyTimesLeavesNothingBehind)
     // display's GL driver among it).
     ASSERT_EQ (loadPlayAndUnload (true), "");
     ASSERT_FALSE (moduleIsMapped()) << "the module stays in memory after it was closed";
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    const auto baseline = threadNames();
+    // The threads the process keeps, once their list has stopped changing
+    // (five looks 20 ms apart agree).
+    auto baseline = threadNames();
+    for (int same = 0, looks = 0; same < 5 && looks < 1500; ++looks)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        const auto now = threadNames();
+        same = now == baseline ? same + 1 : 0;
+        baseline = now;
+    }
 
     for (int round = 0; round < 20; ++round)
     {
@@ -411,7 +419,7 @@ TEST (Vst3Module, LoadingAndUnloadingItTwentyTimesLeavesNothingBehind)
         EXPECT_FALSE (moduleIsMapped()) << "round " << round;
 
         std::multiset<std::string> now;
-        for (int tries = 0; tries < 50 && (now = threadNames()) != baseline; ++tries)
+        for (int tries = 0; tries < 1500 && (now = threadNames()) != baseline; ++tries)
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         ASSERT_EQ (now, baseline) << "round " << round << ": threads left running";
     }

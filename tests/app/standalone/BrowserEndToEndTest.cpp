@@ -31,12 +31,19 @@ protected:
 
     int moveTo (int x, int y) { return EditorWindowFixture::moveTo ({ x, y }); }
 
+    // The program takes pointer and key events in the order they are sent:
+    // what a click does comes before whatever is sent after it.
     void clickAt (int x, int y)
     {
         ASSERT_EQ (moveTo (x, y), 0);
-        sleepMs (100);
         ASSERT_EQ (xdotool ({ "click", "1" }), 0);
-        sleepMs (300);
+    }
+
+    // Whether the drawer shows a page: its background below the page's top strip.
+    bool drawerOpen()
+    {
+        const auto image = capture();
+        return image.isValid() && (image.getPixelAt (274, 540).getARGB() & 0xFFFFFF) == 0x242424u;
     }
 
     // The level of a held 's' 100 ms after its note starts (the first sample
@@ -83,12 +90,24 @@ protected:
         return pixels;
     }
 
-    // The pixels of an area, with the pointer off the window (no hover).
+    // The pixels of an area with the pointer off the window (no hover), once
+    // two looks 100 ms apart agree.
     std::vector<uint32_t> pixelsUntouched (juce::Rectangle<int> area)
     {
         xdotool ({ "mousemove", "0", "0" });
+        auto pixels = pixelsOf (area);
+        pollUntil ([&] { const auto now = pixelsOf (area); const bool settled = now == pixels; pixels = now; return settled; },
+                   10000, 100);
+        return pixels;
+    }
+
+    // The same where a test shows that nothing was typed: a fixed wait, by
+    // which a letter that had reached the field would have been painted.
+    std::vector<uint32_t> pixelsAfterNothingHappened (juce::Rectangle<int> area)
+    {
+        xdotool ({ "mousemove", "0", "0" });
         sleepMs (300);
-        return pixelsOf (area);
+        return pixelsUntouched (area);
     }
 
 };
@@ -154,6 +173,25 @@ int separatorRow (const WindowCapture& popup)
             found = y;
     return found;
 }
+
+// How many of the pop-up's list rows (22 px from below the separator) show
+// text: bright pixels, above grey 128 in every channel.
+int rowsWithText (const WindowCapture& popup, int separator)
+{
+    int rows = 0;
+    for (int top = separator + 3; top + 22 <= popup.height; top += 22)
+    {
+        bool text = false;
+        for (int y = top; y < top + 22 && ! text; ++y)
+            for (int x = 20; x < popup.width - 20 && ! text; ++x)
+            {
+                const auto c = popup.argb[(std::size_t) (y * popup.width + x)];
+                text = ((c >> 16) & 0xFF) > 128 && ((c >> 8) & 0xFF) > 128 && (c & 0xFF) > 128;
+            }
+        rows += text ? 1 : 0;
+    }
+    return rows;
+}
 } // namespace
 
 TEST_F (BrowserEndToEnd, TypingInThePopUpFindsAPresetAClickLoadsItAndABankIsDeleted)
@@ -184,16 +222,15 @@ TEST_F (BrowserEndToEnd, TypingInThePopUpFindsAPresetAClickLoadsItAndABankIsDele
     EXPECT_GT (quick, -40.0);
 
     // The preset name opens the pop-up, a window of its own beside the editor's.
+    const juce::Rectangle<int> name { 340, 14, 310, 18 };
+    const auto firstName = pixelsUntouched (name);
     clickAt (504, 23);
     std::string popup;
-    for (int waited = 0; popup.empty() && waited < 10000; waited += 100)
-    {
-        for (const auto& w : findWindows ("^menu$"))
-            popup = w;
-        if (popup.empty())
-            sleepMs (100);
-    }
+    pollUntil ([&] { const auto menus = findWindows ("^menu$"); popup = menus.empty() ? std::string() : menus.back(); return ! popup.empty(); },
+               30000, 100);
     ASSERT_FALSE (popup.empty()) << "the preset pop-up did not open";
+    // JUCE's menus ignore a click in their first 250 ms: a wait on the clock
+    // the program keeps, counted from when the pop-up was seen.
     sleepMs (300);
     auto where = windowGeometry (popup);
     ASSERT_GE (where["WIDTH"], 351);
@@ -201,27 +238,32 @@ TEST_F (BrowserEndToEnd, TypingInThePopUpFindsAPresetAClickLoadsItAndABankIsDele
 
     // Into its search field (10, 10, 331, 24 in the pop-up), typed through the X server.
     ASSERT_EQ (xdotool ({ "mousemove", "--window", popup, "120", "22" }), 0);
-    sleepMs (100);
     ASSERT_EQ (xdotool ({ "click", "1" }), 0);
-    sleepMs (300);
     ASSERT_EQ (xdotool ({ "type", "--delay", "80", "bass" }), 0);
-    sleepMs (600);
 
-    // The list below the separator now holds "Bass One" alone: its first row.
-    const auto capture = captureWindow (std::stoul (popup));
+    // The list below the separator then holds "Bass One" alone: its first row.
+    WindowCapture capture;
+    int separator = -1;
+    pollUntil ([&]
+               {
+                   capture = captureWindow (std::stoul (popup));
+                   separator = capture.width > 0 ? separatorRow (capture) : -1;
+                   return separator > 40 && rowsWithText (capture, separator) == 1;
+               },
+               30000, 100);
     ASSERT_GT (capture.width, 0) << "the pop-up closed while typing";
-    const int separator = separatorRow (capture);
     ASSERT_GT (separator, 40) << "no separator line in the pop-up";
+    EXPECT_EQ (rowsWithText (capture, separator), 1) << "the search did not leave one preset";
     ASSERT_EQ (xdotool ({ "mousemove", "--window", popup, "100", std::to_string (separator + 12) }), 0);
-    sleepMs (100);
     ASSERT_EQ (xdotool ({ "click", "1" }), 0);
-    sleepMs (500);
 
     // A press outside closes it (on the toolbar's empty middle).
     clickAt (290, 20);
-    for (int waited = 0; ! findWindows ("^menu$").empty() && waited < 10000; waited += 100)
-        sleepMs (100);
-    EXPECT_TRUE (findWindows ("^menu$").empty()) << "the pop-up is still open";
+    EXPECT_TRUE (pollUntil ([&] { return findWindows ("^menu$").empty(); }, 30000, 100)) << "the pop-up is still open";
+
+    // The toolbar names the preset the click loaded.
+    EXPECT_TRUE (pollUntil ([&] { return differingPixels (pixelsUntouched (name), firstName) > 20; }, 30000))
+        << "the preset name did not change";
 
     // The slow attack of "Bass One" is heard: typing filtered, the click loaded.
     const double slow = levelAfter100Ms();
@@ -231,12 +273,16 @@ TEST_F (BrowserEndToEnd, TypingInThePopUpFindsAPresetAClickLoadsItAndABankIsDele
     // "patches": select "Pads" (banks by name: Keys, Low, Pads and maybe User; rows of
     // 20 from the bank list's top at 455), then "delete bank" and "OK".
     clickAt (50, 662);
-    sleepMs (300);
+    ASSERT_TRUE (pollUntil ([&] { return drawerOpen(); }, 30000)) << "the patches page did not open";
     clickAt (100, 455 + 2 * 20 + 10);
+    // "delete bank" opens its dialog over the page; "OK" once it shows.
+    const juce::Rectangle<int> okArea { 462 - 20, 369 - 8, 40, 16 };
+    const auto beforeDialog = pixelsUntouched (okArea);
     clickAt (58, 635);
+    EXPECT_TRUE (pollUntil ([&] { return differingPixels (pixelsUntouched (okArea), beforeDialog) > 20; }, 30000))
+        << "no dialog";
     clickAt (462, 369);
-    for (int waited = 0; presets.getChildFile ("Pads").exists() && waited < 10000; waited += 100)
-        sleepMs (100);
+    pollUntil ([&] { return ! presets.getChildFile ("Pads").exists(); }, 30000, 100);
     EXPECT_FALSE (presets.getChildFile ("Pads").exists());
     for (const char* bank : { "Keys", "Low" })
         EXPECT_TRUE (presets.getChildFile (bank).isDirectory()) << bank;
@@ -294,27 +340,27 @@ TEST_F (BrowserEndToEnd, AfterTheSearchFieldTheKeysPlayWhereverTheClickLands)
     const auto cleanName = pixelsUntouched (name);
     ASSERT_FALSE (cleanName.empty());
 
-    bool drawerOpen = false;
+    bool drawerShown = false;
     std::vector<uint32_t> emptyField;
     const auto openDrawerAndCheckTheField = [&] (const char* after) {
         clickAt (tabX, tabY);
-        sleepMs (300);
-        drawerOpen = true;
-        const auto now = pixelsUntouched (field);
+        ASSERT_TRUE (pollUntil ([&] { return drawerOpen(); }, 30000)) << "the patches page did not open";
+        drawerShown = true;
         if (emptyField.empty())
-            emptyField = now;
+            emptyField = pixelsUntouched (field);
         else
-            EXPECT_LE (differingPixels (now, emptyField), 4) << "letters in the search field after " << after;
+            EXPECT_LE (differingPixels (pixelsAfterNothingHappened (field), emptyField), 4)
+                << "letters in the search field after " << after;
     };
 
     const char* previous = "the start";
     for (const auto& landing : landings)
     {
         SCOPED_TRACE (landing.name);
-        if (! drawerOpen)
-            openDrawerAndCheckTheField (previous);
+        if (! drawerShown)
+            ASSERT_NO_FATAL_FAILURE (openDrawerAndCheckTheField (previous));
         else
-            EXPECT_LE (differingPixels (pixelsUntouched (field), emptyField), 4)
+            EXPECT_LE (differingPixels (pixelsAfterNothingHappened (field), emptyField), 4)
                 << "letters in the search field after " << previous;
         previous = landing.name;
         clickAt (fieldX, fieldY);
@@ -341,14 +387,14 @@ TEST_F (BrowserEndToEnd, AfterTheSearchFieldTheKeysPlayWhereverTheClickLands)
             tap ("Escape");
         }
         if (landing.closesDrawer)
-            drawerOpen = false;
+            drawerShown = false;
     }
     // The last 's' was held with the drawer closed.
-    ASSERT_FALSE (drawerOpen);
-    openDrawerAndCheckTheField (previous);
+    ASSERT_FALSE (drawerShown);
+    ASSERT_NO_FATAL_FAILURE (openDrawerAndCheckTheField (previous));
 
     // Nothing on the way changed the sound: the name has no mark.
-    const auto nameBefore = pixelsUntouched (name);
+    const auto nameBefore = pixelsAfterNothingHappened (name);
     EXPECT_LE (differingPixels (nameBefore, cleanName), 4) << "the preset was marked before any edit";
 
     // OSC2's power button (the slot at (7, 139), its header centred at the
@@ -356,8 +402,7 @@ TEST_F (BrowserEndToEnd, AfterTheSearchFieldTheKeysPlayWhereverTheClickLands)
     clickAt (7 + 77 + 14, 139 + 1 + 2 + 12);
     int widthNow = 0;
     const int widthBefore = textWidth (nameBefore, name.getWidth());
-    for (int waited = 0; waited < 5000 && widthNow <= widthBefore + 3; waited += 300)
-        widthNow = textWidth (pixelsUntouched (name), name.getWidth());
+    pollUntil ([&] { widthNow = textWidth (pixelsUntouched (name), name.getWidth()); return widthNow > widthBefore + 3; }, 30000);
     std::printf ("preset name: %d px wide before the power button, %d px after\n", widthBefore, widthNow);
     EXPECT_GT (widthBefore, 20);
     EXPECT_GT (widthNow, widthBefore + 3) << "no \"*\" after the preset name";

@@ -200,7 +200,13 @@ TEST_P (ClickStress, EveryClickTakesEffectWithoutThePointerMoving)
     menuHeight = geometry["HEIGHT"] - 682;
     ASSERT_GT (menuHeight, 0);
     focus (window);
-    sleepMs (2500);   // past the editor's deferred OpenGL start
+    // The editor starts OpenGL a moment after it shows: the context's window
+    // then joins the window's tree. Without OpenGL nothing comes.
+    if (mode.openGL)
+    {
+        const int depth = windowTreeDepth (windowId);
+        ASSERT_TRUE (pollUntil ([&] { return windowTreeDepth (windowId) > depth; }, 30000, 100)) << "no OpenGL context";
+    }
 
     // OSC2's header: power button, kind box with its arrow; the preset name;
     // the first tag of the pop-up's cloud (in the pop-up's own coordinates).
@@ -216,44 +222,43 @@ TEST_P (ClickStress, EveryClickTakesEffectWithoutThePointerMoving)
 
         // The kind menu opens.
         moveTo (kindArrow.x, kindArrow.y);
-        sleepMs (30);
+        sleepMs (30);   // the click comes apart from the move, as a hand's does: part of the stress, not a wait
         auto before = editorPixels (header);
         if (! click ("kind arrow", tally, [] { return ! shownMenus().empty(); }))
             continue;
-        sleepMs (300);   // JUCE's menus ignore a release in their first moments
+        sleepMs (300);   // JUCE's menus ignore a release in their first moments: a wait on the program's clock
 
         // An item: analog and wavetable by turns; the menu closes, the header changes.
         const auto menu = shownMenus().front();
         auto where = windowGeometry (std::to_string (menu));
         xdotool ({ "mousemove", std::to_string (where["X"] + where["WIDTH"] / 2),
                    std::to_string (where["Y"] + (round % 2 == 0 ? 3 : 1) * where["HEIGHT"] / 6) });
-        sleepMs (30);
+        sleepMs (30);   // apart from the move, as above
         click ("kind item", tally, [&] { return shownMenus().empty() && before != editorPixels (header); });
 
         // The slot's power button.
         moveTo (power.x, power.y);
-        sleepMs (30);
+        sleepMs (30);   // apart from the move, as above
         before = editorPixels (header);
         click ("power button", tally, [&] { return before != editorPixels (header); });
 
         // The preset pop-up, a tag in it, and closed by a click outside.
         moveTo (presetName.x, presetName.y);
-        sleepMs (30);
+        sleepMs (30);   // apart from the move, as above
         if (! click ("preset name", tally, [] { return ! shownMenus().empty(); }))
             continue;
-        sleepMs (300);
+        sleepMs (300);   // the menus' first moments, as above
         const auto popup = shownMenus().front();
         where = windowGeometry (std::to_string (popup));
         const juce::Rectangle<int> tagArea (firstTag.x - 25, firstTag.y - 10, 50, 20);
         const auto tagBefore = pixelsOf (popup, tagArea);
         xdotool ({ "mousemove", std::to_string (where["X"] + firstTag.x), std::to_string (where["Y"] + firstTag.y) });
-        sleepMs (30);
+        sleepMs (30);   // apart from the move, as above
         click ("pop-up tag", tally, [&] { const auto now = pixelsOf (popup, tagArea); return ! now.empty() && now != tagBefore; });
         moveTo (outside.x, outside.y);
-        sleepMs (30);
+        sleepMs (30);   // apart from the move, as above
         click ("outside the pop-up", tally, [] { return shownMenus().empty(); });
-        for (int waited = 0; ! shownMenus().empty() && waited < 3000; waited += 50)
-            sleepMs (50);
+        pollUntil ([] { return shownMenus().empty(); }, 30000, 50);
     }
 
     auto times = tally.responseMs;

@@ -37,12 +37,23 @@ class ControlEndToEnd : public EditorWindowFixture
 protected:
     ControlEndToEnd() : EditorWindowFixture ({ applicationPath }) {}
 
+    // The program takes pointer and key events in the order they are sent:
+    // what a click or a key does comes before whatever is sent after it.
     void clickAt (int x, int y)
     {
         ASSERT_EQ (moveTo ({ x, y }), 0);
-        sleepMs (100);
         ASSERT_EQ (xdotool ({ "click", "1" }), 0);
-        sleepMs (300);
+    }
+
+    // A tab of the bottom bar, and the drawer's page changed.
+    void openPage (int tabX)
+    {
+        const juce::Rectangle<int> page { 7, 446, 1055, 200 };
+        ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+        const auto before = settledCapture();
+        clickAt (tabX, tabY);
+        ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+        ASSERT_TRUE (waitForChange (page, before)) << "the page did not open";
     }
 
     // Replaces a text field's contents with typed text, and optionally Return.
@@ -55,7 +66,6 @@ protected:
         {
             ASSERT_EQ (xdotool ({ "key", "Return" }), 0);
         }
-        sleepMs (300);
     }
 
     // Waits until the recording holds `seconds` more and measures them.
@@ -110,11 +120,9 @@ TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
     ASSERT_NO_FATAL_FAILURE (startEditor());
 
     // 1. "keyboard": the key of note 69 held with the pointer, dragged to 71, released.
-    clickAt (keyboardTab, tabY);
-    sleepMs (300);
+    ASSERT_NO_FATAL_FAILURE (openPage (keyboardTab));
     {
         ASSERT_EQ (moveTo ({ key69X, whiteKeyY }), 0);
-        sleepMs (100);
         const auto down = recorder->position();
         ASSERT_EQ (xdotool ({ "mousedown", "1" }), 0);
         const auto onset = waitForSound (down, 10.0);
@@ -130,8 +138,7 @@ TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
     }
 
     // 2. "control": a free port typed into the in-port field, then "connect".
-    clickAt (controlTab, tabY);
-    sleepMs (300);
+    ASSERT_NO_FATAL_FAILURE (openPage (controlTab));
     const int in = osctest::findFreeUdpPort();
     ASSERT_GT (in, 0);
     typeInto (inPortX, inPortY, std::to_string (in), false);
@@ -141,7 +148,7 @@ TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
     // 3. 's' held: Master set to 0 over OSC silences it, 0.5 brings it back.
     {
         const auto down = recorder->position();
-        ASSERT_EQ (xdotool ({ "keydown", "s" }), 0);
+        ASSERT_TRUE (pressKey ("s"));
         const auto onset = waitForSound (down, 10.0);
         EXPECT_GE (onset, 0) << "'s' did not sound after the control page's edit";
         waitForRecording (std::max<int64_t> (onset, down), 0.2);
@@ -156,7 +163,7 @@ TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
             << "Master at 0.5 over OSC did not bring the note back";
 
         const auto up = recorder->position();
-        ASSERT_EQ (xdotool ({ "keyup", "s" }), 0);
+        ASSERT_TRUE (releaseKey ("s"));
         waitForRecording (up, releaseSeconds + 0.5);
     }
 
@@ -171,13 +178,9 @@ TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
     typeInto (outPortX, outPortY, std::to_string (out), true);
 
     ASSERT_EQ (moveTo ({ masterX, masterY }), 0);
-    sleepMs (100);
     ASSERT_EQ (xdotool ({ "mousedown", "1" }), 0);
     for (int i = 0; i < 6; ++i)
-    {
         xdotool ({ "mousemove_relative", "--", "0", "6" });
-        sleepMs (50);
-    }
     ASSERT_EQ (xdotool ({ "mouseup", "1" }), 0);
 
     const auto printed = dump.readOutputUntil ("/Synthesizer1/MasterVolume f", 10000);

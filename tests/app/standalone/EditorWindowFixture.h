@@ -49,6 +49,46 @@ protected:
         return image;
     }
 
+    // How many pixels of an area differ by more than 16 in a channel.
+    static int differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                if (std::abs (p.getRed() - q.getRed()) > 16 || std::abs (p.getGreen() - q.getGreen()) > 16
+                    || std::abs (p.getBlue() - q.getBlue()) > 16)
+                    ++count;
+            }
+        return count;
+    }
+
+    // Waits until an area differs from `before` in more than a few pixels: the
+    // program has handled what changes it and painted. False at the deadline.
+    bool waitForChange (juce::Rectangle<int> area, const juce::Image& before, int timeoutMs = 30000)
+    {
+        return pollUntil ([&] { const auto now = capture(); return now.isValid() && differing (now, before, area) > 4; },
+                          timeoutMs);
+    }
+
+    // The editor's pixels once two looks 100 ms apart agree (what was under
+    // way has been painted); the last look at the deadline.
+    juce::Image settledCapture (int timeoutMs = 10000)
+    {
+        auto image = capture();
+        pollUntil ([&]
+                   {
+                       const auto now = capture();
+                       const bool settled = now.isValid() && image.isValid() && now.getBounds() == image.getBounds()
+                                            && differing (now, image, now.getBounds()) == 0;
+                       image = now;
+                       return settled;
+                   },
+                   timeoutMs, 100);
+        return image;
+    }
+
     static constexpr int editorHeight = 682;
 
     std::string window;

@@ -28,7 +28,6 @@ protected:
     void clickAt (juce::Point<int> p)
     {
         ASSERT_EQ (moveTo (p), 0);
-        sleepMs (100);
         xdotool ({ "click", "1" });
     }
 
@@ -65,13 +64,7 @@ TEST_F (EffectsEndToEnd, ThePowerButtonOfMasterFx1LightsItsHeaderAndTheKeyStillS
     //    below the slots' headers.
     clickAt (effectsTab);
     juce::Image opened;
-    for (int waited = 0; waited < 10000; waited += 200)
-    {
-        sleepMs (200);
-        opened = capture();
-        if (opened.isValid() && backgroundPixels (opened, page.getY() + 30) > 400)
-            break;
-    }
+    pollUntil ([&] { opened = capture(); return opened.isValid() && backgroundPixels (opened, page.getY() + 30) > 400; }, 30000, 100);
     ASSERT_GT (backgroundPixels (opened, page.getY() + 30), 400) << "the effects page did not open";
     // The blank sound has MASTERFX1 off: a dim title.
     const int dim = brightest (opened, title);
@@ -80,11 +73,7 @@ TEST_F (EffectsEndToEnd, ThePowerButtonOfMasterFx1LightsItsHeaderAndTheKeyStillS
     clickAt (powerButton);
     ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
     int lit = dim;
-    for (int waited = 0; waited < 10000 && lit < dim + 60; waited += 200)
-    {
-        sleepMs (200);
-        lit = brightest (capture(), title);
-    }
+    pollUntil ([&] { lit = brightest (capture(), title); return lit >= dim + 60; }, 30000, 100);
     std::printf ("MASTERFX1 title: brightest level %d off, %d on\n", dim, lit);
     EXPECT_GE (lit, dim + 60) << "the header did not light";
     EXPECT_GT (lit, 180);

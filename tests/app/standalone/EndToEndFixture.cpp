@@ -7,6 +7,12 @@
 #include "framework/XmlBlob.h"
 #include "tests/app/standalone/PreferencesFiles.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#undef Bool
+#undef Status
+#undef KeyPress
+
 #include <signal.h>
 
 #include <chrono>
@@ -19,6 +25,58 @@ namespace standalonetest
 void sleepMs (int ms)
 {
     std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+}
+
+namespace end_to_end_fixture
+{
+bool fakeKey (const std::string& name, bool down)
+{
+    // One connection for the process, so the keys go out in the order they are sent.
+    static Display* const display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    static const std::map<std::string, std::string> aliases { { "shift", "Shift_L" }, { "ctrl", "Control_L" },
+                                                              { "alt", "Alt_L" },     { "super", "Super_L" },
+                                                              { "meta", "Meta_L" } };
+    const auto alias = aliases.find (name);
+    const auto keysym = XStringToKeysym ((alias != aliases.end() ? alias->second : name).c_str());
+    const auto keycode = keysym != NoSymbol ? XKeysymToKeycode (display, keysym) : 0;
+    if (keycode == 0)
+        return false;
+
+    XTestFakeKeyEvent (display, keycode, down ? True : False, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+} // namespace end_to_end_fixture
+
+bool pressKey (const std::string& name)
+{
+    return end_to_end_fixture::fakeKey (name, true);
+}
+
+bool releaseKey (const std::string& name)
+{
+    return end_to_end_fixture::fakeKey (name, false);
+}
+
+bool takeWithoutXruns (JackRecorder& recorder, int tries, const std::function<Span()>& take)
+{
+    const double rate = recorder.getSampleRate();
+    for (int t = 1; t <= tries; ++t)
+    {
+        const auto span = take();
+        // A hit at the span's end shows with the next period.
+        pollUntil ([&] { return recorder.numRecorded() > span.to; }, 30000, 10);
+        if (! recorder.xrunHit (span.from, span.to))
+            return true;
+        std::printf ("take %d of %d spoilt by an xrun (%.2f s to %.2f s of the recording)%s\n", t, tries,
+                     (double) span.from / rate, (double) span.to / rate, t < tries ? ", again" : "");
+        std::fflush (stdout);
+    }
+    ADD_FAILURE() << "no xrun-free take in " << tries << " tries";
+    return false;
 }
 
 double blankReleaseSeconds()
@@ -233,20 +291,18 @@ std::string EndToEndFixture::startAndWait()
             return {};
 
         std::string window;
-        while (window.empty() && process.isRunning() && elapsedMs() < 60000)
-        {
-            const auto windows = findWindows ("^Orvane2$");
-            if (! windows.empty())
-                window = windows.front();
-            else
-                sleepMs (100);
-        }
+        pollUntil ([&]
+                   {
+                       const auto windows = findWindows ("^Orvane2$");
+                       window = windows.empty() ? std::string() : windows.front();
+                       return ! window.empty() || ! process.isRunning();
+                   },
+                   60000, 100);
 
         if (! window.empty())
         {
             // Mapped before it may have its final size: wait for the editor's.
-            for (int waited = 0; windowGeometry (window)["HEIGHT"] < program.minimumWindowHeight && waited < 30000; waited += 100)
-                sleepMs (100);
+            pollUntil ([&] { return windowGeometry (window)["HEIGHT"] >= program.minimumWindowHeight; }, 30000, 100);
             return recorder->waitForPorts (port1, port2, 30000) ? window : std::string();
         }
 
@@ -263,8 +319,9 @@ std::string EndToEndFixture::startAndWait()
 
 void EndToEndFixture::focus (const std::string& window)
 {
+    // Once the window has the focus, the keys sent after it reach the program
+    // after its focus event.
     ASSERT_EQ (xdotool ({ "windowfocus", "--sync", window }), 0);
-    sleepMs (100);
 }
 
 int EndToEndFixture::quit (Process& process)
@@ -288,9 +345,9 @@ int64_t EndToEndFixture::waitForSound (int64_t from, double seconds)
 void EndToEndFixture::warmUp()
 {
     const auto down = recorder->position();
-    xdotool ({ "keydown", "s" });
+    pressKey ("s");
     const auto onset = waitForSound (down, 30.0);
-    xdotool ({ "keyup", "s" });
+    releaseKey ("s");
     ASSERT_GE (onset, 0) << "the application does not sound";
     waitForRecording (recorder->position(), releaseSeconds + 0.5);
 }
@@ -298,35 +355,52 @@ void EndToEndFixture::warmUp()
 EndToEndFixture::Played EndToEndFixture::play (const std::vector<std::string>& keys)
 {
     Played played;
+    played.clean = takeWithoutXruns ([&]
+    {
+        played = playOnce (keys);
+        return Span { played.keyDown - frames (0.1), played.keyUp + frames (releaseSeconds + 0.5) };
+    });
+    return played;
+}
+
+EndToEndFixture::Played EndToEndFixture::playOnce (const std::vector<std::string>& keys)
+{
+    Played played;
     played.keyDown = recorder->position();
     for (const auto& key : keys)
-        xdotool ({ "keydown", key });
+        pressKey (key);
 
     // 400 ms of sound: on a busy machine the dummy driver's cycles come
     // late and the recording covers less than the time that has passed.
-    sleepMs (400);
     waitForRecording (played.keyDown, 0.4);
 
     played.keyUp = recorder->position();
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-        xdotool ({ "keyup", *it });
+        releaseKey (*it);
 
     waitForRecording (played.keyUp, releaseSeconds + 0.5);
     return played;
 }
 
-void EndToEndFixture::tap (const std::string& key)
+void EndToEndFixture::tap (const std::string& keys)
 {
-    xdotool ({ "keydown", key });
-    sleepMs (60);
-    xdotool ({ "keyup", key });
-    sleepMs (150);
+    std::vector<std::string> names;
+    for (size_t from = 0; from <= keys.size();)
+    {
+        const auto plus = std::min (keys.find ('+', from), keys.size());
+        names.push_back (keys.substr (from, plus - from));
+        from = plus + 1;
+    }
+    for (const auto& name : names)
+        EXPECT_TRUE (pressKey (name)) << name;
+    sleepMs (60);   // a finger's tap, not a wait for the program
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        releaseKey (*it);
 }
 
 void EndToEndFixture::waitForRecording (int64_t from, double seconds)
 {
-    for (int waited = 0; recorder->numRecorded() < from + frames (seconds) && waited < 60000; waited += 10)
-        sleepMs (10);
+    pollUntil ([&] { return recorder->numRecorded() >= from + frames (seconds); }, 60000, 10);
 }
 
 
@@ -349,6 +423,8 @@ std::vector<float> EndToEndFixture::recording() const
 
 void EndToEndFixture::expectNote (const Played& played, int note)
 {
+    if (! played.clean)
+        return;
     SCOPED_TRACE ("note " + std::to_string (note) + ", JACK xruns so far: " + std::to_string (recorder->numXruns()));
     const auto x = recording();
     const auto down = played.keyDown;
@@ -399,7 +475,7 @@ void EndToEndFixture::startPlaying (std::string& window)
 int64_t EndToEndFixture::holdKey (double settle)
 {
     const auto down = recorder->position();
-    xdotool ({ "keydown", "s" });
+    pressKey ("s");
     const auto onset = waitForSound (down, 10.0);
     if (onset >= 0)
         waitForRecording (onset, settle);
@@ -419,6 +495,8 @@ int64_t EndToEndFixture::firstDrop (const std::vector<float>& x, int64_t from, i
 
 void EndToEndFixture::expectSilence (const Played& played)
 {
+    if (! played.clean)
+        return;
     const auto x = recording();
     const auto down = played.keyDown;
     const auto end = played.keyUp + frames (releaseSeconds + 0.5);

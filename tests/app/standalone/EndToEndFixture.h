@@ -61,6 +61,29 @@ void setSlot (juce::XmlElement& document, const juce::String& name, const juce::
 void setModuleValue (juce::XmlElement& document, const juce::String& name, int number, const juce::String& key,
                      double value);
 
+// A key pressed or released through XTEST from this process, for keys whose
+// moment is measured: xdotool is a program to start first, which takes a few
+// hundred milliseconds on a loaded machine. Names as xdotool takes them ("s",
+// "shift", "Return"); false when the display or the name is unknown.
+bool pressKey (const std::string& name);
+bool releaseKey (const std::string& name);
+
+// A stretch of the recording a take is judged on.
+struct Span
+{
+    int64_t from, to;
+};
+
+// How often a take is made before the test gives up on the machine.
+constexpr int maxTakes = 4;
+
+// Runs `take` (which plays and returns the span it is to be judged on) again
+// while an xrun may have hit that span, at most `tries` times: an xrun drops
+// or repeats a period, and a take it spoilt says nothing about the program.
+// True once a take was clean; false after the failure "no xrun-free take in
+// N tries" when none was. Each take it repeats is told on standard output.
+bool takeWithoutXruns (JackRecorder& recorder, int tries, const std::function<Span()>& take);
+
 // The program under test and what tells that it is up.
 struct WindowProgram
 {
@@ -120,13 +143,24 @@ protected:
     struct Played
     {
         int64_t keyDown, keyUp;
+        bool clean = true;   // false: no take was free of xruns (the test has failed so)
     };
 
     // Presses the keys in order (xdotool names, e.g. { "shift", "s" }), holds
-    // them 400 ms, releases them in reverse order and waits out the release.
+    // them 400 ms, releases them in reverse order and waits out the release;
+    // again while an xrun hit the take (takeWithoutXruns), from 100 ms before
+    // the keys to the end of the release.
     Played play (const std::vector<std::string>& keys);
 
-    void tap (const std::string& key);
+    // One such take.
+    Played playOnce (const std::vector<std::string>& keys);
+
+    // Runs a take as takeWithoutXruns does, on this fixture's recorder.
+    bool takeWithoutXruns (const std::function<Span()>& take) { return standalonetest::takeWithoutXruns (*recorder, maxTakes, take); }
+
+    // Presses and releases a key, or keys joined by "+" ("ctrl+a"); the
+    // program handles it before any key or pointer event sent after it.
+    void tap (const std::string& keys);
 
     // Waits until the recording reaches `seconds` past a position.
     void waitForRecording (int64_t from, double seconds);
@@ -142,6 +176,7 @@ protected:
     // The checks of one sounding key: silence before it, an onset within
     // 100 ms, the pitch of the note, a level above -40 dBFS while held, and
     // a falling level that is below -60 dBFS once the release time has passed.
+    // A take that was not clean is not judged.
     void expectNote (const Played& played, int note);
 
     void expectSilence (const Played& played);

@@ -54,13 +54,12 @@ public:
         window = XCreateSimpleWindow (display, DefaultRootWindow (display), x, y, 600, 400, 0, 0, 0x808080);
         XMapRaised (display, window);
         XSync (display, False);
-        for (int waited = 0; waited < 5000; waited += 20)
-        {
-            XWindowAttributes attributes {};
-            if (XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable)
-                break;
-            sleepMs (20);
-        }
+        pollUntil ([&]
+                   {
+                       XWindowAttributes attributes {};
+                       return XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable;
+                   },
+                   30000);
         XSetInputFocus (display, window, RevertToPointerRoot, CurrentTime);
         XSync (display, False);
         shown = true;
@@ -133,14 +132,14 @@ TEST_F (EndToEnd, KeysPlayTheirNotesAndQuittingWritesThePreferences)
         const auto rootWindow = runCommand ({ "xdotool", "search", "--maxdepth", "0", "--name", "" }).output;
         ASSERT_FALSE (rootWindow.empty());
         const auto down = recorder->position();
-        xdotool ({ "keydown", "s" });
+        pressKey ("s");
         const auto onset = waitForSound (down, 10.0);
         waitForRecording (std::max<int64_t> (onset, down), 0.2);
         const auto left = recorder->position();
         const int focusMoved = xdotool ({ "windowfocus", "--sync", rootWindow.substr (0, rootWindow.find ('\n')) });
         waitForRecording (recorder->position(), releaseSeconds + 1.0);
         const auto stillDown = recorder->position();
-        xdotool ({ "keyup", "s" });
+        releaseKey ("s");
 
         ASSERT_GE (onset, 0) << "the held key did not sound";
         ASSERT_EQ (focusMoved, 0);
@@ -154,9 +153,9 @@ TEST_F (EndToEnd, KeysPlayTheirNotesAndQuittingWritesThePreferences)
     // order, so once a key pressed after the move sounds, it knows the move.
     ASSERT_EQ (xdotool ({ "windowmove", "--sync", window, "100", "120" }), 0);
     const auto afterMove = recorder->position();
-    xdotool ({ "keydown", "s" });
+    pressKey ("s");
     EXPECT_GE (waitForSound (afterMove, 10.0), 0) << "a key after the move did not sound";
-    xdotool ({ "keyup", "s" });
+    releaseKey ("s");
     EXPECT_EQ (quit (*applications.back()), 0);
 
     const auto values = readPreferences (preferencesFile());
@@ -193,18 +192,17 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
         // the move sounds is the application sure to know the move.
         focus (window);
         const auto afterMove = recorder->position();
-        xdotool ({ "keydown", "s" });
+        pressKey ("s");
         EXPECT_GE (waitForSound (afterMove, 30.0), 0) << "a key after the move did not sound";
-        xdotool ({ "keyup", "s" });
+        releaseKey ("s");
         waitForRecording (recorder->position(), releaseSeconds + 0.5);
         ASSERT_EQ (quit (*applications.back()), 0);
     }
     // A busy server can take a while to drop the ended client. While its
     // ports are there, the restarted application would be "Orvane2-01" and
     // the recorder would find the old ports.
-    for (int waited = 0; recorder->waitForPorts (port1, port2, 0) && waited < 60000; waited += 50)
-        sleepMs (50);
-    ASSERT_FALSE (recorder->waitForPorts (port1, port2, 0)) << "the first run's JACK ports stayed";
+    ASSERT_TRUE (pollUntil ([&] { return ! recorder->waitForPorts (port1, port2, 0); }, 60000, 50))
+        << "the first run's JACK ports stayed";
     applications.clear();
 
     // Restarted with nothing seeded: the device comes from "audioDeviceState".
@@ -224,16 +222,25 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
     // A second instance quits at once, without a window, saying so, while
     // the first keeps sounding.
     {
-        const auto down = recorder->position();
-        xdotool ({ "keydown", "s" });
-        const auto onset = waitForSound (down, 10.0);
-        auto& second = startApplication();
-        const int secondExit = second.waitForExit (30000);
-        const auto windows = findWindows ("^Orvane2$");
-        waitForRecording (recorder->position(), 0.4);
-        const auto up = recorder->position();
-        xdotool ({ "keyup", "s" });
+        int64_t onset = -1, up = 0;
+        int secondExit = -1;
+        std::vector<std::string> windows;
+        const bool clean = takeWithoutXruns ([&]
+        {
+            const auto down = recorder->position();
+            pressKey ("s");
+            onset = waitForSound (down, 10.0);
+            auto& second = startApplication();
+            secondExit = second.waitForExit (30000);
+            windows = findWindows ("^Orvane2$");
+            waitForRecording (recorder->position(), 0.4);
+            up = recorder->position();
+            releaseKey ("s");
+            waitForRecording (up, releaseSeconds + 0.5);
+            return Span { std::max<int64_t> (onset, down), up };
+        });
 
+        ASSERT_TRUE (clean);
         ASSERT_GE (onset, 0) << "the held key did not sound";
         EXPECT_EQ (secondExit, 0);
         EXPECT_EQ (windows.size(), 1u);
@@ -245,7 +252,6 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
         ASSERT_GT (up - from, frames (0.25));
         const auto gap = firstDrop (recording(), from, up, frames (0.05));
         EXPECT_LT (gap, 0) << "gap at " << gap / rate << " s";
-        waitForRecording (up, releaseSeconds + 0.5);
     }
 
     // Covered by another program's window that took the focus, the running
@@ -256,15 +262,15 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
         ASSERT_FALSE (isAbove (std::stoul (window), cover.id()));
         auto& second = startApplication();
         EXPECT_EQ (second.waitForExit (30000), 0);
-        bool raised = false;
-        for (int waited = 0; ! (raised = isAbove (std::stoul (window), cover.id())) && waited < 10000; waited += 100)
-            sleepMs (100);
-        EXPECT_TRUE (raised) << "the running window stayed behind";
-        sleepMs (300);
+        EXPECT_TRUE (pollUntil ([&] { return isAbove (std::stoul (window), cover.id()); }, 30000, 50))
+            << "the running window stayed behind";
+        // The raise gives the window the focus back; a key before that would go to the cover.
+        EXPECT_TRUE (pollUntil ([&] { return hasInputFocus (std::stoul (window)); }, 30000, 50))
+            << "the raised window did not take the focus";
         const auto down = recorder->position();
-        xdotool ({ "keydown", "s" });
+        pressKey ("s");
         EXPECT_GE (waitForSound (down, 10.0), 0) << "the keys do not play after the raise";
-        xdotool ({ "keyup", "s" });
+        releaseKey ("s");
         waitForRecording (recorder->position(), releaseSeconds + 0.5);
     }
 
@@ -273,27 +279,24 @@ TEST_F (EndToEnd, ARestartKeepsTheDeviceAndThePlaceRefusesASecondInstanceAndRese
     const auto menu = runCommand ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^menu$" }, 30000);
     const auto menuWindow = menu.output.substr (0, menu.output.find ('\n'));
     ASSERT_FALSE (menuWindow.empty()) << "the Options menu did not open";
-    sleepMs (300);   // JUCE's menus ignore a click in their first 250 ms
+    // JUCE's menus ignore a click in their first 250 ms: a wait on the clock
+    // the program keeps, counted from when the menu was seen.
+    sleepMs (300);
     auto menuGeometry = windowGeometry (menuWindow);
-    const auto resetClicked = std::chrono::steady_clock::now();
     ASSERT_EQ (xdotool ({ "mousemove", std::to_string (menuGeometry["X"] + menuGeometry["WIDTH"] / 2),
                           std::to_string (menuGeometry["Y"] + menuGeometry["HEIGHT"] * 3 / 4), "click", "1" }),
                0);
-    for (int waited = 0; ! findWindows ("^menu$").empty() && waited < 20000; waited += 100)
-        sleepMs (100);
-    ASSERT_TRUE (findWindows ("^menu$").empty()) << "the menu stayed open";
+    ASSERT_TRUE (pollUntil ([&] { return findWindows ("^menu$").empty(); }, 20000, 100)) << "the menu stayed open";
 
     // Reset removes "filterState" as its last step; the removal reaches the
-    // file once the 3 s save delay has passed (a busy machine may run the
-    // save timer late). Only then is the key sure to reach the new processor.
-    while (std::chrono::steady_clock::now() - resetClicked < std::chrono::milliseconds (3200))
-        sleepMs (50);
-    for (int waited = 0; readPreferences (preferencesFile()).count ("filterState") != 0 && waited < 20000; waited += 100)
-        sleepMs (100);
-    EXPECT_EQ (readPreferences (preferencesFile()).count ("filterState"), 0u);
+    // file once the save delay has passed (a busy machine may run the save
+    // timer late). Only then is the key sure to reach the new processor.
+    EXPECT_TRUE (pollUntil ([&] { return readPreferences (preferencesFile()).count ("filterState") == 0; }, 60000, 100))
+        << "the reset did not reach the preferences";
 
+    // The new processor and editor finish starting as a start does.
     focus (window);
-    sleepMs (300);
+    warmUp();
     expectNote (play ({ "s" }), 48);
 
     EXPECT_EQ (quit (*applications.front()), 0);
@@ -333,17 +336,13 @@ TEST_F (EndToEnd, ItStartsWithTheBlankPresetOrTheFirstPresetByName)
     ASSERT_NE (envelope, nullptr);
     const double blankAttack = envelope->getDoubleAttribute ("Attack", -1.0);
 
-    for (int waited = 0; recorder->waitForPorts (port1, port2, 0) && waited < 10000; waited += 50)
-        sleepMs (50);
+    ASSERT_TRUE (pollUntil ([&] { return ! recorder->waitForPorts (port1, port2, 0); }, 60000, 50))
+        << "the first run's JACK ports stayed";
     applications.clear();
 
     // Another run of the application on this machine meanwhile would make
     // the second start a second instance.
-    for (int waited = 0; singleInstanceLockIsHeld(); waited += 200)
-    {
-        ASSERT_LT (waited, 60000) << "another Orvane2 is running on this machine";
-        sleepMs (200);
-    }
+    ASSERT_TRUE (waitUntilNoOtherInstance (60000)) << "another Orvane2 is running on this machine";
 
     // Three presets in three banks; by name "alpha 9" comes first ("Alpha 10"
     // after it: names compare ignoring case, numbers by value). The stored
@@ -449,29 +448,49 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     ASSERT_GT (menuHeight, 0);
     ASSERT_EQ (geometry["WIDTH"], 1069);
 
-    // What the window shows is what the editor draws: the toolbar's meter
-    // and knob aside, the module area and the bottom bar as built.
-    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
-    sleepMs (300);
+    // The editor's pixels now, and how many of an area differ from another
+    // image's by more than 16 in a channel.
+    const auto editorImage = [&] { return editorPart (captureWindow (std::stoul (window)), menuHeight); };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
-        const auto capture = captureWindow (std::stoul (window));
-        const auto image = editorPart (capture, menuHeight);
-        ASSERT_TRUE (image.isValid());
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                if (std::abs (p.getRed() - q.getRed()) > 16 || std::abs (p.getGreen() - q.getGreen()) > 16
+                    || std::abs (p.getBlue() - q.getBlue()) > 16)
+                    ++count;
+            }
+        return count;
+    };
+    // Waits until an area of the editor differs from `before` (the program
+    // has handled the events that change it and painted).
+    const auto changes = [&] (juce::Rectangle<int> area, const juce::Image& before)
+    {
+        return pollUntil ([&] { const auto now = editorImage(); return now.isValid() && differing (now, before, area) > 10; }, 30000);
+    };
+
+    // What the window shows is what the editor draws: the toolbar's meter
+    // and knob aside, the module area and the bottom bar as built (once the
+    // pointer's leaving has been painted).
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    {
         const auto golden = juce::ImageFileFormat::loadFrom (juce::File (ORVANE_GOLDEN_FOLDER).getChildFile ("editor_zoom1_closed.png"));
         ASSERT_TRUE (golden.isValid());
+        juce::Image image;
+        const auto matches = [&]
+        {
+            image = editorImage();
+            return image.getBounds() == golden.getBounds()
+                   && differing (image, golden, image.getBounds()) <= image.getWidth() * image.getHeight() / 200;
+        };
+        pollUntil (matches, 15000, 100);
+        ASSERT_TRUE (image.isValid());
         ASSERT_EQ (image.getWidth(), golden.getWidth());
         ASSERT_EQ (image.getHeight(), golden.getHeight());
-        int differing = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto a = image.getPixelAt (x, y);
-                const auto b = golden.getPixelAt (x, y);
-                if (std::abs (a.getRed() - b.getRed()) > 16 || std::abs (a.getGreen() - b.getGreen()) > 16
-                    || std::abs (a.getBlue() - b.getBlue()) > 16)
-                    ++differing;
-            }
-        EXPECT_LE (differing, image.getWidth() * image.getHeight() / 200) << differing << " pixels differ";
+        const int differ = differing (image, golden, image.getBounds());
+        EXPECT_LE (differ, image.getWidth() * image.getHeight() / 200) << differ << " pixels differ";
     }
 
     // Editor coordinates to the window's.
@@ -482,31 +501,39 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
         return xdotool ({ "mousemove", "--window", window, p[0], p[1] });
     };
 
-    // The Master knob turned all the way down silences the keys; back up, they sound.
-    ASSERT_EQ (moveTo (1001, 19), 0);
-    xdotool ({ "mousedown", "1" });
-    for (int i = 0; i < 10; ++i)
-        xdotool ({ "mousemove_relative", "--", "0", "40" });
-    xdotool ({ "mouseup", "1" });
-    sleepMs (200);
+    // The Master knob turned all the way down silences the keys; back up,
+    // they sound. Once the knob shows the turn, the program has it; the
+    // volume then glides there within 0.2 s of sound.
+    const juce::Rectangle<int> masterKnob { 1001 - 12, 19 - 12, 24, 24 };
+    const auto turnMaster = [&] (int step)
+    {
+        const auto before = editorImage();
+        ASSERT_EQ (moveTo (1001, 19), 0);
+        xdotool ({ "mousedown", "1" });
+        for (int i = 0; i < 10; ++i)
+            xdotool ({ "mousemove_relative", "--", "0", std::to_string (step) });
+        xdotool ({ "mouseup", "1" });
+        ASSERT_TRUE (changes (masterKnob, before)) << "the Master knob did not turn";
+        waitForRecording (recorder->position(), 0.2);
+    };
+    ASSERT_NO_FATAL_FAILURE (turnMaster (40));
     expectSilence (play ({ "s" }));
-
-    ASSERT_EQ (moveTo (1001, 19), 0);
-    xdotool ({ "mousedown", "1" });
-    for (int i = 0; i < 10; ++i)
-        xdotool ({ "mousemove_relative", "--", "0", "-40" });
-    xdotool ({ "mouseup", "1" });
-    sleepMs (200);
+    ASSERT_NO_FATAL_FAILURE (turnMaster (-40));
     expectSounds (play ({ "s" }));
 
-    // "patches" opens the drawer; keys still play after the click.
+    // "patches" opens the drawer; keys still play after the click. The
+    // page's background fills the drawer below its top strip.
+    const auto pageShown = [&]
+    {
+        const auto image = editorImage();
+        return image.isValid() && (image.getPixelAt (274, 540).getARGB() & 0xFFFFFF) == 0x242424u;
+    };
     ASSERT_EQ (moveTo (50, 662), 0);
     xdotool ({ "click", "1" });
-    sleepMs (300);
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    pollUntil (pageShown, 30000);
     {
-        ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
-        sleepMs (100);
-        const auto image = editorPart (captureWindow (std::stoul (window)), menuHeight);
+        const auto image = editorImage();
         ASSERT_TRUE (image.isValid());
         // The page's background fills the drawer below its top strip, and
         // the module area above still shows its slots.
@@ -519,34 +546,38 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     expectSounds (play ({ "s" }));
     ASSERT_EQ (moveTo (50, 662), 0);
     xdotool ({ "click", "1" });
-    sleepMs (300);
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    ASSERT_TRUE (pollUntil ([&] { return ! pageShown(); }, 30000)) << "the drawer did not close";
 
-    // 's' held through a tab click and a knob turn: no click inside the
+    // 's' held through tab clicks and a knob turn: no click inside the
     // editor takes the keys, so the note never stops until the key is up.
+    // The drawer closed again shows the program has had every click.
     {
+        const auto closed = editorImage();
+        const juce::Rectangle<int> drawer { 7, 446, 1055, 200 };
         const auto onset = holdKey (0.2);
         ASSERT_GE (onset, 0) << "the held key did not sound";
 
         ASSERT_EQ (moveTo (135, 662), 0);   // "keyboard"
         xdotool ({ "click", "1" });
-        sleepMs (300);
+        ASSERT_TRUE (changes (drawer, closed)) << "the keyboard page did not open";
         ASSERT_EQ (moveTo (1001, 19), 0);   // Master, already at its top
         xdotool ({ "mousedown", "1" });
         for (int i = 0; i < 3; ++i)
             xdotool ({ "mousemove_relative", "--", "0", "-20" });
         xdotool ({ "mouseup", "1" });
-        sleepMs (300);
+        ASSERT_EQ (moveTo (135, 662), 0);   // close the drawer again
+        xdotool ({ "click", "1" });
+        ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+        ASSERT_TRUE (pollUntil ([&] { const auto now = editorImage(); return now.isValid() && differing (now, closed, drawer) <= 10; }, 30000))
+            << "the drawer did not close";
         waitForRecording (recorder->position(), 0.2);
 
         const auto up = recorder->position();
-        xdotool ({ "keyup", "s" });
+        releaseKey ("s");
         const auto drop = firstDrop (recording(), onset + frames (0.1), up, frames (0.05));
         ASSERT_LT (drop, 0) << "the note dropped " << (drop - onset) * 1000.0 / rate << " ms after its onset";
         waitForRecording (up, releaseSeconds + 0.5);
-
-        ASSERT_EQ (moveTo (135, 662), 0);   // close the drawer again
-        xdotool ({ "click", "1" });
-        sleepMs (300);
     }
 
     // A modulation drag while 's' is held: the bottom bar's "velocity"
@@ -557,25 +588,26 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     {
         const juce::Point<int> velocity { 1048, 663 };   // bottom bar (0, 647): source at (1035, 3, 26, 26)
         const juce::Point<int> levelZone { 506, 636 };   // VCA slot (329, 548): zone 1 at (171, 82, 12, 12)
+        const juce::Rectangle<int> zoneArea { levelZone.x - 8, levelZone.y - 8, 16, 16 };
+        const auto beforeDrag = editorImage();
         const auto onset = holdKey (0.2);
         ASSERT_GE (onset, 0) << "the held key did not sound";
 
         ASSERT_EQ (moveTo (velocity.x, velocity.y), 0);
-        sleepMs (100);
         xdotool ({ "mousedown", "1" });
         for (int i = 1; i <= 10; ++i)
         {
             const auto p = velocity + (levelZone - velocity) * i / 10;
             moveTo (p.x, p.y);
-            sleepMs (40);
         }
-        sleepMs (300);
         xdotool ({ "mouseup", "1" });
-        sleepMs (300);
+        // The zone shows the dropped connection once the program has had the drop.
+        ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+        ASSERT_TRUE (changes (zoneArea, beforeDrag)) << "the level's zone shows no connection";
         waitForRecording (recorder->position(), 0.2);
 
         const auto up = recorder->position();
-        xdotool ({ "keyup", "s" });
+        releaseKey ("s");
         const auto drop = firstDrop (recording(), onset + frames (0.1), up, frames (0.05));
         ASSERT_LT (drop, 0) << "the note dropped " << (drop - onset) * 1000.0 / rate << " ms after its onset, during the drag";
         waitForRecording (up, releaseSeconds + 0.5);
@@ -590,8 +622,15 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     for (int i = 0; i < 10; ++i)
         xdotool ({ "mousemove_relative", "--", "20", "0" });
     xdotool ({ "mouseup", "1" });
-    sleepMs (500);
-    geometry = windowGeometry (window);
+    // Grown, and the zoom written for that width.
+    const auto zoomStored = [&]
+    {
+        geometry = windowGeometry (window);
+        const auto values = settingsValues (settingsFile());
+        return geometry["WIDTH"] > 1069 + 150 && values.size() == 3
+               && values[2].second == formatRealNumberGeneral (geometry["WIDTH"] / 1069.5);
+    };
+    pollUntil (zoomStored, 30000, 100);
     const int grownWidth = geometry["WIDTH"];
     const int grownEditorHeight = geometry["HEIGHT"] - menuHeight;
     EXPECT_GT (grownWidth, 1069 + 150);
@@ -633,8 +672,8 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     // A restart opens the editor at the stored zoom.
     const auto again = startAndWait();
     ASSERT_FALSE (again.empty());
-    sleepMs (300);
-    auto reopened = windowGeometry (again);
+    std::map<std::string, int> reopened;
+    pollUntil ([&] { reopened = windowGeometry (again); return reopened["WIDTH"] == (int) ((double) zoom * 1069.5); }, 30000, 100);
     EXPECT_EQ (reopened["WIDTH"], (int) ((double) zoom * 1069.5));
     EXPECT_EQ (reopened["HEIGHT"] - menuHeight, (int) (zoom * 682.0f));
 }
@@ -643,10 +682,9 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
 // the preferences afterwards hold the window, the device and the state.
 TEST_F (EndToEnd, SigtermQuitsAsTheCloseButtonDoesAndWritesThePreferences)
 {
-    seedPreferences();
-    const auto window = startAndWait();
-    ASSERT_FALSE (window.empty()) << "no window or no JACK ports";
-    sleepMs (300);
+    // Once a key sounds, the program has finished starting.
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE (startPlaying (window));
 
     auto& process = *applications.back();
     ASSERT_TRUE (process.sendSignal (SIGTERM));
@@ -785,17 +823,17 @@ TEST_F (EndToEnd, HostileFilesLeaveItStartingQuittingAndKeepingItsSettings)
         else
         {
             startApplication();
-            for (int waited = 0; window.empty() && waited < 60000; waited += 100)
-            {
-                const auto windows = findWindows ("^Orvane2$");
-                if (! windows.empty())
-                    window = windows.front();
-                else
-                    sleepMs (100);
-            }
+            pollUntil ([&]
+                       {
+                           const auto windows = findWindows ("^Orvane2$");
+                           window = windows.empty() ? std::string() : windows.front();
+                           return ! window.empty();
+                       },
+                       60000, 100);
         }
         ASSERT_FALSE (window.empty()) << "it does not start";
-        sleepMs (500);
+        // Started: the editor shown at its full height.
+        EXPECT_TRUE (pollUntil ([&] { return windowGeometry (window)["HEIGHT"] > 682; }, 30000, 100)) << "no editor";
         EXPECT_EQ (quit (*applications.back()), 0) << "it does not quit normally";
         applications.clear();
 
@@ -854,23 +892,51 @@ TEST_F (EndToEnd, AnEditSurvivesAQuitBySigterm)
 
     const int menuHeight = windowGeometry (window)["HEIGHT"] - 682;
     ASSERT_GT (menuHeight, 0);
+    // The Master knob as the window shows it (the pointer away).
+    const auto masterKnob = [&] (const std::string& window)
+    {
+        const auto image = editorPart (captureWindow (std::stoul (window)), menuHeight);
+        return image.isValid() ? image.getClippedImage ({ 1001 - 12, 19 - 12, 24, 24 }).createCopy() : juce::Image();
+    };
+    // Two images alike but for a few pixels (by more than 16 in a channel).
+    const auto sameImage = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+            return false;
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                if (std::abs (p.getRed() - q.getRed()) > 16 || std::abs (p.getGreen() - q.getGreen()) > 16
+                    || std::abs (p.getBlue() - q.getBlue()) > 16)
+                    ++differing;
+            }
+        return differing <= 4;
+    };
+    // Once the knob shows the turn the program has it; the volume then
+    // glides there within 0.2 s of sound.
     const auto turnMaster = [&] (const std::string& window, int step)
     {
+        const auto before = masterKnob (window);
         ASSERT_EQ (xdotool ({ "mousemove", "--window", window, "1001", std::to_string (19 + menuHeight) }), 0);
         xdotool ({ "mousedown", "1" });
         for (int i = 0; i < 10; ++i)
             xdotool ({ "mousemove_relative", "--", "0", std::to_string (step) });
         xdotool ({ "mouseup", "1" });
-        sleepMs (300);
+        ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+        ASSERT_TRUE (pollUntil ([&] { return ! sameImage (masterKnob (window), before); }, 30000)) << "the knob did not turn";
+        waitForRecording (recorder->position(), 0.2);
     };
-    turnMaster (window, 40);
+    ASSERT_NO_FATAL_FAILURE (turnMaster (window, 40));
+    juce::Image turnedDown;
+    pollUntil ([&] { const auto now = masterKnob (window); const bool settled = sameImage (now, turnedDown); turnedDown = now; return settled; }, 10000, 100);
     expectSilence (play ({ "s" }));
 
     auto& first = *applications.back();
     ASSERT_TRUE (first.sendSignal (SIGTERM));
     ASSERT_EQ (first.waitForExit (30000), 0);
-    for (int waited = 0; recorder->waitForPorts (port1, port2, 0) && waited < 60000; waited += 50)
-        sleepMs (50);
+    pollUntil ([&] { return ! recorder->waitForPorts (port1, port2, 0); }, 60000, 50);
     recorder.reset();
     recorder = std::make_unique<JackRecorder> ("orvane_recorder_2", 90.0);
     ASSERT_TRUE (recorder->isOpen());
@@ -879,11 +945,14 @@ TEST_F (EndToEnd, AnEditSurvivesAQuitBySigterm)
     ASSERT_FALSE (window.empty()) << "no window or no JACK ports after the restart";
     ASSERT_TRUE (recorder->start (port1, port2));
     focus (window);
-    sleepMs (500);
+    // The restored sound is in place once the knob shows it down.
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    EXPECT_TRUE (pollUntil ([&] { return sameImage (masterKnob (window), turnedDown); }, 30000, 100))
+        << "the Master knob is not where it was left";
     expectSilence (play ({ "s" }));
 
     // Turned back up, it sounds: the silence was the kept edit.
-    turnMaster (window, -40);
+    ASSERT_NO_FATAL_FAILURE (turnMaster (window, -40));
     const auto played = play ({ "s" });
     const auto x = recording();
     EXPECT_GE (firstAbove (x, played.keyDown, played.keyUp, 0.003f), 0) << "no sound with the Master turned up";

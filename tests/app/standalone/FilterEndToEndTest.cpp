@@ -59,19 +59,26 @@ TEST_F (FilterEndToEnd, ClosingTheCutoffDimsTheNoteAndHighPassBringsItBack)
     const double open = heldLevel (first);
     EXPECT_GT (open, -40.0) << "the note sounds through the open filter";
 
-    // Press on "Freq", move well down, release: the cutoff goes to its minimum.
+    // Press on "Freq", move well down, release: the cutoff goes to its
+    // minimum. Once the knob shows it, the program has the turn.
+    const juce::Rectangle<int> freqKnob { freqX - 12, freqY - 12, 24, 24 };
+    auto before = capture();
     ASSERT_EQ (moveTo ({ freqX, freqY }), 0);
     xdotool ({ "mousedown", "1" });
     for (int i = 0; i < 10; ++i)
         xdotool ({ "mousemove_relative", "--", "0", "40" });
     xdotool ({ "mouseup", "1" });
-    sleepMs (300);
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    ASSERT_TRUE (waitForChange (freqKnob, before)) << "the knob did not turn";
     const double closed = heldLevel (play ({ "s" }));
     EXPECT_LT (closed, open - 12.0) << "open " << open << " dBFS";
 
+    const juce::Rectangle<int> highPassButton { highPassX - 8, highPassY - 5, 16, 10 };
+    before = capture();
     ASSERT_EQ (moveTo ({ highPassX, highPassY }), 0);
     xdotool ({ "click", "1" });
-    sleepMs (300);
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    ASSERT_TRUE (waitForChange (highPassButton, before)) << "the high-pass button did not light";
     const double highPass = heldLevel (play ({ "s" }));
     EXPECT_NEAR (highPass, open, 6.0) << "closed " << closed << " dBFS";
 }

@@ -103,33 +103,17 @@ class SlotPanelsEndToEnd : public EditorWindowFixture
 protected:
     SlotPanelsEndToEnd() : EditorWindowFixture ({ ORVANE_APPLICATION_PATH }) {}
 
-    // How many pixels of an area differ by more than 16 in a channel.
-    static int differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                if (std::abs (p.getRed() - q.getRed()) > 16 || std::abs (p.getGreen() - q.getGreen()) > 16
-                    || std::abs (p.getBlue() - q.getBlue()) > 16)
-                    ++count;
-            }
-        return count;
-    }
-
     // Waits (up to 10 s) until the last 100 ms recorded are silent, so that
     // the next onset is the next key's and not a release tail's.
     void waitForSilence()
     {
-        for (int waited = 0; waited < 10000; waited += 100)
-        {
-            const auto x = recording();
-            const auto end = (int64_t) x.size();
-            if (end > frames (0.1) && dBFS (peak (x, end - frames (0.1), end)) < -60.0)
-                return;
-            sleepMs (100);
-        }
+        pollUntil ([&]
+                   {
+                       const auto x = recording();
+                       const auto end = (int64_t) x.size();
+                       return end > frames (0.1) && dBFS (peak (x, end - frames (0.1), end)) < -60.0;
+                   },
+                   10000, 100);
     }
 };
 } // namespace
@@ -146,8 +130,7 @@ TEST_F (SlotPanelsEndToEnd, AChosenTableChangesTheHeldNoteAndADraggedAttackTheNe
                            [] (juce::XmlElement& preset) { setSlot (preset, "OSC1", "WavetableOscillator", true); });
     ASSERT_NO_FATAL_FAILURE (startEditor());
     ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
-    sleepMs (300);
-    const auto before = capture();
+    const auto before = settledCapture();
     ASSERT_TRUE (before.isValid());
 
     // 1. 's' held.
@@ -160,43 +143,42 @@ TEST_F (SlotPanelsEndToEnd, AChosenTableChangesTheHeldNoteAndADraggedAttackTheNe
     ASSERT_EQ (moveTo (nameButton1.getCentre()), 0);
     xdotool ({ "click", "1" });
     const juce::Rectangle<int> chooserArea { chooserX, chooserY, chooserWidth, chooserHeight };
-    bool opened = false;
-    for (int waited = 0; ! opened && waited < 10000; waited += 200)
-    {
-        sleepMs (200);
-        opened = differing (before, capture(), chooserArea.withTrimmedLeft (20)) > chooserWidth * chooserHeight / 4;
-    }
+    const bool opened = pollUntil ([&] { return differing (before, capture(), chooserArea.withTrimmedLeft (20)) > chooserWidth * chooserHeight / 4; },
+                                   30000, 100);
     ASSERT_TRUE (opened) << "the chooser did not open";
 
     // 3. A cell clicked, then a press outside the chooser (the right margin).
     ASSERT_EQ (moveTo (chooserCell (2)), 0);   // "Square", far from the first table's sine
-    sleepMs (200);
     xdotool ({ "click", "1" });
-    sleepMs (300);
     ASSERT_EQ (moveTo ({ 1065, 300 }), 0);
     xdotool ({ "click", "1" });
-    bool closed = false;
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    // Away from OSC1's display, the editor is as before, and the name
+    // button shows the chosen table.
     juce::Image after;
-    for (int waited = 0; ! closed && waited < 10000; waited += 200)
-    {
-        sleepMs (200);
-        ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
-        after = capture();
-        // Away from OSC1's display, the editor is as before.
-        closed = differing (before, after, chooserArea.withTrimmedLeft (220)) < chooserWidth * chooserHeight / 100;
-    }
-    ASSERT_TRUE (closed) << "the chooser stayed open";
+    const auto chooserClosed = [&] { return differing (before, after, chooserArea.withTrimmedLeft (220)) < chooserWidth * chooserHeight / 100; };
+    pollUntil ([&] { after = capture(); return chooserClosed() && differing (before, after, nameButton1) > 20; }, 30000, 100);
+    ASSERT_TRUE (chooserClosed()) << "the chooser stayed open";
     EXPECT_GT (differing (before, after, nameButton1), 20) << "the name button still shows the first table";
-    // The chooser tells the panel asynchronously; the sound follows it.
-    waitForRecording (recorder->position(), 1.0);
+    // The chooser tells the panel asynchronously; the sound follows it: the
+    // second table is measured once the timbre has moved off the first.
+    const double f0 = noteFrequency (48);
+    const auto firstProfile = harmonicProfile (recording(), firstTableFrom, firstTableFrom + frames (0.5), f0, rate);
+    const auto timbreMoved = [&]
+    {
+        const auto x = recording();
+        const auto end = (int64_t) x.size();
+        return profileDistance (firstProfile, harmonicProfile (x, end - frames (0.25), end, f0, rate)) > 0.1;
+    };
+    const auto deadline = recorder->position() + frames (10.0);
+    pollUntil ([&] { return timbreMoved() || recorder->position() > deadline; }, 60000, 50);
     const auto secondTableFrom = recordFor (0.5);
 
     const auto up = recorder->position();
-    xdotool ({ "keyup", "s" });
+    releaseKey ("s");
     waitForRecording (up, releaseSeconds + 0.5);
 
     auto x = recording();
-    const double f0 = noteFrequency (48);
     const double timbreChange = profileDistance (harmonicProfile (x, firstTableFrom, firstTableFrom + frames (0.5), f0, rate),
                                                  harmonicProfile (x, secondTableFrom, secondTableFrom + frames (0.5), f0, rate));
     std::printf ("timbre change (harmonic profile distance): %.3f\n", timbreChange);
@@ -208,24 +190,24 @@ TEST_F (SlotPanelsEndToEnd, AChosenTableChangesTheHeldNoteAndADraggedAttackTheNe
     // 4. The attack handle dragged right by 49 px: attack 0.7.
     const double attack = attackSeconds (0.7f);
     ASSERT_GT (attack, 0.1);
+    // Once the display shows the handle moved, the program has the drag.
+    const juce::Rectangle<int> handleTrack { attackHandle.x - 8, attackHandle.y - 8, 64, 16 };
+    const auto beforeDrag = capture();
     ASSERT_EQ (moveTo (attackHandle), 0);
-    sleepMs (100);
     xdotool ({ "mousedown", "1" });
     for (int i = 1; i <= 7; ++i)
-    {
         moveTo (attackHandle + juce::Point<int> (7 * i, 0));
-        sleepMs (40);
-    }
     xdotool ({ "mouseup", "1" });
-    sleepMs (300);
+    ASSERT_EQ (xdotool ({ "mousemove", "0", "0" }), 0);
+    ASSERT_TRUE (waitForChange (handleTrack, beforeDrag)) << "the attack handle did not move";
 
     waitForSilence();
     const auto slowDown = recorder->position();
-    xdotool ({ "keydown", "s" });
+    pressKey ("s");
     const auto slowOnset = waitForSound (slowDown, 10.0);
     waitForRecording (std::max (slowOnset, slowDown), attack + 0.8);
     const auto slowUp = recorder->position();
-    xdotool ({ "keyup", "s" });
+    releaseKey ("s");
     ASSERT_GE (slowOnset, 0) << "the key after the drag did not sound";
     waitForRecording (slowUp, releaseSeconds + 0.5);
 

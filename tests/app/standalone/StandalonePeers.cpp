@@ -139,6 +139,18 @@ std::string uniqueName (const std::string& prefix)
     return prefix + "-" + std::to_string (getpid()) + "-" + std::to_string (counter++);
 }
 
+bool pollUntil (const std::function<bool()>& condition, int timeoutMs, int stepMs)
+{
+    const auto start = Clock::now();
+    while (! condition())
+    {
+        if (elapsedMs (start) >= timeoutMs)
+            return condition();
+        sleepMs (stepMs);
+    }
+    return true;
+}
+
 bool waitForJackServer (int timeoutMs, int numPlaybackPorts, Process* server)
 {
     // A server takes clients before its driver's ports are all registered.
@@ -171,7 +183,8 @@ bool waitForJackServer (int timeoutMs, int numPlaybackPorts, Process* server)
 }
 
 //==============================================================================
-JackDummyServer::JackDummyServer (const std::string& serverName, const std::string& logFile, int numPlaybackPorts)
+JackDummyServer::JackDummyServer (const std::string& serverName, const std::string& logFile, int numPlaybackPorts,
+                                  bool waitForClients)
 {
     // A server that gives up at once (the machine's JACK server slots are
     // taken by other test runs for a moment) is started again under a fresh
@@ -180,10 +193,12 @@ JackDummyServer::JackDummyServer (const std::string& serverName, const std::stri
     for (int attempt = 0; ! ready && elapsedMs (start) < 90000; ++attempt)
     {
         name = attempt == 0 ? serverName : serverName + "-" + std::to_string (attempt);
-        process = std::make_unique<Process> (std::vector<std::string> { "jackd", "--no-realtime", "-n", name, "-t", "10000",
-                                                                        "-d", "dummy", "-r", "48000", "-p", "256",
-                                                                        "-C", "0", "-P", std::to_string (numPlaybackPorts) },
-                                             logFile);
+        std::vector<std::string> arguments { "jackd", "--no-realtime", "-n", name, "-t", "10000",
+                                             "-d", "dummy", "-r", "48000", "-p", "256",
+                                             "-C", "0", "-P", std::to_string (numPlaybackPorts) };
+        if (waitForClients)
+            arguments.insert (arguments.begin() + 1, "--sync");
+        process = std::make_unique<Process> (arguments, logFile);
         if (! process->isStarted())
             return;
 
@@ -226,6 +241,7 @@ JackRecorder::JackRecorder (const std::string& clientName, double maxSeconds)
     for (auto& s : samples)
         s.assign (capacity, 0.0f);
     periods.resize (capacity / 16 + 1);
+    hits.resize (4096);
 
     inputs[0] = jack_port_register (client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     inputs[1] = jack_port_register (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
@@ -254,6 +270,9 @@ int JackRecorder::processCallback (jack_nframes_t numFrames, void* self)
     if (! r.recording.load())
         return 0;
 
+    if (r.dropNext.exchange (false))
+        return 0;
+
     const auto index = r.numSamples.load();
     const auto p = r.numPeriods.load();
     const auto capacity = (int64_t) r.samples[0].size();
@@ -266,7 +285,19 @@ int JackRecorder::processCallback (jack_nframes_t numFrames, void* self)
         std::copy (in, in + numFrames, r.samples[c].begin() + index);
     }
 
-    r.periods[p] = { jack_last_frame_time (r.client), index, numFrames };
+    const auto frameTime = jack_last_frame_time (r.client);
+    if (p > 0 && frameTime != r.periods[p - 1].frameTime + r.periods[p - 1].length)
+    {
+        const auto k = r.numHits.load();
+        if (k < r.hits.size())
+        {
+            r.hits[k] = index;
+            r.numHits.store (k + 1);
+        }
+        else
+            r.hitsOverflowed.store (true);
+    }
+    r.periods[p] = { frameTime, index, numFrames };
     r.numPeriods.store (p + 1);
     r.numSamples.store (index + numFrames);
     return 0;
@@ -276,6 +307,20 @@ int JackRecorder::xrunCallback (void* self)
 {
     static_cast<JackRecorder*> (self)->xruns.fetch_add (1);
     return 0;
+}
+
+std::vector<int64_t> JackRecorder::xrunHits() const
+{
+    return std::vector<int64_t> (hits.begin(), hits.begin() + (std::ptrdiff_t) numHits.load());
+}
+
+bool JackRecorder::xrunHit (int64_t from, int64_t to) const
+{
+    // More hits than were kept: any span may hold one.
+    if (hitsOverflowed.load())
+        return true;
+    const auto found = xrunHits();
+    return std::any_of (found.begin(), found.end(), [&] (int64_t p) { return p > from && p < to; });
 }
 
 bool JackRecorder::waitForPorts (const std::string& port1, const std::string& port2, int timeoutMs)
@@ -301,14 +346,12 @@ namespace
 // be hit, so a refused connection is asked for again for a while.
 bool connectWhenActive (jack_client_t* client, const std::string& from, const char* to)
 {
-    for (int attempt = 0; attempt < 50; ++attempt)
-    {
-        const int result = jack_connect (client, from.c_str(), to);
-        if (result == 0 || result == EEXIST)
-            return true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-    }
-    return false;
+    return pollUntil ([&]
+                      {
+                          const int result = jack_connect (client, from.c_str(), to);
+                          return result == 0 || result == EEXIST;
+                      },
+                      30000, 100);
 }
 } // namespace
 
@@ -356,10 +399,12 @@ int64_t JackRecorder::toIndex (uint32_t frameTime) const
     return last.index + since (last);
 }
 
-int64_t JackRecorder::position() const
+int64_t JackRecorder::positionFor (uint32_t estimatedFrameTime) const
 {
-    const auto recorded = numSamples.load();
-    return std::min (toIndex (now()), recorded);
+    // This moment lies at or after the start of the last period recorded.
+    const auto count = numPeriods.load();
+    const auto earliest = count > 0 ? periods[count - 1].index : 0;
+    return std::clamp (toIndex (estimatedFrameTime), earliest, numSamples.load());
 }
 
 int64_t JackRecorder::firstAbove (int64_t from, float threshold) const
@@ -534,6 +579,32 @@ int depthBelow (Display* display, Window window)
     return depth;
 }
 } // namespace
+
+bool hasInputFocus (unsigned long window)
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr || window == 0)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (connection.display, &focus, &revert);
+    // Up from the focus window to the root.
+    while (focus != 0 && focus != PointerRoot)
+    {
+        if (focus == window)
+            return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (connection.display, focus, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree (children);
+        if (parent == root)
+            return false;
+        focus = parent;
+    }
+    return false;
+}
 
 TextProperty readTextProperty (unsigned long window, const std::string& property)
 {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,12 +42,17 @@ std::string uniqueName (const std::string& prefix);
 
 // jackd with the dummy driver (no real time, 48 kHz, 256 frames, no capture,
 // two playback ports unless asked), under a name of its own (the given one,
-// or that name with a suffix when a first server gave up). The constructor
-// returns once a client can connect; the destructor stops the server.
+// or that name with a suffix when a first server gave up). It waits for every
+// client in each cycle (up to 10 s), so a client that is late, as any may be
+// on a busy machine without real-time scheduling, makes the cycle late rather
+// than lose it a period of sound; `waitForClients` false runs the cycles on
+// without a late client, as JACK does by default. The constructor returns
+// once a client can connect; the destructor stops the server.
 class JackDummyServer
 {
 public:
-    explicit JackDummyServer (const std::string& name, const std::string& logFile = {}, int numPlaybackPorts = 2);
+    explicit JackDummyServer (const std::string& name, const std::string& logFile = {}, int numPlaybackPorts = 2,
+                              bool waitForClients = true);
     ~JackDummyServer();
 
     bool isRunning() const noexcept { return ready; }
@@ -65,8 +71,8 @@ private:
 // A JACK client of the test: two input ports fed from the application's
 // ports, recorded as 32-bit floats, one period after the other. Each period's
 // JACK frame time is kept with it, so a moment read from JACK's clock maps to
-// a position in the recording; periods the server skipped (an overrun of the
-// dummy driver without real-time scheduling) leave no gap in the recording.
+// a position in the recording, and a period that does not follow the one
+// before (a cycle the recorder missed or got twice) marks where an xrun hit.
 // Memory is reserved before the client is activated.
 class JackRecorder
 {
@@ -91,14 +97,32 @@ public:
     // holds it, or the start of the first period after it.
     int64_t toIndex (uint32_t frameTime) const;
 
-    // The position of this moment: JACK's current frame time, held back to
-    // the end of what is recorded. When the dummy driver's cycles come late
-    // (no real-time scheduling on a busy machine) JACK's estimate runs ahead
-    // of them, and sound made after this moment would seem to come before it.
-    int64_t position() const;
+    // The position of this moment: JACK's current frame time, held within
+    // the last period recorded. When the dummy driver's cycles come late (no
+    // real-time scheduling on a busy machine) JACK's estimate runs ahead of
+    // them, and sound made after this moment would seem to come before it;
+    // after its overruns the estimate lags them by up to half a second, and
+    // a moment would seem that much earlier than it is.
+    int64_t position() const { return positionFor (now()); }
 
-    // Cycles the server reported as late (client or driver overran).
+    // The same from a given estimate of the current frame time.
+    int64_t positionFor (uint32_t estimatedFrameTime) const;
+
+    // Cycles the server reported as late: a client or the driver overran.
+    // Most cost time, not sound (see JackDummyServer).
     int numXruns() const noexcept { return xruns.load(); }
+
+    // Where xruns hit the recording: the positions of the periods that do not
+    // follow the one before in JACK's frame time, where the sound may lack or
+    // repeat a period.
+    std::vector<int64_t> xrunHits() const;
+
+    // Whether an xrun hit the recording inside (from, to).
+    bool xrunHit (int64_t from, int64_t to) const;
+
+    // The next period goes unrecorded, as if an xrun took it (for the tests
+    // of this bookkeeping).
+    void dropNextPeriod() noexcept { dropNext.store (true); }
 
     // Samples recorded so far.
     int64_t numRecorded() const noexcept { return numSamples.load(); }
@@ -133,14 +157,21 @@ private:
     std::atomic<int64_t> numSamples { 0 };
     std::atomic<std::size_t> numPeriods { 0 };
     std::atomic<int> xruns { 0 };
+    std::vector<int64_t> hits;   // reserved; the first numHits are written
+    std::atomic<std::size_t> numHits { 0 };
+    std::atomic<bool> hitsOverflowed { false }, dropNext { false };
 };
+
+// Polls `condition` every `stepMs` until it holds or `timeoutMs` have passed;
+// its last value.
+bool pollUntil (const std::function<bool()>& condition, int timeoutMs, int stepMs = 20);
 
 // Waits until a JACK server of the current default name accepts a client and
 // has that many playback ports; false at once when the given server process
 // has ended.
 bool waitForJackServer (int timeoutMs, int numPlaybackPorts, Process* server = nullptr);
 
-//==============================================================================
+//=======================================================================
 double rms (const std::vector<float>& x, int64_t from, int64_t to);
 float peak (const std::vector<float>& x, int64_t from, int64_t to);
 double dBFS (double level);
@@ -173,6 +204,9 @@ unsigned long findWindowByTitle (const std::string& title, int timeoutMs);
 
 // The window's current contents; empty when it cannot be read.
 WindowCapture captureWindow (unsigned long window);
+
+// Whether the X input focus is on the window or one of its descendants.
+bool hasInputFocus (unsigned long window);
 
 // A text property of a window (WM_NAME, _NET_WM_NAME, ...) as another
 // client reads it: its type's name ("STRING", "UTF8_STRING") and its bytes;
@@ -214,7 +248,7 @@ ClientPlace clientPlace (unsigned long window);
 // wmctrl -c do (_NET_CLOSE_WINDOW to the root); false when it cannot be sent.
 bool askWindowManagerToClose (unsigned long window);
 
-//==============================================================================
+//=======================================================================
 // xdotool on the display in $DISPLAY (XTEST keys and pointer): its exit code.
 int xdotool (std::vector<std::string> arguments, int timeoutMs = 20000);
 

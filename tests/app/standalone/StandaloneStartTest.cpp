@@ -24,9 +24,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace standalone_start_test
 {
@@ -225,7 +229,7 @@ TEST_F (OtherInstanceChannel, OtherBytesAndSilentPeersAreDropped)
             ASSERT_EQ (::write (fd, said.data(), said.size()), (ssize_t) said.size());
         ::close (fd);
     }
-    testsupport::pumpFor (300);
+    testsupport::pumpFor (300);   // a fixed wait: nothing may be asked for
     EXPECT_EQ (requests, 0);
 
     // It still answers.
@@ -239,6 +243,58 @@ TEST_F (OtherInstanceChannel, ASecondListenerOnTheNameStaysDeaf)
     otherinstance::Listener second (channel, [] { ADD_FAILURE() << "the second listener answered"; });
     EXPECT_TRUE (first.isListening());
     EXPECT_FALSE (second.isListening());
+}
+
+namespace
+{
+// A listener's thread held at the start of a round, as a starved machine
+// holds it: the round hook parks it until released.
+std::atomic<bool> holdArmed { false }, holding { false }, released { false }, heldToTheEnd { false };
+
+void holdTheRound()
+{
+    if (! holdArmed.exchange (false))
+        return;
+    holding.store (true);
+    while (! released.load())
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    heldToTheEnd.store (true);
+}
+
+// In a child process: a thread that is killed aborts it.
+void destroyWhileTheThreadIsHeldAndExit (const juce::String& channel)
+{
+    otherinstance::setRoundHook (&holdTheRound);
+    holdArmed.store (true);
+    std::thread releaser;
+    {
+        otherinstance::Listener listener (channel, [] {});
+        for (int waited = 0; ! holding.load() && waited < 10000; waited += 10)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        if (! holding.load())
+            std::_Exit (2);
+
+        // Released only well after any time limit a stop might have had.
+        releaser = std::thread ([]
+        {
+            std::this_thread::sleep_for (std::chrono::seconds (4));
+            released.store (true);
+        });
+    }
+    const bool ended = heldToTheEnd.load();
+    releaser.join();
+    otherinstance::setRoundHook (nullptr);
+    std::_Exit (ended ? 0 : 1);
+}
+} // namespace
+
+// The quit destroys the listener first: a thread late to end (a starved
+// machine) is waited for, never killed, since a killed thread aborts the
+// program before the quit has saved the settings and the sound.
+TEST_F (OtherInstanceChannel, AThreadLateToEndIsWaitedForNotKilled)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (destroyWhileTheThreadIsHeldAndExit (channel), ::testing::ExitedWithCode (0), "");
 }
 
 //==============================================================================
@@ -312,6 +368,9 @@ TEST (XEventQueueWatchTest, AnEventReadByAnotherCallIsHandedOn)
     target.addToDesktop (0);
     target.setVisible (true);
     ASSERT_NE (target.getPeer(), nullptr);
+    // A fixed pump: the new window's events, which come for a while and are
+    // not all seen from here, leave nothing behind for the watch; whatever
+    // asked for them (XPending, XSync) would queue them where the fault lies.
     testsupport::pumpFor (300);
 
     // No message is dispatched in between, so only the watch can hand it on.

@@ -1,6 +1,7 @@
 #include "tests/gui/browser/BrowserTestSupport.h"
 
 #include "gui/browser/PresetBrowserPopup.h"
+#include "tests/support/gui/MenuWindowDriver.h"
 
 namespace popup_window_test
 {
@@ -20,13 +21,11 @@ struct PresetPopupWindow : LibraryFixture
         panel.addAndMakeVisible (nameButton);
         nameButton.setBounds (400, 4, 200, 26);
         window = std::make_unique<guitest::DesktopHost> (panel);
-        testsupport::pumpFor (100);
     }
 
     void TearDown() override
     {
-        juce::PopupMenu::dismissAllActiveMenus();
-        testsupport::pumpFor (100);
+        guitest::dismissAllMenus();
         menu.reset();
         deliver();
     }

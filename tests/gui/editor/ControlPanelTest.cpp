@@ -445,7 +445,9 @@ TEST_F (ControlPageTest, AKnobDragShowsItsAddressSendsToTheCommittedPortAndCopyP
     // The knob's release puts the real pointer back where the drag began;
     // its motion must not reach the click below.
     guitest::parkPointer();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (testsupport::pumpMessages ([] {
+        return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == guitest::parkedPointer;
+    }, 10000)) << "the pointer's move back never arrived";
     mouse.click (*p.getCopyButton());
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "/Synthesizer1/MasterVolume");
     client().sending = 0;

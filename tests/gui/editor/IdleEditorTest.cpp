@@ -98,8 +98,21 @@ TEST_F (IdleEditor, WakesOnlyForTheDisplayClockAndRepaintsNothing)
     PaintCounter counter;
     editor().addAndMakeVisible (counter);
     counter.setBounds (editor().getLocalBounds());
-    // Past the start: the first paints, the deferred OpenGL decision.
-    testsupport::pumpFor (1800);
+    // Past the start: the deferred OpenGL decision taken, the first paints
+    // done (none for 300 ms).
+    int lastPaints = -1;
+    auto quietSince = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_TRUE (testsupport::pumpMessages ([&]
+                                            {
+                                                const auto now = juce::Time::getMillisecondCounterHiRes();
+                                                if (counter.paints != lastPaints)
+                                                {
+                                                    lastPaints = counter.paints;
+                                                    quietSince = now;
+                                                }
+                                                return ! editor().isTimerRunning() && counter.paints > 0 && now - quietSince >= 300.0;
+                                            },
+                                            30000));
 
     const juce::SharedResourcePointer<DisplayClock> clock;
     const auto ticksBefore = DisplayClock::getNumTicks();

@@ -160,8 +160,7 @@ TEST_F (KeyboardPageTest, AClickOnTheHeaderSwitchTurnsTheArpeggiatorOn)
     deliver();
     EXPECT_EQ (stored (arpOn), 1.0f);
     EXPECT_TRUE (p.getArpeggiatorHeader()->enableButton->getToggleState());
-    for (int i = 0; i < 50 && p.isArpFading(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    testsupport::pumpMessages ([&] { return ! p.isArpFading(); }, 10000);
     EXPECT_EQ (p.getArpAlpha(), 1.0f);
 }
 

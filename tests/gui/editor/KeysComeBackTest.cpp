@@ -24,6 +24,7 @@
 #include "tests/gui/editor/ProductEditorFixture.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/InputDriver.h"
+#include "tests/support/gui/MenuWindowDriver.h"
 #include "tests/support/gui/GuiTestSeams.h"
 
 #include <gtest/gtest.h>
@@ -94,8 +95,7 @@ protected:
 
     void TearDown() override
     {
-        juce::PopupMenu::dismissAllActiveMenus();
-        testsupport::pumpFor (100);
+        guitest::dismissAllMenus();
         host.reset();
         if (window != nullptr && productEditor != nullptr)
             window->removeChildComponent (productEditor);
@@ -406,8 +406,7 @@ TEST_F (KeysComeBack, ThePresetPopUpPassesTheKeysOnExceptWhileItsSearchIsEdited)
         librarytest::deliverQueued();
         EXPECT_EQ (field.getText(), "1");
 
-        juce::PopupMenu::dismissAllActiveMenus();
-        testsupport::pumpFor (100);
+        EXPECT_TRUE (guitest::dismissAllMenus());
         library().setSearchText ({}, true);
         librarytest::deliverQueued();
     }

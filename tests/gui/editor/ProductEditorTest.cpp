@@ -300,14 +300,14 @@ TEST_F (ProductEditorFixture, ASoftwareRendererIsNotUsedUnlessAskedFor)
     show();
     testsupport::StderrCapture errors;
     editor().timerCallback();
-    testsupport::pumpFor (300);
+    testsupport::pumpFor (300);   // a fixed wait: nothing may attach
     EXPECT_FALSE (editor().isOpenGLAttached());
 
     // A second editor decides alike, without a second line.
     reopenEditor();
     show();
     editor().timerCallback();
-    testsupport::pumpFor (300);
+    testsupport::pumpFor (300);   // a fixed wait: nothing may attach
     EXPECT_FALSE (editor().isOpenGLAttached());
     const auto text = errors.text();
     const std::string line = "Orvane2: the display's OpenGL is a software renderer (" + renderer.toStdString()
@@ -321,7 +321,7 @@ TEST_F (ProductEditorFixture, ASoftwareRendererIsNotUsedUnlessAskedFor)
     reopenEditor();
     show();
     editor().timerCallback();
-    testsupport::pumpFor (300);
+    testsupport::pumpFor (300);   // a fixed wait: nothing may attach
     EXPECT_FALSE (editor().isOpenGLAttached());
 
     // Asked for: attached on the software renderer too.

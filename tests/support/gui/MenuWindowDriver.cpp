@@ -1,5 +1,6 @@
 #include "tests/support/gui/MenuWindowDriver.h"
 
+#include "tests/support/MessageManagerFixture.h"
 #include "tests/support/gui/DesktopHost.h"
 
 namespace guitest
@@ -54,6 +55,12 @@ std::vector<MenuItemState> menuItems (juce::Component& window)
         items.push_back ({ handler->getTitle(), state.isChecked(), state.isExpandable() });
     }
     return items;
+}
+
+bool dismissAllMenus (int timeoutMs)
+{
+    // True while menu windows exist; each call dismisses what is left.
+    return testsupport::pumpMessages ([] { return ! juce::PopupMenu::dismissAllActiveMenus(); }, timeoutMs);
 }
 
 bool pressMenuItem (const juce::String& text, int depth)

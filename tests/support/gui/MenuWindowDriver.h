@@ -31,6 +31,10 @@ std::vector<MenuItemState> menuItems (juce::Component& window);
 // sub-menu). False when there is none.
 bool pressMenuItem (const juce::String& text, int depth = -1);
 
+// Dismisses every menu and pumps messages until their windows are gone (a
+// menu window is deleted after its modal loop ends); false at the deadline.
+bool dismissAllMenus (int timeoutMs = 10000);
+
 // Runs its steps in order from a timer: a step is retried every few
 // milliseconds until it returns true, then the next one starts. After
 // `timeoutMs` without finishing it dismisses every menu, so a test never

@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <X11/Xlib.h>
+#undef Bool
+#undef Status
+#undef KeyPress
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -89,8 +94,7 @@ protected:
         // The log of the run that has the window (a first start may have met
         // another instance and quit).
         const auto log = root / ("application-" + juce::String (numStarted - 1) + ".log");
-        for (int waited = 0; waited < 20000 && ! log.loadFileAsString().contains ("landmark "); waited += 100)
-            sleepMs (100);
+        pollUntil ([&] { return log.loadFileAsString().contains ("landmark "); }, 30000, 100);
         juce::StringArray lines;
         lines.addLines (log.loadFileAsString());
         for (const auto& line : lines)
@@ -109,16 +113,40 @@ protected:
         return landmarks[name].getCentre();
     }
 
-    // From where the pointer is (at `from`) to `to` in several steps, with a
-    // pause for the program to follow each.
+    // From where the pointer is (at `from`) to `to` in several steps; the
+    // program follows them in order, however late.
     void dragSteps (juce::Point<int> from, juce::Point<int> to, int steps = 8)
     {
         for (int i = 1; i <= steps; ++i)
-        {
             moveTo (from + (to - from) * i / steps);
-            sleepMs (40);
-        }
     }
+
+    // Top-level windows on the screen (the amount pop-up is one of its own).
+    static int shownWindows()
+    {
+        Display* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return -1;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        int shown = 0;
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+        {
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes {};
+                if (XGetWindowAttributes (display, children[i], &attributes) && attributes.map_state == IsViewable)
+                    ++shown;
+            }
+            if (children != nullptr)
+                XFree (children);
+        }
+        XCloseDisplay (display);
+        return shown;
+    }
+
+    // An area around a point, for the drag image that follows the pointer.
+    static juce::Rectangle<int> around (juce::Point<int> p) { return { p.x - 20, p.y - 20, 40, 40 }; }
 
     std::map<juce::String, juce::Rectangle<int>> landmarks;
 };
@@ -145,43 +173,45 @@ TEST_F (SlotsWindowEndToEnd, AnLfoDraggedOntoTheLevelIsHeardWhileTheKeyIsHeldAnd
 
     // 1. The held key sounds.
     const auto down = recorder->position();
-    xdotool ({ "keydown", "s" });
+    pressKey ("s");
     const auto onset = waitForSound (down, 10.0);
     ASSERT_GE (onset, 0) << "the held key did not sound";
     waitForRecording (onset, 0.5);
 
-    // 2. The dot pressed, dragged onto the zone and resting there.
+    // 2. The dot pressed, dragged onto the zone and resting there, once the
+    // drag image shows there (the program has followed the moves).
+    const auto beforeDrag = capture();
     ASSERT_EQ (moveTo (lfo), 0);
-    sleepMs (100);
     xdotool ({ "mousedown", "1" });
-    sleepMs (100);
     dragSteps (lfo, zone);
-    sleepMs (300);
+    ASSERT_TRUE (waitForChange (around (zone), beforeDrag)) << "the drag did not reach the zone";
     const auto restingFrom = recordFor (1.0);
 
     // 3. Dropped.
     xdotool ({ "mouseup", "1" });
-    sleepMs (300);
     const auto droppedFrom = recordFor (1.0);
 
     // 4. The connection carried away from its zone, then Escape with the
     // button still held: the drag is cancelled and the zone has it back.
+    // The press opens the connection's amount pop-up first.
+    const auto beforeCarry = capture();
+    const int windowsBefore = shownWindows();
     ASSERT_EQ (moveTo (zone), 0);
-    sleepMs (100);
     xdotool ({ "mousedown", "1" });
-    sleepMs (300);
+    EXPECT_TRUE (pollUntil ([&] { return shownWindows() > windowsBefore; }, 30000)) << "no amount pop-up";
     dragSteps (zone, away);
-    sleepMs (1000);   // a loaded machine may follow the moves late
+    ASSERT_TRUE (waitForChange (around (away), beforeCarry)) << "the carried connection did not follow the pointer";
     const auto carriedFrom = recordFor (0.6);
     xdotool ({ "key", "Escape" });
-    sleepMs (300);
     xdotool ({ "mouseup", "1" });
-    sleepMs (300);
+    // The drag image gone from there: the program has had the Escape.
+    EXPECT_TRUE (pollUntil ([&] { return differing (capture(), beforeCarry, around (away)) <= 4; }, 30000))
+        << "the drag image stayed";
     const auto restoredFrom = recordFor (1.0);
 
     // 5. The key released: silence once the release has passed.
     const auto up = recorder->position();
-    xdotool ({ "keyup", "s" });
+    releaseKey ("s");
     waitForRecording (up, releaseSeconds + 1.0);
 
     const auto x = recording();
@@ -247,13 +277,7 @@ TEST_F (SlotsWindowEndToEnd, TheRealPointerLightsTheHeaderPillOnlyInStripsWithAP
     // Polled: the program repaints after the pointer's move reaches it.
     const auto becomes = [&] (const juce::String& header, juce::Colour expected)
     {
-        for (int waited = 0; waited < 5000; waited += 100)
-        {
-            if (inner (header) == expected)
-                return true;
-            sleepMs (100);
-        }
-        return false;
+        return pollUntil ([&] { return inner (header) == expected; }, 30000, 100);
     };
 
     ASSERT_EQ (landmarks.count ("slot1.header"), 1u);
@@ -276,7 +300,7 @@ TEST_F (SlotsWindowEndToEnd, TheRealPointerLightsTheHeaderPillOnlyInStripsWithAP
     EXPECT_TRUE (becomes ("slot1.header", idle)) << "left: " << inner ("slot1.header").toDisplayString (true);
 
     ASSERT_EQ (moveTo (centreOf ("slot7.title")), 0);
-    sleepMs (500);
+    sleepMs (500);   // a fixed wait: shows that the pill stays dark
     EXPECT_EQ (inner ("slot7.header"), idle) << "a strip without a power symbol lit";
     EXPECT_EQ (inner ("slot1.header"), idle);
 }
