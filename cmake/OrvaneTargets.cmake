@@ -142,11 +142,16 @@ function(orvane_discover_suites target)
 endfunction()
 
 # orvane_batch_test_sources(<target>): how a test program's own sources compile.
+# Each batch, even an empty one, pays some 15 s to load the precompiled test
+# header and instantiate the templates its headers leave pending (63 batches
+# in the normal tree made a quarter of its compile); batches of 16 halve
+# that, and a test source rebuilt alone still takes well under a minute.
+set(ORVANE_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch in the test programs")
 function(orvane_batch_test_sources target)
   # In batches: a test source's own code is a fraction of what its headers
   # cost. Each source keeps its helpers in a namespace named after the file,
   # so that batched sources never see each other's names.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANE_TEST_BATCH_SIZE})
   # A batched source counts as a header to GCC, which then warns of every
   # test class whose fixture sits in the file's anonymous namespace.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
