@@ -467,6 +467,12 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
             presetManager->loadPresetByUid (uid);
     }
 
+    // An LV2 host learns values only from the plug-in's messages, which its
+    // wrapper sends in the next block: the restored values are told now, not
+    // when the message thread gets to them, so that block has them.
+    if (wrapperType == wrapperType_LV2)
+        tellHostChangedValues();
+
     // The OSC step comes after the sound, whether a preset was found or not.
     if (oscServer == nullptr)
         return;

@@ -111,6 +111,12 @@ void ZEKAudioProcessor::tellHostEveryValue()
         tellHostIfChanged (i);
 }
 
+void ZEKAudioProcessor::tellHostChangedValues()
+{
+    for (int i = 0; i < numEngineParameters; ++i)
+        tellHostIfChanged (i);
+}
+
 //==============================================================================
 // The bridge.
 

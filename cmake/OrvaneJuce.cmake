@@ -168,12 +168,14 @@ string(REPLACE "${orvane_core_string_include}" "#include \"${orvane_string_copy}
 orvane_use_mended_module(UTF-8 "${orvane_juce_core}" "${orvane_core_text}" "${orvane_juce_core}/text/juce_String.cpp")
 
 # Replaces one passage of a JUCE file's text, held in the variable named by
-# text_var; `mend` names the mend for the message when JUCE's text differs.
-# (The passages are arguments, never a list: JUCE's text contains semicolons.)
+# text_var; `mend` names the mend for the message when JUCE's text differs,
+# which names the file the mend is in. (The passages are arguments, never a
+# list: JUCE's text contains semicolons.)
 function(orvane_mend_passage mend text_var original replacement)
   string(FIND "${${text_var}}" "${original}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "JUCE's text has changed: check whether the ${mend} mend in cmake/OrvaneJuce.cmake is still needed")
+    file(RELATIVE_PATH mend_file "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_LIST_FILE}")
+    message(FATAL_ERROR "JUCE's text has changed: check whether the ${mend} mend in ${mend_file} is still needed")
   endif()
   string(REPLACE "${original}" "${replacement}" text "${${text_var}}")
   set(${text_var} "${text}" PARENT_SCOPE)
