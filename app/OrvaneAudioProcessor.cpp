@@ -406,6 +406,12 @@ juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 
 bool OrvaneAudioProcessor::hasEditor() const
 {
+    // Without a display the plug-in's JUCE opens none, and an editor would
+    // have nowhere to go: a VST3 host is offered none. (The LV2's interface
+    // is declared in its bundle when it is built; a host opens it in a window
+    // of its own, which only a host with a display has.)
+    if (wrapperType == wrapperType_VST3 && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return false;
     return editorFactory.load() != nullptr;
 }
 

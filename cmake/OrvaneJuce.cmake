@@ -404,6 +404,25 @@ orvane_mend_passage(queued-events orvane_xwindows_text [=[
 }
 ]=])
 orvane_mend_passage(queued-events orvane_xwindows_text "namespace juce\n{\n" "namespace juce\n{\nvoid orvaneSetBufferedInputCheck (int fd, bool (*check) (void*), void* context);\n")
+
+# And in one place more: without DISPLAY JUCE connected to ":0.0", which may
+# be another user's server (its refusal printed twice, the connection tried
+# twice), and a plug-in loaded by a host that has no display, or was not
+# given one, did so as soon as it was loaded. The mended window system opens
+# no display then: JUCE goes on without one, as where no server runs.
+orvane_mend_passage(no-display orvane_xwindows_text [=[
+    String displayName (getenv ("DISPLAY"));
+
+    if (displayName.isEmpty())
+        displayName = ":0.0";
+]=]
+  [=[
+    String displayName (getenv ("DISPLAY"));
+
+    // Mended in the Orvane 2 build: no DISPLAY, no display.
+    if (displayName.isEmpty())
+        return false;
+]=])
 set(orvane_xwindows_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_linux_XWindowSystem.cpp")
 orvane_write_if_changed("${orvane_xwindows_copy}" "${orvane_xwindows_text}")
 

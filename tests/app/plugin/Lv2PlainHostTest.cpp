@@ -13,6 +13,7 @@
 #include <juce_core/juce_core.h>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -385,3 +387,55 @@ INSTANTIATE_TEST_SUITE_P (Rows, Lv2PlainHostRoads,
                                              Road { "osc", Road::osc },
                                              Road { "learned_controller", Road::learnedController }),
                           testsupport::RowName());
+
+//==============================================================================
+// A DAW that inserts and removes the instrument again and again loads and
+// unloads its library with each instance (lilv closes it with the last one)
+// and gets back what each took: after ten rounds, which fill what the process
+// keeps of the libraries the plug-in loads, thirty more keep at most 1 MB.
+namespace
+{
+double residentMB()
+{
+    std::ifstream status ("/proc/self/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stod (line.substr (6)) / 1024.0;
+    return 0.0;
+}
+} // namespace
+
+TEST_F (Lv2PlainHost, LoadingAndUnloadingInstancesKeepsNothing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory; its leak check covers this tree";
+#endif
+    constexpr int rounds = 40;
+    constexpr int warmUp = 10;
+    double afterWarmUp = 0.0;
+    for (int round = 1; round <= rounds; ++round)
+    {
+        {
+            auto instance = instantiate();
+            ASSERT_NE (instance, nullptr);
+            instance->run (256, noRoom);
+            ASSERT_TRUE (hearEveryValue (*instance));
+            plainlv2::Instance::Input chord;
+            for (uint8_t note : { 48, 52, 55 })
+                chord.midi.push_back ({ 0x90, note, 100 });
+            instance->run (256, 0, chord);
+            for (int i = 0; i < 16; ++i)
+                instance->run (256);
+            ASSERT_TRUE (instance->restore (instance->save()));
+        }
+        if (round == warmUp)
+        {
+            malloc_trim (0);
+            afterWarmUp = residentMB();
+        }
+    }
+    malloc_trim (0);
+    const auto growth = residentMB() - afterWarmUp;
+    RecordProperty ("resident_kb_per_round", (int) std::lround (growth * 1024.0 / (rounds - warmUp)));
+    EXPECT_LE (growth, 1.0) << "MB kept by " << (rounds - warmUp) << " instances";
+}
