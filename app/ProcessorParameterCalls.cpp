@@ -107,8 +107,7 @@ void ZEKAudioProcessor::tellHostEveryValue()
     // A value is never equal to NaN.
     for (int i = 0; i < numEngineParameters; ++i)
         hostValues[(size_t) i].value.store (std::numeric_limits<float>::quiet_NaN());
-    for (int i = 0; i < numEngineParameters; ++i)
-        tellHostIfChanged (i);
+    tellHostChangedValues();
 }
 
 void ZEKAudioProcessor::tellHostChangedValues()
