@@ -426,6 +426,12 @@ juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 
 bool OrvaneAudioProcessor::hasEditor() const
 {
+    // Without a display the plug-in's JUCE opens none, and an editor would
+    // have nowhere to go: a VST3 host is offered none. (The LV2's interface
+    // is declared in its bundle when it is built; a host opens it in a window
+    // of its own, which only a host with a display has.)
+    if (wrapperType == wrapperType_VST3 && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return false;
     return editorFactory.load() != nullptr;
 }
 
@@ -486,6 +492,12 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
         if (uid != "error" && presetManager != nullptr)
             presetManager->loadPresetByUid (uid);
     }
+
+    // An LV2 host learns values only from the plug-in's messages, which its
+    // wrapper sends in the next block: the restored values are told now, not
+    // when the message thread gets to them, so that block has them.
+    if (wrapperType == wrapperType_LV2)
+        tellHostChangedValues();
 
     // The OSC step comes after the sound, whether a preset was found or not.
     if (oscServer == nullptr)

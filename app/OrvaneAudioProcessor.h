@@ -78,6 +78,7 @@ public:
     bool isMidiEffect() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override;
+    // Not in a VST3 whose process has no display (no DISPLAY).
     bool hasEditor() const override;
 
     // One program: the current sound. Its name is the current preset's

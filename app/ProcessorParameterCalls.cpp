@@ -107,6 +107,11 @@ void ZEKAudioProcessor::tellHostEveryValue()
     // A value is never equal to NaN.
     for (int i = 0; i < numEngineParameters; ++i)
         hostValues[(size_t) i].value.store (std::numeric_limits<float>::quiet_NaN());
+    tellHostChangedValues();
+}
+
+void ZEKAudioProcessor::tellHostChangedValues()
+{
     for (int i = 0; i < numEngineParameters; ++i)
         tellHostIfChanged (i);
 }

@@ -96,6 +96,10 @@ public:
     // been told before. For hosts that learn values only from the plug-in.
     void tellHostEveryValue();
 
+    // Tells the host listeners every value they do not have yet, on the
+    // calling thread (not the audio thread).
+    void tellHostChangedValues();
+
     // The index-based JUCE calls, which JUCE 7 deprecates, as plain members
     // for the editor: name and text as the host sees them, and a host gesture
     // (nothing outside 0..649).

@@ -206,12 +206,14 @@ string(REPLACE "${orvane_core_string_include}" "#include \"${orvane_string_copy}
 orvane_use_mended_module(UTF-8 "${orvane_juce_core}" "${orvane_core_text}" "${orvane_juce_core}/text/juce_String.cpp")
 
 # Replaces one passage of a JUCE file's text, held in the variable named by
-# text_var; `mend` names the mend for the message when JUCE's text differs.
-# (The passages are arguments, never a list: JUCE's text contains semicolons.)
+# text_var; `mend` names the mend for the message when JUCE's text differs,
+# which names the file the mend is in. (The passages are arguments, never a
+# list: JUCE's text contains semicolons.)
 function(orvane_mend_passage mend text_var original replacement)
   string(FIND "${${text_var}}" "${original}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "JUCE's text has changed: check whether the ${mend} mend in cmake/OrvaneJuce.cmake is still needed")
+    file(RELATIVE_PATH mend_file "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_LIST_FILE}")
+    message(FATAL_ERROR "JUCE's text has changed: check whether the ${mend} mend in ${mend_file} is still needed")
   endif()
   string(REPLACE "${original}" "${replacement}" text "${${text_var}}")
   set(${text_var} "${text}" PARENT_SCOPE)
@@ -440,6 +442,25 @@ orvane_mend_passage(queued-events orvane_xwindows_text [=[
 }
 ]=])
 orvane_mend_passage(queued-events orvane_xwindows_text "namespace juce\n{\n" "namespace juce\n{\nvoid orvaneSetBufferedInputCheck (int fd, bool (*check) (void*), void* context);\n")
+
+# And in one place more: without DISPLAY JUCE connected to ":0.0", which may
+# be another user's server (its refusal printed twice, the connection tried
+# twice), and a plug-in loaded by a host that has no display, or was not
+# given one, did so as soon as it was loaded. The mended window system opens
+# no display then: JUCE goes on without one, as where no server runs.
+orvane_mend_passage(no-display orvane_xwindows_text [=[
+    String displayName (getenv ("DISPLAY"));
+
+    if (displayName.isEmpty())
+        displayName = ":0.0";
+]=]
+  [=[
+    String displayName (getenv ("DISPLAY"));
+
+    // Mended in the Orvane 2 build: no DISPLAY, no display.
+    if (displayName.isEmpty())
+        return false;
+]=])
 set(orvane_xwindows_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_linux_XWindowSystem.cpp")
 orvane_write_if_changed("${orvane_xwindows_copy}" "${orvane_xwindows_text}")
 

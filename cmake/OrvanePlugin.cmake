@@ -118,6 +118,52 @@ if(orvane_lv2_at EQUAL -1)
   message(FATAL_ERROR "JUCE's LV2 wrapper has changed: check whether the port-size mend in cmake/OrvanePlugin.cmake is still needed")
 endif()
 string(REPLACE "${orvane_lv2_object_count}" "${orvane_lv2_all_count}" orvane_lv2_text "${orvane_lv2_text}")
+
+# And in one place more. The wrapper tells the host each changed value once,
+# in the next block, and forgets it whether or not the host's output buffer
+# had room: Ardour's first blocks of a new or reopened instance come with a
+# buffer that has room for nothing, so the values of the sound the instance
+# starts with, and those of the state it is given, were never told and the
+# host showed 0 for every parameter. A value that does not fit now waits for
+# the next block.
+orvane_mend_passage(lv2-room orvane_lv2_text [=[
+            callback (*legacyParameters.getParamForIndex ((int) parameterIndex),
+                      indexToUridMap[parameterIndex],
+                      options);
+]=]
+  [=[
+            // Mended in the Orvane 2 build: what the host had no room for is
+            // told in a later block.
+            if (! callback (*legacyParameters.getParamForIndex ((int) parameterIndex),
+                            indexToUridMap[parameterIndex],
+                            options))
+                stateCache.setBits (parameterIndex, bits);
+]=])
+orvane_mend_passage(lv2-room orvane_lv2_text [=[
+            if (options.gestureBegin)
+                sendTouched (true);
+]=]
+  [=[
+            // Mended in the Orvane 2 build: the size of one patch:Set below.
+            constexpr uint32_t patchSetBytes = 72;
+            if (options.parameterValue && forge->size - forge->offset < patchSetBytes)
+                return false;
+
+            if (options.gestureBegin)
+                sendTouched (true);
+]=])
+orvane_mend_passage(lv2-room orvane_lv2_text [=[
+            if (options.gestureEnd)
+                sendTouched (false);
+        });
+]=]
+  [=[
+            if (options.gestureEnd)
+                sendTouched (false);
+
+            return true;
+        });
+]=])
 set(orvane_lv2_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_LV2_Client.cpp")
 file(CONFIGURE OUTPUT "${orvane_lv2_copy}" CONTENT "${orvane_lv2_text}" @ONLY)
 set_source_files_properties("${orvane_juce_modules}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"

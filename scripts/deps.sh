@@ -37,6 +37,9 @@ PACKAGES=(
   # the plug-in tests: lilv's lv2ls and lv2info read the LV2 bundle, jalv
   # hosts it on a JACK server
   lilv-utils jalv
+  # the plain LV2 host of the plug-in tests (hands the plug-in the buffers
+  # a DAW does, short ones included) and the LV2 headers it uses
+  liblilv-dev
   # JUCE's default sans face for plain JUCE text (it looks for DejaVu Sans
   # among a fixed list; without one it takes an arbitrary family)
   fonts-dejavu-core

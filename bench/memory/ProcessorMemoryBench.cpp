@@ -93,3 +93,55 @@ void residentMemory (benchmark::State& state)
 }
 BENCHMARK (residentMemory)->Arg (1)->Arg (8)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
+
+namespace
+{
+// Bytes malloc has handed out and not taken back.
+double allocatedBytes()
+{
+    return static_cast<double> (mallinfo2().uordblks);
+}
+
+// What a host that loads and unloads instances one after another keeps: a
+// processor made, prepared, played and deleted, `state.range (0)` times
+// after ten such cycles that fill the process's shared caches. Counters: the
+// growth per cycle of the resident size and of malloc's bytes in use (kB).
+void createAndDestroy (benchmark::State& state)
+{
+    constexpr int block = 256;
+    constexpr int warmUpCycles = 10;
+    const auto cycles = static_cast<int> (state.range (0));
+    useBlankFolders();
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer chord, none;
+    chord.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    const auto cycle = [&]
+    {
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        processor->setRateAndBufferSizeDetails (48000.0, block);
+        processor->prepareToPlay (48000.0, block);
+        processor->processBlock (buffer, chord);
+        for (int i = 0; i < 8; ++i)
+            processor->processBlock (buffer, none);
+        processor->releaseResources();
+        processor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    };
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < warmUpCycles; ++i)
+            cycle();
+        malloc_trim (0);
+        const double residentBefore = residentBytes();
+        const double allocatedBefore = allocatedBytes();
+        for (int i = 0; i < cycles; ++i)
+            cycle();
+        malloc_trim (0);
+        state.counters["rss_kb_per_cycle"] = (residentBytes() - residentBefore) / 1024.0 / cycles;
+        state.counters["malloc_kb_per_cycle"] = (allocatedBytes() - allocatedBefore) / 1024.0 / cycles;
+    }
+}
+BENCHMARK (createAndDestroy)->Arg (40)->Iterations (1)->Unit (benchmark::kMillisecond);
+} // namespace

@@ -17,6 +17,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <dirent.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -1458,5 +1460,51 @@ TEST_F (Vst3Host, UnloadingTheLastInstanceLeavesNoThreadRunning)
         pumpMessages ([&] { return (left = threadsStartedSince (baseline)).empty(); }, 3000);
         ASSERT_EQ (left, std::vector<std::string>()) << "round " << round << ": threads left running";
     }
+}
+
+//==============================================================================
+// A DAW that inserts and removes the instrument again and again gets back
+// what each instance took, its editor's included: after ten rounds, which
+// fill what the process shares, fifteen more keep at most 1 MB.
+double residentMB()
+{
+    std::ifstream status ("/proc/self/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stod (line.substr (6)) / 1024.0;
+    return 0.0;
+}
+
+TEST_F (Vst3Host, LoadingAndUnloadingInstancesKeepsNothing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory; its leak check covers this tree";
+#endif
+    constexpr int rounds = 25;
+    constexpr int warmUp = 10;
+    double afterWarmUp = 0.0;
+    for (int round = 1; round <= rounds; ++round)
+    {
+        {
+            auto plugin = instantiate();
+            ASSERT_NE (plugin, nullptr);
+            const auto state = stateOf (*plugin);
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+            render (*plugin, 4096, note (60, 100, 4096), fixedBlocks (512));
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            editor.reset();
+            testsupport::drainMessages();
+        }
+        if (round == warmUp)
+        {
+            malloc_trim (0);
+            afterWarmUp = residentMB();
+        }
+    }
+    malloc_trim (0);
+    const auto growth = residentMB() - afterWarmUp;
+    RecordProperty ("resident_kb_per_round", (int) std::lround (growth * 1024.0 / (rounds - warmUp)));
+    EXPECT_LE (growth, 1.0) << "MB kept by " << (rounds - warmUp) << " instances";
 }
 } // namespace
