@@ -12,6 +12,8 @@
 
 class ZEKPresetManagerInterface;
 
+#include <memory>
+
 // A list box that draws no background of its own.
 class ZEKListBox : public juce::ListBox
 {
@@ -24,14 +26,39 @@ class ZEKPresetListBox : public ZEKListBox, public PresetManagerListener
 {
 public:
     ZEKPresetListBox (const juce::String& name, juce::ListBoxModel* model, ZEKPresetManagerInterface* library);
+    ~ZEKPresetListBox() override;
 
     void presetManagerChanged (int code, int argument) override;
+    void resized() override;
 
     // Selects the current preset's row, or clears the selection when it is not listed.
     void selectCurrentPreset();
 
+    // A star, load or file that failed, said in a box over the bottom rows
+    // until the next press anywhere in the list (a press on the box only
+    // closes it). A notice shown while a press is handled outlives that press.
+    void showNotice (const juce::String& text);
+    void hideNotice();
+    bool isNoticeShowing() const noexcept;
+    juce::String getNoticeText() const;
+    juce::Rectangle<int> getNoticeBounds() const;
+
 private:
+    class Notice;
+    struct PressWatcher : juce::MouseListener
+    {
+        explicit PressWatcher (ZEKPresetListBox& o) : owner (o) {}
+        void mouseDown (const juce::MouseEvent& e) override;
+        ZEKPresetListBox& owner;
+    };
+
+    void placeNotice();
+
     ZEKPresetManagerInterface* library = nullptr;
+    std::unique_ptr<Notice> notice;
+    PressWatcher pressWatcher { *this };
+    // The press during which the notice appeared (its mouse-down time).
+    juce::Time noticePress;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZEKPresetListBox)
 };

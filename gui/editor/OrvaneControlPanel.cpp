@@ -121,6 +121,13 @@ OrvaneControlPanel::OrvaneControlPanel (ZEKEditorInterface* editorInterface)
     copyButton->setButtonText ("copy");
     copyButton->setBounds (909, 135, 60, 20);
     copyButton->addListener (this);
+
+    // What switching OSC input on opens, said before it is switched on.
+    networkNote = add<OrvaneLabel> ("osc network note", networkNoteText, juce::Justification::centredTop, true,
+                                    networkNoteFontHeight);
+    networkNote->setBounds (networkNoteBounds);
+    networkNote->minimumHorizontalScale = 1.0f;
+    networkNote->setCustomColour (ZEKPalette::colour (ZEKPalette::text), true);
 }
 
 OrvaneControlPanel::~OrvaneControlPanel()
