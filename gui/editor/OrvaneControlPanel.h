@@ -48,8 +48,10 @@ public:
         "Once connected, OSC input listens on every network interface: any device on the network can "
         "play and change the instrument."
     };
-    static inline const juce::Rectangle<int> networkNoteBounds { 832, 6, 216, 48 };
+    static inline const juce::Rectangle<int> networkNoteBounds { 832, 6, 216, 50 };
     static constexpr float networkNoteFontHeight = 12.0f;
+    // The hint, the address display and "copy" sit this much lower, below the note.
+    static constexpr int addressColumnDrop = 12;
 
     explicit OrvaneControlPanel (ZEKEditorInterface* editor);
     ~OrvaneControlPanel() override;

@@ -110,8 +110,8 @@ TEST_F (ControlPageTest, ChildBoundsAndTexts)
                            Row { "osc in port", { 606, 70, 100, 20 }, "osc in port:" },
                            Row { "info", { 606, 152, 214, 40 }, "" },
                            Row { "apple remote", { 606, 170, 100, 20 }, "apple remote" },
-                           Row { "OSC Port", { 810, 55, 257, 60 }, "click a control to see \nits osc control name" },
-                           Row { "OSC Box", { 839, 93, 200, 20 }, "select a knob" } })
+                           Row { "OSC Port", { 810, 67, 257, 60 }, "click a control to see \nits osc control name" },
+                           Row { "OSC Box", { 839, 105, 200, 20 }, "select a knob" } })
     {
         SCOPED_TRACE (r.name);
         auto* label = dynamic_cast<juce::Label*> (pagetest::findChild (p, r.name));
@@ -130,7 +130,7 @@ TEST_F (ControlPageTest, ChildBoundsAndTexts)
     EXPECT_EQ (p.getConnectButton()->getBounds(), juce::Rectangle<int> (652, 105, 120, 20));
     EXPECT_EQ (p.getDisconnectButton()->getBounds(), juce::Rectangle<int> (652, 130, 120, 20));
     EXPECT_EQ (p.getDisconnectButton()->getButtonText(), "disconnect");
-    EXPECT_EQ (p.getCopyButton()->getBounds(), juce::Rectangle<int> (909, 135, 60, 20));
+    EXPECT_EQ (p.getCopyButton()->getBounds(), juce::Rectangle<int> (909, 147, 60, 20));
     EXPECT_EQ (p.getAppleRemoteBox()->getBounds(), juce::Rectangle<int> (698, 170, 120, 20));
 }
 
@@ -204,6 +204,7 @@ TEST_F (ControlPageTest, EveryStatusMessageFitsItsLine)
 TEST_F (ControlPageTest, TheOscSectionSaysInputListensOnEveryNetworkInterface)
 {
     auto& p = makePage();
+    ASSERT_NE (p.getNetworkNote(), nullptr);
     auto& note = *p.getNetworkNote();
     EXPECT_TRUE (note.isShowing());
     EXPECT_TRUE (note.getText().contains ("every network interface")) << note.getText();
