@@ -127,6 +127,9 @@ TEST_P (FileFailure, TheWindowSaysWhatFailedAndTheListShowsTheFilesAsTheyAre)
     readOnly.reset();
 
     EXPECT_EQ (linesOf (text), row.stderrLines) << text;
+    // The computer keys still play: nothing in the page took the focus.
+    if (row.action != Action::deleteCurrent)
+        EXPECT_FALSE (page().hasKeyboardFocus (true));
     EXPECT_EQ (list().getNoticeText(), row.listNotice);
     if (row.listNotice.isNotEmpty())
     {
