@@ -6,6 +6,7 @@
 #include "app/standalone/DetectableKeyRepeat.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
 #include "app/standalone/SavedSound.h"
+#include "app/standalone/StoredDeviceSetup.h"
 #include "app/standalone/WindowPlacement.h"
 #include "app/standalone/ZEKAudioDeviceSelectorComponent.h"
 #include "engine/MidiMessageProcessorInterface.h"
@@ -139,6 +140,8 @@ OrvaneMainWindow::OrvaneMainWindow()
     if (settings != nullptr)
         if (const auto text = settings->getValue (audioDeviceStateKey); text.isNotEmpty())
             savedState = readXmlText (text.toRawUTF8(), std::strlen (text.toRawUTF8()));
+    if (savedState != nullptr)
+        storeddevicesetup::narrowOutputs (*savedState, processor->getTotalNumOutputChannels());
 
     // A stored setup that opens no output (none chosen, a device that is
     // gone, JACK without a server) gives way to one that works, which is
@@ -175,7 +178,7 @@ OrvaneMainWindow::~OrvaneMainWindow()
 
         if (deviceManager != nullptr)
         {
-            const auto state = deviceManager->createStateXml();
+            const auto state = storeddevicesetup::stateToKeep (*deviceManager);
             settings->setValue (audioDeviceStateKey,
                                 state != nullptr ? state->toString (juce::XmlElement::TextFormat().singleLine())
                                                  : juce::String());
