@@ -1,9 +1,8 @@
 #include "gui/browser/PresetListBoxModel.h"
 
+#include "app/ZEKPresetManagerInterface.h"
 #include "gui/browser/BrowserNotices.h"
 #include "gui/browser/ZEKPresetListBox.h"
-
-#include "app/ZEKPresetManagerInterface.h"
 #include "gui/framework/ZEKFontManager.h"
 #include "gui/framework/ZEKPalette.h"
 #include "presets/ZEKPresetEntry.h"

@@ -4,15 +4,17 @@
 // preset of the library's filtered list, with a favourite star. It follows
 // the library: a rebuilt list (code 1) re-reads the rows, and codes 1 and 2
 // move the selection to the current preset. Its owner registers it with the
-// library and removes it before deleting the model.
+// library and removes it before deleting the model. A click in it that could
+// not do its work (a star not saved, a preset not loaded, a file gone) is
+// said in it.
 
 #include "presets/PresetManagerListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZEKPresetManagerInterface;
-
 #include <memory>
+
+class ZEKPresetManagerInterface;
 
 // A list box that draws no background of its own.
 class ZEKListBox : public juce::ListBox
@@ -34,9 +36,9 @@ public:
     // Selects the current preset's row, or clears the selection when it is not listed.
     void selectCurrentPreset();
 
-    // A star, load or file that failed, said in a box over the bottom rows
-    // until the next press anywhere in the list (a press on the box only
-    // closes it). A notice shown while a press is handled outlives that press.
+    // A message in a box over the bottom rows, until the next press anywhere
+    // in the list (a press on the box only closes it); one shown while a
+    // press is handled stays after that press. It takes no keyboard focus.
     void showNotice (const juce::String& text);
     void hideNotice();
     bool isNoticeShowing() const noexcept;

@@ -110,6 +110,7 @@ TEST_P (FileFailure, TheWindowSaysWhatFailedAndTheListShowsTheFilesAsTheyAre)
     }
     const auto bytes = beta.existsAsFile() ? beta.loadFileAsString() : juce::String();
 
+    auto* const focusedBefore = juce::Component::getCurrentlyFocusedComponent();
     testsupport::StderrCapture errors;
     switch (row.action)
     {
@@ -127,9 +128,12 @@ TEST_P (FileFailure, TheWindowSaysWhatFailedAndTheListShowsTheFilesAsTheyAre)
     readOnly.reset();
 
     EXPECT_EQ (linesOf (text), row.stderrLines) << text;
-    // The computer keys still play: nothing in the page took the focus.
+    // The computer keys still go where they went: the clicks moved no focus.
     if (row.action != Action::deleteCurrent)
-        EXPECT_FALSE (page().hasKeyboardFocus (true));
+    {
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focusedBefore);
+        EXPECT_FALSE (list().hasKeyboardFocus (true));
+    }
     EXPECT_EQ (list().getNoticeText(), row.listNotice);
     if (row.listNotice.isNotEmpty())
     {
