@@ -891,7 +891,9 @@ TEST_F (EndToEnd, ATroubleAtStartOrQuitIsSaidOnceWithItsCause)
         EXPECT_EQ (lines, 1) << log;
         EXPECT_NE (log.find (row.also()), std::string::npos) << log;
         if (row.never != nullptr)
+        {
             EXPECT_EQ (log.find (row.never), std::string::npos) << log;
+        }
     }
 }
 

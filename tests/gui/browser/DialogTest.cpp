@@ -132,41 +132,55 @@ TEST_P (SaveAs, SavesOrSaysWhy)
 INSTANTIATE_TEST_SUITE_P (Table, SaveAs, ::testing::ValuesIn (saveAsCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-// With the presets folder replaced by a file there is no bank either: the
-// dialog names that instead of asking for a bank.
-TEST_F (Dialogs, SaveAsWithAFileForAPresetsFolderSaysSoAndWritesNothing)
+// Without a bank the dialog says why and writes nothing: no bank made yet,
+// or the presets folder replaced by a file, which it names instead of asking
+// for a bank.
+struct BanklessRow
 {
-    open();
-    ASSERT_TRUE (presetsFolder().deleteRecursively());
-    ASSERT_TRUE (presetsFolder().replaceWithText ("in the way"));
-    lib().clearAndRescan();
-    lib().updateFilteredList();
+    const char* name;
+    std::function<void (ZEKPresetManagerBase& library, const juce::File& presets)> arrange;
+    const char* message;
+};
+
+const BanklessRow banklessRows[] {
+    { "no bank made yet",
+      [] (ZEKPresetManagerBase& library, const juce::File&)
+      {
+          for (const auto& bank : juce::StringArray (library.getBankNames()))
+              library.deleteBank (bank);
+      },
+      "Create a bank first" },
+    { "the presets folder replaced by a file",
+      [] (ZEKPresetManagerBase& library, const juce::File& presets)
+      {
+          presets.deleteRecursively();
+          presets.replaceWithText ("in the way");
+          library.clearAndRescan();
+          library.updateFilteredList();
+      },
+      "\"Presets\" is a file, not a folder" },
+};
+
+struct SaveAsWithoutBank : Dialogs, ::testing::WithParamInterface<BanklessRow>
+{
+};
+
+TEST_P (SaveAsWithoutBank, SaysWhyAndWritesNothing)
+{
+    const auto& row = GetParam();
+    open();   // an empty library: a new preset, no bank
+    row.arrange (lib(), presetsFolder());
     ASSERT_TRUE (lib().getBankNames().isEmpty());
     auto& dialog = show (new SaveAsDialog (&lib()));
     dialog.nameEditor.setText ("Orphan", false);
     const auto before = librarytest::treeOf (root.getFile());
     click (dialog.saveButton);
     ASSERT_TRUE (isOpen (dialog));
-    EXPECT_EQ (dialog.messageLabel.getText(), "\"Presets\" is a file, not a folder");
-    EXPECT_EQ (presetsFolder().loadFileAsString(), "in the way");
+    EXPECT_EQ (dialog.messageLabel.getText(), row.message);
     EXPECT_EQ (librarytest::treeOf (root.getFile()), before);
 }
 
-TEST_F (Dialogs, SaveAsWithoutBanksAsksForOneAndWritesNothing)
-{
-    open();   // an empty library: a new preset, no bank
-    ASSERT_TRUE (lib().getBankNames().isEmpty() || lib().getBankNames() == juce::StringArray { "User" });
-    for (const auto& bank : juce::StringArray (lib().getBankNames()))
-        lib().deleteBank (bank);
-    ASSERT_TRUE (lib().getBankNames().isEmpty());
-    auto& dialog = show (new SaveAsDialog (&lib()));
-    dialog.nameEditor.setText ("Orphan", false);
-    const auto before = librarytest::treeOf (root.getFile());
-    click (dialog.saveButton);
-    ASSERT_TRUE (isOpen (dialog));
-    EXPECT_EQ (dialog.messageLabel.getText(), "Create a bank first");
-    EXPECT_EQ (librarytest::treeOf (root.getFile()), before);
-}
+INSTANTIATE_TEST_SUITE_P (Table, SaveAsWithoutBank, ::testing::ValuesIn (banklessRows), testsupport::RowName());
 
 TEST_F (Dialogs, SaveAsFieldsTakeAtMost32Characters)
 {
