@@ -157,11 +157,10 @@ void OrvaneAudioProcessor::initialise()
     synthesizer->setSampleRate (88200.0);
 
     // The controller mappings name their parameters through the table, so the
-    // mapping file is read once the table exists.
+    // MIDI processor, which reads the mapping file as it is made, comes after it.
     parameterManager = new ParameterManagerBase();
     parameterInfo = new OrvaneParameterInfo();
     midiMessageProcessor = new MidiMessageProcessor (parameterInfo);
-    midiMessageProcessor->loadMappingFile();
 
     // OSC on "5123" and "5124"; neither starts until the state or the user says so.
     oscServer = new OscServer();

@@ -146,4 +146,21 @@ public:
 
     // The current preset's name; empty when there is none. Message thread.
     virtual juce::String getCurrentPresetName() = 0;
+
+    // Why the last load, tag rewrite or delete of a library preset failed, in
+    // plain words that the window puts after the preset's name ("the bank
+    // "Pads" is read-only", "its file is gone"); empty after one that worked.
+    virtual juce::String getFileProblem() = 0;
+
+    // Takes the record at that filtered position off the list when its file is
+    // gone (deleted or moved since the scan): records renumbered, filtered
+    // list rebuilt (codes 1, 0). A current record stays current, as a changed
+    // preset that is in no file (code 2). False, and nothing changes, while
+    // something is at its path.
+    virtual bool forgetGonePreset (int position) = 0;
+
+    // Why no bank can be listed or made, in plain words ("\"Presets\" is a
+    // file, not a folder"); empty while the presets folder is a folder or
+    // is missing (it is made with the first bank).
+    virtual juce::String getFolderProblem() = 0;
 };

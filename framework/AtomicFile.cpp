@@ -121,8 +121,13 @@ std::optional<juce::File> moveAside (const juce::File& file)
     return std::nullopt;
 }
 
-juce::Result replaceFileContent (const juce::File& requestedTarget, const void* data, std::size_t size)
+juce::Result replaceFileContent (const juce::File& requestedTarget, const void* data, std::size_t size,
+                                 int* systemError)
 {
+    int ignored = 0;
+    int& error = systemError != nullptr ? *systemError : ignored;
+    error = 0;
+
     // A link is written through; the link itself stays.
     const auto resolved = followLinks (requestedTarget);
     if (! resolved.has_value())
@@ -140,14 +145,18 @@ juce::Result replaceFileContent (const juce::File& requestedTarget, const void* 
 
     const int fd = injectedFailure (WriteStep::open) ? -1 : ::mkostemp (temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return failure ("the temporary file cannot be made", errno);
-
-    auto fail = [&] (const char* step, int error, bool open)
     {
+        error = errno;
+        return failure ("the temporary file cannot be made", error);
+    }
+
+    auto fail = [&] (const char* step, int stepError, bool open)
+    {
+        error = stepError;
         if (open)
             ::close (fd);
         ::unlink (temporary.c_str());
-        return failure (step, error);
+        return failure (step, stepError);
     };
 
     // mkstemp makes the file readable by its owner only.

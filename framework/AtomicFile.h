@@ -16,11 +16,14 @@
 namespace atomicfile
 {
 // Replaces the whole content of `target`, whose folder must exist. On
-// failure the result names the step and the system's reason. A target that
-// is a symbolic link (as dotfile managers make) is written through: the file
-// it leads to is replaced and the link stays. A link to something that is
-// not a regular file is not written through.
-juce::Result replaceFileContent (const juce::File& target, const void* data, std::size_t size);
+// failure the result names the step and the system's reason, and
+// `systemError`, when given, gets the step's errno (0 when the system gave
+// none), so that callers can say the cause in words of their own. A target
+// that is a symbolic link (as dotfile managers make) is written through: the
+// file it leads to is replaced and the link stays. A link to something that
+// is not a regular file is not written through.
+juce::Result replaceFileContent (const juce::File& target, const void* data, std::size_t size,
+                                 int* systemError = nullptr);
 
 // The path a link leads to, link after link (relative links from their own
 // folder); the path itself when it is no link. Nothing when the links go

@@ -19,22 +19,36 @@ void reportUncreatable (const juce::File& folder, const char* reason)
                   folder.getFullPathName().toRawUTF8(), reason);
 }
 
+// The real cause when a file stands where a folder of ours goes, or above it.
+void reportNotAFolder (const juce::File& file)
+{
+    std::fprintf (stderr, "ZEKFolders: \"%s\" is a file, not a folder, so nothing can be kept in it\n",
+                  file.getFullPathName().toRawUTF8());
+}
+
 // Creates folder and any missing parents, rwx for the owner and read-only for
 // the others (never world-writable, whatever the umask). Reports one line on
-// failure.
+// failure: a file at the folder's place or at a parent's is named as such.
 void createFolder (const juce::File& folder)
 {
     juce::Array<juce::File> missing;
-    for (auto f = folder; ! f.exists(); f = f.getParentDirectory())
+    auto f = folder;
+    for (; ! f.exists(); f = f.getParentDirectory())
     {
         missing.insert (0, f);
         if (f.getParentDirectory() == f)
             break;
     }
 
-    for (auto& f : missing)
+    if (f.exists() && ! f.isDirectory())
     {
-        if (::mkdir (f.getFullPathName().toRawUTF8(), 0755) != 0 && errno != EEXIST)
+        reportNotAFolder (f);
+        return;
+    }
+
+    for (auto& m : missing)
+    {
+        if (::mkdir (m.getFullPathName().toRawUTF8(), 0755) != 0 && errno != EEXIST)
         {
             reportUncreatable (folder, std::strerror (errno));
             return;
@@ -42,7 +56,7 @@ void createFolder (const juce::File& folder)
     }
 
     if (! folder.isDirectory())
-        reportUncreatable (folder, "a file stands in its place");
+        reportNotAFolder (folder);
 }
 
 bool hasSubFolder (const juce::File& folder)
@@ -58,18 +72,19 @@ ZEKFolders::ZEKFolders (const juce::File& root)
       subPresetsFolder (root.getChildFile ("SubPresets")),
       rootFolder (root)
 {
-    // Anything standing at a path, file or folder, counts as existing.
-    if (! presetsFolder.exists())
-        createFolder (presetsFolder);
+    // Anything standing at a path, file or folder, counts as existing; a
+    // file where a folder goes is said once, and nothing is made inside it.
+    createFolder (presetsFolder);
 
-    if (! hasSubFolder (presetsFolder))
+    if (presetsFolder.isDirectory() && ! hasSubFolder (presetsFolder))
     {
         const auto user = presetsFolder.getChildFile ("User");
         if (! user.exists())
             createFolder (user);
     }
 
-    if (! subPresetsFolder.exists())
+    // Below a root that is a file, the presets folder has said so already.
+    if (root.isDirectory() || ! root.exists())
         createFolder (subPresetsFolder);
 }
 

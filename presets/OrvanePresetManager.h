@@ -219,7 +219,8 @@ public:
     // file would be larger than maxPresetFileSize: the next scan would skip
     // it, so it is refused before anything is written, with one diagnostic
     // line.
-    static PresetWrite writePresetDocument (juce::XmlElement& document, const juce::File& file);
+    static PresetWrite writePresetDocument (juce::XmlElement& document, const juce::File& file,
+                                            int* systemError = nullptr);
     PresetWrite writeRecordTo (const ZEKPresetEntry& record, const juce::File& file);
 
     // Appends one "map" element per mapping of the record to `document`.

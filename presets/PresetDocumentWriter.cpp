@@ -224,7 +224,8 @@ OrvanePresetManager::PresetWrite OrvanePresetManager::writeRecordTo (const ZEKPr
     return writePresetDocument (document, file);
 }
 
-OrvanePresetManager::PresetWrite OrvanePresetManager::writePresetDocument (juce::XmlElement& document, const juce::File& file)
+OrvanePresetManager::PresetWrite OrvanePresetManager::writePresetDocument (juce::XmlElement& document, const juce::File& file,
+                                                                           int* systemError)
 {
     removeTextNodes (document);
     juce::MemoryBlock block;
@@ -239,7 +240,7 @@ OrvanePresetManager::PresetWrite OrvanePresetManager::writePresetDocument (juce:
         return PresetWrite::tooLarge;
     }
 
-    return presetfiles::writeFileAtomically (file, block) ? PresetWrite::written : PresetWrite::notWritten;
+    return presetfiles::writeFileAtomically (file, block, systemError) ? PresetWrite::written : PresetWrite::notWritten;
 }
 
 bool OrvanePresetManager::writeStateXml (juce::XmlElement& element, bool& unsaved)

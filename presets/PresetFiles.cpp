@@ -5,6 +5,7 @@
 #include "framework/RegularFile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -85,32 +86,42 @@ std::optional<juce::File> childFile (const juce::File& folder, const juce::Strin
 
 namespace
 {
-bool writeThroughTemporary (const juce::File& target, const juce::MemoryBlock& data)
+bool writeThroughTemporary (const juce::File& target, const juce::MemoryBlock& data, int& systemError)
 {
     if (target.isDirectory())
+    {
+        systemError = EISDIR;
         return reportFailure (target, "a folder stands in its place");
+    }
 
-    const auto written = atomicfile::replaceFileContent (target, data.getData(), data.getSize());
+    const auto written = atomicfile::replaceFileContent (target, data.getData(), data.getSize(), &systemError);
     if (written.failed())
         return reportFailure (target, written.getErrorMessage());
     return true;
 }
 } // namespace
 
-bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
+bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data, int* systemError)
 {
+    int ignored = 0;
+    int& error = systemError != nullptr ? *systemError : ignored;
+    error = 0;
+
     const auto folder = target.getParentDirectory();
     bool madeFolder = false;
     if (! folder.isDirectory())
     {
         const auto created = folder.createDirectory();
         if (created.failed() || ! folder.isDirectory())
+        {
+            error = errno != 0 ? errno : ENOTDIR;
             return reportFailure (target, created.failed() ? created.getErrorMessage()
                                                            : juce::String ("its folder cannot be created"));
+        }
         madeFolder = true;
     }
 
-    const bool written = writeThroughTemporary (target, data);
+    const bool written = writeThroughTemporary (target, data, error);
 
     // A failed write leaves no folder of its own behind (an empty one only).
     if (! written && madeFolder)
@@ -143,13 +154,54 @@ ReadResult readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBl
     return ReadResult::unreadable;
 }
 
-bool deleteFile (const juce::File& file)
+bool deleteFile (const juce::File& file, int* systemError)
 {
-    if (! existsOrIsLink (file) || (file.isDirectory() && ! isLink (file)))
+    int ignored = 0;
+    int& error = systemError != nullptr ? *systemError : ignored;
+    error = 0;
+
+    if (! existsOrIsLink (file))
+    {
+        error = ENOENT;
         return false;
+    }
+    if (file.isDirectory() && ! isLink (file))
+    {
+        error = EISDIR;
+        return false;
+    }
     if (keepOnDelete (file))
         return false;
-    return file.deleteFile() && ! existsOrIsLink (file);
+    errno = 0;
+    if (! file.deleteFile())
+    {
+        error = errno;
+        return false;
+    }
+    return ! existsOrIsLink (file);
+}
+
+juce::String describeFailure (int systemError, const juce::String& bank)
+{
+    switch (systemError)
+    {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return "the bank \"" + bank + "\" is read-only";
+        case ENOSPC:
+        case EDQUOT:
+            return "the disk is full";
+        case ENOENT:
+            return "its file is gone";
+        case 0:
+            return "the system refused it";
+        default:
+            break;
+    }
+    // The system's own words, as a clause: "input/output error".
+    const juce::String reason (std::strerror (systemError));
+    return reason.substring (0, 1).toLowerCase() + reason.substring (1);
 }
 
 bool deleteFolder (const juce::File& folder)

@@ -28,9 +28,10 @@ std::optional<juce::File> childFile (const juce::File& folder, const juce::Strin
 // created when missing, then atomicfile::replaceFileContent writes it (a
 // hidden temporary file beside it, fsync, rename). On any failure the target
 // keeps its old content byte for byte, the temporary file (and the folder,
-// when this call made it) is removed, one line goes to standard output and
-// false is returned.
-bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data);
+// when this call made it) is removed, one line goes to standard error and
+// false is returned, with the system's errno in `systemError` when given (0
+// when the system gave none).
+bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data, int* systemError = nullptr);
 
 // Regular files only: a folder, pipe, device or dangling link is not one.
 bool isRegularFile (const juce::File& file);
@@ -46,8 +47,15 @@ enum class ReadResult
 // Reads the whole file into `data` (emptied first).
 ReadResult readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data);
 
-// Deletes one file (not a folder). False when it is missing or stays.
-bool deleteFile (const juce::File& file);
+// Deletes one file (not a folder). False when it is missing or stays; then
+// `systemError`, when given, gets the system's errno (ENOENT when it was
+// missing, 0 when the system gave none).
+bool deleteFile (const juce::File& file, int* systemError = nullptr);
+
+// The cause of a failed change of a file in the bank folder `bank`, in plain
+// words for the window: the bank "Pads" is read-only, the disk is full, or
+// the system's own reason.
+juce::String describeFailure (int systemError, const juce::String& bank);
 
 // Deletes a folder with everything in it, without following links: a link
 // inside is removed, not what it points to. False when anything stays.

@@ -28,14 +28,16 @@ constexpr int32_t realtimeRoute = 1;
 
 constexpr int numControllers = 128;
 
-const char* describe (presetfiles::ReadResult result)
+// Why a preset file gave no document, in the words the window shows after
+// the preset's name.
+const char* describeUnread (presetfiles::ReadResult result)
 {
     switch (result)
     {
-        case presetfiles::ReadResult::ok: return "read";
-        case presetfiles::ReadResult::missing: return "the file is missing";
-        case presetfiles::ReadResult::unreadable: return "the file cannot be read";
-        case presetfiles::ReadResult::tooLarge: return "the file is too large for a preset";
+        case presetfiles::ReadResult::ok: return "its file holds no preset";
+        case presetfiles::ReadResult::missing: return "its file is gone";
+        case presetfiles::ReadResult::unreadable: return "its file cannot be read";
+        case presetfiles::ReadResult::tooLarge: return "its file is too large for a preset";
     }
     return "";
 }
@@ -207,7 +209,7 @@ int OrvanePresetManager::loadPreset (int index)
 
     if (record->version != "1.0" && record->version != "2.0")
     {
-        printDiagnostic ("cannot load \"" + record->name + "\": its format version \"" + record->version + "\" is unknown");
+        reportFileProblem ("cannot load \"" + record->name + "\"", "its format version \"" + record->version + "\" is unknown");
         return LoadResult::notLoadable;
     }
 
@@ -215,11 +217,10 @@ int OrvanePresetManager::loadPreset (int index)
     auto document = readPresetDocument (record->file, read);
     if (document == nullptr)
     {
-        const bool unreadable = read == presetfiles::ReadResult::unreadable;
-        printDiagnostic ("cannot load \"" + record->file.getFullPathName() + "\": "
-                         + (read == presetfiles::ReadResult::ok ? "it holds no preset document" : describe (read)));
-        return unreadable ? LoadResult::unreadable : LoadResult::notLoadable;
+        reportFileProblem ("cannot load \"" + record->file.getFullPathName() + "\"", describeUnread (read));
+        return read == presetfiles::ReadResult::unreadable ? LoadResult::unreadable : LoadResult::notLoadable;
     }
+    fileProblem = {};
 
     auto* engine = getEngine();
     if (engine == nullptr)
@@ -443,7 +444,10 @@ bool OrvanePresetManager::writePresetTags (int position)
     presetfiles::ReadResult read;
     auto document = readPresetDocument (record->file, read);
     if (document == nullptr)
+    {
+        reportFileProblem ("cannot rewrite the tags of \"" + record->file.getFullPathName() + "\"", describeUnread (read));
         return false;
+    }
 
     bool hasInfo = false;
     for (auto* info : document->getChildIterator())
@@ -458,10 +462,18 @@ bool OrvanePresetManager::writePresetTags (int position)
     }
 
     // Without an info element there is nothing to rewrite.
+    fileProblem = {};
     if (! hasInfo)
         return true;
 
-    return writePresetDocument (*document, record->file) == PresetWrite::written;
+    // The writer has said what failed on standard error.
+    int error = 0;
+    const auto written = writePresetDocument (*document, record->file, &error);
+    if (written == PresetWrite::tooLarge)
+        fileProblem = "the preset would be too large";
+    else if (written != PresetWrite::written)
+        fileProblem = presetfiles::describeFailure (error, record->bank);
+    return written == PresetWrite::written;
 }
 
 bool OrvanePresetManager::writePresetMappings (const ZEKPresetEntry& record)

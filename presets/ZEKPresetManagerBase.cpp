@@ -11,6 +11,7 @@
 #include "presets/PresetFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -348,18 +349,40 @@ int ZEKPresetManagerBase::createBank (const juce::String& name)
     if (folder->isDirectory())
         return CreateBankResult::existed;
 
-    if (preset_manager_base::existsOrIsLink (*folder))
-        return CreateBankResult::notMade;   // a file stands where the folder would go
-
-    const auto made = folder->createDirectory();
-    if (made.failed() || ! folder->isDirectory())
+    const auto what = "cannot make the bank folder \"" + folder->getFullPathName() + "\"";
+    if (const auto problem = getFolderProblem(); problem.isNotEmpty())
     {
-        printDiagnostic ("cannot make the bank folder \"" + folder->getFullPathName() + "\"");
+        reportFileProblem (what, problem);
         return CreateBankResult::notMade;
     }
 
+    if (preset_manager_base::existsOrIsLink (*folder))
+    {
+        reportFileProblem (what, "\"" + name + "\" is a file, not a folder");
+        return CreateBankResult::notMade;
+    }
+
+    errno = 0;
+    const auto made = folder->createDirectory();
+    if (made.failed() || ! folder->isDirectory())
+    {
+        const int error = errno;
+        reportFileProblem (what, error == EACCES || error == EPERM || error == EROFS
+                                     ? "the folder \"" + presetsFolder.getFileName() + "\" is read-only"
+                                     : presetfiles::describeFailure (error, name));
+        return CreateBankResult::notMade;
+    }
+
+    fileProblem = {};
     listBank (name);
     return CreateBankResult::made;
+}
+
+juce::String ZEKPresetManagerBase::getFolderProblem()
+{
+    if (presetsFolder == juce::File() || presetsFolder.isDirectory() || ! preset_manager_base::existsOrIsLink (presetsFolder))
+        return {};
+    return "\"" + presetsFolder.getFileName() + "\" is a file, not a folder";
 }
 
 int ZEKPresetManagerBase::deleteBank (const juce::String& name)
@@ -489,20 +512,66 @@ int ZEKPresetManagerBase::deleteCurrentPreset()
 
     const int index = presets.indexOf (currentPreset);
     const auto file = currentPreset->file;
-    if (index < 0 || ! presetfiles::isRegularFile (file))
+    if (index < 0)
         return DeletePresetResult::notDeleted;
 
-    if (! presetfiles::deleteFile (file))
+    // A file that is gone already leaves its record behind: it goes too.
+    if (preset_manager_base::existsOrIsLink (file))
     {
-        printDiagnostic ("cannot delete \"" + file.getFullPathName() + "\"");
-        return DeletePresetResult::notDeleted;
+        int error = 0;
+        if (! presetfiles::isRegularFile (file))
+        {
+            reportFileProblem ("cannot delete \"" + file.getFullPathName() + "\"", "its file is not a regular file");
+            return DeletePresetResult::notDeleted;
+        }
+        if (! presetfiles::deleteFile (file, &error))
+        {
+            reportFileProblem ("cannot delete \"" + file.getFullPathName() + "\"",
+                               presetfiles::describeFailure (error, currentPreset->bank));
+            return DeletePresetResult::notDeleted;
+        }
     }
 
+    fileProblem = {};
     removePresetAt (index);
     renumber();
     updateFilteredList();
     loadPreset (0);
     return DeletePresetResult::deleted;
+}
+
+bool ZEKPresetManagerBase::forgetGonePreset (int position)
+{
+    auto* record = getFilteredPreset (position);
+    if (record == nullptr || preset_manager_base::existsOrIsLink (record->file))
+        return false;
+
+    // The load or rewrite that found it gone has said so on standard error.
+    const int index = presets.indexOf (record);
+    const bool wasCurrent = record == currentPreset;
+    if (wasCurrent)
+    {
+        // The sound stays; it is in no file now.
+        presets.removeAndReturn (index);
+        currentIsNew = true;
+        record->modified = true;
+    }
+    else
+    {
+        removePresetAt (index);
+    }
+
+    renumber();
+    updateFilteredList();
+    if (wasCurrent)
+        notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
+    return true;
+}
+
+void ZEKPresetManagerBase::reportFileProblem (const juce::String& what, const juce::String& problem)
+{
+    fileProblem = problem;
+    printDiagnostic (what + ": " + problem);
 }
 
 //==============================================================================

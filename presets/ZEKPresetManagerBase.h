@@ -57,7 +57,7 @@ public:
 
     // A CreateBankResult: existed (nothing else happens), made and listed,
     // refused for the name, notMade when the folder could not be made (not
-    // listed).
+    // listed; the file problem says why).
     int createBank (const juce::String& name) override;
 
     // Acts only on a listed bank whose folder is a real folder (not a link).
@@ -86,8 +86,10 @@ public:
     // A DeletePresetResult: noCurrentPreset without a current record. A new
     // record is dropped and preset 0 is loaded (deleted). A library record: its
     // file is deleted, the record removed, the records renumbered, the filtered
-    // list rebuilt, preset 0 loaded (deleted); notDeleted when the file is
-    // missing or cannot be deleted, and nothing changes.
+    // list rebuilt, preset 0 loaded (deleted); a record whose file is gone
+    // already goes the same way. notDeleted when the file cannot be deleted (or
+    // is no regular file), and nothing changes but the file problem, which says
+    // why.
     int deleteCurrentPreset() override;
 
     // Banks any-of, ordinary tags all-of, reserved tags any-of, the search
@@ -152,6 +154,10 @@ public:
 
     juce::String getCurrentPresetName() override;
 
+    juce::String getFileProblem() override { return fileProblem; }
+    bool forgetGonePreset (int position) override;
+    juce::String getFolderProblem() override;
+
     //==============================================================================
     // Adds the banks and records of the presets folder to the lists, sorts
     // the bank names ignoring case and renumbers. Bank folders and preset
@@ -201,7 +207,12 @@ protected:
     // Lists the bank name unless it is there, keeping the order.
     void listBank (const juce::String& bank);
 
+    // Sets the file problem and says it on standard error, once, after "what".
+    void reportFileProblem (const juce::String& what, const juce::String& problem);
+
     ZEKAudioProcessorInterface* processor = nullptr;
+    // Why the last load, tag rewrite or delete failed; empty after one that worked.
+    juce::String fileProblem;
     ZEKPresetEntry* currentPreset = nullptr;
     bool currentIsNew = false;
     juce::Array<int> filteredIndices;

@@ -221,17 +221,17 @@ OrvaneMainWindow::~OrvaneMainWindow()
         deviceManager->closeAudioDevice();
     }
 
-    // A failed save is reported on stderr; the file keeps what it held.
-    if (settings != nullptr)
-        PreferencesStore::saveIfNeeded (settings);
-
-    // Written to disk when the application closes the file.
     if (settings != nullptr && processor != nullptr)
     {
         juce::MemoryBlock state;
         processor->getStateInformation (state);
         settings->setValue (filterStateKey, state.toBase64Encoding());
     }
+
+    // One write for everything the quit keeps; a failed one is reported on
+    // stderr once, and the file keeps what it held.
+    if (settings != nullptr)
+        PreferencesStore::saveIfNeeded (settings);
 
     player.setProcessor (nullptr);
     deleteEditorAndProcessor();
@@ -272,7 +272,8 @@ void OrvaneMainWindow::restoreSavedSound()
     settings->setValue (filterStateAsideKey, settings->getValue (filterStateKey));
     settings->removeValue (filterStateKey);
     std::fprintf (stderr, "Orvane2: the sound kept at the last quit is not read (%s); set aside as \"%s\" in \"%s\", starting as usual\n",
-                  reading.refusal.toRawUTF8(), filterStateAsideKey, settings->getFile().getFullPathName().toRawUTF8());
+                  reading.refusal.toRawUTF8(), filterStateAsideKey,
+                  PreferencesStore::fileOf (settings).getFullPathName().toRawUTF8());
     std::fflush (stderr);
 }
 

@@ -105,6 +105,7 @@ protected:
         if (undone && properties == accepted)
             return;
         acceptAll();
+        ++store.numChanges;
         juce::PropertiesFile::propertyChanged();
     }
 
@@ -282,9 +283,11 @@ bool PreferencesStore::save()
         std::fprintf (stderr, "Orvane2: the preferences cannot be written to \"%s\" (%s); the file keeps what it held\n",
                       file.getFullPathName().toRawUTF8(), result.getErrorMessage().toRawUTF8());
         std::fflush (stderr);
+        failedAtChange = numChanges;
         return false;
     }
 
+    failedAtChange.reset();
     values->setNeedsToBeSaved (false);
     return true;
 }
@@ -301,9 +304,18 @@ void PreferencesStore::closeFiles()
     stopTimer();
     if (values == nullptr)
         return;
-    saveIfNeeded();
+    // Values whose write has just failed (and said so) would only fail again.
+    if (failedAtChange != numChanges)
+        saveIfNeeded();
     values->removeChangeListener (this);
     values.reset();
+}
+
+juce::File PreferencesStore::fileOf (const juce::PropertiesFile* settings)
+{
+    if (auto* ours = dynamic_cast<const Values*> (settings))
+        return ours->store.getFile();
+    return settings != nullptr ? settings->getFile() : juce::File();
 }
 
 bool PreferencesStore::saveIfNeeded (juce::PropertiesFile* settings)

@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <optional>
 
 // The standalone application's preferences: a JUCE PropertiesFile holds the
 // values the window reads and sets, in JUCE's XML format, but JUCE never
@@ -53,7 +54,8 @@ public:
     // Writes now, whether or not anything changed.
     bool save();
 
-    // Writes unsaved changes and drops the values.
+    // Writes unsaved changes and drops the values. Values whose write failed
+    // just before, with no change since, are not written (nor reported) again.
     void closeFiles();
 
     // The same for the values of a store, given as the window holds them
@@ -61,6 +63,10 @@ public:
     static bool saveIfNeeded (juce::PropertiesFile* settings);
 
     const juce::File& getFile() const noexcept { return file; }
+
+    // The file of the store whose values these are (the values themselves
+    // have none); no file for values of another kind.
+    static juce::File fileOf (const juce::PropertiesFile* settings);
 
     // The text of the file the values make, in JUCE's format: each value
     // that is XML passing the checks kept as an element, every other value as
@@ -83,6 +89,9 @@ private:
     juce::File file;
     bool writable = true;
     std::unique_ptr<Values> values;
+    // Changes of the values so far, and the count a write last failed at.
+    juce::uint64 numChanges = 0;
+    std::optional<juce::uint64> failedAtChange;
 
     JUCE_DECLARE_NON_COPYABLE (PreferencesStore)
 };

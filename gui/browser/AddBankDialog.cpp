@@ -66,7 +66,13 @@ void AddBankDialog::createBank()
             messageLabel.setText ("Invalid character used", juce::dontSendNotification);
             break;
         default:
-            messageLabel.setText ("Bank folder could not be created", juce::dontSendNotification);
+        {
+            // The cause when the library knows it ("... is a file, not a folder").
+            const auto problem = library->getFileProblem();
+            messageLabel.setText (problem.isNotEmpty() ? problem.substring (0, 1).toUpperCase() + problem.substring (1)
+                                                       : juce::String ("Bank folder could not be created"),
+                                  juce::dontSendNotification);
             break;
+        }
     }
 }

@@ -46,13 +46,14 @@ public:
 protected:
     void paintDimming (juce::Graphics& g);
 
-    // The dimmed editor and the 333 x 129 box at the centre, its top-left at
-    // (x0, y0), with the caption across its top.
-    void paintCaptionedBox (juce::Graphics& g, double x0, double y0, const juce::String& caption)
+    // The dimmed editor and the 333 x 129 box at the centre (taller when
+    // given), its top-left at (x0, y0), with the caption across its top.
+    void paintCaptionedBox (juce::Graphics& g, double x0, double y0, const juce::String& caption,
+                            float boxHeight = 129.0f)
     {
         paintDimming (g);
         g.setColour (juce::Colour (boxColour));
-        g.fillRect ((float) x0, (float) y0, 333.0f, 129.0f);
+        g.fillRect ((float) x0, (float) y0, 333.0f, boxHeight);
         g.setColour (juce::Colour (captionColour));
         g.setFont (textFont (15.0f));
         g.drawText (caption, (int) x0, (int) (y0 + 28), 333, 10, juce::Justification::centred, true);

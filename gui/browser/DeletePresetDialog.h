@@ -1,7 +1,8 @@
 #pragma once
 
-// Asks before the current preset is deleted. OK closes the dialog, then
-// deletes; a failed delete changes nothing.
+// Asks before the current preset is deleted. OK deletes and closes the
+// dialog; a delete that fails changes nothing, and the dialog stays open
+// with the reason in a message below its buttons (its box grows for it).
 
 #include "gui/browser/BrowserDialog.h"
 
@@ -17,8 +18,15 @@ public:
     bool isOutsideBox (juce::Point<int> p) const override;
     void buttonClicked (juce::Button* button) override;
 
+    // The box's height without and with a message.
+    static constexpr int boxHeight = 129;
+    static constexpr int boxHeightWithMessage = 169;
+
+    int currentBoxHeight() const { return messageLabel.getText().isEmpty() ? boxHeight : boxHeightWithMessage; }
+
     ZEKEditorInterface* editor = nullptr;
     OrvaneLabel nameLabel;
+    OrvaneLabel messageLabel;
     ZEK2dButton okButton { "OK" };
     ZEK2dButton cancelButton { "Cancel" };
 };

@@ -1,10 +1,11 @@
 #include "gui/browser/PresetListBoxModel.h"
 
 #include "app/ZEKPresetManagerInterface.h"
+#include "gui/browser/BrowserNotices.h"
+#include "gui/browser/ZEKPresetListBox.h"
 #include "gui/framework/ZEKFontManager.h"
 #include "gui/framework/ZEKPalette.h"
 #include "presets/ZEKPresetEntry.h"
-#include "presets/ZEKPresetManagerBase.h"
 
 namespace
 {
@@ -83,13 +84,25 @@ void ZEK_PresetListBoxComponent::buttonClicked (juce::Button* button)
         record->tags.add (favouriteTag);
     }
 
-    if (! library->writePresetTags (row))
+    if (library->writePresetTags (row))
+        return;
+
+    // The row shows what the file holds; the library said why on standard error.
+    record->tags = before;
+    star.icon.colour = tintBefore;
+    star.icon.repaint();
+    const auto name = record->name;
+    const auto problem = library->getFileProblem();
+    // Taking the row off deletes the record and may reuse this row.
+    auto* list = findParentComponentOfClass<ZEKPresetListBox>();
+    if (library->forgetGonePreset (row))
     {
-        record->tags = before;
-        star.icon.colour = tintBefore;
-        star.icon.repaint();
-        ZEKPresetManagerBase::printDiagnostic ("favourite of \"" + record->name + "\" not saved: its file could not be written");
+        if (list != nullptr)
+            list->showNotice (browsernotices::gone (name));
+        return;
     }
+    if (list != nullptr)
+        list->showNotice (browsernotices::starNotSaved (name, problem));
 }
 
 int PresetListBoxModel::getNumRows()
@@ -124,5 +137,18 @@ void PresetListBoxModel::selectedRowsChanged (int lastRowSelected)
 {
     if (lastRowSelected == -1 || library == nullptr)
         return;
-    library->loadFilteredPreset (lastRowSelected);
+    auto* record = library->getFilteredPreset (lastRowSelected);
+    const auto name = record != nullptr ? record->name : juce::String();
+    const int result = library->loadFilteredPreset (lastRowSelected);
+    if (record == nullptr || (result != 5 && result != 6))
+        return;
+
+    // Not loaded: the row goes when its file is gone, and the selection goes
+    // back to the preset that sounds.
+    const auto problem = library->getFileProblem();
+    const bool gone = library->forgetGonePreset (lastRowSelected);
+    if (list == nullptr)
+        return;
+    list->showNotice (gone ? browsernotices::gone (name) : browsernotices::notLoaded (name, problem));
+    list->selectCurrentPreset();
 }

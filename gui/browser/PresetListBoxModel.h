@@ -3,13 +3,15 @@
 // The model of the preset list and its row: the row shows the preset's name
 // and a star. A click on the star adds or removes the tag "favorites" on
 // that preset and rewrites its file at once; a click beside it reaches the
-// list, whose selection change loads the preset.
+// list, whose selection change loads the preset. A star or a load that
+// fails is shown in the list; a row whose file is gone goes.
 
 #include "gui/browser/ZEK_Svg.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ZEKPresetManagerInterface;
+class ZEKPresetListBox;
 
 // The star of a row: no look of its own beyond the icon, no toggle.
 class ZEK_PresetFavoriteButton : public juce::Button
@@ -61,4 +63,6 @@ public:
     void selectedRowsChanged (int lastRowSelected) override;
 
     ZEKPresetManagerInterface* library = nullptr;
+    // Where a load that failed is shown; the list sets it when it is built.
+    ZEKPresetListBox* list = nullptr;
 };

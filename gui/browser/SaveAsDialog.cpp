@@ -124,7 +124,9 @@ void SaveAsDialog::save()
     const auto bank = bankCombo.getText();
     if (bankCombo.getNumItems() == 0 || bank.isEmpty())
     {
-        messageLabel.setText ("Create a bank first", juce::dontSendNotification);
+        // No bank because the library folder cannot hold one: say that instead.
+        const auto problem = library->getFolderProblem();
+        messageLabel.setText (problem.isNotEmpty() ? problem : juce::String ("Create a bank first"), juce::dontSendNotification);
         return;
     }
 

@@ -110,17 +110,24 @@ OrvaneControlPanel::OrvaneControlPanel (ZEKEditorInterface* editorInterface)
 
     auto* hint = add<OrvaneLabel> ("OSC Port", "click a control to see \nits osc control name",
                                    juce::Justification::centredTop, true, 13.0f);
-    hint->setBounds (810, 55, 257, 60);
+    hint->setBounds (810, 55 + addressColumnDrop, 257, 60);
     hint->setCustomColour (juce::Colour (0xFF9D9D9D), true);
 
     addressLabel = add<OrvaneLabel> ("OSC Box", "select a knob", juce::Justification::centred, false, 13.0f);
-    addressLabel->setBounds (839, 93, 200, 20);
+    addressLabel->setBounds (839, 93 + addressColumnDrop, 200, 20);
     addressLabel->setCustomColour (ZEKPalette::colour (ZEKPalette::text), true);
 
     copyButton = add<ZEK2dButton> ("copy");
     copyButton->setButtonText ("copy");
-    copyButton->setBounds (909, 135, 60, 20);
+    copyButton->setBounds (909, 135 + addressColumnDrop, 60, 20);
     copyButton->addListener (this);
+
+    // What switching OSC input on opens, said before it is switched on.
+    networkNote = add<OrvaneLabel> ("osc network note", networkNoteText, juce::Justification::centredTop, true,
+                                    networkNoteFontHeight);
+    networkNote->setBounds (networkNoteBounds);
+    networkNote->minimumHorizontalScale = 1.0f;
+    networkNote->setCustomColour (ZEKPalette::colour (ZEKPalette::text), true);
 }
 
 OrvaneControlPanel::~OrvaneControlPanel()
@@ -149,7 +156,7 @@ void OrvaneControlPanel::paint (juce::Graphics& g)
     g.fillRoundedRectangle (700.0f, 10.0f, 120.0f, 17.0f, 10.0f);
     g.fillRoundedRectangle (700.0f, 40.0f, 120.0f, 17.0f, 10.0f);
     g.fillRoundedRectangle (700.0f, 70.0f, 120.0f, 17.0f, 10.0f);
-    g.fillRoundedRectangle (839.0f, 95.0f, 206.0f, 17.0f, 10.0f);
+    g.fillRoundedRectangle (839.0f, 95.0f + addressColumnDrop, 206.0f, 17.0f, 10.0f);
 
     if (h > 10)
     {

@@ -3,7 +3,8 @@
 // The "control" drawer page: the controller-mapping table on the left; on
 // the right the OSC settings (out host and port, in port, connect and
 // disconnect with a status line), and the OSC address of the control dragged
-// last with a "copy" button. The "apple remote" selector exists but is not
+// last with a "copy" button, under a note that OSC input listens on every
+// network interface. The "apple remote" selector exists but is not
 // shown: there is no such remote here.
 //
 // The out host and port reach the client only when committed (Return or
@@ -40,6 +41,18 @@ public:
     // The status line: two lines below "disconnect", inside the OSC column.
     static inline const juce::Rectangle<int> infoLabelBounds { 606, 152, 214, 40 };
 
+    // OSC input takes messages from every network interface (liblo's
+    // default, which controllers on other devices rely on); the page says so
+    // above the address display.
+    static inline const juce::String networkNoteText {
+        "Once connected, OSC input listens on every network interface: any device on the network can "
+        "play and change the instrument."
+    };
+    static inline const juce::Rectangle<int> networkNoteBounds { 832, 6, 216, 50 };
+    static constexpr float networkNoteFontHeight = 12.0f;
+    // The hint, the address display and "copy" sit this much lower, below the note.
+    static constexpr int addressColumnDrop = 12;
+
     explicit OrvaneControlPanel (ZEKEditorInterface* editor);
     ~OrvaneControlPanel() override;
 
@@ -65,6 +78,7 @@ public:
     ZEK2dButton* getCopyButton() const noexcept { return copyButton; }
     OrvaneLabel* getInfoLabel() const noexcept { return infoLabel; }
     OrvaneLabel* getAddressLabel() const noexcept { return addressLabel; }
+    OrvaneLabel* getNetworkNote() const noexcept { return networkNote; }
     ZEKComboBox* getAppleRemoteBox() const noexcept { return appleRemoteBox; }
 
 private:
@@ -94,6 +108,7 @@ private:
     ZEKComboBox* appleRemoteBox = nullptr;
     OrvaneLabel* addressLabel = nullptr;
     ZEK2dButton* copyButton = nullptr;
+    OrvaneLabel* networkNote = nullptr;
 
     juce::OwnedArray<juce::Component> children;
 

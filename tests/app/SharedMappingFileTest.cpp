@@ -7,10 +7,13 @@
 #include "engine/MidiMessageProcessor.h"
 #include "framework/ModuleNames.h"
 #include "tests/app/ProcessorTestSupport.h"
+#include "tests/support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace shared_mapping_file_test
@@ -80,5 +83,39 @@ TEST_F (SharedMappingFile, TheNextInstanceToStartGetsTheLastWritersWholeSet)
     // An instance going away writes nothing over the last writer's file.
     b.reset();
     EXPECT_EQ (pairsOf (CCMappingFile::readFile (file)), (Pairs { { 20, attack }, { 22, release } }));
+}
+// A mapping file that is not read is said once per start, and the start
+// reads it once.
+TEST_F (SharedMappingFile, AFileThatIsNotReadIsSaidOncePerStart)
+{
+    const auto file = applicationRoot().getChildFile (CCMappingFile::fileName);
+    struct Row
+    {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Row rows[] = {
+        { "not a mapping document", [&] { ASSERT_TRUE (file.replaceWithText ("not a mapping")); } },
+        { "a folder in its place", [&] { ASSERT_TRUE (file.createDirectory().wasOk()); } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        file.deleteRecursively();
+        row.arrange();
+        std::string text;
+        {
+            testsupport::StderrCapture errors;
+            auto processor = makeProcessor();
+            text = errors.text();
+            EXPECT_TRUE (globalSetOf (*processor).empty());
+        }
+        int lines = 0;
+        for (std::size_t at = text.find ("CCMapping.ccm\" is not read"); at != std::string::npos;
+             at = text.find ("CCMapping.ccm\" is not read", at + 1))
+            ++lines;
+        EXPECT_EQ (lines, 1) << text;
+        file.deleteRecursively();
+    }
 }
 } // namespace shared_mapping_file_test

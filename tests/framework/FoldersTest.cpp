@@ -48,6 +48,7 @@ struct FolderCase
     std::vector<const char*> folders;     // relative to the root, must be folders afterwards
     std::vector<const char*> absent;      // must not exist afterwards
     std::vector<const char*> reported;    // paths named on stderr (relative to the root)
+    const char* cause = nullptr;          // words the report says the cause in
 };
 
 void PrintTo (const FolderCase& c, std::ostream* os) { *os << c.name; }
@@ -83,6 +84,8 @@ TEST_P (FolderStates, CreateWhatIsMissingAndReportWhatCannotBe)
     EXPECT_EQ (lines, (int) c.reported.size()) << err;
     for (auto* f : c.reported)
         EXPECT_NE (err.find (root.getChildFile (f).getFullPathName().toStdString()), std::string::npos) << err;
+    if (c.cause != nullptr)
+        EXPECT_NE (err.find (c.cause), std::string::npos) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P (Folders, FolderStates, ::testing::ValuesIn (std::vector<FolderCase> {
@@ -111,14 +114,21 @@ INSTANTIATE_TEST_SUITE_P (Folders, FolderStates, ::testing::ValuesIn (std::vecto
           r.createDirectory();
           r.getChildFile ("Presets").replaceWithText ("not a folder");
       },
-      { "SubPresets" }, { "Presets/User" }, { "Presets/User" } },
+      { "SubPresets" }, { "Presets/User" }, { "Presets" }, "\" is a file, not a folder" },
+    { "a file named SubPresets",
+      [] (const juce::File& r)
+      {
+          r.getChildFile ("Presets/Factory").createDirectory();
+          r.getChildFile ("SubPresets").replaceWithText ("not a folder");
+      },
+      { "Presets/Factory" }, { "Presets/User" }, { "SubPresets" }, "\" is a file, not a folder" },
     { "a file where the root should be",
       [] (const juce::File& r)
       {
           r.getParentDirectory().createDirectory();
           r.replaceWithText ("not a folder");
       },
-      {}, { "Presets", "SubPresets" }, { "Presets", "Presets/User", "SubPresets" } },
+      {}, { "Presets", "SubPresets" }, { "." }, "\" is a file, not a folder" },
     { "SubPresets already there, Wavetables too",
       [] (const juce::File& r)
       {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace library_bank_test
@@ -113,6 +114,7 @@ TEST (LibraryBanks, CreateBank)
         }
     }
     EXPECT_TRUE (bankFolder (root.getFile(), "Taken").existsAsFile());
+    EXPECT_EQ (library->getFileProblem(), "");   // the last one worked
     EXPECT_TRUE (log.calls.empty());
 
     // A dropped folder is listed without any folder work, once.
@@ -340,16 +342,22 @@ TEST (LibraryRecords, DeleteCurrentPreset)
                                                 PresetLibraryCode::soundApplied }));
     EXPECT_EQ (log.calls[0].current, "<none>");
 
-    // The file went away meanwhile: -2 and nothing changes.
+    // The file went away meanwhile: what was asked is done, the record goes
+    // and the next first preset is loaded.
     const auto fileA = library->getCurrentPreset()->file;
     ASSERT_TRUE (fileA.deleteFile());
     log.clear();
-    EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::notDeleted);
-    EXPECT_EQ (library.names(), (juce::StringArray { "A", "C" }));
-    EXPECT_EQ (library.currentName(), "A");
-    EXPECT_TRUE (log.calls.empty());
+    EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::deleted);
+    EXPECT_EQ (library.names(), (juce::StringArray { "C" }));
+    EXPECT_EQ (library.currentName(), "C");
+    EXPECT_EQ (library->getPresets()[0]->midiProgram, 0);
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
+                                                PresetLibraryCode::filteredListSecondPass,
+                                                PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::soundApplied }));
+    EXPECT_EQ (library->getFileProblem(), "");
 
-    // A file that cannot be deleted: -2 too.
+    // A file that cannot be deleted: -2, nothing changes, and the problem says why.
     writePreset (root.getFile(), "User", "Keep.op2");
     library->clearAndRescan();
     library->updateFilteredList();
@@ -362,6 +370,7 @@ TEST (LibraryRecords, DeleteCurrentPreset)
     EXPECT_TRUE (root.getFile().getChildFile ("Presets/User/Keep.op2").existsAsFile());
     EXPECT_EQ (library.currentName(), "Keep");
     EXPECT_TRUE (log.calls.empty());
+    EXPECT_EQ (library->getFileProblem(), "the system refused it");
 
     // Without a current record: -1.
     presettest::TestProcessor processor;
@@ -419,6 +428,79 @@ TEST (LibraryRecords, ClearAndRescanKeepsTheCurrentPresetByItsFile)
     library->clearAndRescan();
     EXPECT_EQ (library->getCurrentPreset(), fresh);
     EXPECT_TRUE (library->isCurrentPresetNew());
+}
+
+// The presets folder replaced by a file: no bank can be made or listed,
+// and the reason names the file, once on standard error.
+TEST (LibraryBanks, APresetsFolderThatIsAFileIsNamedAsTheCause)
+{
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    Started library (root.getFile());
+    EXPECT_EQ (library->getFolderProblem(), "");
+    const auto presets = root.getFile().getChildFile ("Presets");
+    ASSERT_TRUE (presets.deleteRecursively());
+    ASSERT_TRUE (presets.replaceWithText ("in the way"));
+
+    StderrCapture errors;
+    EXPECT_EQ (library->createBank ("Pads"), -2);
+    const auto text = errors.text();
+    EXPECT_EQ (library->getFolderProblem(), "\"Presets\" is a file, not a folder");
+    EXPECT_EQ (library->getFileProblem(), "\"Presets\" is a file, not a folder");
+    EXPECT_EQ (std::count (text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE (text.find ("\"Presets\" is a file, not a folder"), std::string::npos) << text;
+    EXPECT_EQ (presets.loadFileAsString(), "in the way");
+    EXPECT_FALSE (library->getBankNames().contains ("Pads"));
+
+    // A file where the bank's folder would go is named too.
+    ASSERT_TRUE (presets.deleteFile());
+    ASSERT_TRUE (presets.createDirectory().wasOk());
+    ASSERT_TRUE (presets.getChildFile ("Pads").replaceWithText ("a file"));
+    EXPECT_EQ (library->createBank ("Pads"), -2);
+    EXPECT_EQ (library->getFileProblem(), "\"Pads\" is a file, not a folder");
+}
+
+// A record whose file is gone leaves the list at the next click on it; a
+// current one keeps sounding as a changed preset in no file.
+TEST (LibraryRecords, ForgetGonePreset)
+{
+    testsupport::TempFolder root;
+    for (const char* name : { "A.op2", "B.op2", "C.op2" })
+        writePreset (root.getFile(), "User", name);
+    Started library (root.getFile());
+    library->updateFilteredList();
+    ASSERT_EQ (library.currentName(), "A");
+    CodeLog log (*library);
+
+    // While its file is there nothing happens.
+    EXPECT_FALSE (library->forgetGonePreset (1));
+    EXPECT_FALSE (library->forgetGonePreset (7));
+    EXPECT_TRUE (log.calls.empty());
+
+    ASSERT_TRUE (bankFolder (root.getFile(), "User").getChildFile ("B.op2").deleteFile());
+    EXPECT_EQ (library->loadFilteredPreset (1), 5);
+    EXPECT_EQ (library->getFileProblem(), "its file is gone");
+    EXPECT_TRUE (library->forgetGonePreset (1));
+    EXPECT_EQ (library.names(), (juce::StringArray { "A", "C" }));
+    EXPECT_EQ (library.filteredNames(), (juce::StringArray { "A", "C" }));
+    EXPECT_EQ (library->getPresets()[1]->midiProgram, 1);
+    EXPECT_EQ (library.currentName(), "A");
+    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0 }));
+
+    // The current one: its sound stays, as a changed preset in no file,
+    // which the library owns (the sanitizer run sees a leak or a double delete).
+    log.clear();
+    ASSERT_TRUE (bankFolder (root.getFile(), "User").getChildFile ("A.op2").deleteFile());
+    auto* current = library->getCurrentPreset();
+    EXPECT_TRUE (library->forgetGonePreset (0));
+    EXPECT_EQ (library.names(), (juce::StringArray { "C" }));
+    EXPECT_EQ (library->getCurrentPreset(), current);
+    EXPECT_TRUE (library->isCurrentPresetNew());
+    EXPECT_TRUE (current->modified);
+    EXPECT_EQ (library->getCurrentFilteredIndex(), -1);
+    EXPECT_EQ (log.codes(), (std::vector<int> { 1, 0, 2 }));
+    EXPECT_EQ (library->loadPreset (0), 4);
+    EXPECT_FALSE (library->isCurrentPresetNew());
 }
 
 TEST (LibraryRecords, MarkCurrentPresetModified)

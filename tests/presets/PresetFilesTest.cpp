@@ -1,8 +1,12 @@
 #include "presets/PresetFiles.h"
 #include "tests/presets/PresetTestSupport.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace preset_files_test
 {
@@ -125,4 +129,59 @@ TEST (AtomicWriter, RealFailuresReturnFalseAndChangeNothing)
 
     EXPECT_EQ (filesIn (folder.getFile()), 2);
 }
+
+// A bank that is really read-only: the write and the delete fail with the
+// system's reason, which the words for the window turn into the bank's.
+TEST (AtomicWriter, AReadOnlyBankGivesItsReasonToTheCaller)
+{
+    testsupport::TempFolder folder;
+    const auto target = folder / "Pads/Soft.op2";
+    ASSERT_TRUE (presetfiles::writeFileAtomically (target, bytes ("old content")));
+    int writeError = 0, deleteError = 0;
+    bool written = true, deleted = true;
+    {
+        const testsupport::ReadOnlyFolder readOnly (target.getParentDirectory());
+        if (! readOnly.isReal())
+            GTEST_SKIP() << "no read-only folder here: " << readOnly.whyNot();
+        written = presetfiles::writeFileAtomically (target, bytes ("new"), &writeError);
+        deleted = presetfiles::deleteFile (target, &deleteError);
+    }
+    EXPECT_FALSE (written);
+    EXPECT_FALSE (deleted);
+    EXPECT_EQ (presettest::readBytes (target), bytes ("old content"));
+    EXPECT_EQ (filesIn (target.getParentDirectory()), 1);
+    EXPECT_EQ (presetfiles::describeFailure (writeError, "Pads"), "the bank \"Pads\" is read-only") << writeError;
+    EXPECT_EQ (presetfiles::describeFailure (deleteError, "Pads"), "the bank \"Pads\" is read-only") << deleteError;
+
+    int missingError = 0;
+    EXPECT_FALSE (presetfiles::deleteFile (folder / "Pads/Gone.op2", &missingError));
+    EXPECT_EQ (missingError, ENOENT);
+}
+
+struct FailureWordsRow
+{
+    const char* name;
+    int systemError;
+    const char* words;
+};
+
+const FailureWordsRow failureWordsRows[] = {
+    { "no permission", EACCES, "the bank \"Pads\" is read-only" },
+    { "not permitted", EPERM, "the bank \"Pads\" is read-only" },
+    { "read-only file system", EROFS, "the bank \"Pads\" is read-only" },
+    { "no space", ENOSPC, "the disk is full" },
+    { "quota", EDQUOT, "the disk is full" },
+    { "gone", ENOENT, "its file is gone" },
+    { "no reason given", 0, "the system refused it" },
+    { "another reason in the system's words", EIO, "input/output error" },
+};
+
+struct FailureWords : ::testing::TestWithParam<FailureWordsRow> {};
+
+TEST_P (FailureWords, SayTheCauseInPlainWords)
+{
+    EXPECT_EQ (presetfiles::describeFailure (GetParam().systemError, "Pads"), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, FailureWords, ::testing::ValuesIn (failureWordsRows), testsupport::RowName());
 } // namespace preset_files_test

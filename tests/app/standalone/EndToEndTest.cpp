@@ -852,6 +852,89 @@ TEST_F (EndToEnd, HostileFilesLeaveItStartingQuittingAndKeepingItsSettings)
     }
 }
 
+// Each trouble met by a start or a quit is said once, in words that name
+// its real cause and its files.
+TEST_F (EndToEnd, ATroubleAtStartOrQuitIsSaidOnceWithItsCause)
+{
+    const auto home = root / "home";
+    const auto appRoot = root / "data/ZEK/Orvane-2";
+    const auto settingsText = settingsFile().loadFileAsString();
+
+    struct Row
+    {
+        const char* what;
+        std::function<void()> arrange;
+        const char* marker;                  // in exactly one line of the log
+        std::function<std::string()> also;   // in the log too
+        const char* never;                   // nowhere in the log
+    };
+
+    const Row rows[] = {
+        { "the presets folder replaced by a file",
+          [&] { appRoot.getChildFile ("Presets").replaceWithText ("in the way"); },
+          "is a file, not a folder",
+          [&] { return "\"" + appRoot.getChildFile ("Presets").getFullPathName().toStdString() + "\""; },
+          "Not a directory" },
+        { "a mapping file that is not read",
+          [&] { appRoot.getChildFile ("CCMapping.ccm").replaceWithText ("not a mapping"); },
+          "CCMapping.ccm\" is not read", [] { return std::string(); }, nullptr },
+        { "a kept sound that is not read",
+          [&] { writePreferencesFile (preferencesFile(), { { "audioDeviceState", jackDeviceState() }, { "filterState", "12.!!!!!!!!!!!!!!!!" } }); },
+          "set aside as \"filterState.bad\"",
+          [&] { return "in \"" + preferencesFile().getFullPathName().toStdString() + "\""; }, "in \"\"" },
+        { "preferences that cannot be written at quit",
+          [&] {
+              // A link into a folder that is not there: read as no file, never written.
+              preferencesFile().deleteFile();
+              ::symlink ((root / "gone/Orvane2.settings").getFullPathName().toRawUTF8(),
+                         preferencesFile().getFullPathName().toRawUTF8());
+          },
+          "the preferences cannot be written", [] { return std::string(); }, nullptr },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        std::filesystem::remove_all (home.getFullPathName().toStdString());
+        std::filesystem::remove_all (appRoot.getFullPathName().toStdString());
+        home.createDirectory();
+        appRoot.createDirectory();
+        ASSERT_TRUE (settingsFile().replaceWithText (settingsText));
+        seedPreferences();
+        row.arrange();
+
+        startApplication();
+        std::string window;
+        for (int waited = 0; window.empty() && waited < 60000; waited += 100)
+        {
+            const auto windows = findWindows ("^Orvane2$");
+            if (! windows.empty())
+                window = windows.front();
+            else
+                sleepMs (100);
+        }
+        ASSERT_FALSE (window.empty()) << "it does not start";
+        sleepMs (500);
+        EXPECT_EQ (quit (*applications.back()), 0) << "it does not quit normally";
+        applications.clear();
+
+        const auto log = (root / ("application-" + juce::String (numStarted - 1) + ".log")).loadFileAsString().toStdString();
+        int lines = 0;
+        for (std::istringstream in (log); ! in.eof();)
+        {
+            std::string line;
+            std::getline (in, line);
+            lines += line.find (row.marker) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ (lines, 1) << log;
+        EXPECT_NE (log.find (row.also()), std::string::npos) << log;
+        if (row.never != nullptr)
+        {
+            EXPECT_EQ (log.find (row.never), std::string::npos) << log;
+        }
+    }
+}
+
 // A start without JACK left the JACK type with no output chosen; with the
 // server running now, the next start plays on it, says so, and keeps it.
 TEST_F (EndToEnd, AStoredSetupWithNoOutputFallsBackToTheRunningServerAndKeepsIt)

@@ -742,7 +742,7 @@ TEST_F (MainWindow, TheProductEditorsLookIsReplacedOnResetAndTheMenuBarKeepsItsH
     EXPECT_EQ (errors.text().find ("Leaked"), std::string::npos) << errors.text();
 }
 
-TEST_F (MainWindow, DestructionWritesTheDeviceStateAndLeavesTheProcessorStateForTheClose)
+TEST_F (MainWindow, DestructionWritesEverythingTheQuitKeepsInOneSave)
 {
     auto& w = openWindow();
     w.setTopLeftPosition (123, 77);
@@ -770,16 +770,14 @@ TEST_F (MainWindow, DestructionWritesTheDeviceStateAndLeavesTheProcessorStateFor
     ASSERT_NE (stateInfo, nullptr);
     EXPECT_EQ (stateInfo->getTagName(), "stateinfo");
 
-    // The file was saved before "filterState" was stored; closing writes it.
+    // All of it is on disk at once: closing has nothing left to write.
     auto onDisk = keysOnDisk();
-    EXPECT_TRUE (onDisk.contains ("audioDeviceState"));
-    EXPECT_TRUE (onDisk.contains ("windowX"));
-    EXPECT_FALSE (onDisk.contains ("filterState"));
-
-    application->getPreferences()->closeFiles();
-    onDisk = keysOnDisk();
     for (const char* key : { "windowX", "windowY", "audioDeviceState", "filterState" })
         EXPECT_TRUE (onDisk.contains (key)) << key;
+    const auto written = preferencesFile().getLastModificationTime();
+    EXPECT_FALSE (values.needsToBeSaved());
+    application->getPreferences()->closeFiles();
+    EXPECT_EQ (preferencesFile().getLastModificationTime(), written);
 }
 
 TEST_F (MainWindow, TheApplicationBuildsTheWindowAndItsShutdownWritesAllFourKeys)
@@ -1681,6 +1679,9 @@ TEST_F (MainWindowLastSound, AKeptSoundThatDoesNotReadIsSetAsideAndTheStartIsThe
         const auto text = errors.text();
         EXPECT_EQ (std::count (text.begin(), text.end(), '\n'), 1) << text;
         EXPECT_NE (text.find ("the sound kept at the last quit is not read (" + std::string (row.reason)), std::string::npos) << text;
+        // Where it was set aside: the key and the preferences file it is in.
+        EXPECT_NE (text.find ("set aside as \"filterState.bad\" in \"" + preferencesFile().getFullPathName().toStdString() + "\""),
+                   std::string::npos) << text;
         EXPECT_FALSE (settings().containsKey ("filterState"));
         EXPECT_EQ (settings().getValue ("filterState.bad"), row.text);
 

@@ -212,6 +212,33 @@ TEST (PreferencesStore, AFailedSaveKeepsTheOldFileByteForByteAndSaysSo)
     }
 }
 
+// A quit whose save fails says so once: closing does not write the same
+// values again (and say so again); a change since the failure is written.
+TEST (PreferencesStore, ClosingAfterAFailedSaveOfTheSameValuesSaysNothingMore)
+{
+    testsupport::TempFolder folder;
+    const auto options = optionsIn (folder);
+    for (const bool changedSince : { false, true })
+    {
+        SCOPED_TRACE (changedSince ? "changed since" : "unchanged since");
+        options.getDefaultFile().deleteFile();
+        PreferencesStore preferences (options);
+        auto* settings = preferences.getUserSettings();
+        settings->setValue ("windowX", 10);
+
+        testsupport::StderrCapture errors;
+        atomicfile::setWriteFailureHook ([] (atomicfile::WriteStep s) { return s == atomicfile::WriteStep::rename; });
+        EXPECT_FALSE (preferences.saveIfNeeded());
+        atomicfile::setWriteFailureHook (nullptr);
+        if (changedSince)
+            settings->setValue ("windowY", 20);
+        preferences.closeFiles();
+
+        EXPECT_EQ (countLines (errors.text()), 1) << errors.text();
+        EXPECT_EQ (options.getDefaultFile().existsAsFile(), changedSince);
+    }
+}
+
 // Kills during a save left JUCE's temporary files (19 after 30 kills), which
 // no start removed.
 TEST (PreferencesStore, TemporaryFilesOfInterruptedSavesAreRemovedAtStart)

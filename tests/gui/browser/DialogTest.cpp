@@ -2,7 +2,11 @@
 
 #include "gui/browser/SaveAsSubPresetDialog.h"
 #include "presets/PresetFiles.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/RowName.h"
 
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,21 +132,55 @@ TEST_P (SaveAs, SavesOrSaysWhy)
 INSTANTIATE_TEST_SUITE_P (Table, SaveAs, ::testing::ValuesIn (saveAsCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-TEST_F (Dialogs, SaveAsWithoutBanksAsksForOneAndWritesNothing)
+// Without a bank the dialog says why and writes nothing: no bank made yet,
+// or the presets folder replaced by a file, which it names instead of asking
+// for a bank.
+struct BanklessRow
 {
+    const char* name;
+    std::function<void (ZEKPresetManagerBase& library, const juce::File& presets)> arrange;
+    const char* message;
+};
+
+const BanklessRow banklessRows[] {
+    { "no bank made yet",
+      [] (ZEKPresetManagerBase& library, const juce::File&)
+      {
+          for (const auto& bank : juce::StringArray (library.getBankNames()))
+              library.deleteBank (bank);
+      },
+      "Create a bank first" },
+    { "the presets folder replaced by a file",
+      [] (ZEKPresetManagerBase& library, const juce::File& presets)
+      {
+          presets.deleteRecursively();
+          presets.replaceWithText ("in the way");
+          library.clearAndRescan();
+          library.updateFilteredList();
+      },
+      "\"Presets\" is a file, not a folder" },
+};
+
+struct SaveAsWithoutBank : Dialogs, ::testing::WithParamInterface<BanklessRow>
+{
+};
+
+TEST_P (SaveAsWithoutBank, SaysWhyAndWritesNothing)
+{
+    const auto& row = GetParam();
     open();   // an empty library: a new preset, no bank
-    ASSERT_TRUE (lib().getBankNames().isEmpty() || lib().getBankNames() == juce::StringArray { "User" });
-    for (const auto& bank : juce::StringArray (lib().getBankNames()))
-        lib().deleteBank (bank);
+    row.arrange (lib(), presetsFolder());
     ASSERT_TRUE (lib().getBankNames().isEmpty());
     auto& dialog = show (new SaveAsDialog (&lib()));
     dialog.nameEditor.setText ("Orphan", false);
     const auto before = librarytest::treeOf (root.getFile());
     click (dialog.saveButton);
     ASSERT_TRUE (isOpen (dialog));
-    EXPECT_EQ (dialog.messageLabel.getText(), "Create a bank first");
+    EXPECT_EQ (dialog.messageLabel.getText(), row.message);
     EXPECT_EQ (librarytest::treeOf (root.getFile()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P (Table, SaveAsWithoutBank, ::testing::ValuesIn (banklessRows), testsupport::RowName());
 
 TEST_F (Dialogs, SaveAsFieldsTakeAtMost32Characters)
 {
@@ -209,10 +247,17 @@ TEST_F (Dialogs, DeletePresetDeletesTheFileAndAFailedDeleteChangesNothing)
     open();
     ASSERT_EQ (lib().getCurrentPreset()->name, "Cold");
     presetfiles::setDeleteFailureHook ([] (const juce::File&) { return true; });
-    click (show (new DeletePresetDialog (&editor)).okButton);
+    auto& failing = show (new DeletePresetDialog (&editor));
+    click (failing.okButton);
     presetfiles::setDeleteFailureHook (nullptr);
     EXPECT_TRUE (cold.existsAsFile());
     EXPECT_EQ (lib().getCurrentPreset()->name, "Cold");
+    // It stays open and says why, in a box grown for it, until Cancel.
+    ASSERT_TRUE (isOpen (failing));
+    EXPECT_EQ (failing.messageLabel.getText(), "\"Cold\" could not be deleted: the system refused it.");
+    EXPECT_TRUE (failing.isOutsideBox ({ 500, 450 }));
+    EXPECT_FALSE (failing.isOutsideBox ({ 500, 440 }));
+    click (failing.cancelButton);
     EXPECT_EQ (host->overlays.size(), 0);
 
     click (show (new DeletePresetDialog (&editor)).okButton);
@@ -277,24 +322,57 @@ TEST_P (AddBank, CreatesOrSaysWhy)
 INSTANTIATE_TEST_SUITE_P (Table, AddBank, ::testing::ValuesIn (addBankCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-TEST_F (Dialogs, AddBankOnAnUnwritablePresetsFolderSaysSo)
+// The bank folder cannot be made: the dialog names the real cause and
+// stays open; no bank is listed or made. The troubles are real (see
+// testsupport::ReadOnlyFolder for a read-only folder as root).
+struct NoBankFolderRow
 {
+    const char* name;
+    std::function<void (const juce::File& presets)> arrange;
+    bool readOnlyPresets;
+    const char* message;
+};
+
+const NoBankFolderRow noBankFolderRows[] {
+    { "read-only presets folder", nullptr, true, "The folder \"Presets\" is read-only" },
+    { "a file where the bank goes", [] (const juce::File& presets) { presets.getChildFile ("Locked").replaceWithText ("in the way"); },
+      false, "\"Locked\" is a file, not a folder" },
+    { "the presets folder replaced by a file",
+      [] (const juce::File& presets) { presets.deleteRecursively(); presets.replaceWithText ("in the way"); },
+      false, "\"Presets\" is a file, not a folder" },
+};
+
+struct AddBankWithoutFolder : Dialogs, ::testing::WithParamInterface<NoBankFolderRow>
+{
+};
+
+TEST_P (AddBankWithoutFolder, SaysTheCauseAndMakesNothing)
+{
+    const auto& row = GetParam();
     write ("B0", "Warm");
     open();
     auto& dialog = show (new AddBankDialog (&lib()));
     dialog.nameEditor.setText ("Locked", false);
-    ::chmod (presetsFolder().getFullPathName().toRawUTF8(), 0555);
-    // Root writes into a read-only folder: then a file stands in the way.
-    if (::geteuid() == 0)
-        presetsFolder().getChildFile ("Locked").replaceWithText ("in the way");
+    if (row.arrange)
+        row.arrange (presetsFolder());
     const auto banks = lib().getBankNames();
-    click (dialog.okButton);
-    ::chmod (presetsFolder().getFullPathName().toRawUTF8(), 0755);
+    {
+        std::optional<testsupport::ReadOnlyFolder> readOnly;
+        if (row.readOnlyPresets)
+        {
+            readOnly.emplace (presetsFolder());
+            if (! readOnly->isReal())
+                GTEST_SKIP() << "no read-only folder here: " << readOnly->whyNot();
+        }
+        click (dialog.okButton);
+    }
     ASSERT_TRUE (isOpen (dialog));
-    EXPECT_EQ (dialog.messageLabel.getText(), "Bank folder could not be created");
+    EXPECT_EQ (dialog.messageLabel.getText(), row.message);
     EXPECT_EQ (lib().getBankNames(), banks);
     EXPECT_FALSE (presetsFolder().getChildFile ("Locked").isDirectory());
 }
+
+INSTANTIATE_TEST_SUITE_P (Table, AddBankWithoutFolder, ::testing::ValuesIn (noBankFolderRows), testsupport::RowName());
 
 TEST_F (Dialogs, AddBankReturnCreatesAndLayoutStandsWithoutPaint)
 {

@@ -5,6 +5,7 @@
 #include "gui/framework/ZEKPalette.h"
 #include "presets/ZEKPresetManagerBase.h"
 
+#include <algorithm>
 #include <set>
 
 namespace search_list_popup_test
@@ -268,7 +269,10 @@ TEST_F (PresetList, AFailedStarWriteRestoresTagsAndTint)
     EXPECT_EQ (lib().getPresets()[0]->tags, (juce::StringArray { "pad" }));
     EXPECT_EQ (rowComponent (0).star.icon.colour, ZEK_PresetListBoxComponent::plainTint);
     EXPECT_EQ (file.loadFileAsString(), bytes);
-    EXPECT_NE (out.find ("favourite"), std::string::npos) << out;
+    // Said once on standard error (by the writer) and in the list.
+    EXPECT_EQ (std::count (out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE (out.find ("A.op2"), std::string::npos) << out;
+    EXPECT_EQ (list().getNoticeText(), "The star of \"A\" is not saved: input/output error.");
 }
 
 //==============================================================================

@@ -110,8 +110,8 @@ TEST_F (ControlPageTest, ChildBoundsAndTexts)
                            Row { "osc in port", { 606, 70, 100, 20 }, "osc in port:" },
                            Row { "info", { 606, 152, 214, 40 }, "" },
                            Row { "apple remote", { 606, 170, 100, 20 }, "apple remote" },
-                           Row { "OSC Port", { 810, 55, 257, 60 }, "click a control to see \nits osc control name" },
-                           Row { "OSC Box", { 839, 93, 200, 20 }, "select a knob" } })
+                           Row { "OSC Port", { 810, 67, 257, 60 }, "click a control to see \nits osc control name" },
+                           Row { "OSC Box", { 839, 105, 200, 20 }, "select a knob" } })
     {
         SCOPED_TRACE (r.name);
         auto* label = dynamic_cast<juce::Label*> (pagetest::findChild (p, r.name));
@@ -130,7 +130,7 @@ TEST_F (ControlPageTest, ChildBoundsAndTexts)
     EXPECT_EQ (p.getConnectButton()->getBounds(), juce::Rectangle<int> (652, 105, 120, 20));
     EXPECT_EQ (p.getDisconnectButton()->getBounds(), juce::Rectangle<int> (652, 130, 120, 20));
     EXPECT_EQ (p.getDisconnectButton()->getButtonText(), "disconnect");
-    EXPECT_EQ (p.getCopyButton()->getBounds(), juce::Rectangle<int> (909, 135, 60, 20));
+    EXPECT_EQ (p.getCopyButton()->getBounds(), juce::Rectangle<int> (909, 147, 60, 20));
     EXPECT_EQ (p.getAppleRemoteBox()->getBounds(), juce::Rectangle<int> (698, 170, 120, 20));
 }
 
@@ -155,36 +155,30 @@ TEST_F (ControlPageTest, TheAppleRemoteSelectorIsNotShown)
     }
 }
 
-// Every status message shows whole, unsqueezed, inside its label, and the
-// label touches no other control of the page.
-TEST_F (ControlPageTest, EveryStatusMessageFitsItsLine)
+// The text shows whole, unsqueezed, inside the label as it lays it out, and
+// the label touches no other control of the page.
+void expectShowsWhole (OrvaneControlPanel& page, OrvaneLabel& label, const juce::String& text)
 {
-    auto& p = makePage();
-    auto& label = *p.getInfoLabel();
+    SCOPED_TRACE (text);
     const auto font = label.getFont().withHeight (label.fontHeight);
-    for (const auto& message : { OrvaneControlPanel::unableToOpenPort, OrvaneControlPanel::portOutOfRange,
-                                 OrvaneControlPanel::unknownHost, OrvaneControlPanel::loopsBack })
-    {
-        SCOPED_TRACE (message);
-        // As the label lays it out.
-        juce::GlyphArrangement laidOut;
-        if (label.multiLine)
-            laidOut.addFittedText (font, message, 0.0f, 0.0f, (float) label.getWidth(), (float) label.getHeight(),
-                                   label.getJustificationType(), 10, label.minimumHorizontalScale);
-        else
-            laidOut.addLineOfText (font, message, 3.0f, 0.0f);
-        const auto box = laidOut.getBoundingBox (0, -1, true);
-        EXPECT_TRUE (label.getLocalBounds().toFloat().contains (box)) << box.toString();
-        // Unsqueezed: as wide as the words set on one line (spaces aside).
-        juce::GlyphArrangement natural;
-        natural.addLineOfText (font, message.removeCharacters (" "), 0.0f, 0.0f);
-        float inked = 0.0f;
-        for (int i = 0; i < laidOut.getNumGlyphs(); ++i)
-            if (! laidOut.getGlyph (i).isWhitespace())
-                inked += laidOut.getGlyph (i).getRight() - laidOut.getGlyph (i).getLeft();
-        EXPECT_NEAR (inked, natural.getBoundingBox (0, -1, false).getWidth(), 1.0f);
-    }
-    for (auto* child : p.getChildren())
+    juce::GlyphArrangement laidOut;
+    if (label.multiLine)
+        laidOut.addFittedText (font, text, 0.0f, 0.0f, (float) label.getWidth(), (float) label.getHeight(),
+                               label.getJustificationType(), 10, label.minimumHorizontalScale);
+    else
+        laidOut.addLineOfText (font, text, 3.0f, 0.0f);
+    const auto box = laidOut.getBoundingBox (0, -1, true);
+    EXPECT_TRUE (label.getLocalBounds().toFloat().contains (box)) << box.toString();
+    // Unsqueezed: as wide as the words set on one line (spaces aside).
+    juce::GlyphArrangement natural;
+    natural.addLineOfText (font, text.removeCharacters (" "), 0.0f, 0.0f);
+    float inked = 0.0f;
+    for (int i = 0; i < laidOut.getNumGlyphs(); ++i)
+        if (! laidOut.getGlyph (i).isWhitespace())
+            inked += laidOut.getGlyph (i).getRight() - laidOut.getGlyph (i).getLeft();
+    EXPECT_NEAR (inked, natural.getBoundingBox (0, -1, false).getWidth(), 1.0f);
+
+    for (auto* child : page.getChildren())
     {
         if (child != &label && child->isVisible())
         {
@@ -192,6 +186,39 @@ TEST_F (ControlPageTest, EveryStatusMessageFitsItsLine)
         }
     }
     EXPECT_LE (label.getBottom(), OrvaneMainPanel::pageHeight);
+}
+
+// Every status message fits its line.
+TEST_F (ControlPageTest, EveryStatusMessageFitsItsLine)
+{
+    auto& p = makePage();
+    for (const auto& message : { OrvaneControlPanel::unableToOpenPort, OrvaneControlPanel::portOutOfRange,
+                                 OrvaneControlPanel::unknownHost, OrvaneControlPanel::loopsBack })
+        expectShowsWhole (p, *p.getInfoLabel(), message);
+}
+
+// Before OSC input is switched on the page says what it opens: every
+// network interface, for any device on the network. Shown whole, above 11
+// pixels, in the address column (right of its divider), whatever the
+// server's state.
+TEST_F (ControlPageTest, TheOscSectionSaysInputListensOnEveryNetworkInterface)
+{
+    auto& p = makePage();
+    ASSERT_NE (p.getNetworkNote(), nullptr);
+    auto& note = *p.getNetworkNote();
+    EXPECT_TRUE (note.isShowing());
+    EXPECT_TRUE (note.getText().contains ("every network interface")) << note.getText();
+    EXPECT_TRUE (note.getText().contains ("any device on the network")) << note.getText();
+    EXPECT_GT (note.fontHeight, 11.0f);
+    EXPECT_GT (note.getX(), OrvaneControlPanel::secondDividerX (p.getWidth()));
+    EXPECT_LE (note.getRight(), p.getWidth());
+    expectShowsWhole (p, note, note.getText());
+
+    type (*p.getInPortField(), juce::String (osctest::findFreeUdpPort()));
+    mouse.click (*p.getConnectButton());
+    deliver();
+    EXPECT_TRUE (server().isRunning());
+    EXPECT_TRUE (note.isShowing());
 }
 
 TEST_F (ControlPageTest, AFreshStart)

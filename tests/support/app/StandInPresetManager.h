@@ -130,6 +130,9 @@ public:
     int deleteBanks (const juce::StringArray&) override { return DeleteBankResult::missing; }
     void markCurrentPresetModified() override {}
     juce::String getCurrentPresetName() override { return {}; }
+    juce::String getFileProblem() override { return {}; }
+    bool forgetGonePreset (int) override { return false; }
+    juce::String getFolderProblem() override { return {}; }
 
 private:
     void applyBlankSound();
