@@ -13,16 +13,28 @@ juce::String ZEKFolders::productFolderName;
 
 namespace
 {
-void reportUncreatable (const juce::File& folder, const char* reason)
+void reportUncreatable (const juce::File& folder, const juce::String& reason)
 {
     std::fprintf (stderr, "ZEKFolders: cannot create folder \"%s\": %s\n",
-                  folder.getFullPathName().toRawUTF8(), reason);
+                  folder.getFullPathName().toRawUTF8(), reason.toRawUTF8());
 }
 
-// Creates folder and any missing parents, rwx for the owner and read-only for
-// the others (never world-writable, whatever the umask). Reports one line on
-// failure.
+// Creates folder and any missing parents; reports one line on failure.
 void createFolder (const juce::File& folder)
+{
+    const auto made = ZEKFolders::makeFolder (folder);
+    if (made.failed())
+        reportUncreatable (folder, made.getErrorMessage());
+}
+
+bool hasSubFolder (const juce::File& folder)
+{
+    // Hidden folders count as banks too.
+    return ! folderlisting::list (folder, folderlisting::Kind::folders).isEmpty();
+}
+} // namespace
+
+juce::Result ZEKFolders::makeFolder (const juce::File& folder)
 {
     juce::Array<juce::File> missing;
     for (auto f = folder; ! f.exists(); f = f.getParentDirectory())
@@ -32,25 +44,16 @@ void createFolder (const juce::File& folder)
             break;
     }
 
+    // rwx for the owner and read-only for the others (never world-writable,
+    // whatever the umask).
     for (auto& f : missing)
-    {
         if (::mkdir (f.getFullPathName().toRawUTF8(), 0755) != 0 && errno != EEXIST)
-        {
-            reportUncreatable (folder, std::strerror (errno));
-            return;
-        }
-    }
+            return juce::Result::fail (std::strerror (errno));
 
     if (! folder.isDirectory())
-        reportUncreatable (folder, "a file stands in its place");
+        return juce::Result::fail ("a file stands in its place");
+    return juce::Result::ok();
 }
-
-bool hasSubFolder (const juce::File& folder)
-{
-    // Hidden folders count as banks too.
-    return ! folderlisting::list (folder, folderlisting::Kind::folders).isEmpty();
-}
-} // namespace
 
 ZEKFolders::ZEKFolders (const juce::File& root)
     : presetsFolder (root.getChildFile ("Presets")),
