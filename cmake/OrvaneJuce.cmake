@@ -24,27 +24,22 @@ set(ORVANE_JUCE_SHARED_DEFINITIONS
   # gesture the same parameter at once; JUCE's debug pairing check cannot tell.
   JUCE_DISABLE_AUDIOPROCESSOR_BEGIN_END_GESTURE_CHECKING=1)
 
-# JUCE is compiled once into one static library that the application, the
-# tests and the benchmarks link. Its definitions are PUBLIC so every target
-# sees JUCE's headers with the same settings.
-add_library(orvane_juce STATIC)
-
-target_link_libraries(orvane_juce
-  PRIVATE
-    juce::juce_audio_basics
-    juce::juce_audio_devices
-    juce::juce_audio_processors
-    juce::juce_audio_utils
-    juce::juce_core
-    juce::juce_data_structures
-    juce::juce_events
-    juce::juce_graphics
-    juce::juce_gui_basics
-    juce::juce_gui_extra
-    juce::juce_opengl
-    juce::juce_recommended_config_flags)
-
-target_compile_definitions(orvane_juce PUBLIC
+# The application's flavour: every program but the plug-ins and the VST3
+# test host.
+set(ORVANE_JUCE_APP_MODULES
+  juce::juce_audio_basics
+  juce::juce_audio_devices
+  juce::juce_audio_processors
+  juce::juce_audio_utils
+  juce::juce_core
+  juce::juce_data_structures
+  juce::juce_events
+  juce::juce_graphics
+  juce::juce_gui_basics
+  juce::juce_gui_extra
+  juce::juce_opengl
+  juce::juce_recommended_config_flags)
+set(ORVANE_JUCE_APP_DEFINITIONS
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
   JUCE_STANDALONE_APPLICATION=1
   JUCE_JACK=1
@@ -53,6 +48,53 @@ target_compile_definitions(orvane_juce PUBLIC
   JUCE_ALSA=1
   ${ORVANE_JUCE_SHARED_DEFINITIONS})
 
+# The application's flavour as usage requirements only: its headers and
+# definitions.
+add_library(orvane_juce_app_flavour INTERFACE)
+target_link_libraries(orvane_juce_app_flavour INTERFACE ${ORVANE_JUCE_APP_MODULES})
+target_compile_definitions(orvane_juce_app_flavour INTERFACE ${ORVANE_JUCE_APP_DEFINITIONS})
+
+# orvane_add_juce_library(<name> <module>...): a static library of the
+# modules' sources (taken by the loop at the end of this file), compiled in
+# the application's flavour. It takes the flavour's headers and definitions
+# but not its modules' libraries (a plug-in links no device library); each
+# library below names the system libraries its modules need.
+function(orvane_add_juce_library name)
+  add_library(${name} STATIC)
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES)
+    set_property(TARGET ${name} APPEND PROPERTY ${property}
+      "$<TARGET_PROPERTY:orvane_juce_app_flavour,INTERFACE_${property}>")
+  endforeach()
+  set_property(TARGET ${name} PROPERTY ORVANE_JUCE_MODULES ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY ORVANE_JUCE_LIBRARIES ${name})
+  # The fuzzing build instruments JUCE too: its XML reader and file iteration
+  # are where hostile bytes end up, and libFuzzer needs their coverage.
+  if(ORVANE_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+    target_link_options(${name} PUBLIC -fsanitize=address)
+  endif()
+endfunction()
+
+# JUCE is compiled once, in three libraries by who shares them; the
+# application, the tests and the benchmarks link all three (orvane_juce).
+# Whatever the flavours set differently (the device layer, plug-in hosting,
+# the plug-in client's names) changes nothing in the modules of the first
+# two: their preprocessed sources are the same in every flavour. So the
+# plug-ins link the first two instead of compiling their own, and the VST3
+# test host the first, beside its own audio processors (with hosting on).
+# - orvane_juce_common: every flavour.
+orvane_add_juce_library(orvane_juce_common juce_core juce_events juce_data_structures juce_graphics
+                        juce_gui_basics juce_gui_extra juce_audio_basics)
+# - orvane_juce_unhosted: the application and the plug-ins (audio processors
+#   without plug-in hosting, OpenGL).
+orvane_add_juce_library(orvane_juce_unhosted juce_audio_processors juce_opengl)
+# - orvane_juce: the application's own (the devices, audio files, utilities).
+#   Its definitions are PUBLIC so every target sees JUCE's headers with the
+#   same settings.
+orvane_add_juce_library(orvane_juce juce_audio_devices juce_audio_formats juce_audio_utils)
+target_link_libraries(orvane_juce PRIVATE ${ORVANE_JUCE_APP_MODULES})
+target_compile_definitions(orvane_juce PUBLIC ${ORVANE_JUCE_APP_DEFINITIONS})
+
 # Consumers get JUCE's include paths and module definitions without its sources.
 target_include_directories(orvane_juce SYSTEM INTERFACE
   $<TARGET_PROPERTY:orvane_juce,INCLUDE_DIRECTORIES>)
@@ -60,19 +102,15 @@ target_compile_definitions(orvane_juce INTERFACE
   $<TARGET_PROPERTY:orvane_juce,COMPILE_DEFINITIONS>)
 
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(ORVANE_JUCE_DEPS REQUIRED IMPORTED_TARGET alsa freetype2 jack)
+pkg_check_modules(ORVANE_JUCE_COMMON_DEPS REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(ORVANE_JUCE_DEVICE_DEPS REQUIRED IMPORTED_TARGET alsa jack)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
-target_link_libraries(orvane_juce PUBLIC
-  PkgConfig::ORVANE_JUCE_DEPS ZLIB::ZLIB PNG::PNG JPEG::JPEG GL dl rt pthread)
-
-# The fuzzing build instruments JUCE too: its XML reader and file iteration
-# are where hostile bytes end up, and libFuzzer needs their coverage.
-if(ORVANE_FUZZ)
-  target_compile_options(orvane_juce PRIVATE -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
-  target_link_options(orvane_juce PUBLIC -fsanitize=address)
-endif()
+target_link_libraries(orvane_juce_common PUBLIC
+  PkgConfig::ORVANE_JUCE_COMMON_DEPS ZLIB::ZLIB PNG::PNG JPEG::JPEG dl rt pthread)
+target_link_libraries(orvane_juce_unhosted PUBLIC orvane_juce_common GL)
+target_link_libraries(orvane_juce PUBLIC orvane_juce_unhosted orvane_juce_common PkgConfig::ORVANE_JUCE_DEVICE_DEPS)
 
 # JUCE 7.0.5's String, mended in one place. A String made from UTF-8 bytes
 # sizes its buffer from the characters the bytes decode to, then copies the
@@ -83,8 +121,8 @@ endif()
 # iterator, the font scan, dropped files), where no call site of ours can
 # check them first. The mended copy sizes the buffer from the bytes it copies.
 # juce_core.cpp is compiled as a copy that includes the mended juce_String.cpp
-# (and everything else from JUCE's folder), for every target that links
-# juce_core: the application's JUCE and the plug-ins' alike.
+# (and everything else from JUCE's folder), wherever juce_core is compiled:
+# the application's JUCE and the plug-ins' alike.
 get_target_property(orvane_juce_core_modules juce::juce_core INTERFACE_JUCE_MODULE_PATH)
 set(orvane_juce_core "${orvane_juce_core_modules}/juce_core")
 file(READ "${orvane_juce_core}/text/juce_String.cpp" orvane_string_text)
@@ -141,8 +179,8 @@ function(orvane_mend_passage mend text_var original replacement)
 endfunction()
 
 # Compiles a JUCE module's .cpp as a copy, its text given with the includes
-# of mended files already pointing at them, for every target that links the
-# module: the application's JUCE and the plug-ins' alike. The copy's other
+# of mended files already pointing at them, wherever the module is compiled:
+# the application's JUCE and the plug-ins' alike. The copy's other
 # includes point back at JUCE's folder. Further arguments are the JUCE files
 # the mend reads, so that a changed JUCE configures again.
 function(orvane_use_mended_module mend module_dir text)
@@ -703,3 +741,24 @@ string(REPLACE "${orvane_gui_windowing_include}" "#include \"${orvane_windowing_
 orvane_mend_passage(queued-events orvane_gui_text "#include \"native/x11/juce_linux_XWindowSystem.cpp\"" "#include \"${orvane_xwindows_copy}\"")
 orvane_use_mended_module(refresh-timer "${orvane_juce_gui}" "${orvane_gui_text}"
   "${orvane_juce_gui}/native/juce_linux_Windowing.cpp" "${orvane_juce_gui}/native/x11/juce_linux_XWindowSystem.cpp")
+
+# JUCE's modules compile their sources into every target that links them.
+# Here they compile only where the libraries above (and the VST3 test host)
+# say: each module's sources, mended ones included, are kept in
+# ORVANE_JUCE_SOURCES_<module> and the modules keep only their headers,
+# definitions and libraries.
+set(ORVANE_JUCE_MODULES_COMPILED_HERE juce_core juce_events juce_data_structures juce_graphics
+    juce_gui_basics juce_gui_extra juce_opengl juce_audio_basics juce_audio_formats
+    juce_audio_processors juce_audio_devices juce_audio_utils)
+foreach(module IN LISTS ORVANE_JUCE_MODULES_COMPILED_HERE)
+  get_target_property(sources ${module} INTERFACE_SOURCES)
+  set(ORVANE_JUCE_SOURCES_${module} "${sources}")
+  set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "")
+endforeach()
+get_property(orvane_juce_libraries GLOBAL PROPERTY ORVANE_JUCE_LIBRARIES)
+foreach(library IN LISTS orvane_juce_libraries)
+  get_target_property(modules ${library} ORVANE_JUCE_MODULES)
+  foreach(module IN LISTS modules)
+    target_sources(${library} PRIVATE ${ORVANE_JUCE_SOURCES_${module}})
+  endforeach()
+endforeach()

@@ -1,11 +1,14 @@
 # The plug-ins: Orvane2.vst3 and Orvane2.lv2, both from createPluginFilter.
 #
-# JUCE is compiled a second time, once, as a plug-in (JUCE_STANDALONE_APPLICATION=0,
-# the plug-in client, position-independent) into the plug-ins' shared-code
-# library; both formats link it. The project's libraries are compiled once and
-# linked by the application and the plug-ins alike: a target whose
-# ORVANE_JUCE_FLAVOUR property is "plugin" gets its JUCE from the shared code
-# instead of orvane_juce (see ORVANE_JUCE_LINK in OrvaneTargets.cmake).
+# The plug-ins' JUCE flavour (JUCE_STANDALONE_APPLICATION=0, the plug-in
+# client) is the plug-ins' shared-code library; both formats link it. It
+# compiles only the plug-in client's own sources: JUCE's modules come from
+# orvane_juce_common and orvane_juce_unhosted, compiled once for the
+# application and the plug-ins (OrvaneJuce.cmake), and the devices are left
+# out. The project's libraries are compiled once and linked by the
+# application and the plug-ins alike: a target whose ORVANE_JUCE_FLAVOUR
+# property is "plugin" gets its JUCE from the shared code instead of
+# orvane_juce (see ORVANE_JUCE_LINK in OrvaneTargets.cmake).
 #
 # The settings that change what JUCE's headers declare are the shared ones
 # (ORVANE_JUCE_SHARED_DEFINITIONS in OrvaneJuce.cmake), so the project's
@@ -175,7 +178,7 @@ target_link_libraries(orvane_plugin
     juce::juce_recommended_config_flags
   PUBLIC
     orvane_presets orvane_app orvane_engine orvane_catalogue orvane_dsp orvane_framework
-    orvane_juce_plugin_deps)
+    orvane_juce_plugin_deps orvane_juce_unhosted orvane_juce_common)
 
 # JUCE's shared code comes again after the project's libraries on a plug-in's
 # link line: the linker takes from an archive only what is missing when it

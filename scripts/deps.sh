@@ -8,6 +8,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache
+  # the linker (CMakeLists.txt)
+  lld
   # JUCE 7.0.5 and what it compiles and links against on Linux
   juce-modules-source
   libasound2-dev libjack-jackd2-dev
@@ -23,6 +25,8 @@ PACKAGES=(
   # the application's end-to-end test: keys, focus, window moves and clicks
   # through XTEST, and X key autorepeat switched off
   xdotool x11-xserver-utils
+  # a real window manager in the test display, for the window's place
+  openbox
   # SIMD kernels of the note voices' filters, dispatched at run time
   libhwy-dev
   # 1-ulp vector maths functions inside those kernels (the phaser's tanh)

@@ -30,7 +30,23 @@ done
 
 # Tests never see the real home folder.
 SANDBOX="$(mktemp -d -t orvane-home.XXXXXX)"
-trap 'rm -rf "$SANDBOX"' EXIT
+BESIDE=""
+cleanup() {
+  [ -z "$BESIDE" ] || stop_build_beside
+  rm -rf "$SANDBOX"
+}
+trap cleanup EXIT
+
+# Each stage says how long it took, and the run ends with the list.
+STARTED=$SECONDS
+STAGE_STARTED=$SECONDS
+STAGES=()
+stage_done() {
+  local seconds=$((SECONDS - STAGE_STARTED))
+  STAGES+=("$(printf '%-44s %3d min %02d s' "$1" $((seconds / 60)) $((seconds % 60)))")
+  echo "== $1: $((seconds / 60)) min $((seconds % 60)) s"
+  STAGE_STARTED=$SECONDS
+}
 
 # Most tests build a whole engine, and the page faults of its buffers' first
 # touch were a third of the normal run's CPU time. With malloc's memory on
@@ -71,19 +87,71 @@ run_benchmarks() {
     fi' _ {}
 }
 
+SANITIZER_OPTIONS=(-DORVANE_SANITIZE=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_APP=OFF)
+
+# The sanitizer tree builds while the normal tree's tests run, on what they
+# leave idle: their last four or five minutes run one end-to-end test at a
+# time, and many tests wait on an X server, a JACK period or a child. The build runs as
+# SCHED_IDLE (and idle for the disk), so it gets a core only when no test
+# process wants one, and a test never waits for it. It stops when the normal
+# tests and benchmarks are done, and the sanitizer stage goes on from where
+# it got to at the usual priority (an idle build would wait for ever beside
+# a busy machine's other work). It compiles half as many at once as the
+# tests run (at least one): the tests leave about half the cores idle, and
+# the compiles' memory comes on top of the tests'.
+# ORVANE_BUILD_BESIDE_TESTS=0 builds the trees one after the other.
+start_build_beside() {
+  [ "${ORVANE_BUILD_BESIDE_TESTS:-1}" = 1 ] || return 0
+  local log="$SANDBOX/sanitizer-build-beside.log"
+  # setsid: the build is a process group of its own, stopped as one.
+  setsid bash -c '
+    source "$1/scripts/common.sh"; shift
+    # Configuring waits for nothing: only the compiles go idle.
+    cmake -S "$ROOT" -B "$ROOT/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@" &&
+    exec ionice -c 3 chrt --idle 0 cmake --build "$ROOT/build-san" -j "$(( JOBS > 1 ? JOBS / 2 : 1 ))"' \
+    _ "$ROOT" "${SANITIZER_OPTIONS[@]}" \
+    > "$log" 2>&1 < /dev/null &
+  BESIDE=$!
+  echo "== sanitizer build started beside the normal tests (log: $log)"
+}
+stop_build_beside() {
+  [ -n "$BESIDE" ] || return 0
+  kill -TERM -- "-$BESIDE" 2>/dev/null || true
+  wait "$BESIDE" 2>/dev/null || true
+  # ninja (in the group) leaves once the compiles it stopped have ended.
+  while kill -0 -- "-$BESIDE" 2>/dev/null; do sleep 0.2; done
+  BESIDE=""
+}
+
 mkdir -p "$SANDBOX/home" "$SANDBOX/data" "$SANDBOX/config" "$SANDBOX/tmp"
 
 if [[ " $TREES " == *" normal "* ]]; then
   echo "== normal build"
   configure_and_build build -DORVANE_SANITIZE=OFF -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=ON -DORVANE_BUILD_APP=ON
+  stage_done "normal build"
+  [[ " $TREES " != *" sanitizer "* ]] || start_build_beside
+  echo "== normal tests"
   run_tests build
-  run_benchmarks build
+  stage_done "normal tests"
+  if [ -f "$ROOT/build/benchmarks.txt" ] && [ "${#SELECT[@]}" -eq 0 ]; then
+    echo "== benchmarks' smoke runs"
+    run_benchmarks build
+    stage_done "benchmarks' smoke runs"
+  fi
+  stop_build_beside
 fi
 
 if [[ " $TREES " == *" sanitizer "* ]]; then
   echo "== sanitizer build"
-  configure_and_build build-san -DORVANE_SANITIZE=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_APP=OFF
+  configure_and_build build-san "${SANITIZER_OPTIONS[@]}"
+  stage_done "sanitizer build$([[ " $TREES " != *" normal "* ]] || echo " (what was left)")"
+  echo "== sanitizer tests"
   run_tests build-san
+  stage_done "sanitizer tests"
 fi
 
-echo "== all tests passed"
+echo "== stages"
+printf '   %s\n' "${STAGES[@]}"
+total=$((SECONDS - STARTED))
+echo "== all tests passed in $((total / 60)) min $((total % 60)) s"

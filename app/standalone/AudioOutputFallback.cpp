@@ -21,6 +21,21 @@ juce::String defaultOutputOf (juce::AudioIODeviceType& type)
     return names[juce::jlimit (0, names.size() - 1, type.getDefaultDeviceIndex (false))];
 }
 
+// Opens `output` of the current type as the chosen setup; JUCE's error, or
+// empty when it opened.
+juce::String openOutput (juce::AudioDeviceManager& devices, const juce::String& output)
+{
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.outputDeviceName = output;
+    setup.inputDeviceName = {};
+    setup.useDefaultInputChannels = true;
+    setup.useDefaultOutputChannels = true;
+    const auto error = devices.setAudioDeviceSetup (setup, true);
+    if (error.isEmpty() && devices.getCurrentAudioDevice() == nullptr)
+        return "it did not open";
+    return error;
+}
+
 bool tryDefaultOutput (juce::AudioDeviceManager& devices, juce::AudioIODeviceType& type)
 {
     const auto output = defaultOutputOf (type);
@@ -33,12 +48,7 @@ bool tryDefaultOutput (juce::AudioDeviceManager& devices, juce::AudioIODeviceTyp
     if (devices.getCurrentAudioDevice() != nullptr)
         return true;
 
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.outputDeviceName = output;
-    setup.inputDeviceName = {};
-    setup.useDefaultInputChannels = true;
-    setup.useDefaultOutputChannels = true;
-    return devices.setAudioDeviceSetup (setup, true).isEmpty() && devices.getCurrentAudioDevice() != nullptr;
+    return openOutput (devices, output).isEmpty();
 }
 
 juce::String describeDevice (juce::AudioIODevice& device)
@@ -78,6 +88,24 @@ juce::String openAWorkingOutput (juce::AudioDeviceManager& devices, const juce::
     reasons.removeEmptyStrings();
     return "Orvane2: no audio output can be opened (" + reasons.joinIntoString ("; ")
            + "); choose one in Options > Audio & Midi Settings";
+}
+
+juce::String openDefaultOutput (juce::AudioDeviceManager& devices)
+{
+    auto* type = devices.getCurrentDeviceTypeObject();
+    if (type == nullptr || devices.getCurrentAudioDevice() != nullptr)
+        return {};
+
+    const auto output = defaultOutputOf (*type);
+    if (output.isEmpty())
+        return {};
+
+    const auto error = openOutput (devices, output);
+    if (error.isEmpty())
+        return {};
+    return "The default " + type->getTypeName() + " output \"" + output + "\" does not open: "
+           + error.upToFirstOccurrenceOf ("\n", false, false).trim().trimCharactersAtEnd (".!")
+           + ". Choose another output or device type.";
 }
 
 juce::String describeMissingOutput (juce::AudioIODeviceType& type)

@@ -20,4 +20,12 @@ juce::String openAWorkingOutput (juce::AudioDeviceManager& devices, const juce::
 // Why a type offers no output device and what to do about it, in plain
 // words; empty when it has one.
 juce::String describeMissingOutput (juce::AudioIODeviceType& type);
+
+// When no device is open, opens the current type's default output, its
+// devices read again first (JUCE keeps the list it read when the type was
+// last scanned, which is empty for JACK when no server ran then). Returns
+// why its default output did not open, in plain words; empty when it opened,
+// when a device was open already, or when the type has no output at all
+// (describeMissingOutput says why then).
+juce::String openDefaultOutput (juce::AudioDeviceManager& devices);
 } // namespace audiooutputfallback

@@ -4,9 +4,13 @@
 #include "app/ZEK_ModelManager.h"
 #include "app/standalone/AudioOutputFallback.h"
 #include "app/standalone/DetectableKeyRepeat.h"
+#include "app/standalone/JackMessages.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
 #include "app/standalone/SavedSound.h"
 #include "app/standalone/StorageCheck.h"
+#include "app/standalone/StoredDeviceSetup.h"
+#include "app/standalone/WindowFrame.h"
+#include "app/standalone/WindowName.h"
 #include "app/standalone/WindowPlacement.h"
 #include "app/standalone/ZEKAudioDeviceSelectorComponent.h"
 #include "engine/MidiMessageProcessorInterface.h"
@@ -22,6 +26,9 @@ namespace
 {
 constexpr int initialWidth = 1069;
 constexpr int initialHeight = 38;
+// How long the start waits for the window manager to say how large its
+// frame is (a round trip or two; a manager that does not tell costs this).
+constexpr int frameExtentsWaitMs = 500;
 
 const char* const windowXKey = "windowX";
 const char* const windowYKey = "windowY";
@@ -67,9 +74,22 @@ public:
 
 //==============================================================================
 OrvaneDocumentWindow::OrvaneDocumentWindow (const juce::String& title, juce::Colour background, int requiredButtons)
-    : juce::DocumentWindow (title, background, requiredButtons, true)
+    : juce::DocumentWindow (title, background, requiredButtons, false)
 {
     setUsingNativeTitleBar (true);
+}
+
+void OrvaneDocumentWindow::setName (const juce::String& newName)
+{
+    juce::DocumentWindow::setName (newName);
+    windowname::writeNetWmName (*this);
+}
+
+void OrvaneDocumentWindow::parentHierarchyChanged()
+{
+    // Also where JUCE has just made a new desktop window for it.
+    juce::DocumentWindow::parentHierarchyChanged();
+    windowname::writeNetWmName (*this);
 }
 
 //==============================================================================
@@ -152,14 +172,21 @@ OrvaneMainWindow::OrvaneMainWindow()
     if (settings != nullptr)
         if (const auto text = settings->getValue (audioDeviceStateKey); text.isNotEmpty())
             savedState = readXmlText (text.toRawUTF8(), std::strlen (text.toRawUTF8()));
+    if (savedState != nullptr)
+        storeddevicesetup::narrowOutputs (*savedState, processor->getTotalNumOutputChannels());
 
     // A stored setup that opens no output (none chosen, a device that is
     // gone, JACK without a server) gives way to one that works, which is
-    // then the setup kept.
-    deviceManager->initialise (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels(),
-                               savedState.get(), false, {}, nullptr);
-    const auto fellBack = audiooutputfallback::openAWorkingOutput (
-        *deviceManager, savedState != nullptr ? savedState->getStringAttribute ("deviceType") : juce::String());
+    // then the setup kept. What was missing is said in the one line below,
+    // not in libjack's.
+    juce::String fellBack;
+    {
+        const jackmessages::QuietWhileProbing quiet;
+        deviceManager->initialise (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels(),
+                                   savedState.get(), false, {}, nullptr);
+        fellBack = audiooutputfallback::openAWorkingOutput (
+            *deviceManager, savedState != nullptr ? savedState->getStringAttribute ("deviceType") : juce::String());
+    }
     if (fellBack.isNotEmpty())
     {
         std::fprintf (stderr, "%s\n", fellBack.toRawUTF8());
@@ -170,7 +197,11 @@ OrvaneMainWindow::OrvaneMainWindow()
 
     showEditor();
 
+    // Sized and placed before the desktop window exists: it is mapped once,
+    // where it was.
     placeWindow();
+    addToDesktop();
+    windowframe::placeInsideOfFrame (*this, frameExtentsWaitMs);
     setVisible (true);
 }
 
@@ -188,7 +219,7 @@ OrvaneMainWindow::~OrvaneMainWindow()
 
         if (deviceManager != nullptr)
         {
-            const auto state = deviceManager->createStateXml();
+            const auto state = storeddevicesetup::stateToKeep (*deviceManager);
             settings->setValue (audioDeviceStateKey,
                                 state != nullptr ? state->toString (juce::XmlElement::TextFormat().singleLine())
                                                  : juce::String());

@@ -10,11 +10,18 @@
 #include <functional>
 #include <memory>
 
-// A document window on the native title bar.
+// A document window on the native title bar, named for the window manager
+// too (_NET_WM_NAME). It is not on the desktop until its owner puts it there
+// (addToDesktop): JUCE maps a window that is on the desktop at every change
+// of its title bar or resizability, and a window mapped before it has its
+// size and place would be placed by the window manager meanwhile.
 class OrvaneDocumentWindow : public juce::DocumentWindow
 {
 public:
     OrvaneDocumentWindow (const juce::String& title, juce::Colour background, int requiredButtons);
+
+    void setName (const juce::String& newName) override;
+    void parentHierarchyChanged() override;
 
     JUCE_DECLARE_NON_COPYABLE (OrvaneDocumentWindow)
 };
@@ -30,7 +37,8 @@ public:
 // Preferences (the application's user settings): at start "audioDeviceState"
 // chooses the device (one that opens no output gives way to one that does),
 // "filterState" brings back the sound of the last quit and "windowX" and
-// "windowY" the window's place; all four are written when the window is
+// "windowY" the window's place (set with its size before the window is
+// first shown, so it opens there); all four are written when the window is
 // destroyed, "filterState" after the file's own save, so it reaches the disk
 // when the application closes the file. Reset removes "filterState".
 //

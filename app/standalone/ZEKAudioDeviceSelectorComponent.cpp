@@ -46,6 +46,16 @@ ZEKAudioDeviceSelectorComponent::ZEKAudioDeviceSelectorComponent (juce::AudioDev
     missingOutput.setInterceptsMouseClicks (false, false);
     addChildComponent (missingOutput);
 
+    // Over the list's inside, in the list's colours, so JUCE's own grey
+    // words on its grey box do not show through.
+    noMidiInputs.setName ("no MIDI inputs");
+    noMidiInputs.setText (noMidiInputsText, juce::dontSendNotification);
+    noMidiInputs.setJustificationType (juce::Justification::centred);
+    noMidiInputs.setInterceptsMouseClicks (false, false);
+    noMidiInputs.setWantsKeyboardFocus (false);
+    addChildComponent (noMidiInputs);
+
+    typeShown = manager.getCurrentAudioDeviceType();
     manager.addChangeListener (&deviceWatch);
     setSize (defaultWidth, defaultHeight);
     updateMissingOutputNotice();
@@ -72,6 +82,18 @@ void ZEKAudioDeviceSelectorComponent::resized()
     juce::AudioDeviceSelectorComponent::resized();
     setSize (getWidth(), defaultHeight);
     placeMissingOutputNotice();
+    placeNoMidiInputsLabel();
+}
+
+void ZEKAudioDeviceSelectorComponent::deviceManagerChanged()
+{
+    const auto type = deviceManager.getCurrentAudioDeviceType();
+    if (type != typeShown)
+    {
+        typeShown = type;
+        defaultOutputFailure = audiooutputfallback::openDefaultOutput (deviceManager);
+    }
+    updateMissingOutputNotice();
 }
 
 void ZEKAudioDeviceSelectorComponent::updateMissingOutputNotice()
@@ -80,6 +102,8 @@ void ZEKAudioDeviceSelectorComponent::updateMissingOutputNotice()
     if (auto* type = deviceManager.getCurrentDeviceTypeObject())
         if (deviceManager.getCurrentAudioDeviceType() == type->getTypeName())
             text = audiooutputfallback::describeMissingOutput (*type);
+    if (text.isEmpty() && deviceManager.getCurrentAudioDevice() == nullptr)
+        text = defaultOutputFailure;
 
     if (text != missingOutput.text || text.isNotEmpty() != missingOutput.isVisible())
     {
@@ -101,7 +125,7 @@ void ZEKAudioDeviceSelectorComponent::placeMissingOutputNotice()
     int bottom = 0;
     for (auto* child : getChildren())
     {
-        if (child == &missingOutput || child == midiList || ! child->isVisible())
+        if (child == &missingOutput || child == &noMidiInputs || child == midiList || ! child->isVisible())
             continue;
         if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getAttachedComponent() == midiList)
             continue;
@@ -112,4 +136,20 @@ void ZEKAudioDeviceSelectorComponent::placeMissingOutputNotice()
     missingOutput.setBounds (noticeMargin, bottom + noticeGap, width, missingOutput.heightFor (width));
     if (midiList != nullptr && midiList->getY() < missingOutput.getBottom() + noticeGap)
         midiList->setTopLeftPosition (midiList->getX(), missingOutput.getBottom() + noticeGap);
+}
+
+void ZEKAudioDeviceSelectorComponent::placeNoMidiInputsLabel()
+{
+    auto* list = getMidiInputSelectorListBox();
+    auto* model = list != nullptr ? list->getModel() : nullptr;
+    const bool empty = model != nullptr && model->getNumRows() == 0 && list->isVisible();
+    noMidiInputs.setVisible (empty);
+    if (! empty)
+        return;
+
+    noMidiInputs.setColour (juce::Label::backgroundColourId, list->findColour (juce::ListBox::backgroundColourId).withAlpha (1.0f));
+    noMidiInputs.setColour (juce::Label::textColourId, list->findColour (juce::ListBox::textColourId));
+    noMidiInputs.setFont (juce::Font (juce::jlimit (12.0f, 15.0f, (float) list->getRowHeight() * 0.7f)));
+    noMidiInputs.setBounds (list->getBounds().reduced (list->getOutlineThickness()));
+    noMidiInputs.toFront (false);
 }

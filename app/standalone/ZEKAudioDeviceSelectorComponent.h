@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/standalone/JackMessages.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
 // The audio settings dialog's content: JUCE's device selector with the
@@ -10,14 +12,24 @@
 // jump whenever the device type changes; here the MIDI input list takes the
 // room that is left.
 //
-// When the chosen device type offers no output device (JACK without a
-// server, ALSA without a sound card), a line under the output row says why
-// and what to do.
-class ZEKAudioDeviceSelectorComponent : public juce::AudioDeviceSelectorComponent
+// Choosing a device type opens that type's default output (JUCE alone would
+// open nothing when the type offered no output the last time it was read,
+// JACK before its server started). When the chosen type offers no output
+// device (JACK without a server, ALSA without a sound card), or its default
+// does not open, a line under the output row says why and what to do; an
+// empty MIDI input list says so too. libjack's own lines are kept off the
+// terminal while the dialog reads the JACK devices: it says in its own words
+// what is missing (the quiet base comes first: JUCE's selector reads the
+// chosen type's devices as it is built).
+class ZEKAudioDeviceSelectorComponent : private jackmessages::QuietWhileProbing,
+                                        public juce::AudioDeviceSelectorComponent
 {
 public:
     static constexpr int defaultWidth = 500;
     static constexpr int defaultHeight = 330;
+
+    // Shown over the MIDI input list while it is empty.
+    static constexpr const char* noMidiInputsText = "No MIDI inputs found";
 
     ZEKAudioDeviceSelectorComponent (juce::AudioDeviceManager& manager, int numInputChannels, int numOutputChannels);
     ~ZEKAudioDeviceSelectorComponent() override;
@@ -46,20 +58,29 @@ public:
     // device changes call it.
     void updateMissingOutputNotice();
 
+    // The words over an empty MIDI input list (hidden while it lists inputs).
+    const juce::Label& getNoMidiInputsLabel() const noexcept { return noMidiInputs; }
+
 private:
     struct DeviceWatch : juce::ChangeListener
     {
         explicit DeviceWatch (ZEKAudioDeviceSelectorComponent& o) : owner (o) {}
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { owner.updateMissingOutputNotice(); }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { owner.deviceManagerChanged(); }
         ZEKAudioDeviceSelectorComponent& owner;
     };
 
+    // A type chosen with nothing open: its default output is opened.
+    void deviceManagerChanged();
     void placeMissingOutputNotice();
+    void placeNoMidiInputsLabel();
 
     const int numInputs;
     const int numOutputs;
     bool layingOut = false;
     Notice missingOutput;
+    juce::Label noMidiInputs;
+    juce::String typeShown;
+    juce::String defaultOutputFailure;
     DeviceWatch deviceWatch { *this };
 
     JUCE_DECLARE_NON_COPYABLE (ZEKAudioDeviceSelectorComponent)

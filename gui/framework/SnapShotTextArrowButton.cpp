@@ -23,7 +23,8 @@ void SnapShotTextArrowButton::paintButton (juce::Graphics& g, bool, bool)
                      downArrowImage.getWidth() / 4, downArrowImage.getHeight() / 4,
                      0, 0, downArrowImage.getWidth(), downArrowImage.getHeight());
     }
+    // A name too long for the room is cut with an ellipsis short of the arrows.
     g.setColour (colour);
     g.setFont (font);
-    g.drawText (text, 7, -1, w - 16, getHeight(), juce::Justification::centredRight, false);
+    g.drawText (text, 7, -1, w - 16, getHeight(), juce::Justification::centredRight, true);
 }

@@ -83,6 +83,14 @@ void WaveformSelector::mouseDown (const juce::MouseEvent& e)
         owner->closeChooser(); // deletes this
 }
 
+bool WaveformSelector::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey) || owner == nullptr)
+        return false;
+    owner->closeChooser(); // deletes this
+    return true;
+}
+
 void WaveformSelector::inputAttemptWhenModal()
 {
     if (owner != nullptr)

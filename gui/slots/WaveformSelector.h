@@ -4,7 +4,9 @@
 // file name gives it) and name on top, and below it a scrolling grid of every table, ten per row. Moving
 // over a cell previews it; a click takes it (the preview follows the click);
 // a double-click also marks or unmarks it. A press on the preview or outside
-// the chooser closes it through its owner.
+// the chooser, or Escape, closes it through its owner, the chosen table
+// unchanged. It takes no keyboard focus: keys reach it only while it is
+// modal, and every other key goes on to the window (the computer keyboard).
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +23,7 @@ public:
     ~WaveformSelector() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
     void inputAttemptWhenModal() override;
     virtual void setFont (const juce::Font& newFont) { font = newFont; }

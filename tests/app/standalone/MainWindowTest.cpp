@@ -424,6 +424,64 @@ TEST_F (MainWindow, TheSettingsDialogIsTheDeviceSelectorOnBlack)
     EXPECT_EQ (watched.getComponent(), nullptr);
 }
 
+// Window lists, task bars and wmctrl read _NET_WM_NAME: the title is there
+// too, in UTF-8, as another client reads it.
+TEST_F (MainWindow, ItsTitleIsItsWindowManagerNameInUtf8)
+{
+    auto& w = openWindow();
+    ASSERT_NE (w.getPeer(), nullptr);
+    const auto handle = (unsigned long) w.getPeer()->getNativeHandle();
+    for (const char* property : { "_NET_WM_NAME", "_NET_WM_ICON_NAME" })
+    {
+        SCOPED_TRACE (property);
+        TextProperty read;
+        testsupport::pumpMessages ([&] { return ! (read = readTextProperty (handle, property)).value.empty(); }, 5000);
+        EXPECT_EQ (read.type, "UTF8_STRING");
+        EXPECT_EQ (read.value, "Orvane2");
+    }
+    EXPECT_EQ (readTextProperty (handle, "WM_NAME").value, "Orvane2");
+}
+
+// With no MIDI input on the machine, the list says so in words that stand
+// out from its box (JUCE's own grey words on the grey box did not).
+TEST_F (MainWindow, AnEmptyMidiInputListSaysSo)
+{
+    auto& w = openWindow();
+    juce::Component::SafePointer<juce::DialogWindow> dialog (w.showAudioSettingsDialog());
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    auto* selector = dynamic_cast<ZEKAudioDeviceSelectorComponent*> (dialog->getContentComponent());
+    ASSERT_NE (selector, nullptr);
+    auto* list = selector->getMidiInputSelectorListBox();
+    ASSERT_NE (list, nullptr);
+    ASSERT_NE (list->getModel(), nullptr);
+    const auto& words = selector->getNoMidiInputsLabel();
+
+    if (list->getModel()->getNumRows() > 0)
+    {
+        std::printf ("this machine has MIDI inputs: the list shows them, no words\n");
+        EXPECT_FALSE (words.isVisible());
+    }
+    else
+    {
+        EXPECT_TRUE (words.isVisible());
+        EXPECT_EQ (words.getText(), "No MIDI inputs found");
+        EXPECT_TRUE (list->getBounds().contains (words.getBounds())) << words.getBounds().toString();
+        EXPECT_GT (words.getHeight(), (int) words.getFont().getHeight());
+
+        // The box's inside as drawn: enough pixels differ clearly from it.
+        const auto image = selector->createComponentSnapshot (list->getBounds().reduced (list->getOutlineThickness() + 1));
+        const float inside = image.getPixelAt (3, 3).getBrightness();
+        int standOut = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                standOut += std::abs (image.getPixelAt (x, y).getBrightness() - inside) > 0.35f;
+        EXPECT_GT (standOut, 60) << "the words do not stand out from the box";
+    }
+
+    dialog->exitModalState (0);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 15000));
+}
+
 TEST_F (MainWindow, TheSettingsDialogClosesAndDeletesItself)
 {
     auto& w = openWindow();
@@ -1048,12 +1106,159 @@ TEST (MainWindowWithoutDevices, TheSettingsDialogSaysWhyTheChosenTypeHasNoOutput
         }
         EXPECT_TRUE (testsupport::pumpMessages ([&] { return words.text.startsWith (row.start); }, 5000)) << words.text;
         EXPECT_TRUE (words.isVisible());
+        // The MIDI inputs below the words, whole, with their own words on them.
+        if (auto* midi = selector->getMidiInputSelectorListBox())
+        {
+            EXPECT_TRUE (selector->getLocalBounds().contains (midi->getBounds())) << midi->getBounds().toString();
+            EXPECT_GE (midi->getY(), words.getBottom());
+            if (selector->getNoMidiInputsLabel().isVisible())
+                EXPECT_TRUE (midi->getBounds().contains (selector->getNoMidiInputsLabel().getBounds()));
+        }
     }
 
     dialog->exitModalState (0);
     EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 15000));
     window.reset();
     application.reset();
+}
+
+// The user starts the application with no JACK server, starts one, then
+// chooses JACK in the dialog: it plays on the server's "system" output, as
+// the dialog shows, without a further choice (JUCE alone kept the list of
+// JACK outputs it read before the server ran, empty, and opened nothing).
+namespace
+{
+juce::ComboBox* findComboBoxListing (juce::Component& parent, const juce::String& item)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+            for (int i = 0; i < box->getNumItems(); ++i)
+                if (box->getItemText (i) == item)
+                    return box;
+        if (auto* found = findComboBoxListing (*child, item))
+            return found;
+    }
+    return nullptr;
+}
+
+bool showsText (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child); box != nullptr && box->getText() == text)
+            return true;
+        if (showsText (*child, text))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST (MainWindowJackStartedLater, ChoosingJackInTheDialogPlaysOnTheServersSystemOutput)
+{
+    useAbsentJackServer();
+    const std::string serverName = juce::SystemStats::getEnvironmentVariable ("JACK_DEFAULT_SERVER", {}).toStdString();
+    homeFolder().getChildFile (".config").deleteRecursively();
+    auto application = std::make_unique<OrvaneStandaloneWindowApplication>();
+    application->createPreferences();
+    auto window = std::make_unique<OrvaneMainWindow>();
+    auto& devices = *window->getDeviceManager();
+    if (auto* device = devices.getCurrentAudioDevice())
+        std::printf ("this machine has an audio device (%s %s)\n", device->getTypeName().toRawUTF8(), device->getName().toRawUTF8());
+
+    // The server comes after the application's start.
+    JackDummyServer server (serverName);
+    ASSERT_TRUE (server.isRunning()) << "jackd did not start";
+
+    juce::Component::SafePointer<juce::DialogWindow> dialog (window->showAudioSettingsDialog());
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    auto* selector = dynamic_cast<ZEKAudioDeviceSelectorComponent*> (dialog->getContentComponent());
+    ASSERT_NE (selector, nullptr);
+    auto* types = findComboBoxListing (*selector, "JACK");
+    ASSERT_NE (types, nullptr) << "no device type box";
+    int jack = 0;
+    for (int i = 0; i < types->getNumItems(); ++i)
+        if (types->getItemText (i) == "JACK")
+            jack = types->getItemId (i);
+    types->setSelectedId (jack, juce::sendNotificationSync);   // as the user's choice does
+
+    const auto playsOnJack = [&]
+    {
+        auto* device = devices.getCurrentAudioDevice();
+        return device != nullptr && device->getTypeName() == "JACK";
+    };
+    ASSERT_TRUE (testsupport::pumpMessages (playsOnJack, 20000)) << "choosing JACK opened no output";
+    EXPECT_EQ (devices.getCurrentAudioDevice()->getName(), "system");
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return showsText (*selector, "system"); }, 5000)) << "the dialog does not show it";
+    EXPECT_FALSE (selector->getMissingOutputNotice().isVisible()) << selector->getMissingOutputNotice().text;
+    EXPECT_FALSE (window->getAudioOutputNotice().isVisible());
+
+    // It sounds.
+    window->getPlayer().handleIncomingMidiMessage (nullptr, timed (juce::MidiMessage::noteOn (1, 60, 1.0f)));
+    auto meter = devices.getOutputLevelGetter();
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return meter->getCurrentLevel() > 1.0e-3; }, 15000)) << "no sound";
+
+    dialog->exitModalState (0);
+    EXPECT_TRUE (testsupport::pumpMessages ([&] { return dialog.getComponent() == nullptr; }, 15000));
+
+    // The choice is the setup kept.
+    window.reset();
+    const auto kept = juce::parseXML (application->getPreferences()->getUserSettings()->getValue ("audioDeviceState"));
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_EQ (kept->getStringAttribute ("audioOutputDeviceName"), "system");
+    application.reset();
+}
+
+// A start without a JACK server, JACK chosen before: libjack's own lines
+// ("Cannot connect to server socket", ...) stay off the terminal, and one
+// line of the application's says what is missing. In a child process, so
+// that libjack's handlers are as a new process has them.
+namespace
+{
+void startWithoutTheJackServerAndExit()
+{
+    useAbsentJackServer();
+    homeFolder().getChildFile (".config").deleteRecursively();
+    juce::StringPairArray values;
+    values.set ("audioDeviceState", jackDeviceState());
+    writePreferences (values);
+
+    std::string said;
+    {
+        testsupport::StderrCapture errors;
+        auto application = std::make_unique<OrvaneStandaloneWindowApplication>();
+        application->createPreferences();
+        auto window = std::make_unique<OrvaneMainWindow>();
+        window.reset();
+        application.reset();
+        said = errors.text();
+    }
+
+    int failures = 0, aboutTheOutput = 0;
+    juce::StringArray lines;
+    lines.addLines (said);
+    lines.removeEmptyStrings();
+    for (const auto& line : lines)
+    {
+        failures += ! line.startsWith ("Orvane2: ");
+        aboutTheOutput += line.contains ("audio output");
+    }
+    failures += aboutTheOutput != 1;
+    const bool namesJack = said.find ("No JACK server is running") != std::string::npos || said.find ("(JACK)") != std::string::npos;
+    failures += ! namesJack;
+    if (failures != 0)
+        std::fprintf (stderr, "standard error said:\n%s", said.c_str());
+    StandaloneEnvironment::removeFolders();
+    std::_Exit (failures);
+}
+} // namespace
+
+TEST (MainWindowWithoutAJackServer, LibjacksOwnLinesStayOffTheTerminalAndOneLineSaysWhatIsMissing)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (startWithoutTheJackServerAndExit(), ::testing::ExitedWithCode (0), "");
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -533,6 +534,151 @@ int depthBelow (Display* display, Window window)
     return depth;
 }
 } // namespace
+
+TextProperty readTextProperty (unsigned long window, const std::string& property)
+{
+    TextProperty read;
+    DisplayConnection connection;
+    if (connection.display == nullptr || window == 0)
+        return read;
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty (connection.display, window, XInternAtom (connection.display, property.c_str(), False), 0, 4096,
+                            False, AnyPropertyType, &type, &format, &count, &after, &data)
+            == Success
+        && type != 0 && format == 8 && data != nullptr)
+    {
+        if (char* name = XGetAtomName (connection.display, type))
+        {
+            read.type = name;
+            XFree (name);
+        }
+        read.value.assign (reinterpret_cast<const char*> (data), count);
+    }
+    if (data != nullptr)
+        XFree (data);
+    return read;
+}
+
+bool windowManagerIsRunning()
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty (connection.display, DefaultRootWindow (connection.display),
+                                           XInternAtom (connection.display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                           XA_WINDOW, &type, &format, &count, &after, &data)
+                           == Success
+                       && type == XA_WINDOW && count == 1;
+    if (data != nullptr)
+        XFree (data);
+    return found;
+}
+
+namespace
+{
+// Windows of other clients (a frame, a menu) may go between two requests:
+// the errors that makes are expected while the tree is walked.
+class IgnoredXErrors
+{
+public:
+    explicit IgnoredXErrors (Display* d) : display (d), previous (XSetErrorHandler (&ignore)) {}
+    ~IgnoredXErrors()
+    {
+        XSync (display, False);
+        XSetErrorHandler (previous);
+    }
+
+private:
+    static int ignore (Display*, XErrorEvent*) { return 0; }
+    Display* display;
+    XErrorHandler previous;
+};
+
+Window findClientIn (Display* display, Window parent, const std::string& title, int depth)
+{
+    if (depth > 4)
+        return 0;
+    Window root = 0, parentOut = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, parent, &root, &parentOut, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        XTextProperty name {};
+        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
+        {
+            if (name.format == 8 && title == std::string (reinterpret_cast<const char*> (name.value), name.nitems))
+                found = children[i];
+            XFree (name.value);
+        }
+        if (found == 0)
+            found = findClientIn (display, children[i], title, depth + 1);
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+} // namespace
+
+unsigned long findClientWindow (const std::string& title)
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr)
+        return 0;
+    const IgnoredXErrors ignored (connection.display);
+    return findClientIn (connection.display, DefaultRootWindow (connection.display), title, 0);
+}
+
+ClientPlace clientPlace (unsigned long window)
+{
+    ClientPlace place;
+    DisplayConnection connection;
+    if (connection.display == nullptr || window == 0)
+        return place;
+    const IgnoredXErrors ignored (connection.display);
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes (connection.display, window, &attributes) == 0
+        || ! XTranslateCoordinates (connection.display, window, DefaultRootWindow (connection.display), 0, 0, &x, &y, &child))
+        return place;
+    place.viewable = attributes.map_state == IsViewable;
+    place.x = x;
+    place.y = y;
+    place.width = attributes.width;
+    place.height = attributes.height;
+    return place;
+}
+
+bool askWindowManagerToClose (unsigned long window)
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr || window == 0)
+        return false;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (connection.display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;   // a pager or wmctrl asks
+    const bool sent = XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
+                                  SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+    XSync (connection.display, False);
+    return sent;
+}
 
 int windowTreeDepth (unsigned long window)
 {

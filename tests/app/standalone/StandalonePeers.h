@@ -174,9 +174,45 @@ unsigned long findWindowByTitle (const std::string& title, int timeoutMs);
 // The window's current contents; empty when it cannot be read.
 WindowCapture captureWindow (unsigned long window);
 
+// A text property of a window (WM_NAME, _NET_WM_NAME, ...) as another
+// client reads it: its type's name ("STRING", "UTF8_STRING") and its bytes;
+// both empty when the window has none.
+struct TextProperty
+{
+    std::string type;
+    std::string value;
+};
+TextProperty readTextProperty (unsigned long window, const std::string& property);
+
 // How many levels of windows the window holds: 0 for none, 1 for children
 // without children of their own, and so on; -1 when it cannot be read.
 int windowTreeDepth (unsigned long window);
+
+// Under a window manager: whether one runs on the display (it names its
+// check window on the root, _NET_SUPPORTING_WM_CHECK).
+bool windowManagerIsRunning();
+
+// The first viewable application window whose WM_NAME is `title`, at any
+// depth (a window manager puts it inside a frame of its own); 0 when none.
+unsigned long findClientWindow (const std::string& title);
+
+// Where a window's inside is on the screen (root coordinates), its size, and
+// whether it is viewable; all 0 when it cannot be read.
+struct ClientPlace
+{
+    bool viewable = false;
+    int x = 0, y = 0, width = 0, height = 0;
+
+    bool operator== (const ClientPlace& o) const
+    {
+        return viewable == o.viewable && x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+ClientPlace clientPlace (unsigned long window);
+
+// Asks the window manager to close the window, as its close button and
+// wmctrl -c do (_NET_CLOSE_WINDOW to the root); false when it cannot be sent.
+bool askWindowManagerToClose (unsigned long window);
 
 //==============================================================================
 // xdotool on the display in $DISPLAY (XTEST keys and pointer): its exit code.

@@ -7,6 +7,7 @@
 #include "tests/app/ProcessorTestSupport.h"
 #include "tests/presets/LibraryTestSupport.h"
 #include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/ImageProbes.h"
 
 namespace slottest
 {
@@ -127,6 +128,60 @@ TEST_F (ModulePanel, TheSubpresetButtonSitsAtTheTopRight)
     EXPECT_EQ (plain.subpresetButton, nullptr);
     EXPECT_EQ (plain.getNumChildComponents(), 0);
 }
+
+// A sub-preset's name in the button: whole when it fits, else cut with an
+// ellipsis; either way it ends short of the up-and-down arrows at the right.
+struct NameCase
+{
+    const char* name;
+    const char* text;
+    bool cut;
+};
+
+std::ostream& operator<< (std::ostream& os, const NameCase& c) { return os << c.name; }
+
+class SubpresetName : public ModulePanel, public ::testing::WithParamInterface<NameCase>
+{
+};
+
+TEST_P (SubpresetName, EndsShortOfTheArrowsAndACutNameEndsInAnEllipsis)
+{
+    use (GetParam().text);
+    auto& button = *envelope->subpresetButton;
+    const auto image = guitest::snapshot (button);
+    const int w = image.getWidth(), h = image.getHeight();
+    const int arrowsLeft = w - button.upArrowImage.getWidth() / 4;
+    const auto lit = [&] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 0x40; };
+
+    // The text's columns: the lit ones left of the arrows.
+    int right = -1, top = h, bottom = -1;
+    for (int x = 0; x < arrowsLeft; ++x)
+        for (int y = 0; y < h; ++y)
+            if (lit (x, y))
+            {
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+    ASSERT_GE (right, 0) << "no text drawn";
+    EXPECT_LT (right, arrowsLeft - 2) << "the text runs into the arrows";
+
+    // An ellipsis: its last glyph's pixels (as wide as the font's ellipsis)
+    // all lie low, where a letter's never all do.
+    const int ellipsisWidth = juce::roundToInt (button.font.getStringWidthFloat (juce::String::charToString (0x2026)));
+    bool onlyLow = true;
+    for (int x = right - ellipsisWidth + 2; x <= right; ++x)
+        for (int y = 0; y < h; ++y)
+            if (lit (x, y) && y < top + (bottom - top) * 6 / 10)
+                onlyLow = false;
+    EXPECT_EQ (onlyLow, GetParam().cut);
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, SubpresetName, ::testing::Values (
+    NameCase { "fits", "slow", false },
+    NameCase { "fits_with_an_ascender", "soft bell", false },
+    NameCase { "longer_than_the_button", "slow wobble of the filter", true }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (ModulePanel, TheFadeListHoldsEachWidgetOnceAndFollowsThePanel)
 {

@@ -286,6 +286,67 @@ TEST_F (Chooser, ANameButtonOpensItModallyAndAPressOutsideClosesItKeepingTheChoi
     EXPECT_EQ (editor.callsStartingWith ("set").back(), "set 28 " + juce::String (4.0f / 8191.0f).toStdString());
 }
 
+// Escape closes the open chooser as a press outside does: the table chosen
+// by a click stays, the one only previewed is not taken. Other keys go on to
+// the window behind it (the computer keyboard), while it is open and after.
+TEST_F (Chooser, EscapeClosesItWithTheChoiceAsItWasAndTheWindowKeepsTheKeys)
+{
+    struct KeyWatch : juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override { ++presses; return false; }
+        bool keyStateChanged (bool, juce::Component*) override { ++changes; return false; }
+        int presses = 0, changes = 0;
+    } keys;
+
+    TableList tables (64);
+    editor.values[table1] = 7.0f / 8191.0f;
+    auto w = make (tables);
+    w->refreshParameters();
+    main.addAndMakeVisible (panel);
+    panel.setBounds (0, 0, 400, 200);
+    main.addKeyListener (&keys);
+    host = std::make_unique<guitest::DesktopHost> (main);
+
+    bool wasModal = false, letterUsed = true, openAfterLetter = false, escapeUsed = false;
+    int hovered = -1, changesWhileOpen = 0;
+    juce::MessageManager::callAsync ([&]
+    {
+        auto* s = w->selector;
+        if (s == nullptr)
+            return;
+        wasModal = s->isCurrentlyModal();
+        mouse.move (*s->grid, { 130.0f, 40.0f }); // cell 12 previewed, not chosen
+        hovered = s->hoverIndex;
+        letterUsed = mouse.keyPress (main, juce::KeyPress ('s'));
+        openAfterLetter = w->selector != nullptr;
+        mouse.keyStateChange (main, true);
+        mouse.keyStateChange (main, false);
+        changesWhileOpen = keys.changes;
+        escapeUsed = mouse.keyPress (main, juce::KeyPress (juce::KeyPress::escapeKey));
+        w->closeChooser(); // in case Escape did not close it
+    });
+    w->buttonClicked (w->nameButtons[0].get());
+
+    EXPECT_TRUE (wasModal);
+    EXPECT_EQ (hovered, 12);
+    EXPECT_FALSE (letterUsed);
+    EXPECT_TRUE (openAfterLetter) << "a letter closed the chooser";
+    EXPECT_EQ (keys.presses, 1) << "the letter did not reach the window";
+    EXPECT_EQ (changesWhileOpen, 2) << "key changes did not reach the window";
+    EXPECT_TRUE (escapeUsed) << "Escape did not close the chooser";
+    EXPECT_EQ (w->selector, nullptr);
+    EXPECT_EQ (w->tableIndex[0], 7);
+    EXPECT_TRUE (editor.callsStartingWith ("set").empty());
+
+    // Closed: the keys are the window's again.
+    mouse.keyStateChange (main, true);
+    mouse.keyStateChange (main, false);
+    EXPECT_EQ (keys.changes, 4);
+    EXPECT_FALSE (mouse.keyPress (main, juce::KeyPress ('s')));
+    EXPECT_EQ (keys.presses, 2);
+    main.removeKeyListener (&keys);
+}
+
 //==============================================================================
 // On the real processor: the factory tables and the marks' home.
 
