@@ -463,6 +463,85 @@ TEST (FactoryWavetables, TheProgramOnAFullDiskSaysSoAndLeavesNothing)
     EXPECT_FALSE (written.exists());
 }
 
+namespace
+{
+// The program on a small tmpfs of the test's own (mounted in a mount
+// namespace that ends with the shell). `prepare` runs in the mounted folder
+// first ($P is the program); then the program runs with `arguments` between
+// two listings of every entry of the file system and two sums of every
+// table's bytes.
+struct SmallDiskRow
+{
+    const char* name;
+    const char* size;         // of the file system
+    const char* prepare;
+    const char* arguments;
+};
+
+void PrintTo (const SmallDiskRow& row, std::ostream* os) { *os << row.name; }
+
+// Leaves no room at all on the file system.
+#define ORVANE_FILL_THE_DISK "{ head -c 100M /dev/zero > filler; } 2>/dev/null || true"
+
+const SmallDiskRow smallDiskRows[] = {
+    { "install_into_an_empty_folder", "200k", "mkdir W", "--install W" },
+    { "install_into_a_missing_folder_through_staging", "200k", "mkdir data", "--install data/W" },
+    { "write_into_a_missing_folder", "200k", "true", "--write W" },
+    { "write_over_an_older_set", "1300k", "\"$P\" --write W", "--write W" },
+    { "install_repairing_tables_cut_short", "1300k",
+      "\"$P\" --write W && truncate -s 0 \"W/$(ls W | sed -n 4p)\" && truncate -s 100 \"W/$(ls W | sed -n 20p)\" && "
+      ORVANE_FILL_THE_DISK,
+      "--install W" },
+};
+#undef ORVANE_FILL_THE_DISK
+
+const char* const smallDiskScript = R"(
+mount -t tmpfs -o "size=$1" tmpfs "$2" || exit 97
+cd "$2" && P="$3"
+eval "$4" > /dev/null || exit 98
+state() { echo "--- $1"; find . -mindepth 1 -printf '%y %s %P\n' | sort; find . -name '*.wdf' -exec md5sum {} + | sort; }
+state before
+echo "--- program"
+eval "\"\$P\" $5"
+echo "exit=$?"
+state after
+)";
+} // namespace
+
+class FactoryWavetablesOnASmallFileSystem : public ::testing::TestWithParam<SmallDiskRow> {};
+
+// A file system too small for the set: the program says which table failed
+// and why, exits 1, and every entry of the file system is as it was (no
+// table cut short, no staging folder, an older set untouched).
+TEST_P (FactoryWavetablesOnASmallFileSystem, TheProgramFailsAndChangesNothing)
+{
+    const auto& row = GetParam();
+    juce::String output;
+    if (runProgram ({ "unshare", "-m", "-r", "true" }, output) != 0)
+        GTEST_SKIP() << "no mount namespace of our own here: " << output;
+
+    testsupport::TempFolder temp;
+    const auto mountPoint = temp / "disk";
+    ASSERT_TRUE (mountPoint.createDirectory().wasOk());
+    const int status = runProgram ({ "unshare", "-m", "-r", "bash", "-c", smallDiskScript, "bash", row.size,
+                                     mountPoint.getFullPathName(), ORVANE_WAVETABLES_PROGRAM, row.prepare, row.arguments },
+                                   output);
+    ASSERT_EQ (status, 0) << output;
+    ASSERT_TRUE (output.contains ("exit=")) << output;
+
+    EXPECT_TRUE (output.contains ("exit=1\n")) << output;
+    EXPECT_TRUE (output.contains (".wdf\" cannot be written (")) << output;
+    EXPECT_TRUE (output.contains (std::strerror (ENOSPC))) << output;
+    EXPECT_FALSE (output.contains ("Installed")) << output;
+    const auto before = output.fromFirstOccurrenceOf ("--- before\n", false, false).upToFirstOccurrenceOf ("--- program\n", false, false);
+    const auto after = output.fromFirstOccurrenceOf ("--- after\n", false, false);
+    if (juce::String (row.prepare).contains ("--write"))
+        EXPECT_TRUE (before.contains (".wdf")) << "no older set was written: " << output;
+    EXPECT_EQ (before, after) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, FactoryWavetablesOnASmallFileSystem, ::testing::ValuesIn (smallDiskRows), testsupport::RowName());
+
 // An install that a full disk cut short left tables of 0 bytes or part of
 // one, which a later install took for the user's. Factory tables cut short
 // are written again whole; a table the user deleted stays deleted, and the

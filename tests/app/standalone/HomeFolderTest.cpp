@@ -58,14 +58,36 @@ bool isOnDisk (const std::string& path, mode_t type)
 std::string bytesOf (const juce::File& file) { return file.getFullPathName().toStdString(); }
 } // namespace
 
-TEST (HomeFolderNotUtf8, PreferencesSettingsAndAPresetAreWrittenAndReadBack)
+namespace
 {
+struct HomeRow
+{
+    const char* name;
+    const char* home;          // below the temporary folder
+    const char* dataHome;      // XDG_DATA_HOME below the temporary folder; nullptr: unset
+};
+
+void PrintTo (const HomeRow& row, std::ostream* os) { *os << row.name; }
+
+const HomeRow homeRows[] = {
+    { "home_named_in_latin1", "H\xe9l\xe8ne", nullptr },
+    { "data_home_named_in_latin1", "home", "donn\xe9" "es" },
+    { "both_named_in_latin1", "H\xe9l\xe8ne", "H\xe9l\xe8ne/donn\xe9" "es" },
+};
+} // namespace
+
+class HomeFolderNotUtf8 : public ::testing::TestWithParam<HomeRow> {};
+
+TEST_P (HomeFolderNotUtf8, PreferencesSettingsAndAPresetAreWrittenAndReadBack)
+{
+    const auto& row = GetParam();
     testsupport::TempFolder temp;
-    const std::string home = bytesOf (temp.getFile()) + "/H\xe9l\xe8ne";
+    const std::string home = bytesOf (temp.getFile()) + "/" + row.home;
     ASSERT_EQ (::mkdir (home.c_str(), 0755), 0);
+    const std::string dataHome = row.dataHome != nullptr ? bytesOf (temp.getFile()) + "/" + row.dataHome : std::string();
     const ScopedEnv homeVariable ("HOME", home.c_str());
-    const ScopedEnv dataVariable ("XDG_DATA_HOME", nullptr);
-    const std::string data = home + "/.local/share/ZEK/Orvane-2";
+    const ScopedEnv dataVariable ("XDG_DATA_HOME", row.dataHome != nullptr ? dataHome.c_str() : nullptr);
+    const std::string data = (row.dataHome != nullptr ? dataHome : home + "/.local/share") + "/ZEK/Orvane-2";
 
     const auto root = ZEKFolders::getPlatformRoot ("Orvane-2");
     ASSERT_EQ (bytesOf (root), data);
@@ -74,6 +96,7 @@ TEST (HomeFolderNotUtf8, PreferencesSettingsAndAPresetAreWrittenAndReadBack)
         EXPECT_TRUE (isOnDisk (data + "/Presets/User", S_IFDIR));
         EXPECT_TRUE (isOnDisk (data + "/SubPresets", S_IFDIR));
     }
+    EXPECT_EQ (storagecheck::problem ({ root, root.getChildFile ("Presets") }), juce::String());
 
     // The preferences: the window's place and the sound of the last quit.
     const auto options = OrvaneStandaloneWindowApplication::getPreferencesOptions();
@@ -119,6 +142,8 @@ TEST (HomeFolderNotUtf8, PreferencesSettingsAndAPresetAreWrittenAndReadBack)
         EXPECT_FLOAT_EQ (library.attack(), 0.7f);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Roots, HomeFolderNotUtf8, ::testing::ValuesIn (homeRows), testsupport::RowName());
 
 namespace
 {
