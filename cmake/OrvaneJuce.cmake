@@ -166,6 +166,20 @@ function(orvane_write_if_changed path text)
   file(REMOVE "${path}.new")
 endfunction()
 
+# Replaces one passage of a JUCE file's text, held in the variable named by
+# text_var; `mend` names the mend for the message when JUCE's text differs,
+# which names the file the mend is in. (The passages are arguments, never a
+# list: JUCE's text contains semicolons.)
+function(orvane_mend_passage mend text_var original replacement)
+  string(FIND "${${text_var}}" "${original}" at)
+  if(at EQUAL -1)
+    file(RELATIVE_PATH mend_file "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_LIST_FILE}")
+    message(FATAL_ERROR "JUCE's text has changed: check whether the ${mend} mend in ${mend_file} is still needed")
+  endif()
+  string(REPLACE "${original}" "${replacement}" text "${${text_var}}")
+  set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
 # Compiles a JUCE module's .cpp as a copy, its text given with the includes
 # of mended files already pointing at them, wherever the module is compiled:
 # the application's JUCE and the plug-ins' alike. The copy's other
@@ -196,7 +210,295 @@ endfunction()
 set(orvane_string_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_String.cpp")
 orvane_write_if_changed("${orvane_string_copy}" "${orvane_string_text}")
 
+# JUCE 7.0.5's UTF-8 character pointer, mended in one place. A path is
+# bytes, and one that is not UTF-8 (a home folder named in Latin-1, restored
+# from an older system) reached String intact but not the system again: the
+# pointer's steps disagreed about where a character ends (the step forward
+# skipped the bytes after any lead byte, the read stopped at the first that
+# was no continuation, the count and the step back did a third and a fourth
+# thing), so File cut such a path at the wrong places, and a stray byte read
+# as a slash, a space or the end of the text. The mended pointer takes each
+# byte that starts no valid shortest-form sequence as a character of its
+# own, U+DC80..U+DCFF, which it writes back as that byte: every step agrees,
+# and bytes go through any String operation and back unchanged. Valid UTF-8
+# reads and writes as before. The header is included through a copy of
+# juce_core.h that every JUCE module and our code find first.
+set(orvane_utf8_header "${orvane_juce_core}/text/juce_CharPointer_UTF8.h")
+file(READ "${orvane_utf8_header}" orvane_utf8_text)
+set(orvane_utf8_steps_from "    /** Returns the unicode character that this pointer is pointing to. */\n")
+set(orvane_utf8_steps_to "    /** Moves this pointer along to the next character in the string. */\n    CharPointer_UTF8 operator++ (int) noexcept")
+string(FIND "${orvane_utf8_text}" "${orvane_utf8_steps_from}" orvane_utf8_from)
+string(FIND "${orvane_utf8_text}" "${orvane_utf8_steps_to}" orvane_utf8_to)
+set(orvane_utf8_steps "")
+if(orvane_utf8_from GREATER -1 AND orvane_utf8_to GREATER orvane_utf8_from)
+  math(EXPR orvane_utf8_length "${orvane_utf8_to} - ${orvane_utf8_from}")
+  string(SUBSTRING "${orvane_utf8_text}" ${orvane_utf8_from} ${orvane_utf8_length} orvane_utf8_steps)
+endif()
+string(SHA256 orvane_utf8_steps_hash "${orvane_utf8_steps}")
+if(NOT orvane_utf8_steps_hash STREQUAL "5f5aa267d7250a88a8a252db35c1a46281215e30a17d87c192c32ba2208bb453")
+  message(FATAL_ERROR "JUCE's text has changed: check whether the UTF-8 pointer mend in cmake/OrvaneJuce.cmake is still needed")
+endif()
+string(REPLACE "${orvane_utf8_steps}" [=[
+    /** Returns the unicode character that this pointer is pointing to. */
+    juce_wchar operator*() const noexcept
+    {
+        return orvaneDecode (data, orvaneSequenceLength (data));
+    }
+
+    /** Moves this pointer along to the next character in the string. */
+    CharPointer_UTF8& operator++() noexcept
+    {
+        jassert (*data != 0); // trying to advance past the end of the string?
+        data += orvaneStep (data);
+        return *this;
+    }
+
+    /** Moves this pointer back to the previous character in the string. */
+    CharPointer_UTF8 operator--() noexcept
+    {
+        // Mended in the Orvane 2 build: back over the continuation bytes (three
+        // at most) to one that is not; when a valid sequence starts there and
+        // ends here it is the character, otherwise the last byte is.
+        auto* start = data - 1;
+        int numBytes = 1;
+
+        while (numBytes < 4 && ((uint8) *start & 0xc0) == 0x80)
+        {
+            --start;
+            ++numBytes;
+        }
+
+        data = (numBytes > 1 && orvaneSequenceLength (start) == numBytes) ? start : data - 1;
+        return *this;
+    }
+
+    /** Returns the character that this pointer is currently pointing to, and then
+        advances the pointer to point to the next character. */
+    juce_wchar getAndAdvance() noexcept
+    {
+        const auto numBytes = orvaneSequenceLength (data);
+        const auto c = orvaneDecode (data, numBytes);
+        data += numBytes > 0 ? numBytes : 1;
+        return c;
+    }
+
+]=] orvane_utf8_text "${orvane_utf8_text}")
+orvane_mend_passage(UTF-8-pointer orvane_utf8_text [=[
+        for (;;)
+        {
+            auto n = (uint32) (uint8) *d++;
+
+            if ((n & 0x80) != 0)
+            {
+                while ((*d & 0xc0) == 0x80)
+                    ++d;
+            }
+            else if (n == 0)
+                break;
+
+            ++count;
+        }
+]=]
+  [=[
+        while (*d != 0)
+        {
+            d += orvaneStep (d);
+            ++count;
+        }
+]=])
+orvane_mend_passage(UTF-8-pointer orvane_utf8_text [=[
+        size_t num = 1;
+        auto c = (uint32) charToWrite;
+
+        if (c >= 0x80)
+]=]
+  [=[
+        size_t num = 1;
+        auto c = (uint32) charToWrite;
+
+        if (orvaneIsByteOfItsOwn (c))
+            return 1;
+
+        if (c >= 0x80)
+]=])
+orvane_mend_passage(UTF-8-pointer orvane_utf8_text [=[
+        auto c = (uint32) charToWrite;
+
+        if (c >= 0x80)
+        {
+            int numExtraBytes = 1;
+]=]
+  [=[
+        auto c = (uint32) charToWrite;
+
+        if (orvaneIsByteOfItsOwn (c))
+        {
+            *data++ = (CharType) (uint8) (c - 0xdc00);
+            return;
+        }
+
+        if (c >= 0x80)
+        {
+            int numExtraBytes = 1;
+]=])
+# The validity check keeps JUCE's own reading of a sequence's value.
+orvane_mend_passage(UTF-8-pointer orvane_utf8_text
+  "*CharPointer_UTF8 (dataToTest - 1) > 0x10ffff"
+  "orvaneJuceValue (dataToTest - 1) > 0x10ffff")
+orvane_mend_passage(UTF-8-pointer orvane_utf8_text [=[
+private:
+    CharType* data;
+};
+]=]
+  [=[
+private:
+    // Mended in the Orvane 2 build. The bytes of the valid shortest-form
+    // sequence that starts at d (1 for ASCII and the terminating zero), or 0
+    // when none starts there. Reads no further than the first byte that
+    // does not fit, so never past the terminating zero.
+    static int orvaneSequenceLength (const CharType* d) noexcept
+    {
+        const auto lead = (uint8) d[0];
+
+        if (lead < 0x80)
+            return 1;
+
+        int numBytes = 0;
+        uint8 low = 0x80, high = 0xbf;   // the second byte's range
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+        {
+            numBytes = 2;
+        }
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            numBytes = 3;
+            low = lead == 0xe0 ? 0xa0 : low;     // not over-long
+            high = lead == 0xed ? 0x9f : high;   // no surrogate
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            numBytes = 4;
+            low = lead == 0xf0 ? 0x90 : low;     // not over-long
+            high = lead == 0xf4 ? 0x8f : high;   // not above U+10FFFF
+        }
+        else
+        {
+            return 0;
+        }
+
+        const auto second = (uint8) d[1];
+
+        if (second < low || second > high)
+            return 0;
+
+        for (int i = 2; i < numBytes; ++i)
+            if (((uint8) d[i] & 0xc0) != 0x80)
+                return 0;
+
+        return numBytes;
+    }
+
+    static int orvaneStep (const CharType* d) noexcept
+    {
+        const auto numBytes = orvaneSequenceLength (d);
+        return numBytes > 0 ? numBytes : 1;
+    }
+
+    // A byte that starts no valid sequence is the character U+DC00 + byte
+    // (U+DC80..U+DCFF: lone surrogates, which valid UTF-8 never holds).
+    static juce_wchar orvaneDecode (const CharType* d, int numBytes) noexcept
+    {
+        const auto lead = (uint32) (uint8) d[0];
+
+        if (numBytes == 0)
+            return (juce_wchar) (0xdc00 + lead);
+
+        auto n = numBytes == 1 ? lead : lead & (0x7fu >> numBytes);
+
+        for (int i = 1; i < numBytes; ++i)
+            n = (n << 6) | ((uint32) (uint8) d[i] & 0x3f);
+
+        return (juce_wchar) n;
+    }
+
+    static bool orvaneIsByteOfItsOwn (uint32 c) noexcept
+    {
+        return c >= 0xdc80 && c <= 0xdcff;
+    }
+
+    // JUCE's unmended reading of the value at d, for isValidString's verdict.
+    static juce_wchar orvaneJuceValue (const CharType* d) noexcept
+    {
+        auto byte = (signed char) *d;
+
+        if (byte >= 0)
+            return (juce_wchar) (uint8) byte;
+
+        uint32 n = (uint32) (uint8) byte;
+        uint32 mask = 0x7f;
+        uint32 bit = 0x40;
+        int numExtraValues = 0;
+
+        while ((n & bit) != 0 && bit > 0x8)
+        {
+            mask >>= 1;
+            ++numExtraValues;
+            bit >>= 1;
+        }
+
+        n &= mask;
+
+        for (int i = 1; i <= numExtraValues; ++i)
+        {
+            auto nextByte = (uint32) (uint8) d[i];
+
+            if ((nextByte & 0xc0) != 0x80)
+                break;
+
+            n <<= 6;
+            n |= (nextByte & 0x3f);
+        }
+
+        return (juce_wchar) n;
+    }
+
+    CharType* data;
+};
+]=])
+# Our code checks that it sees the mended header (framework/FolderListing.cpp).
+orvane_mend_passage(UTF-8-pointer orvane_utf8_text "} // namespace juce\n" "} // namespace juce\n\n#define ORVANE_JUCE_UTF8_BYTES_KEPT 1\n")
+set(orvane_utf8_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_CharPointer_UTF8.h")
+orvane_write_if_changed("${orvane_utf8_copy}" "${orvane_utf8_text}")
+
+# juce_core.h as a copy whose includes point at JUCE's folder, but for the
+# mended pointer. Its folder comes first in every JUCE module's include
+# directories, so <juce_core/juce_core.h> is the copy for JUCE's modules,
+# the plug-ins' and test hosts' flavours and our code alike; a translation
+# unit that got both would not compile (the class would be defined twice).
+file(READ "${orvane_juce_core}/juce_core.h" orvane_core_header_text)
+string(REGEX REPLACE "#include \"([^\"]+)\"" "#include \"${orvane_juce_core}/\\1\"" orvane_core_header_text "${orvane_core_header_text}")
+orvane_mend_passage(UTF-8-pointer orvane_core_header_text
+  "#include \"${orvane_utf8_header}\""
+  "#include \"${orvane_utf8_copy}\"")
+set(orvane_mended_include "${CMAKE_BINARY_DIR}/juce_mended/include")
+set(orvane_core_header_copy "${orvane_mended_include}/juce_core/juce_core.h")
+orvane_write_if_changed("${orvane_core_header_copy}" "${orvane_core_header_text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${orvane_utf8_header}" "${orvane_juce_core}/juce_core.h")
+file(GLOB orvane_juce_module_folders LIST_DIRECTORIES true RELATIVE "${orvane_juce_core_modules}" "${orvane_juce_core_modules}/juce_*")
+foreach(orvane_module ${orvane_juce_module_folders})
+  if(TARGET ${orvane_module})
+    get_target_property(orvane_module_includes ${orvane_module} INTERFACE_INCLUDE_DIRECTORIES)
+    if(NOT orvane_module_includes)
+      set(orvane_module_includes "")
+    endif()
+    set_property(TARGET ${orvane_module} PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+      "${orvane_mended_include}" ${orvane_module_includes})
+  endif()
+endforeach()
+
 file(READ "${orvane_juce_core}/juce_core.cpp" orvane_core_text)
+orvane_mend_passage(UTF-8-pointer orvane_core_text "#include \"juce_core.h\"" "#include \"${orvane_core_header_copy}\"")
 set(orvane_core_string_include "#include \"text/juce_String.cpp\"")
 string(FIND "${orvane_core_text}" "${orvane_core_string_include}" orvane_core_at)
 if(orvane_core_at EQUAL -1)
@@ -204,20 +506,6 @@ if(orvane_core_at EQUAL -1)
 endif()
 string(REPLACE "${orvane_core_string_include}" "#include \"${orvane_string_copy}\"" orvane_core_text "${orvane_core_text}")
 orvane_use_mended_module(UTF-8 "${orvane_juce_core}" "${orvane_core_text}" "${orvane_juce_core}/text/juce_String.cpp")
-
-# Replaces one passage of a JUCE file's text, held in the variable named by
-# text_var; `mend` names the mend for the message when JUCE's text differs,
-# which names the file the mend is in. (The passages are arguments, never a
-# list: JUCE's text contains semicolons.)
-function(orvane_mend_passage mend text_var original replacement)
-  string(FIND "${${text_var}}" "${original}" at)
-  if(at EQUAL -1)
-    file(RELATIVE_PATH mend_file "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_LIST_FILE}")
-    message(FATAL_ERROR "JUCE's text has changed: check whether the ${mend} mend in ${mend_file} is still needed")
-  endif()
-  string(REPLACE "${original}" "${replacement}" text "${${text_var}}")
-  set(${text_var} "${text}" PARENT_SCOPE)
-endfunction()
 
 # JUCE 7.0.5's Linux window, mended in one place. Each window's peer runs a
 # timer at the display's refresh rate that dispatches its deferred repaints,

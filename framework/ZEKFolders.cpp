@@ -13,10 +13,10 @@ juce::String ZEKFolders::productFolderName;
 
 namespace
 {
-void reportUncreatable (const juce::File& folder, const char* reason)
+void reportUncreatable (const juce::File& folder, const juce::String& reason)
 {
     std::fprintf (stderr, "ZEKFolders: cannot create folder \"%s\": %s\n",
-                  folder.getFullPathName().toRawUTF8(), reason);
+                  folder.getFullPathName().toRawUTF8(), reason.toRawUTF8());
 }
 
 // The real cause when a file stands where a folder of ours goes, or above it.
@@ -26,37 +26,27 @@ void reportNotAFolder (const juce::File& file)
                   file.getFullPathName().toRawUTF8());
 }
 
-// Creates folder and any missing parents, rwx for the owner and read-only for
-// the others (never world-writable, whatever the umask). Reports one line on
-// failure: a file at the folder's place or at a parent's is named as such.
+// Creates folder and any missing parents; reports one line on failure: a file
+// at the folder's place or at a parent's is named as such.
 void createFolder (const juce::File& folder)
 {
-    juce::Array<juce::File> missing;
     auto f = folder;
-    for (; ! f.exists(); f = f.getParentDirectory())
-    {
-        missing.insert (0, f);
-        if (f.getParentDirectory() == f)
-            break;
-    }
-
+    while (! f.exists() && f.getParentDirectory() != f)
+        f = f.getParentDirectory();
     if (f.exists() && ! f.isDirectory())
     {
         reportNotAFolder (f);
         return;
     }
 
-    for (auto& m : missing)
+    const auto made = ZEKFolders::makeFolder (folder);
+    if (made.failed())
     {
-        if (::mkdir (m.getFullPathName().toRawUTF8(), 0755) != 0 && errno != EEXIST)
-        {
-            reportUncreatable (folder, std::strerror (errno));
-            return;
-        }
+        if (folder.exists() && ! folder.isDirectory())
+            reportNotAFolder (folder);
+        else
+            reportUncreatable (folder, made.getErrorMessage());
     }
-
-    if (! folder.isDirectory())
-        reportNotAFolder (folder);
 }
 
 bool hasSubFolder (const juce::File& folder)
@@ -65,6 +55,27 @@ bool hasSubFolder (const juce::File& folder)
     return ! folderlisting::list (folder, folderlisting::Kind::folders).isEmpty();
 }
 } // namespace
+
+juce::Result ZEKFolders::makeFolder (const juce::File& folder)
+{
+    juce::Array<juce::File> missing;
+    for (auto f = folder; ! f.exists(); f = f.getParentDirectory())
+    {
+        missing.insert (0, f);
+        if (f.getParentDirectory() == f)
+            break;
+    }
+
+    // rwx for the owner and read-only for the others (never world-writable,
+    // whatever the umask).
+    for (auto& f : missing)
+        if (::mkdir (f.getFullPathName().toRawUTF8(), 0755) != 0 && errno != EEXIST)
+            return juce::Result::fail (std::strerror (errno));
+
+    if (! folder.isDirectory())
+        return juce::Result::fail ("a file stands in its place");
+    return juce::Result::ok();
+}
 
 ZEKFolders::ZEKFolders (const juce::File& root)
     : presetsFolder (root.getChildFile ("Presets")),

@@ -33,6 +33,11 @@ public:
     // The platform root for a product folder name, from the current environment.
     static juce::File getPlatformRoot (const juce::String& productName);
 
+    // Creates a folder and any missing parents, rwx for the owner and
+    // read-only for the others. Fails with the system's reason ("a file
+    // stands in its place" when something that is no folder is there).
+    static juce::Result makeFolder (const juce::File& folder);
+
     // The Linux rule on its own: dataHome is the value of XDG_DATA_HOME.
     static juce::File rootForDataHome (const juce::String& dataHome, const juce::File& homeFolder,
                                        const juce::String& productName);

@@ -40,7 +40,10 @@ install_plugin "$ROOT/build-app/plugins/VST3/Orvane2.vst3" "$HOME/.vst3" || echo
 install_plugin "$ROOT/build-app/plugins/LV2/Orvane2.lv2" "$HOME/.lv2" || echo "The LV2 plug-in was not installed." >&2
 
 # A new user finds the factory wavetables; a folder that holds tables of the
-# user's is left as it is.
-"$ROOT/build-app/tools/orvane_wavetables" --install || echo "The factory wavetables were not installed."
+# user's is left as it is. When the install fails (a full disk: the tool has
+# said which table and why) the application starts all the same.
+if ! "$ROOT/build-app/tools/orvane_wavetables" --install; then
+  echo "run.sh: installing the factory wavetables failed (the reason is above); Orvane2 starts all the same." >&2
+fi
 
 exec "$ROOT/build-app/entry/Orvane2" "$@"

@@ -1,11 +1,20 @@
 #include "tools/FactoryWavetables.h"
 
 #include "dsp/MathConstants.h"
+#include "framework/AtomicFile.h"
+#include "framework/FolderListing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace factorywavetables
@@ -376,75 +385,293 @@ juce::MemoryBlock fileBytes (const WavetableEntry& table)
     return block;
 }
 
-bool writeSet (const juce::File& folder, juce::String& error)
+namespace
 {
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
+
+juce::String reasonOf (int error) { return juce::String (std::strerror (error)); }
+
+// A hidden folder of our own inside `parent`, for a set being made whole.
+std::optional<juce::File> makeStaging (const juce::File& parent)
+{
+    std::string path = parent.getChildFile (".factory-wavetables.XXXXXX").getFullPathName().toStdString();
+    if (::mkdtemp (path.data()) == nullptr)
+        return std::nullopt;
+    // mkdtemp leaves it to its owner alone; it may become the Wavetables folder.
+    ::chmod (path.c_str(), 0755);
+    return juce::File (juce::CharPointer_UTF8 (path.c_str()));
+}
+
+void syncFolder (const juce::File& folder)
+{
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
     {
-        error = "cannot create " + folder.getFullPathName();
-        return false;
+        ::fsync (fd);
+        ::close (fd);
+    }
+}
+
+// Writes the tables into `staging`, each through the atomic writer. The
+// failure names the table and the cause.
+juce::Result writeTables (const juce::File& staging, const std::vector<int32_t>& indices)
+{
+    for (const auto i : indices)
+    {
+        const auto bytes = fileBytes (*makeTable (i));
+        const auto written = atomicfile::replaceFileContent (staging.getChildFile (fileNameOf (i)), bytes.getData(), bytes.getSize());
+        if (written.failed())
+            return juce::Result::fail (quoted (fileNameOf (i)) + " cannot be written (" + written.getErrorMessage() + ")");
+    }
+    syncFolder (staging);
+    return juce::Result::ok();
+}
+
+// Moves the staged tables into `folder`, which is on the same file system.
+// A table it replaces is first linked into the staging folder, so that when
+// a move fails every table moved so far is put back as it was.
+juce::Result moveInto (const juce::File& staging, const juce::File& folder, const std::vector<int32_t>& indices)
+{
+    struct Moved
+    {
+        std::string target, staged, old;
+    };
+    std::vector<Moved> moved;
+
+    auto undo = [&moved]
+    {
+        for (auto m = moved.rbegin(); m != moved.rend(); ++m)
+        {
+            if (m->old.empty())
+                ::rename (m->target.c_str(), m->staged.c_str());
+            else
+                ::rename (m->old.c_str(), m->target.c_str());
+        }
+    };
+
+    for (const auto i : indices)
+    {
+        Moved m { folder.getChildFile (fileNameOf (i)).getFullPathName().toStdString(),
+                  staging.getChildFile (fileNameOf (i)).getFullPathName().toStdString(), {} };
+        struct stat info {};
+        if (::lstat (m.target.c_str(), &info) == 0)
+        {
+            m.old = m.staged + ".old";
+            if (::link (m.target.c_str(), m.old.c_str()) != 0)
+            {
+                const int error = errno;
+                undo();
+                return juce::Result::fail (quoted (fileNameOf (i)) + " cannot be replaced (" + reasonOf (error) + ")");
+            }
+        }
+        else if (errno != ENOENT)
+        {
+            const int error = errno;
+            undo();
+            return juce::Result::fail (quoted (fileNameOf (i)) + " cannot be looked at (" + reasonOf (error) + ")");
+        }
+
+        if (::rename (m.staged.c_str(), m.target.c_str()) != 0)
+        {
+            const int error = errno;
+            undo();
+            return juce::Result::fail (quoted (fileNameOf (i)) + " cannot be moved into place (" + reasonOf (error) + ")");
+        }
+        moved.push_back (m);
+    }
+    syncFolder (folder);
+    return juce::Result::ok();
+}
+
+std::vector<int32_t> wholeSet()
+{
+    std::vector<int32_t> all;
+    for (int32_t i = 0; i < count; ++i)
+        all.push_back (i);
+    return all;
+}
+
+// Writes the tables into a folder that exists: made whole in a staging
+// folder inside it (the same file system, even when the folder is a mount
+// point), then moved in. On failure the folder is as it was.
+juce::Result writeIntoFolder (const juce::File& folder, const std::vector<int32_t>& indices)
+{
+    const auto staging = makeStaging (folder);
+    if (! staging.has_value())
+        return juce::Result::fail ("a staging folder cannot be made in it (" + reasonOf (errno) + ")");
+
+    auto result = writeTables (*staging, indices);
+    if (result.wasOk())
+        result = moveInto (*staging, folder, indices);
+    staging->deleteRecursively();
+    return result;
+}
+
+// Makes a missing folder with the whole set: made whole beside its place,
+// then renamed into it, so it never appears with part of the set.
+juce::Result makeFolderWithSet (const juce::File& folder)
+{
+    const auto parent = folder.getParentDirectory();
+    if (! parent.isDirectory())
+    {
+        const auto made = parent.createDirectory();
+        if (made.failed())
+            return juce::Result::fail (parent.getFullPathName() + " cannot be made (" + made.getErrorMessage() + ")");
     }
 
-    for (int32_t i = 0; i < count; ++i)
+    const auto staging = makeStaging (parent);
+    if (! staging.has_value())
+        return juce::Result::fail ("a staging folder cannot be made in " + parent.getFullPathName() + " (" + reasonOf (errno) + ")");
+
+    auto result = writeTables (*staging, wholeSet());
+    if (result.wasOk() && ::rename (staging->getFullPathName().toRawUTF8(), folder.getFullPathName().toRawUTF8()) != 0)
+        result = juce::Result::fail ("the folder cannot be moved into place (" + reasonOf (errno) + ")");
+    if (result.failed())
+        staging->deleteRecursively();
+    else
+        syncFolder (parent);
+    return result;
+}
+
+// The ".wdf" files of a folder as the loader lists them, with their sizes.
+struct TableFile
+{
+    juce::File file;
+    juce::int64 size = 0;
+    bool regular = false;
+};
+
+std::vector<TableFile> tableFiles (const juce::File& folder)
+{
+    std::vector<TableFile> tables;
+    for (const auto& file : folderlisting::list (folder, folderlisting::Kind::files))
     {
-        const auto target = folder.getChildFile (fileNameOf (i));
-        // Not named *.wdf while it is being written.
-        const auto partial = folder.getChildFile (fileNameOf (i) + ".part");
-        const auto bytes = fileBytes (*makeTable (i));
-        if (! partial.replaceWithData (bytes.getData(), bytes.getSize()) || ! partial.moveFileTo (target))
-        {
-            partial.deleteFile();
-            error = "cannot write " + target.getFullPathName();
-            return false;
-        }
+        if (! file.getFileName().endsWithIgnoreCase (".wdf"))
+            continue;
+        TableFile table { file };
+        struct stat info {};
+        if (::lstat (file.getFullPathName().toRawUTF8(), &info) == 0)
+            table.regular = S_ISREG (info.st_mode);
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
+            table.size = (juce::int64) info.st_size;
+        tables.push_back (table);
     }
-    return true;
+    return tables;
+}
+
+std::optional<int32_t> factoryIndexOf (const juce::String& fileName)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (fileNameOf (i) == fileName)
+            return i;
+    return std::nullopt;
+}
+
+// The whole set into `folder`; the failure says what failed and what became
+// of the folder.
+juce::Result writeWholeSet (const juce::File& folder)
+{
+    if (folder.exists() && ! folder.isDirectory())
+        return juce::Result::fail (folder.getFullPathName() + " is not a folder");
+
+    const bool existed = folder.isDirectory();
+    const auto result = existed ? writeIntoFolder (folder, wholeSet()) : makeFolderWithSet (folder);
+    if (result.failed())
+        return juce::Result::fail (result.getErrorMessage() + (existed ? "; the folder is as it was" : "; the folder was not made"));
+    return result;
+}
+} // namespace
+
+bool writeSet (const juce::File& folder, juce::String& error)
+{
+    const auto result = writeWholeSet (folder);
+    if (result.failed())
+        error = "Factory wavetables not written in " + folder.getFullPathName() + ": " + result.getErrorMessage();
+    return result.wasOk();
 }
 
 bool holdsWavetables (const juce::File& folder)
 {
-    for (const auto& item : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        if (item.getFile().getFileName().endsWithIgnoreCase (".wdf"))
-            return true;
-    return false;
+    return ! tableFiles (folder).empty();
 }
 
 InstallResult install (const juce::File& folder, juce::String& message)
 {
-    if (folder.exists())
+    const auto installed = [&]
     {
-        if (! folder.isDirectory())
-        {
-            message = folder.getFullPathName() + " is not a folder";
-            return InstallResult::failed;
-        }
-        if (holdsWavetables (folder))
-        {
-            message = folder.getFullPathName() + " holds wavetables already: left as it is";
-            return InstallResult::leftAlone;
-        }
-        if (! writeSet (folder, message))
-            return InstallResult::failed;
         message = "Installed " + juce::String (count) + " factory wavetables in " + folder.getFullPathName();
         return InstallResult::installed;
+    };
+
+    const auto installWholeSet = [&]
+    {
+        const auto result = writeWholeSet (folder);
+        if (result.failed())
+        {
+            message = "Factory wavetables not installed in " + folder.getFullPathName() + ": " + result.getErrorMessage();
+            return InstallResult::failed;
+        }
+        return installed();
+    };
+
+    if (! folder.exists())
+        return installWholeSet();
+
+    if (! folder.isDirectory())
+    {
+        message = folder.getFullPathName() + " is not a folder";
+        return InstallResult::failed;
     }
 
-    // A missing folder is made whole beside its place, then renamed into it:
-    // it never appears with part of the set.
-    const auto parent = folder.getParentDirectory();
-    if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
+    const auto tables = tableFiles (folder);
+    if (tables.empty())
+        return installWholeSet();
+
+    // Tables cut short (an install onto a full disk left them so) play
+    // partly silent. A factory one is written again whole; one of the
+    // user's is theirs to mend, and is named.
+    std::vector<int32_t> toRepair;
+    juce::StringArray notWhole;
+    for (const auto& table : tables)
     {
-        message = "cannot create " + parent.getFullPathName();
+        if (table.size >= wholeFileSize)
+            continue;
+        const auto index = factoryIndexOf (table.file.getFileName());
+        if (index.has_value() && table.regular)
+            toRepair.push_back (*index);
+        else
+            notWhole.add (table.file.getFullPathName() + " holds " + juce::String (table.size) + " of "
+                          + juce::String (wholeFileSize) + " bytes: not a whole table, and not one of the factory set; left as it is");
+    }
+
+    if (toRepair.empty() && notWhole.isEmpty())
+    {
+        message = folder.getFullPathName() + " holds wavetables already: left as it is";
+        return InstallResult::leftAlone;
+    }
+
+    juce::StringArray lines;
+    if (! toRepair.empty())
+    {
+        std::sort (toRepair.begin(), toRepair.end());
+        const auto result = writeIntoFolder (folder, toRepair);
+        if (result.failed())
+        {
+            message = "Factory wavetables cut short not repaired in " + folder.getFullPathName() + ": "
+                      + result.getErrorMessage() + "; the folder is as it was";
+            return InstallResult::failed;
+        }
+        lines.add ("Repaired " + juce::String ((int) toRepair.size()) + " factory wavetables that were cut short in "
+                   + folder.getFullPathName());
+    }
+
+    if (! notWhole.isEmpty())
+    {
+        lines.addArray (notWhole);
+        message = lines.joinIntoString ("\n");
         return InstallResult::failed;
     }
-    const auto staging = parent.getNonexistentChildFile ("." + folder.getFileName() + ".partial", "", false);
-    if (! writeSet (staging, message) || ! staging.moveFileTo (folder))
-    {
-        staging.deleteRecursively();
-        if (message.isEmpty())
-            message = "cannot create " + folder.getFullPathName();
-        return InstallResult::failed;
-    }
-    message = "Installed " + juce::String (count) + " factory wavetables in " + folder.getFullPathName();
-    return InstallResult::installed;
+    message = lines.joinIntoString ("\n");
+    return InstallResult::repaired;
 }
 } // namespace factorywavetables

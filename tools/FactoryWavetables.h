@@ -42,23 +42,33 @@ juce::String fileNameOf (int32_t index);
 // The file's 16,376 bytes: the levels as little-endian float32.
 juce::MemoryBlock fileBytes (const WavetableEntry& table);
 
-// Writes the 64 files into the folder (created when missing), each through a
-// temporary file and a rename, so no file is ever half-written. Existing
-// files of the same names are replaced. True when all were written.
+// The size of a whole table file: the levels as float32.
+inline constexpr juce::int64 wholeFileSize = (juce::int64) WavetableEntry::totalSamples * 4;
+
+// Writes the 64 files into the folder (created when missing), all or none:
+// the set is made whole in a staging folder first, each file through the
+// atomic writer, then moved in (a missing folder is renamed into place
+// whole). Existing files of the same names are replaced. On failure the
+// error names the table and the cause, the staging folder is removed and
+// the folder is as it was.
 bool writeSet (const juce::File& folder, juce::String& error);
 
 enum class InstallResult
 {
     installed,       // the folder was missing or held no table: the set is there now
-    leftAlone,       // the folder holds tables of the user's: nothing was touched
+    repaired,        // factory tables that were cut short are whole again
+    leftAlone,       // the folder holds whole tables: nothing was touched
     failed
 };
 
 // The set-up's rule: writes the set only into a folder that is missing or
 // holds no ".wdf" file (any letter case); never adds beside a user's tables.
-// A missing folder is made whole elsewhere and renamed into place.
+// A table shorter than a whole one is not taken for one: a factory table
+// (its factory name, a regular file) is written again whole, one of the
+// user's is named and the result is failed. On failure nothing was changed.
 InstallResult install (const juce::File& folder, juce::String& message);
 
-// True when the folder holds a file whose name ends in ".wdf" in any case.
+// True when the folder holds a file whose name ends in ".wdf" in any case
+// (as the loader lists the folder).
 bool holdsWavetables (const juce::File& folder);
 } // namespace factorywavetables

@@ -3,9 +3,12 @@
 //   orvane_wavetables --install [folder]
 //       The set-up's step: writes the set into the folder (the user's
 //       Wavetables folder by default) only when it is missing or holds no
-//       ".wdf" file; a folder with tables of the user's is left as it is.
+//       ".wdf" file; a folder with tables of the user's is left as it is,
+//       except that factory tables cut short are written again whole.
 //   orvane_wavetables --write <folder>
 //       Writes (or rewrites) the 64 files into the folder.
+// Either writes the whole set or changes nothing; a failure is told on
+// standard error, with exit status 1.
 
 #include "framework/ZEKFolders.h"
 #include "tools/FactoryWavetables.h"

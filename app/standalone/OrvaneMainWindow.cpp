@@ -7,6 +7,7 @@
 #include "app/standalone/JackMessages.h"
 #include "app/standalone/OrvaneStandaloneWindowApplication.h"
 #include "app/standalone/SavedSound.h"
+#include "app/standalone/StorageCheck.h"
 #include "app/standalone/StoredDeviceSetup.h"
 #include "app/standalone/WindowFrame.h"
 #include "app/standalone/WindowName.h"
@@ -15,6 +16,7 @@
 #include "engine/MidiMessageProcessorInterface.h"
 #include "engine/ZEKSynthesizerInterface.h"
 #include "framework/XmlBlob.h"
+#include "framework/ZEKFolders.h"
 
 #include <cmath>
 #include <cstring>
@@ -125,6 +127,16 @@ OrvaneMainWindow::OrvaneMainWindow()
     audioOutputNotice.onClick = [this] { showAudioSettingsDialog(); };
     Component::addChildComponent (audioOutputNotice);
 
+    // In the same row, left of the other: the folders that keep the sound
+    // and the presets cannot be used.
+    storageNotice.setFont (juce::Font (noticeTextHeight, juce::Font::bold));
+    storageNotice.setColour (juce::Label::textColourId, juce::Colour (0xFFF2C230));
+    storageNotice.setJustificationType (juce::Justification::centredRight);
+    storageNotice.setMinimumHorizontalScale (0.8f);
+    storageNotice.setWantsKeyboardFocus (false);
+    storageNotice.setMouseClickGrabsKeyboardFocus (false);
+    Component::addChildComponent (storageNotice);
+
     // Commands. The window is the first target, so its menu items are enabled
     // and reach it whichever component has the focus; the application's
     // commands (quit) come after it.
@@ -146,6 +158,7 @@ OrvaneMainWindow::OrvaneMainWindow()
     }
     prepareProcessor();
     restoreSavedSound();
+    checkStorage();
 
     // Devices. The device starts in initialise, so the processor is prepared
     // and running before its editor exists.
@@ -251,6 +264,22 @@ juce::PropertiesFile* OrvaneMainWindow::getGlobalSettings()
     return nullptr;
 }
 
+void OrvaneMainWindow::checkStorage()
+{
+    // The processor has fixed the application folders by now.
+    juce::Array<juce::File> folders;
+    if (auto* application = dynamic_cast<OrvaneStandaloneWindowApplication*> (juce::JUCEApplication::getInstance()))
+        if (auto* preferences = application->getPreferences())
+            folders.add (preferences->getFile().getParentDirectory());
+    if (auto* kept = ZEKFolders::getInstance())
+        folders.addArray ({ kept->rootFolder, kept->presetsFolder, kept->subPresetsFolder });
+
+    const auto problem = storagecheck::problem (folders);
+    storageNotice.setText (problem, juce::dontSendNotification);
+    storageNotice.setVisible (problem.isNotEmpty());
+    placeNotices();
+}
+
 void OrvaneMainWindow::restoreSavedSound()
 {
     if (settings == nullptr || settings->getValue (filterStateKey).trim().isEmpty())
@@ -345,31 +374,39 @@ void OrvaneMainWindow::updateAudioOutputNotice()
     if (audioOutputNotice.isVisible() != none)
     {
         audioOutputNotice.setVisible (none);
-        placeAudioOutputNotice();
+        placeNotices();
     }
 }
 
 void OrvaneMainWindow::resized()
 {
     OrvaneDocumentWindow::resized();
-    placeAudioOutputNotice();
+    placeNotices();
 }
 
-void OrvaneMainWindow::placeAudioOutputNotice()
+void OrvaneMainWindow::placeNotices()
 {
     auto* bar = getMenuBarComponent();
-    if (bar == nullptr || ! audioOutputNotice.isVisible())
+    if (bar == nullptr)
         return;
 
-    // Right-aligned in the bar's row, leaving the menu names their room.
+    // Right-aligned in the bar's row, one beside the other, leaving the menu
+    // names their room.
     constexpr int menuNamesWidth = 120;
     constexpr int rightMargin = 10;
+    constexpr int gap = 24;
     const auto row = bar->getBounds();
-    const int textWidth = audioOutputNotice.getFont().getStringWidth (noAudioOutputText)
-                          + audioOutputNotice.getBorderSize().getLeftAndRight();
-    const int left = juce::jmax (row.getX() + menuNamesWidth, row.getRight() - rightMargin - textWidth);
-    audioOutputNotice.setBounds (left, row.getY(), row.getRight() - rightMargin - left, row.getHeight());
-    audioOutputNotice.toFront (false);
+    int right = row.getRight() - rightMargin;
+    for (auto* notice : { static_cast<juce::Label*> (&audioOutputNotice), static_cast<juce::Label*> (&storageNotice) })
+    {
+        if (! notice->isVisible())
+            continue;
+        const int textWidth = notice->getFont().getStringWidth (notice->getText()) + notice->getBorderSize().getLeftAndRight();
+        const int left = juce::jmax (row.getX() + menuNamesWidth, right - textWidth);
+        notice->setBounds (left, row.getY(), juce::jmax (0, right - left), row.getHeight());
+        notice->toFront (false);
+        right = left - gap;
+    }
 }
 
 void OrvaneMainWindow::deleteEditorAndProcessor()

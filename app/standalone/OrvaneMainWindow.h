@@ -137,6 +137,9 @@ public:
     juce::ApplicationCommandManager* getCommandManager() const noexcept { return commandManager.get(); }
     const ComputerKeyboard& getComputerKeyboard() const noexcept { return keyboard; }
     const juce::Label& getAudioOutputNotice() const noexcept { return audioOutputNotice; }
+    // The line shown in the same row when the sound and presets cannot be
+    // saved (a folder that keeps them cannot be made), saying why.
+    const juce::Label& getStorageNotice() const noexcept { return storageNotice; }
 
 private:
     static juce::AudioProcessor* createStandaloneProcessor();
@@ -153,7 +156,10 @@ private:
     // Shows the notice while no audio output is open (device changes too).
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void updateAudioOutputNotice();
-    void placeAudioOutputNotice();
+    // Shows, once at the start, that a folder keeping the sound and the
+    // presets cannot be used.
+    void checkStorage();
+    void placeNotices();
     void sendNotes (const ComputerKeyboard::Outcome& outcome);
 
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
@@ -176,6 +182,7 @@ private:
         }
     };
     Notice audioOutputNotice;
+    Notice storageNotice;
     // Clicks, keys and exposes that Xlib has read but JUCE was not told of.
     XEventQueueWatch eventQueueWatch;
 

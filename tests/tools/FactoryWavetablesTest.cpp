@@ -3,16 +3,25 @@
 // oscillator. Everything is written into temporary folders.
 
 #include "engine/WavetableLoader.h"
+#include "framework/AtomicFile.h"
 #include "tests/dsp/SourceTestSupport.h"
 #include "tests/dsp/kit/Measurements.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TempFolder.h"
 #include "tools/FactoryWavetables.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cerrno>
 #include <complex>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <functional>
+#include <map>
 
 namespace factory_wavetables_test
 {
@@ -46,6 +55,13 @@ juce::StringArray wdfFiles (const juce::File& folder)
         names.add (item.getFile().getFileName());
     names.sort (false);
     return names;
+}
+
+// A whole table of the user's: any 16,376 bytes.
+bool writeUsersTable (const juce::File& file)
+{
+    const juce::MemoryBlock bytes ((size_t) wholeFileSize, true);
+    return file.replaceWithData (bytes.getData(), bytes.getSize());
 }
 
 // The magnitudes of the harmonics of one level (a whole cycle: bin h is
@@ -206,10 +222,10 @@ TEST (FactoryWavetables, SetUpInstallsOnlyWhereNoTablesAre)
     // Holding one table of the user's (any letter case): untouched.
     const auto user = temp / "user";
     ASSERT_TRUE (user.createDirectory().wasOk());
-    ASSERT_TRUE (user.getChildFile ("My Table.WDF").replaceWithText ("mine"));
+    ASSERT_TRUE (writeUsersTable (user.getChildFile ("My Table.WDF")));
     EXPECT_EQ (install (user, message), InstallResult::leftAlone);
     EXPECT_EQ (wdfFiles (user), juce::StringArray ({ "My Table.WDF" }));
-    EXPECT_EQ (user.getChildFile ("My Table.WDF").loadFileAsString(), "mine");
+    EXPECT_EQ ((juce::int64) user.getChildFile ("My Table.WDF").getSize(), wholeFileSize);
 
     // A file where the folder should be.
     const auto blocked = temp / "blocked";
@@ -259,13 +275,338 @@ TEST (FactoryWavetables, NamesThatAreNotUtf8DoNotStopTheProgram)
             std::fclose (f);
         }
         if (withTable)
-            ASSERT_TRUE (folder.getChildFile ("My Table.wdf").replaceWithText ("mine"));
+            ASSERT_TRUE (writeUsersTable (folder.getChildFile ("My Table.wdf")));
 
         juce::String output;
         EXPECT_EQ (runProgram ({ "XDG_DATA_HOME=" + dataHome.getFullPathName(), ORVANE_WAVETABLES_PROGRAM, "--install" }, output), 0)
             << output;
         EXPECT_EQ (folder.getChildFile (fileNameOf (0)).existsAsFile(), ! withTable) << output;
     }
+}
+
+namespace
+{
+// Every entry of a folder, hidden ones too, with its bytes (folders: empty).
+std::map<juce::String, juce::MemoryBlock> contentsOf (const juce::File& folder)
+{
+    std::map<juce::String, juce::MemoryBlock> contents;
+    for (const auto& item : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        juce::MemoryBlock bytes;
+        if (item.getFile().existsAsFile())
+            item.getFile().loadFileAsData (bytes);
+        contents[item.getFile().getFileName()] = bytes;
+    }
+    return contents;
+}
+
+// The files of a folder that are shorter than a whole table.
+juce::StringArray shortTables (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& [name, bytes] : contentsOf (folder))
+        if (name.endsWithIgnoreCase (".wdf") && (juce::int64) bytes.getSize() < wholeFileSize)
+            names.add (name);
+    return names;
+}
+
+// A set of tables of other bytes under the factory names: an older set.
+void writeOldSet (const juce::File& folder)
+{
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    juce::MemoryBlock old ((size_t) wholeFileSize, false);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        old.fillWith ((juce::uint8) i);
+        ASSERT_TRUE (folder.getChildFile (fileNameOf (i)).replaceWithData (old.getData(), old.getSize()));
+    }
+}
+
+// The atomic writer fails from the given table on, at the step where a full
+// disk shows (the flush). Tables count from 1.
+class FullDiskFrom
+{
+public:
+    explicit FullDiskFrom (int table)
+    {
+        opened = 0;
+        failFrom = table;
+        atomicfile::setWriteFailureHook ([] (atomicfile::WriteStep step)
+        {
+            if (step == atomicfile::WriteStep::open)
+                ++opened;
+            return step == atomicfile::WriteStep::flush && opened >= failFrom;
+        });
+    }
+    ~FullDiskFrom() { atomicfile::setWriteFailureHook (nullptr); }
+
+private:
+    static inline std::atomic<int> opened { 0 }, failFrom { 0 };
+};
+
+struct FullDiskRow
+{
+    const char* name;
+    const char* target;                                     // relative to the temporary folder
+    std::function<void (const juce::File& target)> prepare;
+    std::function<bool (const juce::File& target, juce::String& message)> run;
+    int failingTable;
+    const char* failingName;                                // the table the message names
+};
+
+void PrintTo (const FullDiskRow& row, std::ostream* os) { *os << row.name; }
+
+bool runInstall (const juce::File& target, juce::String& message)
+{
+    return install (target, message) != InstallResult::failed;
+}
+
+bool runWrite (const juce::File& target, juce::String& message)
+{
+    return writeSet (target, message);
+}
+
+void cutShort (const juce::File& folder, int32_t index, off_t size)
+{
+    ASSERT_EQ (::truncate (folder.getChildFile (fileNameOf (index)).getFullPathName().toRawUTF8(), size), 0);
+}
+
+void factorySetWithThreeCutShort (const juce::File& folder)
+{
+    juce::String error;
+    ASSERT_TRUE (writeSet (folder, error)) << error;
+    cutShort (folder, 4, 0);
+    cutShort (folder, 20, 100);
+    cutShort (folder, 40, 8192);
+}
+
+const FullDiskRow fullDiskRows[] = {
+    { "install_into_an_empty_folder", "Wavetables", [] (const juce::File& f) { ASSERT_TRUE (f.createDirectory().wasOk()); },
+      runInstall, 10, "010 " },
+    { "install_into_a_missing_folder_through_staging", "data/ZEK/Orvane-2/Wavetables", [] (const juce::File&) {},
+      runInstall, 10, "010 " },
+    { "install_repairing_tables_cut_short", "Wavetables", factorySetWithThreeCutShort, runInstall, 2, "021 " },
+    { "write_into_a_missing_folder", "Wavetables", [] (const juce::File&) {}, runWrite, 30, "030 " },
+    { "write_over_an_older_set", "Wavetables", writeOldSet, runWrite, 64, "064 " },
+    { "write_into_an_empty_folder", "Wavetables", [] (const juce::File& f) { ASSERT_TRUE (f.createDirectory().wasOk()); },
+      runWrite, 1, "001 " },
+};
+} // namespace
+
+class FactoryWavetablesOnAFullDisk : public ::testing::TestWithParam<FullDiskRow> {};
+
+// A table that cannot be written leaves no table cut short and no part of a
+// set: the folder is as it was (or still missing), no staging folder stays,
+// and the failure names the table and the cause.
+TEST_P (FactoryWavetablesOnAFullDisk, NothingIsHalfWrittenAndTheTableIsNamed)
+{
+    const auto& row = GetParam();
+    testsupport::TempFolder temp;
+    const auto target = temp / row.target;
+    row.prepare (target);
+    const bool existed = target.exists();
+    const auto before = contentsOf (target);
+    const auto parentBefore = contentsOf (target.getParentDirectory());
+
+    juce::String message;
+    {
+        FullDiskFrom fullDisk (row.failingTable);
+        EXPECT_FALSE (row.run (target, message));
+    }
+
+    EXPECT_TRUE (message.contains (row.failingName)) << message;
+    EXPECT_TRUE (message.contains ("cannot be flushed to disk")) << message;
+    EXPECT_EQ (target.exists(), existed);
+    EXPECT_TRUE (contentsOf (target) == before) << message;
+    EXPECT_TRUE (contentsOf (target.getParentDirectory()) == parentBefore) << "a staging folder is left";
+
+    // Room again: the same call completes the set.
+    juce::String again;
+    EXPECT_TRUE (row.run (target, again)) << again;
+    EXPECT_TRUE (shortTables (target).isEmpty());
+    for (int32_t i = 0; i < count; ++i)
+        if (target.getChildFile (fileNameOf (i)).existsAsFile())
+            EXPECT_EQ ((juce::int64) target.getChildFile (fileNameOf (i)).getSize(), wholeFileSize) << fileNameOf (i);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, FactoryWavetablesOnAFullDisk, ::testing::ValuesIn (fullDiskRows), testsupport::RowName());
+
+// A file system with no room for a whole table: the program (each file is
+// limited to 8 KiB, as a nearly full disk cuts a table short) says which
+// table failed and why, exits 1 and leaves nothing; the next run with room
+// installs the set.
+TEST (FactoryWavetables, TheProgramOnAFullDiskSaysSoAndLeavesNothing)
+{
+    testsupport::TempFolder temp;
+    const auto dataHome = temp / "data";
+    const auto folder = dataHome.getChildFile ("ZEK/Orvane-2/Wavetables");
+    const auto command = "trap '' XFSZ; ulimit -f 8; exec \"$0\" --install";
+    juce::String output;
+    EXPECT_EQ (runProgram ({ "XDG_DATA_HOME=" + dataHome.getFullPathName(), "bash", "-c", command, ORVANE_WAVETABLES_PROGRAM }, output), 1)
+        << output;
+    EXPECT_TRUE (output.contains ("\"001 Sine.wdf\" cannot be written")) << output;
+    EXPECT_TRUE (output.contains (std::strerror (EFBIG))) << output;
+    EXPECT_FALSE (output.contains ("Installed")) << output;
+    EXPECT_FALSE (folder.exists());
+    EXPECT_EQ (contentsOf (folder.getParentDirectory()).size(), 0u) << "a staging folder is left";
+
+    ASSERT_EQ (runProgram ({ "XDG_DATA_HOME=" + dataHome.getFullPathName(), ORVANE_WAVETABLES_PROGRAM, "--install" }, output), 0)
+        << output;
+    EXPECT_EQ (wdfFiles (folder).size(), count);
+    EXPECT_TRUE (shortTables (folder).isEmpty());
+
+    // --write the same.
+    const auto written = temp / "written";
+    EXPECT_EQ (runProgram ({ "bash", "-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" --write \"$1\"", ORVANE_WAVETABLES_PROGRAM,
+                             written.getFullPathName() }, output), 1) << output;
+    EXPECT_TRUE (output.contains ("\"001 Sine.wdf\" cannot be written")) << output;
+    EXPECT_FALSE (written.exists());
+}
+
+namespace
+{
+// The program on a small tmpfs of the test's own (mounted in a mount
+// namespace that ends with the shell). `prepare` runs in the mounted folder
+// first ($P is the program); then the program runs with `arguments` between
+// two listings of every entry of the file system and two sums of every
+// table's bytes.
+struct SmallDiskRow
+{
+    const char* name;
+    const char* size;         // of the file system
+    const char* prepare;
+    const char* arguments;
+};
+
+void PrintTo (const SmallDiskRow& row, std::ostream* os) { *os << row.name; }
+
+// Leaves no room at all on the file system.
+#define ORVANE_FILL_THE_DISK "{ head -c 100M /dev/zero > filler; } 2>/dev/null || true"
+
+const SmallDiskRow smallDiskRows[] = {
+    { "install_into_an_empty_folder", "200k", "mkdir W", "--install W" },
+    { "install_into_a_missing_folder_through_staging", "200k", "mkdir data", "--install data/W" },
+    { "write_into_a_missing_folder", "200k", "true", "--write W" },
+    { "write_over_an_older_set", "1300k", "\"$P\" --write W", "--write W" },
+    { "install_repairing_tables_cut_short", "1300k",
+      "\"$P\" --write W && truncate -s 0 \"W/$(ls W | sed -n 4p)\" && truncate -s 100 \"W/$(ls W | sed -n 20p)\" && "
+      ORVANE_FILL_THE_DISK,
+      "--install W" },
+};
+#undef ORVANE_FILL_THE_DISK
+
+const char* const smallDiskScript = R"(
+mount -t tmpfs -o "size=$1" tmpfs "$2" || exit 97
+cd "$2" && P="$3"
+eval "$4" > /dev/null || exit 98
+state() { echo "--- $1"; find . -mindepth 1 -printf '%y %s %P\n' | sort; find . -name '*.wdf' -exec md5sum {} + | sort; }
+state before
+echo "--- program"
+eval "\"\$P\" $5"
+echo "exit=$?"
+state after
+)";
+} // namespace
+
+class FactoryWavetablesOnASmallFileSystem : public ::testing::TestWithParam<SmallDiskRow> {};
+
+// A file system too small for the set: the program says which table failed
+// and why, exits 1, and every entry of the file system is as it was (no
+// table cut short, no staging folder, an older set untouched).
+TEST_P (FactoryWavetablesOnASmallFileSystem, TheProgramFailsAndChangesNothing)
+{
+    const auto& row = GetParam();
+    juce::String output;
+    if (runProgram ({ "unshare", "-m", "-r", "true" }, output) != 0)
+        GTEST_SKIP() << "no mount namespace of our own here: " << output;
+
+    testsupport::TempFolder temp;
+    const auto mountPoint = temp / "disk";
+    ASSERT_TRUE (mountPoint.createDirectory().wasOk());
+    const int status = runProgram ({ "unshare", "-m", "-r", "bash", "-c", smallDiskScript, "bash", row.size,
+                                     mountPoint.getFullPathName(), ORVANE_WAVETABLES_PROGRAM, row.prepare, row.arguments },
+                                   output);
+    ASSERT_EQ (status, 0) << output;
+    ASSERT_TRUE (output.contains ("exit=")) << output;
+
+    EXPECT_TRUE (output.contains ("exit=1\n")) << output;
+    EXPECT_TRUE (output.contains (".wdf\" cannot be written (")) << output;
+    EXPECT_TRUE (output.contains (std::strerror (ENOSPC))) << output;
+    EXPECT_FALSE (output.contains ("Installed")) << output;
+    const auto before = output.fromFirstOccurrenceOf ("--- before\n", false, false).upToFirstOccurrenceOf ("--- program\n", false, false);
+    const auto after = output.fromFirstOccurrenceOf ("--- after\n", false, false);
+    if (juce::String (row.prepare).contains ("--write"))
+        EXPECT_TRUE (before.contains (".wdf")) << "no older set was written: " << output;
+    EXPECT_EQ (before, after) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, FactoryWavetablesOnASmallFileSystem, ::testing::ValuesIn (smallDiskRows), testsupport::RowName());
+
+// An install that a full disk cut short left tables of 0 bytes or part of
+// one, which a later install took for the user's. Factory tables cut short
+// are written again whole; a table the user deleted stays deleted, and the
+// user's own tables are untouched.
+TEST (FactoryWavetables, AnInstallRepairsFactoryTablesCutShort)
+{
+    testsupport::TempFolder temp;
+    const auto folder = temp / "Wavetables";
+    factorySetWithThreeCutShort (folder);
+    ASSERT_TRUE (folder.getChildFile (fileNameOf (7)).deleteFile());
+    ASSERT_TRUE (folder.getChildFile ("Mine.wdf").replaceWithData (fileBytes (*makeTable (9)).getData(), (size_t) wholeFileSize));
+    const auto mine = contentsOf (folder)["Mine.wdf"];
+
+    juce::String message;
+    EXPECT_EQ (install (folder, message), InstallResult::repaired) << message;
+    EXPECT_EQ (message, "Repaired 3 factory wavetables that were cut short in " + folder.getFullPathName());
+    const auto after = contentsOf (folder);
+    for (const int32_t i : { 4, 20, 40 })
+        EXPECT_TRUE (after.at (fileNameOf (i)) == fileBytes (*makeTable (i))) << fileNameOf (i);
+    EXPECT_EQ (after.count (fileNameOf (7)), 0u);
+    EXPECT_TRUE (after.at ("Mine.wdf") == mine);
+    EXPECT_EQ (after.size(), (size_t) count);   // 63 factory tables and Mine.wdf: no staging left
+
+    EXPECT_EQ (install (folder, message), InstallResult::leftAlone) << message;
+}
+
+// A table of the user's that is not whole cannot be repaired: the install
+// names it and fails, after repairing the factory tables.
+TEST (FactoryWavetables, AnInstallNamesAUsersTableThatIsNotWholeAndFails)
+{
+    testsupport::TempFolder temp;
+    const auto folder = temp / "Wavetables";
+    factorySetWithThreeCutShort (folder);
+    ASSERT_TRUE (folder.getChildFile ("Mine.wdf").replaceWithText ("mine"));
+
+    juce::String message;
+    EXPECT_EQ (install (folder, message), InstallResult::failed);
+    EXPECT_TRUE (message.contains ("Repaired 3 factory wavetables")) << message;
+    EXPECT_TRUE (message.contains (folder.getChildFile ("Mine.wdf").getFullPathName() + " holds 4 of 16376 bytes")) << message;
+    EXPECT_EQ (folder.getChildFile ("Mine.wdf").loadFileAsString(), "mine");
+    EXPECT_EQ (shortTables (folder), juce::StringArray ({ "Mine.wdf" }));
+
+    juce::String output;
+    EXPECT_EQ (runProgram ({ ORVANE_WAVETABLES_PROGRAM, "--install", folder.getFullPathName() }, output), 1) << output;
+    EXPECT_TRUE (output.contains ("Mine.wdf holds 4 of 16376 bytes")) << output;
+}
+
+// A data folder whose path is not UTF-8 (a home named in Latin-1).
+TEST (FactoryWavetables, TheProgramInstallsUnderAFolderNameThatIsNotUtf8)
+{
+    testsupport::TempFolder temp;
+    const std::string latin1 = temp.getFile().getFullPathName().toStdString() + "/lat\xe9";
+    const juce::String dataHome (juce::CharPointer_UTF8 (latin1.c_str()));
+    juce::String output;
+    ASSERT_EQ (runProgram ({ "XDG_DATA_HOME=" + dataHome, ORVANE_WAVETABLES_PROGRAM, "--install" }, output), 0) << output;
+
+    const auto table = latin1 + "/ZEK/Orvane-2/Wavetables/" + fileNameOf (0).toStdString();
+    struct stat info {};
+    ASSERT_EQ (::stat (table.c_str(), &info), 0) << output;
+    EXPECT_EQ ((juce::int64) info.st_size, wholeFileSize);
+
+    const auto written = latin1 + "/W";
+    ASSERT_EQ (runProgram ({ ORVANE_WAVETABLES_PROGRAM, "--write", juce::String (juce::CharPointer_UTF8 (written.c_str())) }, output), 0)
+        << output;
+    ASSERT_EQ (::stat ((written + "/" + fileNameOf (63).toStdString()).c_str(), &info), 0) << output;
 }
 
 // A factory saw played by the wavetable oscillator at 88.2 kHz.

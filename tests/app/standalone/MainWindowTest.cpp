@@ -241,6 +241,7 @@ TEST_F (MainWindow, OpensOnTheStoredDeviceWithTheEditorAsContent)
     // The user's choice works: it is kept as it is, without a word.
     EXPECT_EQ (errors.text().find ("audio output"), std::string::npos) << errors.text();
     EXPECT_FALSE (w.getAudioOutputNotice().isVisible());
+    EXPECT_FALSE (w.getStorageNotice().isVisible());
 
     EXPECT_TRUE (w.isVisible());
     EXPECT_EQ (w.getName(), "Orvane2");
@@ -904,6 +905,15 @@ TEST_F (MainWindow, APreferencesFolderThatCannotBeWrittenIsNotAnError)
     application->initialise ({});
     ASSERT_NE (application->getMainWindow(), nullptr);
     EXPECT_TRUE (application->getMainWindow()->isVisible());
+
+    // The window says, in the menu bar's row, that nothing will be kept.
+    const auto& notice = application->getMainWindow()->getStorageNotice();
+    EXPECT_TRUE (notice.isShowing());
+    EXPECT_EQ (notice.getText(), "Sound and presets cannot be saved: ~/.config/Orvane2 cannot be made (a file stands in its place)");
+    const auto* bar = application->getMainWindow()->getMenuBarComponent();
+    ASSERT_NE (bar, nullptr);
+    EXPECT_EQ (notice.getBounds().getY(), bar->getY());
+    EXPECT_EQ (notice.getRight(), bar->getRight() - 10);
     application.reset();
 
     EXPECT_TRUE (blocker.existsAsFile());
