@@ -39,11 +39,14 @@ protected:
         ASSERT_EQ (xdotool ({ "click", "1" }), 0);
     }
 
-    // Whether the drawer shows a page: its background below the page's top strip.
+    // Whether the drawer shows a page where the slide ends: its background
+    // in its top row (446, which the page reaches only at the slide's end)
+    // and below its top strip.
     bool drawerOpen()
     {
         const auto image = capture();
-        return image.isValid() && (image.getPixelAt (274, 540).getARGB() & 0xFFFFFF) == 0x242424u;
+        const auto pageBackground = [&] (int y) { return (image.getPixelAt (274, y).getARGB() & 0xFFFFFF) == 0x242424u; };
+        return image.isValid() && pageBackground (446) && pageBackground (540);
     }
 
     // The level of a held 's' 100 ms after its note starts (the first sample
@@ -95,8 +98,18 @@ protected:
     std::vector<uint32_t> pixelsUntouched (juce::Rectangle<int> area)
     {
         xdotool ({ "mousemove", "0", "0" });
-        auto pixels = pixelsOf (area);
-        pollUntil ([&] { const auto now = pixelsOf (area); const bool settled = now == pixels; pixels = now; return settled; },
+        // The first look is only kept: two looks taken back to back agree
+        // in the middle of a slide as well.
+        std::vector<uint32_t> pixels;
+        bool looked = false;
+        pollUntil ([&]
+                   {
+                       auto now = pixelsOf (area);
+                       const bool settled = looked && now == pixels;
+                       pixels = std::move (now);
+                       looked = true;
+                       return settled;
+                   },
                    10000, 100);
         return pixels;
     }
