@@ -68,14 +68,14 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& pr
     setMainComponent (mainPanel, true);
     addAndMakeVisible (mainPanel);
 
+    cornerConstrainer.setSizeLimits (ZEK_ModelManager::editorWidthForZoom (ZEK_ModelManager::minimumZoom),
+                                     ZEK_ModelManager::editorHeightForZoom (ZEK_ModelManager::minimumZoom),
+                                     ZEK_ModelManager::editorWidthForZoom (ZEK_ModelManager::maximumZoom),
+                                     ZEK_ModelManager::editorHeightForZoom (ZEK_ModelManager::maximumZoom));
+    cornerConstrainer.setFixedAspectRatio (static_cast<float> (ZEK_ModelManager::editorBaseWidth)
+                                           / ZEK_ModelManager::editorBaseHeight);
+    setConstrainer (&cornerConstrainer);
     setResizable (true, true);
-    setResizeLimits (ZEK_ModelManager::editorWidthForZoom (ZEK_ModelManager::minimumZoom),
-                     ZEK_ModelManager::editorHeightForZoom (ZEK_ModelManager::minimumZoom),
-                     ZEK_ModelManager::editorWidthForZoom (ZEK_ModelManager::maximumZoom),
-                     ZEK_ModelManager::editorHeightForZoom (ZEK_ModelManager::maximumZoom));
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (static_cast<float> (ZEK_ModelManager::editorBaseWidth)
-                                          / ZEK_ModelManager::editorBaseHeight);
 
     const float zoom = getInterfaceZoomFactor();
     {
@@ -121,17 +121,38 @@ void OrvaneAudioProcessorEditor::resized()
 {
     // Only the user's drag of the corner stores the zoom, at every step.
     if (! resizingByCode && juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
-        if (auto* store = settingsStore())
-        {
-            store->setRealValue (ZEK_ModelManager::zoomKey, getWidth() / ZEK_ModelManager::editorBaseWidth);
-            store->save();
-        }
+        storeZoomOfWidth (getWidth());
 
     if (mainPanel != nullptr)
     {
         const float zoom = getInterfaceZoomFactor();
         mainPanel->setTransform (juce::AffineTransform::scale (zoom));
     }
+}
+
+void OrvaneAudioProcessorEditor::storeZoomOfWidth (int width)
+{
+    if (auto* store = settingsStore())
+    {
+        store->setRealValue (ZEK_ModelManager::zoomKey, width / ZEK_ModelManager::editorBaseWidth);
+        store->save();
+    }
+}
+
+void OrvaneAudioProcessorEditor::CornerConstrainer::applyBoundsToComponent (juce::Component& component,
+                                                                           juce::Rectangle<int> bounds)
+{
+    askedWidth = bounds.getWidth();
+    juce::ComponentBoundsConstrainer::applyBoundsToComponent (component, bounds);
+}
+
+void OrvaneAudioProcessorEditor::CornerConstrainer::resizeEnd()
+{
+    // A drag that moved: its last size is the one kept (an unchanged file is
+    // not written again).
+    if (askedWidth > 0)
+        editor.storeZoomOfWidth (askedWidth);
+    askedWidth = 0;
 }
 
 void OrvaneAudioProcessorEditor::refreshAll()

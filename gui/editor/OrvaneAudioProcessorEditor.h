@@ -58,10 +58,29 @@ public:
     bool isOpenGLAttached() const { return openGLContext.isAttached(); }
 
 private:
+    // The corner's constraint (limits, aspect ratio), which also keeps the
+    // size the drag asked for last: the window manager may apply an earlier
+    // step's size after a later one while the button is still down, and the
+    // final size only once it is up, so the drag's end stores that size.
+    class CornerConstrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        explicit CornerConstrainer (OrvaneAudioProcessorEditor& e) : editor (e) {}
+        void resizeStart() override { askedWidth = 0; }
+        void applyBoundsToComponent (juce::Component& component, juce::Rectangle<int> bounds) override;
+        void resizeEnd() override;
+
+    private:
+        OrvaneAudioProcessorEditor& editor;
+        int askedWidth = 0;
+    };
+
     ZEK_ModelManager* settingsStore() const;
     static juce::String formatZoom (float zoom);
+    void storeZoomOfWidth (int width);
 
     bool resizingByCode = false;
+    CornerConstrainer cornerConstrainer { *this };
 
     juce::OpenGLContext openGLContext;
     OrvaneAudioProcessor& product;

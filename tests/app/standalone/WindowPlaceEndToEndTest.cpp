@@ -192,8 +192,14 @@ TEST_P (WindowPlaceEndToEnd, ItOpensWhereItWasAfterAZoomChangeAndAQuit)
     const int grownEditorHeight = (int) ((float) zoom * 682.0f);
     const auto again = startAndFollow (grownEditorHeight - 1);
     ASSERT_NO_FATAL_FAILURE (expectAlwaysAtTheStoredPlace (again));
-    EXPECT_EQ (again.back().width, (int) (zoom * 1069.5));
+    // The width as the application reads the stored text: narrowed to a
+    // float, then times 1069.5 in double.
+    EXPECT_EQ (again.back().width, (int) ((double) (float) zoom * 1069.5));
     EXPECT_EQ (again.back().height, grownEditorHeight + menuHeight);
+    // The size the window had at the quit (the stored zoom is the last step
+    // of the drag, not an earlier one); the reading above may take a pixel.
+    EXPECT_NEAR (again.back().width, grown.width, 1) << "enlarged to " << grown.width << "x" << grown.height;
+    EXPECT_NEAR (again.back().height, grown.height, 1) << "enlarged to " << grown.width << "x" << grown.height;
     ASSERT_NO_FATAL_FAILURE (quit (*applications.back(), findClientWindow ("Orvane2")));
 }
 

@@ -122,6 +122,43 @@ TEST_F (ProductEditorFixture, ACornerDragStoresTheWidthOverBaseAtEveryStep)
     EXPECT_FLOAT_EQ (mainPanel().getTransform().mat00, editor().getInterfaceZoomFactor());
 }
 
+// Under load the window manager's answer to an earlier step can reach the
+// window after a later step, while the button is still down, and the final
+// size only once it is up: the drag's last size is the zoom kept.
+TEST_F (ProductEditorFixture, TheLastSizeOfACornerDragIsStoredWhenAnEarlierOneArrivesLate)
+{
+    start();
+    show();
+    auto* corner = findCorner (editor());
+    ASSERT_NE (corner, nullptr);
+
+    guitest::InputDriver input;
+    const auto grip = juce::Point<float> (corner->getWidth() - 3.0f, corner->getHeight() - 3.0f);
+    input.down (*corner, grip);
+    input.dragTo (*corner, grip + juce::Point<float> (200.0f, 0.0f), 2);
+    const auto earlier = editor().getBounds();
+    input.dragTo (*corner, grip + juce::Point<float> (215.0f, 0.0f), 1);
+    const auto last = editor().getBounds();
+    ASSERT_GT (last.getWidth(), earlier.getWidth());
+
+    // The earlier size applied again by the window, the button still down.
+    editor().setSize (earlier.getWidth(), earlier.getHeight());
+    input.releaseAtLastPoint();
+    // Then the window's final size, the button up.
+    editor().setSize (last.getWidth(), last.getHeight());
+    testsupport::drainMessages();
+
+    EXPECT_EQ (processor().getModelManager()->settings.getValue ("interface_zoom_factor"),
+               formatRealNumberGeneral (last.getWidth() / 1069.5));
+    const auto stored = valuesInFile (settingsFile());
+    ASSERT_EQ (stored.size(), 3u) << settingsFile().loadFileAsString();
+    EXPECT_EQ (stored[2].second, formatRealNumberGeneral (last.getWidth() / 1069.5));
+    // A restart comes up at the size the drag left, with the panel scaled to it.
+    const auto zoom = ZEK_ModelManager::zoomFromText (stored[2].second);
+    EXPECT_NEAR (ZEK_ModelManager::editorWidthForZoom (zoom), last.getWidth(), 1);
+    EXPECT_FLOAT_EQ (mainPanel().getTransform().mat00, zoom);
+}
+
 TEST_F (ProductEditorFixture, AResizeByCodeStoresNothing)
 {
     start();
