@@ -76,13 +76,17 @@ protected:
     // way has been painted); the last look at the deadline.
     juce::Image settledCapture (int timeoutMs = 10000)
     {
-        auto image = capture();
+        // The first look is only kept: two looks taken back to back agree in
+        // the middle of a change as well.
+        juce::Image image;
+        bool looked = false;
         pollUntil ([&]
                    {
                        const auto now = capture();
-                       const bool settled = now.isValid() && image.isValid() && now.getBounds() == image.getBounds()
+                       const bool settled = looked && now.isValid() && image.isValid() && now.getBounds() == image.getBounds()
                                             && differing (now, image, now.getBounds()) == 0;
                        image = now;
+                       looked = true;
                        return settled;
                    },
                    timeoutMs, 100);
