@@ -553,8 +553,18 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     // editor takes the keys, so the note never stops until the key is up.
     // The drawer closed again shows the program has had every click.
     {
-        const auto closed = editorImage();
+        // The page leaves the probed pixel before the slide ends: the closed
+        // look is the first that two looks 100 ms apart agree on.
         const juce::Rectangle<int> drawer { 7, 446, 1055, 200 };
+        juce::Image closed;
+        pollUntil ([&]
+                   {
+                       const auto now = editorImage();
+                       const bool settled = closed.isValid() && now.isValid() && differing (now, closed, drawer) == 0;
+                       closed = now;
+                       return settled;
+                   },
+                   30000, 100);
         const auto onset = holdKey (0.2);
         ASSERT_GE (onset, 0) << "the held key did not sound";
 
