@@ -49,21 +49,6 @@ protected:
         return image;
     }
 
-    // How many pixels of an area differ by more than 16 in a channel.
-    static int differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                if (std::abs (p.getRed() - q.getRed()) > 16 || std::abs (p.getGreen() - q.getGreen()) > 16
-                    || std::abs (p.getBlue() - q.getBlue()) > 16)
-                    ++count;
-            }
-        return count;
-    }
-
     // Waits until an area differs from `before` in more than a few pixels: the
     // program has handled what changes it and painted. False at the deadline.
     bool waitForChange (juce::Rectangle<int> area, const juce::Image& before, int timeoutMs = 30000)

@@ -317,6 +317,20 @@ std::string EndToEndFixture::startAndWait()
     }
 }
 
+int EndToEndFixture::differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            if (std::abs (p.getRed() - q.getRed()) > 16 || std::abs (p.getGreen() - q.getGreen()) > 16
+                || std::abs (p.getBlue() - q.getBlue()) > 16)
+                ++count;
+        }
+    return count;
+}
+
 void EndToEndFixture::focus (const std::string& window)
 {
     // Once the window has the focus, the keys sent after it reach the program

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 #include <map>
@@ -96,6 +97,9 @@ struct WindowProgram
 class EndToEndFixture : public ::testing::Test
 {
 protected:
+    // How many pixels of an area differ by more than 16 in a channel.
+    static int differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
+
     explicit EndToEndFixture (WindowProgram programToRun) : program (std::move (programToRun)) {}
 
     // The application's JACK ports (the window programs all run as "Orvane2").

@@ -448,22 +448,8 @@ TEST_F (EndToEnd, TheEditorIsDrivenWithTheMouseAndItsZoomSurvivesARestart)
     ASSERT_GT (menuHeight, 0);
     ASSERT_EQ (geometry["WIDTH"], 1069);
 
-    // The editor's pixels now, and how many of an area differ from another
-    // image's by more than 16 in a channel.
+    // The editor's pixels now.
     const auto editorImage = [&] { return editorPart (captureWindow (std::stoul (window)), menuHeight); };
-    const auto differing = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                if (std::abs (p.getRed() - q.getRed()) > 16 || std::abs (p.getGreen() - q.getGreen()) > 16
-                    || std::abs (p.getBlue() - q.getBlue()) > 16)
-                    ++count;
-            }
-        return count;
-    };
     // Waits until an area of the editor differs from `before` (the program
     // has handled the events that change it and painted).
     const auto changes = [&] (juce::Rectangle<int> area, const juce::Image& before)
