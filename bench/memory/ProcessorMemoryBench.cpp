@@ -10,6 +10,7 @@
 #include "framework/ZEKFolders.h"
 #include "presets/PresetLibraryInstaller.h"
 #include "tools/FactoryWavetables.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,11 +46,7 @@ void useBlankFolders()
 // VmRSS of this process, in bytes.
 double residentBytes()
 {
-    std::ifstream status ("/proc/self/status");
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind ("VmRSS:", 0) == 0)
-            return std::stod (line.substr (6)) * 1024.0;
-    return 0.0;
+    return testsupport::residentKB() * 1024.0;
 }
 
 void residentMemory (benchmark::State& state)

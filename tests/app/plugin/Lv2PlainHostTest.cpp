@@ -7,6 +7,7 @@
 
 #include "tests/app/plugin/HostSounds.h"
 #include "tests/app/plugin/PlainLv2Host.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -393,17 +394,7 @@ INSTANTIATE_TEST_SUITE_P (Rows, Lv2PlainHostRoads,
 // unloads its library with each instance (lilv closes it with the last one)
 // and gets back what each took: after ten rounds, which fill what the process
 // keeps of the libraries the plug-in loads, thirty more keep at most 1 MB.
-namespace
-{
-double residentMB()
-{
-    std::ifstream status ("/proc/self/status");
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind ("VmRSS:", 0) == 0)
-            return std::stod (line.substr (6)) / 1024.0;
-    return 0.0;
-}
-} // namespace
+using testsupport::residentMB;
 
 TEST_F (Lv2PlainHost, LoadingAndUnloadingInstancesKeepsNothing)
 {

@@ -2,6 +2,7 @@
 // scans the bundle, instantiates it, prepares it, feeds it blocks with MIDI,
 // a play head and state, opens its editor and releases it.
 
+#include "tests/support/ResidentMemory.h"
 #include "tests/app/plugin/HostSounds.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/MessageManagerFixture.h"
@@ -1466,14 +1467,7 @@ TEST_F (Vst3Host, UnloadingTheLastInstanceLeavesNoThreadRunning)
 // A DAW that inserts and removes the instrument again and again gets back
 // what each instance took, its editor's included: after ten rounds, which
 // fill what the process shares, fifteen more keep at most 1 MB.
-double residentMB()
-{
-    std::ifstream status ("/proc/self/status");
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind ("VmRSS:", 0) == 0)
-            return std::stod (line.substr (6)) / 1024.0;
-    return 0.0;
-}
+using testsupport::residentMB;
 
 TEST_F (Vst3Host, LoadingAndUnloadingInstancesKeepsNothing)
 {

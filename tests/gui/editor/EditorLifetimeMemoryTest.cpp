@@ -7,6 +7,7 @@
 
 #include "tests/gui/editor/ProductEditorFixture.h"
 #include "tests/presets/LibraryTestSupport.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@
 
 namespace
 {
-// VmRSS of this process, in MB.
-double residentMB()
-{
-    std::ifstream status ("/proc/self/status");
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind ("VmRSS:", 0) == 0)
-            return std::stod (line.substr (6)) / 1024.0;
-    return 0.0;
-}
+using testsupport::residentMB;
 
 double heapMB()
 {
