@@ -1,5 +1,6 @@
 #include "framework/ZEKFolders.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,31 +16,7 @@ using testsupport::TempFolder;
 
 namespace
 {
-// Sets an environment variable for the life of the object (nullptr unsets).
-class ScopedEnv
-{
-public:
-    ScopedEnv (const char* name, const char* value) : name (name)
-    {
-        if (const char* old = std::getenv (name))
-            previous = old;
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
-    }
-    ~ScopedEnv()
-    {
-        if (previous)
-            ::setenv (name, previous->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
+using testsupport::ScopedEnv;
 
 struct FolderCase
 {

@@ -9,6 +9,7 @@
 #include "framework/ZEKFolders.h"
 #include "tests/presets/LibraryTestSupport.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,31 +24,7 @@ namespace home_folder_test
 {
 namespace
 {
-// Sets an environment variable for the life of the object (nullptr unsets).
-class ScopedEnv
-{
-public:
-    ScopedEnv (const char* variable, const char* value) : name (variable)
-    {
-        if (const char* old = std::getenv (name))
-            previous = old;
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
-    }
-    ~ScopedEnv()
-    {
-        if (previous)
-            ::setenv (name, previous->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
+using testsupport::ScopedEnv;
 
 bool isOnDisk (const std::string& path, mode_t type)
 {
