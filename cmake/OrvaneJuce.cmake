@@ -476,11 +476,16 @@ orvane_write_if_changed("${orvane_utf8_copy}" "${orvane_utf8_text}")
 # directories, so <juce_core/juce_core.h> is the copy for JUCE's modules,
 # the plug-ins' and test hosts' flavours and our code alike; a translation
 # unit that got both would not compile (the class would be defined twice).
+# The copy names the mended pointer relative to itself: its text must not
+# hold the build folder. GCC knows a #pragma once header met again after a
+# precompiled header by its checksum, and ccache hands one clone the
+# precompiled header another clone made; a copy whose text differs between
+# clones would be read twice and not compile.
 file(READ "${orvane_juce_core}/juce_core.h" orvane_core_header_text)
 string(REGEX REPLACE "#include \"([^\"]+)\"" "#include \"${orvane_juce_core}/\\1\"" orvane_core_header_text "${orvane_core_header_text}")
 orvane_mend_passage(UTF-8-pointer orvane_core_header_text
   "#include \"${orvane_utf8_header}\""
-  "#include \"${orvane_utf8_copy}\"")
+  "#include \"../../juce_CharPointer_UTF8.h\"")
 set(orvane_mended_include "${CMAKE_BINARY_DIR}/juce_mended/include")
 set(orvane_core_header_copy "${orvane_mended_include}/juce_core/juce_core.h")
 orvane_write_if_changed("${orvane_core_header_copy}" "${orvane_core_header_text}")
