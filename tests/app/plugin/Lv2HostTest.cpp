@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+namespace lv2_host_test
+{
 namespace
 {
 using namespace standalonetest;
@@ -448,3 +450,4 @@ TEST (Lv2InJalv, TheHostHearsEveryValueOfANewInstance)
     EXPECT_FLOAT_EQ (heard[143], 1.0f) << "the blank sound's filter cutoff";
 }
 } // namespace
+} // namespace lv2_host_test

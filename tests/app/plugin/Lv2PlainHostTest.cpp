@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+namespace lv2_plain_host_test
+{
 namespace
 {
 constexpr int numParameters = 650;
@@ -430,3 +432,4 @@ TEST_F (Lv2PlainHost, LoadingAndUnloadingInstancesKeepsNothing)
     RecordProperty ("resident_kb_per_round", (int) std::lround (growth * 1024.0 / (rounds - warmUp)));
     EXPECT_LE (growth, 1.0) << "MB kept by " << (rounds - warmUp) << " instances";
 }
+} // namespace lv2_plain_host_test

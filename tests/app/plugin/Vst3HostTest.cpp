@@ -37,6 +37,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <thread>
 #include <vector>
 
+namespace vst3_host_test
+{
 namespace
 {
 using standalonetest::findPeriod;
@@ -1502,3 +1504,4 @@ TEST_F (Vst3Host, LoadingAndUnloadingInstancesKeepsNothing)
     EXPECT_LE (growth, 1.0) << "MB kept by " << (rounds - warmUp) << " instances";
 }
 } // namespace
+} // namespace vst3_host_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace browser_end_to_end_test
+{
 using namespace standalonetest;
 
 namespace
@@ -427,3 +429,4 @@ TEST_F (BrowserEndToEnd, AfterTheSearchFieldTheKeysPlayWhereverTheClickLands)
     ASSERT_NE (storedPreset (preferencesFile(), unsaved), nullptr);
     EXPECT_TRUE (unsaved);
 }
+} // namespace browser_end_to_end_test

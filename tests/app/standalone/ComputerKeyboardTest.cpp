@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace computer_keyboard_test
+{
 namespace
 {
 using Keys = ComputerKeyboard::Keys;
@@ -168,3 +170,4 @@ TEST (ComputerKeyboard, FocusLossReleasesAllNotesOnlyWhenOneIsHeld)
         EXPECT_TRUE (keyboard.focusLost().events.empty());
     }
 }
+} // namespace computer_keyboard_test

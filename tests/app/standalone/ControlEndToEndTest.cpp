@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace control_end_to_end_test
+{
 using namespace standalonetest;
 
 namespace
@@ -187,3 +189,4 @@ TEST_F (ControlEndToEnd, OnScreenKeysOscInAndOscOutThroughTheRealWindow)
     EXPECT_NE (printed.find ("/Synthesizer1/MasterVolume f"), std::string::npos) << "oscdump printed: " << printed;
     dump.stop();
 }
+} // namespace control_end_to_end_test

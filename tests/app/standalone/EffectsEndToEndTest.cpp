@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+namespace effects_end_to_end_test
+{
 using namespace standalonetest;
 
 namespace
@@ -94,3 +96,4 @@ TEST_F (EffectsEndToEnd, ThePowerButtonOfMasterFx1LightsItsHeaderAndTheKeyStillS
     EXPECT_NEAR (rate / found.period, expected, expected * 0.01);
     EXPECT_GT (dBFS (rms (x, from, s.keyUp)), -46.0);
 }
+} // namespace effects_end_to_end_test

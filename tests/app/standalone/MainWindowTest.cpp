@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+namespace main_window_test
+{
 using namespace standalonetest;
 
 namespace
@@ -1741,3 +1743,4 @@ TEST_F (MainWindow, ASecondStartSaysSoAndTheRunningWindowComesToTheFront)
     EXPECT_EQ (errors.text(), "");
     other.removeFromDesktop();
 }
+} // namespace main_window_test

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace slot_panels_end_to_end_test
+{
 using namespace standalonetest;
 
 namespace
@@ -235,3 +237,4 @@ TEST_F (SlotPanelsEndToEnd, AChosenTableChangesTheHeldNoteAndADraggedAttackTheNe
     ASSERT_NE (envelope, nullptr);
     EXPECT_NEAR (envelope->getDoubleAttribute ("Attack"), 0.7, 0.01);
 }
+} // namespace slot_panels_end_to_end_test

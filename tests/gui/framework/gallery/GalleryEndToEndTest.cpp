@@ -17,6 +17,8 @@
 #include <optional>
 #include <thread>
 
+namespace gallery_end_to_end_test
+{
 using namespace juce;
 
 namespace
@@ -196,3 +198,4 @@ TEST_P (WidgetWindow, FamilyPanelMatchesItsGolden)
 
 INSTANTIATE_TEST_SUITE_P (Families, WidgetWindow, ::testing::Range (0, gallery::numWidgetPanels),
                           [] (const ::testing::TestParamInfo<int>& info) { return std::string (gallery::widgetPanelName (info.param)); });
+} // namespace gallery_end_to_end_test
