@@ -486,6 +486,10 @@ string(REGEX REPLACE "#include \"([^\"]+)\"" "#include \"${orvane_juce_core}/\\1
 orvane_mend_passage(UTF-8-pointer orvane_core_header_text
   "#include \"${orvane_utf8_header}\""
   "#include \"../../juce_CharPointer_UTF8.h\"")
+string(FIND "${orvane_core_header_text}" "${CMAKE_BINARY_DIR}" orvane_core_header_at)
+if(NOT orvane_core_header_at EQUAL -1)
+  message(FATAL_ERROR "The mended juce_core.h names the build folder: clones would not share its precompiled headers")
+endif()
 set(orvane_mended_include "${CMAKE_BINARY_DIR}/juce_mended/include")
 set(orvane_core_header_copy "${orvane_mended_include}/juce_core/juce_core.h")
 orvane_write_if_changed("${orvane_core_header_copy}" "${orvane_core_header_text}")
