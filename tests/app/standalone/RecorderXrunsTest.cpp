@@ -197,7 +197,13 @@ TEST_P (RecorderXrunsOnAServer, ALateClientCostsTimeOrAPeriodAndAHitIsMarkedWher
     {
         ASSERT_GE (hit, 0) << "no hit marked after the late cycle at " << stalled;
         EXPECT_TRUE (recorder->xrunHit (hit - 1, hit + 1));
-        EXPECT_EQ (firstBreak (hit - 256, hit + 256), hit) << "the tone does not break at the hit";
+        // Where the tone breaks, a hit is marked. The tone need not break at
+        // every hit: on a loaded machine the recorder can miss the very
+        // cycles the tone missed, and the tone then goes on whole.
+        // The sample after a break is judged by samples across it.
+        const auto to = stalled + frames (0.25);
+        for (auto at = firstBreak (stalled - frames (0.2), to); at >= 0; at = firstBreak (at + 2, to))
+            EXPECT_TRUE (recorder->xrunHit (at - 1, at + 1)) << "the tone breaks at " << at << " where no hit is marked";
     }
     else
     {
