@@ -67,9 +67,19 @@ protected:
 
     int startOnFreePort()
     {
-        const int port = osctest::findFreeUdpPort();
-        EXPECT_EQ (server.start (juce::String (port)), ZEKResult::oscServerStarted);
-        return port;
+        // A port found free may be another program's by the time it is opened.
+        for (int tries = 0; tries < 5; ++tries)
+        {
+            const int port = osctest::findFreeUdpPort();
+            const auto result = server.start (juce::String (port));
+            if (result != ZEKResult::oscPortUnavailable)
+            {
+                EXPECT_EQ (result, ZEKResult::oscServerStarted);
+                return port;
+            }
+        }
+        ADD_FAILURE() << "no free UDP port in 5 tries";
+        return -1;
     }
 
     // Waits until the server has seen `count` more messages (delivered or
@@ -470,7 +480,7 @@ TEST_F (OscServerFixture, PortHeldElsewhereIsReported)
     const auto heldText = juce::String (held);
 
     // A first start elsewhere, so "unchanged" means a real previous port.
-    const int previous = startOnFreePort();
+    int previous = startOnFreePort();
     server.stop();
 
     const struct
@@ -497,7 +507,9 @@ TEST_F (OscServerFixture, PortHeldElsewhereIsReported)
         {
             if (wasRunning)
             {
-                ASSERT_EQ (server.start (juce::String (previous)), ZEKResult::oscServerStarted);
+                // Not the port given up above: another program may hold it by now.
+                previous = startOnFreePort();
+                ASSERT_TRUE (server.isRunning());
             }
 
             osctest::StderrCapture errors;
