@@ -47,6 +47,7 @@ function(orvane_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ORVANE_JUCE_LINK})
   orvane_target_options(${name})
   orvane_batch_library_sources(${name})
+  set_property(TARGET ${name} PROPERTY ORVANE_PRODUCT_LIBRARY ON)
 endfunction()
 
 # orvane_batch_library_sources(<target>): a library's sources compile in
@@ -255,4 +256,64 @@ function(orvane_use_test_pch target)
   add_dependencies(${target} orvane_test_pch)
   orvane_pch_warnings(${target})
   orvane_test_code_options(${target})
+endfunction()
+
+# orvane_link_product_first(<directory>): every program made in <directory>
+# and below links the product's libraries it uses whole, ahead of its own
+# objects. Test code compiles unoptimised, so a test source that calls one of
+# the product's inline functions (a DSP kernel in a header, say) makes an
+# unoptimised copy of it, and the linker keeps the first copy it meets: the
+# test program's own objects came first, and the product's code in its tests
+# ran as that unoptimised copy, not as the product builds it (the chorus's
+# interpolation took two fifths of the master effects' test time).
+function(orvane_link_product_first directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      orvane_product_libraries_of(${target} libraries)
+      if(libraries)
+        list(TRANSFORM libraries REPLACE "^(.+)$" "$<TARGET_FILE:\\1>")
+        string(JOIN " " files ${libraries})
+        target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive ${files} -Wl,--no-whole-archive")
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    orvane_link_product_first(${subdirectory})
+  endforeach()
+endfunction()
+
+# orvane_product_libraries_of(<target> <out>): the product's libraries
+# <target> links, directly or through other libraries.
+function(orvane_product_libraries_of target out)
+  set(seen)
+  set(found)
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(product ${current} ORVANE_PRODUCT_LIBRARY)
+    if(product)
+      list(APPEND found ${current})
+    endif()
+    get_target_property(imported ${current} IMPORTED)
+    set(direct)
+    if(NOT imported)
+      get_target_property(direct ${current} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(item IN LISTS direct interface)
+      # A static library's private dependencies read $<LINK_ONLY:name>.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:([^>]+)>$" "\\1" item "${item}")
+      if(item AND NOT item MATCHES "\\$<" AND TARGET ${item})
+        list(APPEND pending ${item})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
