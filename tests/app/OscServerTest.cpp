@@ -68,7 +68,8 @@ protected:
     int startOnFreePort()
     {
         // A port found free may be another program's by the time it is opened.
-        for (int tries = 0; tries < 5; ++tries)
+        constexpr int tries = 5;
+        for (int attempt = 0; attempt < tries; ++attempt)
         {
             const int port = osctest::findFreeUdpPort();
             const auto result = server.start (juce::String (port));
@@ -78,7 +79,7 @@ protected:
                 return port;
             }
         }
-        ADD_FAILURE() << "no free UDP port in 5 tries";
+        ADD_FAILURE() << "no free UDP port in " << tries << " tries";
         return -1;
     }
 
