@@ -1,5 +1,6 @@
 #include "tests/app/standalone/EndToEndFixture.h"
 
+#include "app/standalone/OrvaneStandaloneWindowApplication.h"
 #include "catalogue/OrvaneParameterInfo.h"
 #include "framework/ModuleNames.h"
 #include "framework/ParameterCurve.h"
@@ -271,12 +272,13 @@ void EndToEndFixture::seedPreferences()
 Process& EndToEndFixture::startApplication()
 {
     const auto log = root / ("application-" + juce::String (numStarted++) + ".log");
+    lastApplicationLog = log;
     applications.push_back (std::make_unique<Process> (std::vector<std::string> { program.path },
                                                        log.getFullPathName().toStdString()));
     return *applications.back();
 }
 
-std::string EndToEndFixture::startAndWait()
+bool EndToEndFixture::startUntilUp (const std::function<bool (Process&)>& up, int stepMs)
 {
     const auto started = std::chrono::steady_clock::now();
     const auto elapsedMs = [&]
@@ -288,33 +290,66 @@ std::string EndToEndFixture::startAndWait()
     {
         auto& process = startApplication();
         if (! process.isStarted())
-            return {};
-
-        std::string window;
-        pollUntil ([&]
-                   {
-                       const auto windows = findWindows ("^Orvane2$");
-                       window = windows.empty() ? std::string() : windows.front();
-                       return ! window.empty() || ! process.isRunning();
-                   },
-                   60000, 100);
-
-        if (! window.empty())
         {
-            // Mapped before it may have its final size: wait for the editor's.
-            pollUntil ([&] { return windowGeometry (window)["HEIGHT"] >= program.minimumWindowHeight; }, 30000, 100);
-            return recorder->waitForPorts (port1, port2, 30000) ? window : std::string();
+            ADD_FAILURE() << "the application did not start: " << program.path;
+            return false;
         }
 
-        // An application of another test run on this machine took the
-        // machine-wide single-instance lock after SetUp looked: ours quit
-        // at once as the second instance. Start again once it has gone.
-        if (process.isRunning() || process.waitForExit (0) != 0)
-            return {};
+        bool isUp = false;
+        pollUntil ([&] { return (isUp = up (process)) || ! process.isRunning(); }, 60000, stepMs);
+        if (isUp)
+            return true;
+
+        if (process.isRunning())
+        {
+            ADD_FAILURE() << "the application still runs but did not come up in a minute" << threadStacks (process);
+            return false;
+        }
+
+        const int status = process.waitForExit (0);
+        if (status != 0 || ! lastApplicationLog.loadFileAsString().contains (OrvaneStandaloneWindowApplication::alreadyRunningText))
+        {
+            ADD_FAILURE() << "the application ended before it came up, "
+                          << (status > 128 ? "killed by signal " + std::to_string (status - 128)
+                                           : "exit code " + std::to_string (status));
+            return false;
+        }
+        // It quit as the second instance: again once the other has gone.
         applications.pop_back();
         if (! waitUntilNoOtherInstance (120000) || elapsedMs() > 240000)
-            return {};
+        {
+            ADD_FAILURE() << "another Orvane2 on this machine kept the single-instance lock";
+            return false;
+        }
     }
+}
+
+std::string EndToEndFixture::threadStacks (Process& process)
+{
+    // Only where gdb happens to be installed: the tests do not need it.
+    if (runCommand ({ "sh", "-c", "command -v gdb" }).exitCode != 0)
+        return {};
+    const auto stacks = runCommand ({ "gdb", "-p", std::to_string (process.getPid()), "-batch", "-nx",
+                                      "-ex", "thread apply all bt 30" });
+    return "\nits threads:\n" + stacks.output;
+}
+
+std::string EndToEndFixture::startAndWait()
+{
+    std::string window;
+    const bool isUp = startUntilUp ([&] (Process&)
+                                    {
+                                        const auto windows = findWindows ("^Orvane2$");
+                                        window = windows.empty() ? std::string() : windows.front();
+                                        return ! window.empty();
+                                    },
+                                    100);
+    if (! isUp)
+        return {};
+
+    // Mapped before it may have its final size: wait for the editor's.
+    pollUntil ([&] { return windowGeometry (window)["HEIGHT"] >= program.minimumWindowHeight; }, 30000, 100);
+    return recorder->waitForPorts (port1, port2, 30000) ? window : std::string();
 }
 
 int EndToEndFixture::differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)

@@ -122,6 +122,18 @@ protected:
     // window id, or empty.
     std::string startAndWait();
 
+    // Starts the program and asks `up` every `stepMs` whether it is up, for
+    // up to a minute. A program that quit at once as the second instance
+    // (another test run's took the machine-wide single-instance lock after
+    // SetUp looked) is started again once that one has gone. False when it
+    // did not come up, with a failure that says whether it ended, how, or
+    // still runs.
+    bool startUntilUp (const std::function<bool (Process&)>& up, int stepMs);
+
+    // The stacks of a running program's threads, for a failure message;
+    // empty without gdb.
+    static std::string threadStacks (Process& process);
+
     void focus (const std::string& window);
 
     // SIGINT; the exit code.
@@ -200,6 +212,7 @@ protected:
     std::unique_ptr<JackRecorder> recorder;
     std::vector<std::unique_ptr<Process>> applications;
     int numStarted = 0;
+    juce::File lastApplicationLog;   // where the last started one writes
     double releaseSeconds = 0.0;
     double rate = 0.0;
 };

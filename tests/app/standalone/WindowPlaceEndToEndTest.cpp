@@ -82,23 +82,25 @@ protected:
     // one is where it settled. Empty when it did not come up.
     std::vector<ClientPlace> startAndFollow (int editorHeight)
     {
-        startApplication();
         std::vector<ClientPlace> shown;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-        while (std::chrono::steady_clock::now() < deadline)
+        const bool isUp = startUntilUp ([&] (Process&)
+                                        {
+                                            const auto window = findClientWindow ("Orvane2");
+                                            if (window == 0)
+                                                return false;
+                                            const auto place = clientPlace (window);
+                                            if (place.viewable && (shown.empty() || ! (shown.back() == place)))
+                                                shown.push_back (place);
+                                            return place.viewable && place.height > editorHeight
+                                                   && recorder->waitForPorts (port1, port2, 0);
+                                        },
+                                        10);
+        if (! isUp)
         {
-            if (const auto window = findClientWindow ("Orvane2"))
-            {
-                const auto place = clientPlace (window);
-                if (place.viewable && (shown.empty() || ! (shown.back() == place)))
-                    shown.push_back (place);
-                if (place.viewable && place.height > editorHeight && recorder->waitForPorts (port1, port2, 0))
-                    return shown;
-            }
-            sleepMs (10);
+            ADD_FAILURE() << "the window did not come up; shown at" << describe (shown);
+            return {};
         }
-        ADD_FAILURE() << "the window did not come up; shown at" << describe (shown);
-        return {};
+        return shown;
     }
 
     void expectAlwaysAtTheStoredPlace (const std::vector<ClientPlace>& shown)
