@@ -295,14 +295,21 @@ bool EndToEndFixture::startUntilUp (const std::function<bool (Process&)>& up, in
             return false;
         }
 
+        // A JACK server far behind its periods (two cores shared with busy
+        // loops) can hold a client's close for twice its client time-out,
+        // 20 s here, and the application's start opens and closes a client
+        // to list the devices before it opens its own: a start beside busy
+        // loops took over a minute.
+        constexpr int startDeadlineMs = 180000;
         bool isUp = false;
-        pollUntil ([&] { return (isUp = up (process)) || ! process.isRunning(); }, 60000, stepMs);
+        pollUntil ([&] { return (isUp = up (process)) || ! process.isRunning(); }, startDeadlineMs, stepMs);
         if (isUp)
             return true;
 
         if (process.isRunning())
         {
-            ADD_FAILURE() << "the application still runs but did not come up in a minute" << threadStacks (process);
+            ADD_FAILURE() << "the application still runs but did not come up in " << startDeadlineMs / 1000 << " s"
+                          << threadStacks (process);
             return false;
         }
 

@@ -123,7 +123,7 @@ protected:
     std::string startAndWait();
 
     // Starts the program and asks `up` every `stepMs` whether it is up, for
-    // up to a minute. A program that quit at once as the second instance
+    // up to three minutes. A program that quit at once as the second instance
     // (another test run's took the machine-wide single-instance lock after
     // SetUp looked) is started again once that one has gone. False when it
     // did not come up, with a failure that says whether it ended, how, or
