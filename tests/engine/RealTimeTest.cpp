@@ -13,6 +13,7 @@
 #include <functional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -324,33 +325,45 @@ TEST (RealTime, HeldArpeggiatorLockAlsoSilencesWithoutWaiting)
     while (! locked)
         std::this_thread::yield();
 
-    // Ten calls of a slice each. The host may steal tens of milliseconds from
-    // any one call, even in CPU time, on a busy machine: one slow call is let pass.
+    // Takes of ten calls of a slice each. The host may steal tens of
+    // milliseconds from any one call, even in CPU time, on a busy machine: one
+    // slow call in a take is let pass, and a take with more is taken again (a
+    // few times at most). A render that spun on the lock would be slow in
+    // every take.
+    constexpr int callsPerTake = 10, maxTakes = 3;
     const auto before = engine->getNumSilentSlices();
     float left[32], right[32];
     float* channels[2] = { left, right };
-    int slowCalls = 0;
-    for (int call = 0; call < 10; ++call)
+    std::vector<int> slowCallsPerTake;
+    int calls = 0;
+    while ((int) slowCallsPerTake.size() < maxTakes && (slowCallsPerTake.empty() || slowCallsPerTake.back() > 1))
     {
-        const long cpu0 = threadCpuNs();
-        engine->render (channels, 32);
-        if (threadCpuNs() - cpu0 > slicePeriodNs / 4)
-            ++slowCalls;
+        int slowCalls = 0;
+        for (int call = 0; call < callsPerTake; ++call, ++calls)
+        {
+            const long cpu0 = threadCpuNs();
+            engine->render (channels, 32);
+            if (threadCpuNs() - cpu0 > slicePeriodNs / 4)
+                ++slowCalls;
+        }
+        slowCallsPerTake.push_back (slowCalls);
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer multiplies a slice's CPU time; the silent slices
+        // below still show the render did not wait.
+        break;
+#endif
     }
     release = true;
     holder.join();
 
     EXPECT_FALSE (gaveUp.load());
-    EXPECT_EQ (engine->getNumSilentSlices() - before, 10u);
+    EXPECT_EQ (engine->getNumSilentSlices() - before, (unsigned) calls);
 #if ! defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer multiplies a slice's CPU time; the silent slices above
-    // still show the render did not wait.
-    EXPECT_LE (slowCalls, 1);
-#else
-    (void) slowCalls;
+    EXPECT_LE (slowCallsPerTake.back(), 1) << "slow calls in each of " << maxTakes << " takes: "
+                                           << ::testing::PrintToString (slowCallsPerTake);
 #endif
     engine.render (320);
-    EXPECT_EQ (engine->getNumSilentSlices() - before, 10u);
+    EXPECT_EQ (engine->getNumSilentSlices() - before, (unsigned) calls);
 }
 
 // (c) Structural edits from this thread while the audio thread plays notes.
