@@ -57,6 +57,25 @@ juce::String describeDevice (juce::AudioIODevice& device)
 }
 } // namespace
 
+void openStoredSetup (juce::AudioDeviceManager& devices, int inputChannels, int outputChannels,
+                      const juce::XmlElement* stored)
+{
+    devices.initialise (inputChannels, outputChannels, stored, false, {}, nullptr);
+    if (devices.getCurrentAudioDevice() != nullptr || stored == nullptr)
+        return;
+
+    auto* type = findType (devices, stored->getStringAttribute ("deviceType"));
+    // An older setup names one device for both directions.
+    auto output = stored->getStringAttribute ("audioOutputDeviceName");
+    if (output.isEmpty())
+        output = stored->getStringAttribute ("audioDeviceName");
+    if (type == nullptr || output.isEmpty())
+        return;
+    type->scanForDevices();
+    if (type->getDeviceNames (false).contains (output))
+        devices.initialise (inputChannels, outputChannels, stored, false, {}, nullptr);
+}
+
 juce::String openAWorkingOutput (juce::AudioDeviceManager& devices, const juce::String& storedType)
 {
     if (devices.getCurrentAudioDevice() != nullptr)

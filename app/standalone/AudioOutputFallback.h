@@ -9,6 +9,14 @@
 // one kept from then on.
 namespace audiooutputfallback
 {
+// Opens the stored setup (`stored` may be null: the default setup). A type
+// that listed no devices when first read (a JACK server late to answer) is
+// read once more, and the stored setup tried again if its output is listed
+// now: the output the user chose, with its rate and buffer size, rather than
+// a fallback that would replace it.
+void openStoredSetup (juce::AudioDeviceManager& devices, int inputChannels, int outputChannels,
+                      const juce::XmlElement* stored);
+
 // When the device manager has no device open, opens the default output of
 // `storedType` (if it names a type), then of each type in the manager's
 // order, as the chosen setup. Returns the line that says what was opened (or

@@ -182,8 +182,8 @@ OrvaneMainWindow::OrvaneMainWindow()
     juce::String fellBack;
     {
         const jackmessages::QuietWhileProbing quiet;
-        deviceManager->initialise (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels(),
-                                   savedState.get(), false, {}, nullptr);
+        audiooutputfallback::openStoredSetup (*deviceManager, processor->getTotalNumInputChannels(),
+                                              processor->getTotalNumOutputChannels(), savedState.get());
         fellBack = audiooutputfallback::openAWorkingOutput (
             *deviceManager, savedState != nullptr ? savedState->getStringAttribute ("deviceType") : juce::String());
     }

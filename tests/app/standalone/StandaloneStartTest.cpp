@@ -325,6 +325,123 @@ TEST (MissingOutputWords, ATypeWithAnOutputNeedsNoWords)
 }
 
 //==============================================================================
+// A device that opens at whatever it is asked and plays nothing.
+struct QuietDevice : juce::AudioIODevice
+{
+    QuietDevice (const juce::String& name) : juce::AudioIODevice (name, "Late") {}
+    juce::StringArray getOutputChannelNames() override { return { "left", "right" }; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return { 44100.0, 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { 256, 512 }; }
+    int getDefaultBufferSize() override { return 512; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger& outputs, double sampleRate, int bufferSize) override
+    {
+        rate = sampleRate;
+        size = bufferSize;
+        activeOutputs = outputs;
+        opened = true;
+        return {};
+    }
+    void close() override { opened = false; }
+    bool isOpen() override { return opened; }
+    void start (juce::AudioIODeviceCallback*) override { playing = true; }
+    void stop() override { playing = false; }
+    bool isPlaying() override { return playing; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return size; }
+    double getCurrentSampleRate() override { return rate; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return {}; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+    double rate = 48000.0;
+    int size = 512;
+    juce::BigInteger activeOutputs;
+    bool opened = false, playing = false;
+};
+
+// A device type whose first reads of its devices find none, as JACK's does
+// when its server answers late; from then on it lists `listed`. Like JACK's,
+// it opens only a device its last read listed.
+struct LateType : juce::AudioIODeviceType
+{
+    LateType (int emptyReads, juce::StringArray listedNames)
+        : juce::AudioIODeviceType ("Late"), emptyReadsLeft (emptyReads), listed (std::move (listedNames)) {}
+    void scanForDevices() override
+    {
+        ++reads;
+        names = emptyReadsLeft-- > 0 ? juce::StringArray() : listed;
+    }
+    juce::StringArray getDeviceNames (bool wantInputNames) const override { return wantInputNames ? juce::StringArray() : names; }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
+    {
+        return device == nullptr || asInput ? -1 : names.indexOf (device->getName());
+    }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
+    {
+        return names.contains (outputName) ? new QuietDevice (outputName) : nullptr;
+    }
+
+    int emptyReadsLeft;
+    juce::StringArray listed, names;
+    int reads = 0;
+};
+
+struct LateListRow
+{
+    const char* name;
+    int emptyReads;
+    juce::StringArray listed;
+    const char* opened;
+    int bufferSize;
+    const char* said;   // what the fallback says, in part; empty: nothing
+};
+
+void PrintTo (const LateListRow& row, std::ostream* os) { *os << row.name; }
+
+class StoredSetupOnALateList : public ::testing::TestWithParam<LateListRow> {};
+
+// The stored output opens with its own buffer size even when the first read
+// of its type listed nothing, and nothing is said; a stored output that is
+// gone for good still gives way to the type's default, which is said.
+TEST_P (StoredSetupOnALateList, OpensTheStoredOutputOrSaysWhatItFellBackTo)
+{
+    const auto& row = GetParam();
+    juce::AudioDeviceManager devices;
+    auto owned = std::make_unique<LateType> (row.emptyReads, row.listed);
+    auto& type = *owned;
+    devices.addAudioDeviceType (std::move (owned));
+
+    const auto stored = juce::parseXML ("<DEVICESETUP deviceType=\"Late\" audioOutputDeviceName=\"Out\" "
+                                        "audioInputDeviceName=\"\" audioDeviceRate=\"44100.0\" audioDeviceBufferSize=\"256\"/>");
+    ASSERT_NE (stored, nullptr);
+    audiooutputfallback::openStoredSetup (devices, 0, 2, stored.get());
+    const auto said = audiooutputfallback::openAWorkingOutput (devices, "Late");
+
+    auto* device = devices.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr) << said;
+    EXPECT_EQ (device->getName(), row.opened);
+    EXPECT_EQ (device->getCurrentBufferSizeSamples(), row.bufferSize);
+    if (juce::String (row.said).isEmpty())
+        EXPECT_EQ (said, juce::String());
+    else
+        EXPECT_TRUE (said.contains (row.said)) << said;
+    devices.closeAudioDevice();
+    EXPECT_GE (type.reads, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Reads, StoredSetupOnALateList, ::testing::Values (
+    LateListRow { "listed_at_once", 0, { "Out", "Other" }, "Out", 256, "" },
+    LateListRow { "listed_at_the_second_read", 1, { "Out", "Other" }, "Out", 256, "" },
+    LateListRow { "gone_for_good", 1, { "Other" }, "Other", 512,
+                  "the stored audio output (Late) opens nothing; playing on Late \"Other\" instead" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
 // A component on the screen whose clicks are counted.
 struct ClickTarget : juce::Component
 {
