@@ -278,7 +278,7 @@ Process& EndToEndFixture::startApplication()
     return *applications.back();
 }
 
-bool EndToEndFixture::startUntilUp (const std::function<bool (Process&)>& up, int stepMs)
+bool EndToEndFixture::startUntilUp (const std::function<bool()>& up, int stepMs)
 {
     const auto started = std::chrono::steady_clock::now();
     const auto elapsedMs = [&]
@@ -302,7 +302,7 @@ bool EndToEndFixture::startUntilUp (const std::function<bool (Process&)>& up, in
         // loops took over a minute.
         constexpr int startDeadlineMs = 180000;
         bool isUp = false;
-        pollUntil ([&] { return (isUp = up (process)) || ! process.isRunning(); }, startDeadlineMs, stepMs);
+        pollUntil ([&] { return (isUp = up()) || ! process.isRunning(); }, startDeadlineMs, stepMs);
         if (isUp)
             return true;
 
@@ -344,7 +344,7 @@ std::string EndToEndFixture::threadStacks (Process& process)
 std::string EndToEndFixture::startAndWait()
 {
     std::string window;
-    const bool isUp = startUntilUp ([&] (Process&)
+    const bool isUp = startUntilUp ([&]
                                     {
                                         const auto windows = findWindows ("^Orvane2$");
                                         window = windows.empty() ? std::string() : windows.front();

@@ -128,7 +128,7 @@ protected:
     // SetUp looked) is started again once that one has gone. False when it
     // did not come up, with a failure that says whether it ended, how, or
     // still runs.
-    bool startUntilUp (const std::function<bool (Process&)>& up, int stepMs);
+    bool startUntilUp (const std::function<bool()>& up, int stepMs);
 
     // The stacks of a running program's threads, for a failure message;
     // empty without gdb.

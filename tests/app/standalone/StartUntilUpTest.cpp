@@ -57,9 +57,9 @@ TEST_P (StartUntilUp, SaysHowAProgramEndedBeforeItCameUpAndStartsASecondInstance
     const auto& row = GetParam();
     bool cameUp = false;
     if (row.comesUp)
-        cameUp = startUntilUp ([this] (Process&) { return isUp(); }, 20);
+        cameUp = startUntilUp ([this] { return isUp(); }, 20);
     else
-        EXPECT_NONFATAL_FAILURE (cameUp = startUntilUp ([this] (Process&) { return isUp(); }, 20), row.said);
+        EXPECT_NONFATAL_FAILURE (cameUp = startUntilUp ([this] { return isUp(); }, 20), row.said);
     EXPECT_EQ (cameUp, row.comesUp);
     EXPECT_EQ (numStarted, row.starts);
 

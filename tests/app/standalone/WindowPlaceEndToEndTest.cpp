@@ -83,7 +83,7 @@ protected:
     std::vector<ClientPlace> startAndFollow (int editorHeight)
     {
         std::vector<ClientPlace> shown;
-        const bool isUp = startUntilUp ([&] (Process&)
+        const bool isUp = startUntilUp ([&]
                                         {
                                             const auto window = findClientWindow ("Orvane2");
                                             if (window == 0)
