@@ -145,9 +145,11 @@ endfunction()
 # orvane_batch_test_sources(<target>): how a test program's own sources compile.
 # Each batch, even an empty one, pays some 15 s to load the precompiled test
 # header and instantiate the templates its headers leave pending (63 batches
-# in the normal tree made a quarter of its compile); batches of 16 halve
-# that, and a test source rebuilt alone still takes well under a minute.
-set(ORVANE_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch in the test programs")
+# in the normal tree made a quarter of its compile). Batches of 16 halved
+# that; 32 make 81 instead of 88 and take an eighth less CPU time again (a
+# batch of 32 compiles in about 25 s and 1.1 GB), and a test source rebuilt
+# alone still takes under a minute.
+set(ORVANE_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch in the test programs")
 function(orvane_batch_test_sources target)
   # In batches: a test source's own code is a fraction of what its headers
   # cost. Each source keeps its helpers in a namespace named after the file,
