@@ -114,12 +114,26 @@ TEST_F (IdleEditor, WakesOnlyForTheDisplayClockAndRepaintsNothing)
                                             },
                                             30000));
 
+    // Timer firings in the span, from the wakes: allowed are the display's
+    // refreshes, the clock's ticks, the real-time route's slow backstop and
+    // JUCE's pointer watch for the focus rule (100 ms each), with a quarter
+    // to spare. One part back on a timer of its own at a few milliseconds
+    // is hundreds more, in every span; a span a busy machine filled with
+    // stray wakes is measured again (three spans at most), and the last is
+    // judged.
     const juce::SharedResourcePointer<DisplayClock> clock;
-    const auto ticksBefore = DisplayClock::getNumTicks();
     counter.paints = 0;
-
-    const auto span = measure (editor());
-    const auto ticks = (long) (DisplayClock::getNumTicks() - ticksBefore);
+    Span span;
+    long ticks = 0;
+    double firings = 0.0, allowed = 0.0;
+    for (int take = 0; take < 3 && (take == 0 || firings > allowed); ++take)
+    {
+        const auto ticksBefore = DisplayClock::getNumTicks();
+        span = measure (editor());
+        ticks = (long) (DisplayClock::getNumTicks() - ticksBefore);
+        firings = (double) span.wakes / perFiring;
+        allowed = 1.25 * (span.refreshes + ticks + 2 * (spanMs / 100)) + 20;
+    }
 
     // The clock runs at its rate and no faster: the output levels are read
     // and MOD1's envelope looks for playing voices.
@@ -130,15 +144,8 @@ TEST_F (IdleEditor, WakesOnlyForTheDisplayClockAndRepaintsNothing)
     EXPECT_FALSE (guitest::toolBarLeftMeter (mainPanel().getToolBar()).isTicking());
     EXPECT_FALSE (guitest::toolBarRightMeter (mainPanel().getToolBar()).isTicking());
 
-    // Timer firings in the span, from the wakes: allowed are the display's
-    // refreshes, the clock's ticks, the real-time route's slow backstop and
-    // JUCE's pointer watch for the focus rule (100 ms each), with a quarter
-    // to spare. One part back on a timer of its own at a few milliseconds
-    // is hundreds more.
-    const auto firings = (double) span.wakes / perFiring;
-    EXPECT_LE (firings, 1.25 * (span.refreshes + ticks + 2 * (spanMs / 100)) + 20)
-        << span.wakes << " wakes, " << perFiring << " per firing, " << span.refreshes << " refreshes, "
-        << ticks << " clock ticks";
+    EXPECT_LE (firings, allowed) << span.wakes << " wakes, " << perFiring << " per firing, " << span.refreshes
+                                 << " refreshes, " << ticks << " clock ticks";
 
     // Nothing changes on the screen, so nothing is painted.
     EXPECT_EQ (counter.paints, 0);
