@@ -203,6 +203,7 @@ OrvaneMainWindow::OrvaneMainWindow()
     addToDesktop();
     windowframe::placeInsideOfFrame (*this, frameExtentsWaitMs);
     setVisible (true);
+    openingPlace = getPosition();
 }
 
 OrvaneMainWindow::~OrvaneMainWindow()
@@ -304,6 +305,30 @@ void OrvaneMainWindow::restoreSavedSound()
                   reading.refusal.toRawUTF8(), filterStateAsideKey,
                   PreferencesStore::fileOf (settings).getFullPathName().toRawUTF8());
     std::fflush (stderr);
+}
+
+void OrvaneMainWindow::moved()
+{
+    OrvaneDocumentWindow::moved();
+    if (! openingPlace.has_value())
+        return;
+
+    const auto shown = windowframe::readShown (*this);
+    if (! shown.has_value())
+        return;
+
+    if (! shown->viewable)
+    {
+        if (getPosition() != *openingPlace)
+            setTopLeftPosition (*openingPlace);
+        return;
+    }
+
+    // Shown: the place is the manager's now, and JUCE may have read it
+    // before the frame was placed.
+    openingPlace.reset();
+    if (getPosition() != shown->inside)
+        setTopLeftPosition (shown->inside);
 }
 
 void OrvaneMainWindow::placeWindow()

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A document window on the native title bar, named for the window manager
 // too (_NET_WM_NAME). It is not on the desktop until its owner puts it there
@@ -101,6 +102,9 @@ public:
     static bool focusStaysInside (const juce::Component& window, juce::Component* focused);
     void closeButtonPressed() override;
     void resized() override;
+    // Until the window manager shows the window, the window keeps the place
+    // it opens at (see openingPlace).
+    void moved() override;
 
     //==============================================================================
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
@@ -188,6 +192,13 @@ private:
 
     juce::PropertiesFile* settings = nullptr;
     juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
+
+    // Where the window opens, from its first map until the window manager
+    // shows it. Meanwhile JUCE can read the place of a frame the manager has
+    // not placed yet (0,0 for one that reparents into a frame made at the
+    // origin), and its first paint sends the place it holds back to the X
+    // server: the window would open there.
+    std::optional<juce::Point<int>> openingPlace;
 
     JUCE_DECLARE_NON_COPYABLE (OrvaneMainWindow)
 };

@@ -107,4 +107,33 @@ void placeInsideOfFrame (juce::Component& window, int timeoutMs)
     XMoveWindow (display, handle, inside.x - (int) extents->left, inside.y - (int) extents->top);
     XFlush (display);
 }
+
+std::optional<Shown> readShown (const juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (peer == nullptr || display == nullptr)
+        return std::nullopt;
+
+    const auto handle = (::Window) peer->getNativeHandle();
+    Shown shown;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (display, handle, &attributes) == 0)
+            return std::nullopt;
+        shown.viewable = attributes.map_state == IsViewable;
+        if (! shown.viewable)
+            return shown;
+
+        ::Window child = 0;
+        int x = 0, y = 0;
+        if (! XTranslateCoordinates (display, handle, DefaultRootWindow (display), 0, 0, &x, &y, &child))
+            return std::nullopt;
+        shown.inside = { x, y };
+    }
+    shown.inside = juce::Desktop::getInstance().getDisplays().physicalToLogical (shown.inside);
+    return shown;
+}
 } // namespace windowframe

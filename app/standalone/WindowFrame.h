@@ -1,5 +1,9 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+
 namespace juce
 {
 class Component;
@@ -18,4 +22,17 @@ namespace windowframe
 // window by them. Nothing without a window manager, or when it does not tell
 // in time.
 void placeInsideOfFrame (juce::Component& window, int timeoutMs);
+
+// Whether the window manager shows the window now (it is viewable) and,
+// when it does, where the window's inside is on the screen. Read in that
+// order, so that a place read as shown is one the manager has settled: a
+// manager that frames a window reparents it into a frame it places only
+// later, and a place read meanwhile is the unplaced frame's. Nothing when
+// the window has no peer or there is no X display.
+struct Shown
+{
+    bool viewable = false;
+    juce::Point<int> inside;
+};
+std::optional<Shown> readShown (const juce::Component& window);
 } // namespace windowframe

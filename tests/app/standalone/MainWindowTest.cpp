@@ -15,6 +15,7 @@
 #include "gui/framework/OrvaneLookAndFeel.h"
 #include "presets/PresetLibraryInstaller.h"
 #include "presets/ZEKPresetEntry.h"
+#include "tests/app/standalone/FramingWindowManager.h"
 #include "tests/app/standalone/PreferencesFiles.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/ChildProcess.h"
@@ -580,6 +581,53 @@ TEST_F (MainWindow, TheEditorIsSizedByTheZoomAndTheWindowAddsTheMenuBar)
 
         window.reset();
     }
+}
+
+// A window manager that frames the window late (as openbox can on a busy
+// machine): it reparents the window into a frame made at the origin, where
+// JUCE reads the window's place as 0,0, and places the frame where the
+// window asked only later. JUCE sends the place it holds back to the X
+// server on its first paint, so the window must hold its own place meanwhile.
+TEST_F (MainWindow, OpensWhereItWasUnderAWindowManagerThatFramesItLate)
+{
+    const juce::Point<int> stored { 101, 80 };
+    settings().setValue ("windowX", stored.x);
+    settings().setValue ("windowY", stored.y);
+    // JUCE's X connection, and with it its error handler, before the manager's.
+    juce::Desktop::getInstance().getDisplays();
+    FramingWindowManager manager (600);
+    ASSERT_TRUE (manager.isRunning()) << "another window manager holds the display";
+
+    auto& w = openWindow();
+    ASSERT_NE (w.getPeer(), nullptr);
+    const auto handle = (unsigned long) w.getPeer()->getNativeHandle();
+
+    // Every place the window holds while the manager holds the frame.
+    std::vector<juce::Point<int>> held;
+    ASSERT_TRUE (testsupport::pumpMessages ([&]
+                                            {
+                                                if (manager.framed() > 0 && manager.placed() == 0
+                                                    && (held.empty() || held.back() != w.getPosition()))
+                                                    held.push_back (w.getPosition());
+                                                return manager.placed() > 0;
+                                            },
+                                            30000));
+    ASSERT_FALSE (held.empty()) << "the manager placed the frame before the window was looked at";
+    for (const auto& place : held)
+        EXPECT_EQ (place.toString(), stored.toString()) << "the place held while the frame was not placed";
+
+    const auto settled = [&]
+    {
+        const auto place = clientPlace (handle);
+        return place.viewable && place.x == stored.x && place.y == stored.y && w.getPosition() == stored;
+    };
+    EXPECT_TRUE (testsupport::pumpMessages (settled, 10000))
+        << "shown at " << clientPlace (handle).x << "," << clientPlace (handle).y << ", held at " << w.getPosition().toString();
+    // Fixed: shows that no late request moves it away.
+    testsupport::pumpMessages ([] { return false; }, 500);
+    EXPECT_TRUE (settled()) << "moved to " << clientPlace (handle).x << "," << clientPlace (handle).y;
+
+    window.reset();
 }
 
 TEST_F (MainWindow, InjectedMidiReachesTheProcessorAndSounds)
