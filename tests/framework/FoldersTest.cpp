@@ -62,7 +62,9 @@ TEST_P (FolderStates, CreateWhatIsMissingAndReportWhatCannotBe)
     for (auto* f : c.reported)
         EXPECT_NE (err.find (root.getChildFile (f).getFullPathName().toStdString()), std::string::npos) << err;
     if (c.cause != nullptr)
+    {
         EXPECT_NE (err.find (c.cause), std::string::npos) << err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Folders, FolderStates, ::testing::ValuesIn (std::vector<FolderCase> {

@@ -275,7 +275,9 @@ TEST (FactoryWavetables, NamesThatAreNotUtf8DoNotStopTheProgram)
             std::fclose (f);
         }
         if (withTable)
+        {
             ASSERT_TRUE (writeUsersTable (folder.getChildFile ("My Table.wdf")));
+        }
 
         juce::String output;
         EXPECT_EQ (runProgram ({ "XDG_DATA_HOME=" + dataHome.getFullPathName(), ORVANE_WAVETABLES_PROGRAM, "--install" }, output), 0)
@@ -426,7 +428,9 @@ TEST_P (FactoryWavetablesOnAFullDisk, NothingIsHalfWrittenAndTheTableIsNamed)
     EXPECT_TRUE (shortTables (target).isEmpty());
     for (int32_t i = 0; i < count; ++i)
         if (target.getChildFile (fileNameOf (i)).existsAsFile())
+        {
             EXPECT_EQ ((juce::int64) target.getChildFile (fileNameOf (i)).getSize(), wholeFileSize) << fileNameOf (i);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, FactoryWavetablesOnAFullDisk, ::testing::ValuesIn (fullDiskRows), testsupport::RowName());
@@ -536,7 +540,9 @@ TEST_P (FactoryWavetablesOnASmallFileSystem, TheProgramFailsAndChangesNothing)
     const auto before = output.fromFirstOccurrenceOf ("--- before\n", false, false).upToFirstOccurrenceOf ("--- program\n", false, false);
     const auto after = output.fromFirstOccurrenceOf ("--- after\n", false, false);
     if (juce::String (row.prepare).contains ("--write"))
+    {
         EXPECT_TRUE (before.contains (".wdf")) << "no older set was written: " << output;
+    }
     EXPECT_EQ (before, after) << output;
 }
 

@@ -14,6 +14,7 @@
 // The SDK's interfaces, for what JUCE's hosting does not show: the program
 // lists of a plug-in with a single program.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused-parameter", "-Wextra-semi")
+#include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
@@ -187,7 +188,13 @@ double noteFrequency (int number)
 std::vector<juce::String> programNamesOf (juce::AudioPluginInstance& plugin)
 {
     std::vector<juce::String> names;
-    auto* component = static_cast<Steinberg::FUnknown*> (plugin.getPlatformSpecificData());
+    struct Client : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::FUnknown* component = nullptr;
+    } client;
+    plugin.getExtensions (client);
+    auto* component = client.component;
     void* found = nullptr;
     if (component == nullptr || component->queryInterface (Steinberg::Vst::IUnitInfo_iid, &found) != Steinberg::kResultOk
         || found == nullptr)

@@ -1160,7 +1160,9 @@ TEST (MainWindowWithoutDevices, TheSettingsDialogSaysWhyTheChosenTypeHasNoOutput
             EXPECT_TRUE (selector->getLocalBounds().contains (midi->getBounds())) << midi->getBounds().toString();
             EXPECT_GE (midi->getY(), words.getBottom());
             if (selector->getNoMidiInputsLabel().isVisible())
+            {
                 EXPECT_TRUE (midi->getBounds().contains (selector->getNoMidiInputsLabel().getBounds()));
+            }
         }
     }
 
@@ -1679,7 +1681,9 @@ TEST_P (MainWindowLastSound, TheSoundOfTheLastQuitComesBack)
         window.reset();
     }
     if (row.deleteFile)
+    {
         ASSERT_TRUE (presetsFolder().getChildFile ("User/Alpha.op2").deleteFile());
+    }
 
     testsupport::StderrCapture errors;
     auto& w = openWindow();

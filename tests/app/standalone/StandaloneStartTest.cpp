@@ -90,7 +90,9 @@ TEST (WindowPlacementText, OnlyWholeNumbersAreAStoredPlace)
         const auto place = windowplacement::readPosition (row.x, row.y);
         ASSERT_EQ (place.has_value(), row.read);
         if (row.read)
+        {
             EXPECT_EQ (*place, juce::Point<int> (juce::String (row.x).trim().getIntValue(), juce::String (row.y).getIntValue()));
+        }
     }
 }
 
@@ -216,7 +218,7 @@ TEST_F (OtherInstanceChannel, OtherBytesAndSilentPeersAreDropped)
     ASSERT_TRUE (listener.isListening());
 
     // Raw peers: one says something else, one says nothing and hangs up.
-    for (const std::string said : { std::string ("raise yourself\n"), std::string() })
+    for (const std::string& said : { std::string ("raise yourself\n"), std::string() })
     {
         const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address {};
@@ -226,7 +228,9 @@ TEST_F (OtherInstanceChannel, OtherBytesAndSilentPeersAreDropped)
         ASSERT_EQ (::connect (fd, reinterpret_cast<sockaddr*> (&address),
                               (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + (size_t) name.getNumBytesAsUTF8())), 0);
         if (! said.empty())
+        {
             ASSERT_EQ (::write (fd, said.data(), said.size()), (ssize_t) said.size());
+        }
         ::close (fd);
     }
     testsupport::pumpFor (300);   // a fixed wait: nothing may be asked for

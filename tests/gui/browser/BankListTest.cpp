@@ -61,7 +61,9 @@ TEST_F (BankList, ABackgroundColourChangeSetsTheOpacity)
         EXPECT_EQ (l.isOpaque(), s.opaque);
         EXPECT_EQ (viewport.isOpaque(), s.opaque);
         if (s.opaque)
+        {
             EXPECT_TRUE (guitest::pixelIs (guitest::snapshot (viewport), 20, belowRows, juce::Colour (s.colour), 0));
+        }
     }
 }
 
