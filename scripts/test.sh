@@ -93,26 +93,33 @@ SANITIZER_OPTIONS=(-DORVANE_SANITIZE=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_B
 # leave idle: their last four or five minutes run one end-to-end test at a
 # time, and many tests wait on an X server, a JACK period or a child. The build runs as
 # SCHED_IDLE (and idle for the disk), so it gets a core only when no test
-# process wants one, and a test never waits for it. It stops when the normal
+# process wants one, and a test never waits for it. It stays in this
+# session: where the kernel groups the scheduling by session (autogroup,
+# Debian's default), a build in a session of its own had a group's share, as
+# much CPU as all the tests together, idle class or not. It stops when the normal
 # tests and benchmarks are done, and the sanitizer stage goes on from where
 # it got to at the usual priority (an idle build would wait for ever beside
 # a busy machine's other work). It compiles half as many at once as the
-# tests run (at least one): the tests leave about half the cores idle, and
-# the compiles' memory comes on top of the tests'.
+# tests run, at least two where there are two cores: the tests leave about
+# half the cores idle, and the compiles' memory comes on top of the tests'.
 # ORVANE_BUILD_BESIDE_TESTS=0 builds the trees one after the other.
 start_build_beside() {
   [ "${ORVANE_BUILD_BESIDE_TESTS:-1}" = 1 ] || return 0
   local log="$SANDBOX/sanitizer-build-beside.log"
-  # setsid: the build is a process group of its own, stopped as one.
-  setsid bash -c '
-    source "$1/scripts/common.sh"; shift
+  local jobs=$(( JOBS / 2 ))
+  [ "$jobs" -ge 2 ] || jobs=$(( JOBS < 2 ? 1 : 2 ))
+  # Job control: the build is a process group of its own, stopped as one.
+  set -m
+  bash -c '
+    source "$1/scripts/common.sh"; jobs="$2"; shift 2
     # Configuring waits for nothing: only the compiles go idle.
     cmake -S "$ROOT" -B "$ROOT/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@" &&
-    exec ionice -c 3 chrt --idle 0 cmake --build "$ROOT/build-san" -j "$(( JOBS > 1 ? JOBS / 2 : 1 ))"' \
-    _ "$ROOT" "${SANITIZER_OPTIONS[@]}" \
+    exec ionice -c 3 chrt --idle 0 cmake --build "$ROOT/build-san" -j "$jobs"' \
+    _ "$ROOT" "$jobs" "${SANITIZER_OPTIONS[@]}" \
     > "$log" 2>&1 < /dev/null &
   BESIDE=$!
+  set +m
   echo "== sanitizer build started beside the normal tests (log: $log)"
 }
 stop_build_beside() {
