@@ -2,6 +2,20 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # ORVANE_JOBS caps the parallel jobs, e.g. when several builds share a machine.
 JOBS="${ORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# Compiles: two more than the cores, as ninja itself would run. A compile
+# waits on the disk now and then, and on a host shared with other work each
+# process gets its share: with only as many compiles as cores, two busy
+# neighbours took half of them and a two-core build ran three times as long.
+# At most one per 2 GB available, the largest test batch's peak.
+BUILD_JOBS="${ORVANE_JOBS:-}"
+if [ -z "$BUILD_JOBS" ]; then
+  BUILD_JOBS=$((JOBS + 2))
+  available_kb="$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || true)"
+  if [ -n "$available_kb" ] && [ $((available_kb / 2097152)) -lt "$BUILD_JOBS" ]; then
+    BUILD_JOBS=$((available_kb / 2097152))
+    [ "$BUILD_JOBS" -ge 1 ] || BUILD_JOBS=1
+  fi
+fi
 
 # ccache: let the normal and the sanitizer tree, and fresh clones, share objects.
 export CCACHE_BASEDIR="$ROOT"
@@ -23,5 +37,5 @@ configure_and_build() {
   # a fresh two-core build is a fifth shorter than with full debug info.
   cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@"
-  cmake --build "$ROOT/$dir" -j "$JOBS"
+  cmake --build "$ROOT/$dir" -j "$BUILD_JOBS"
 }
