@@ -2,11 +2,11 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # ORVANE_JOBS caps the parallel jobs, e.g. when several builds share a machine.
 JOBS="${ORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-# Compiles: two more than the cores, as ninja itself would run. A compile
-# waits on the disk now and then, and on a host shared with other work each
-# process gets its share: with only as many compiles as cores, two busy
-# neighbours took half of them and a two-core build ran three times as long.
-# At most one per 2 GB available, the largest test batch's peak.
+# Compiles: two more than the cores, as ninja runs from three cores up. On a
+# host shared with other work each process gets its share: with only as many
+# compiles as cores, two busy neighbours took half of them and a two-core
+# build ran three times as long. At most one per 2 GB available, the largest
+# test batch's peak.
 BUILD_JOBS="${ORVANE_JOBS:-}"
 if [ -z "$BUILD_JOBS" ]; then
   BUILD_JOBS=$((JOBS + 2))
