@@ -32,6 +32,17 @@ function(orvane_target_options target)
   endif()
 endfunction()
 
+# orvane_sanitizer_full_speed(<target>): in the ASan tree this target compiles
+# at -O2, as in the normal tree. The sanitizer tests spend most of their time
+# in the DSP's and the test kit's per-sample loops, which run a tenth faster
+# at -O2 for about the same compile time; the checks are the same at either
+# level.
+function(orvane_sanitizer_full_speed target)
+  if(ORVANE_SANITIZE)
+    target_compile_options(${target} PRIVATE -O2)
+  endif()
+endfunction()
+
 # The JUCE a target links, chosen by the target that is finally built: the
 # plug-ins (ORVANE_JUCE_FLAVOUR "plugin") bring their own JUCE, every other
 # program links orvane_juce. The libraries themselves compile against

@@ -3,6 +3,7 @@
 #include "tests/dsp/kit/Measurements.h"
 #include "tests/dsp/kit/Signals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <limits>
@@ -74,15 +75,15 @@ public:
                                                 : (d.silent ? 0.0f : cleanControl (i, b));
                 continue;
             }
-            for (int32_t j = 0; j < ModuleBase::maxBlockLength; ++j)
-            {
-                float v = 0.0f;
-                if (j < n && i == d.hostileInput)
-                    v = hostileValue (d.kind, first + j);
-                else if (j < n && ! d.silent)
-                    v = cleanAudio (i, first + j);
-                s.audio[static_cast<size_t> (j)] = v;
-            }
+            const int32_t count = std::clamp (n, 0, ModuleBase::maxBlockLength);
+            if (i == d.hostileInput)
+                for (int32_t j = 0; j < count; ++j)
+                    s.audio[static_cast<size_t> (j)] = hostileValue (d.kind, first + j);
+            else if (! d.silent)
+                fillClean (i, first, s.audio.data(), count);
+            else
+                std::fill (s.audio.begin(), s.audio.begin() + count, 0.0f);
+            std::fill (s.audio.begin() + count, s.audio.end(), 0.0f);
         }
         if (options.beforeBlock)
             options.beforeBlock (harness, b);
@@ -125,16 +126,34 @@ public:
         return out;
     }
 
-    float cleanAudio (int32_t input, int64_t sample) const
+    // The clean signal of samples first... first + count - 1. The period's
+    // index steps on instead of being divided out for every sample: the
+    // division was a fifth of a long run with a cheap module.
+    void fillClean (int32_t input, int64_t first, float* out, int32_t count) const
     {
         if (options.cleanAudio)
-            return options.cleanAudio (input, sample);
+        {
+            for (int32_t j = 0; j < count; ++j)
+                out[j] = options.cleanAudio (input, first + j);
+            return;
+        }
         const double rate = harness.module().effectiveSampleRate;
         if (rate != sineRate)
             makeSinePeriod (rate);
-        if (! sinePeriod.empty())
-            return sinePeriod[static_cast<size_t> (sample % static_cast<int64_t> (sinePeriod.size()))];
-        return cleanSine (static_cast<double> (sample), rate);
+        if (sinePeriod.empty())
+        {
+            for (int32_t j = 0; j < count; ++j)
+                out[j] = cleanSine (static_cast<double> (first + j), rate);
+            return;
+        }
+        const auto period = static_cast<int64_t> (sinePeriod.size());
+        auto k = static_cast<size_t> (first % period);
+        for (int32_t j = 0; j < count; ++j)
+        {
+            out[j] = sinePeriod[k];
+            if (++k == sinePeriod.size())
+                k = 0;
+        }
     }
 
     static float cleanSine (double sample, double rate)
