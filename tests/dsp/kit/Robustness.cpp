@@ -127,8 +127,8 @@ public:
     }
 
     // The clean signal of samples first... first + count - 1. The period's
-    // index steps on instead of being divided out for every sample: the
-    // division was a fifth of a long run with a cheap module.
+    // index steps on instead of being divided out for every sample, which
+    // took a sixth off a long run with a cheap module.
     void fillClean (int32_t input, int64_t first, float* out, int32_t count) const
     {
         if (options.cleanAudio)
