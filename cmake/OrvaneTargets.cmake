@@ -34,9 +34,9 @@ endfunction()
 
 # orvane_sanitizer_full_speed(<target>): in the ASan tree this target compiles
 # at -O2, as in the normal tree. The sanitizer tests spend most of their time
-# in the DSP's and the test kit's per-sample loops, which run a tenth faster
-# at -O2 for about the same compile time; the checks are the same at either
-# level.
+# in the DSP's and the test kit's per-sample loops: at -O2 the tests took a
+# tenth to a fifth less CPU time on two cores, and these targets an eighth
+# more to compile. The checks are the same at either level.
 function(orvane_sanitizer_full_speed target)
   if(ORVANE_SANITIZE)
     target_compile_options(${target} PRIVATE -O2)
