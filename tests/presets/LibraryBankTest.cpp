@@ -1,5 +1,8 @@
+#include "framework/FolderListing.h"
 #include "presets/PresetFiles.h"
 #include "tests/presets/LibraryTestSupport.h"
+#include "tests/support/HostileEntries.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +66,7 @@ TEST (LibraryBanks, NamesThatCouldLeaveThePresetsFolderAreRefused)
     const auto banksBefore = library->getBankNames();
     CodeLog log (*library);
 
-    for (const juce::String name : { "", ".", "..", "~", "~x", "a/b", "x\n", "../Pads", "\\" })
+    for (const juce::String name : { "", ".", "..", "a/b", "x\n", "../Pads", "\\" })
     {
         EXPECT_EQ (library->createBank (name), CreateBankResult::refused) << name;
         EXPECT_EQ (library->deleteBank (name), DeleteBankResult::refused) << name;
@@ -282,6 +285,105 @@ TEST (LibraryBanks, AFolderNotFullyDeletedIsReadAgain)
                                                 PresetLibraryCode::currentPresetChanged }));
 }
 
+// A bank holding entries whose names JUCE takes for other folders ("~" the
+// home folder): deleting it deletes what lies in it and nothing else.
+struct DeleteBankHolding : ::testing::TestWithParam<testsupport::HostileEntry> {};
+
+TEST_P (DeleteBankHolding, OnlyWhatLiesInTheBankGoes)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    writePreset (root.getFile(), "Evil", "Own.op2");
+    ASSERT_TRUE ((root / "Outside").createDirectory().wasOk());
+    ASSERT_TRUE ((root / "Outside/Theirs").replaceWithText ("theirs"));
+    const auto bank = bankFolder (root.getFile(), "Evil");
+    testsupport::makeEntries (bank, GetParam());
+    Started library (root.getFile());
+
+    // Nothing is deleted unless the listing keeps to the bank: "~root" taken
+    // for root's home would be deleted, whatever HOME says.
+    for (const auto& entry : folderlisting::list (bank, folderlisting::Kind::both))
+        ASSERT_EQ (entry.getParentDirectory(), bank) << entry.getFullPathName();
+
+    // An entry that is not UTF-8 is never listed: it and its bank stay.
+    std::vector<std::string> expected;
+    for (const auto& line : testsupport::treeBytes (root.getFile()))
+    {
+        const bool inBank = line.rfind ("Presets/Evil", 0) == 0;
+        const bool stays = ! GetParam().listed && (line == "Presets/Evil" || line.find ('\xff') != std::string::npos);
+        if (! inBank || stays)
+            expected.push_back (line);
+    }
+    const auto homeBefore = testsupport::treeBytes (home.getFolder());
+
+    {
+        const StderrCapture quiet;
+        EXPECT_EQ (library->deleteBank ("Evil"),
+                   GetParam().listed ? DeleteBankResult::deleted : DeleteBankResult::notFullyDeleted);
+    }
+    EXPECT_EQ (testsupport::treeBytes (root.getFile()), expected);
+    EXPECT_EQ (testsupport::treeBytes (home.getFolder()), homeBefore);
+    EXPECT_TRUE (home.canaryIsThere());
+    EXPECT_EQ (library->getBankNames().contains ("Evil"), ! GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P (LibraryBanks, DeleteBankHolding, ::testing::ValuesIn (testsupport::hostileEntries()),
+                          testsupport::RowName());
+
+TEST (LibraryBanks, ATildeBankListsOnlyItsOwnFiles)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root;
+    const auto user = "~" + juce::String (testsupport::currentUserName());
+    juce::StringArray tildeBanks { "~", "~root", "~x" };
+    tildeBanks.addIfNotAlreadyThere (user);
+    for (const auto& bank : tildeBanks)
+        writePreset (root.getFile(), bank, "In " + bank + ".op2");
+    ASSERT_TRUE (writePreset (root.getFile(), "User", "Home.op2").copyFileTo (home.getFolder().getChildFile ("Home.op2")));
+    ASSERT_TRUE ((root / "Presets/User/Home.op2").deleteFile());
+
+    Started library (root.getFile());
+    auto banks = library->getBankNames();
+    banks.sort (false);
+    auto expectedBanks = tildeBanks;
+    expectedBanks.add ("User");
+    expectedBanks.sort (false);
+    EXPECT_EQ (banks, expectedBanks);
+
+    ASSERT_EQ (library->getPresets().size(), tildeBanks.size());
+    for (const auto* record : library->getPresets())
+    {
+        EXPECT_EQ (record->name, "In " + record->bank);
+        EXPECT_EQ (record->file.getParentDirectory(), bankFolder (root.getFile(), record->bank)) << record->file.getFullPathName();
+    }
+    EXPECT_TRUE (home.canaryIsThere());
+}
+
+// Names are joined as text, so a leading "~" is an ordinary character in
+// every name a user gives.
+TEST (LibraryBanks, TildeNamesAreOrdinaryNamesInsideThePresetsFolder)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    Started library (root.getFile());
+    const auto homeBefore = testsupport::treeBytes (home.getFolder());
+
+    EXPECT_EQ (library->createBank ("~"), CreateBankResult::made);
+    EXPECT_TRUE (bankFolder (root.getFile(), "~").isDirectory());
+    EXPECT_EQ (library->savePresetAs ("~x", "~"), SaveResult::saved);
+    EXPECT_TRUE (juce::File (bankFolder (root.getFile(), "~").getFullPathName() + "/~x.op2").existsAsFile());
+    EXPECT_GE (library.indexOf ("~", "~x"), 0);
+    EXPECT_EQ (library->addBankName ("~root"), AddBankResult::listed);
+
+    EXPECT_EQ (library->deleteBank ("~"), DeleteBankResult::deleted);
+    EXPECT_FALSE (bankFolder (root.getFile(), "~").exists());
+    EXPECT_TRUE (bankFolder (root.getFile(), "User").isDirectory());
+    EXPECT_EQ (testsupport::treeBytes (home.getFolder()), homeBefore);
+    EXPECT_TRUE (home.canaryIsThere());
+}
+
 //==============================================================================
 TEST (LibraryRecords, NewPresetIsOwnedByTheLibraryUntilSaved)
 {
@@ -377,6 +479,34 @@ TEST (LibraryRecords, DeleteCurrentPreset)
     ZEKFolders folders (root.getFile());
     OrvanePresetManager empty (&processor, &folders);
     EXPECT_EQ (empty.deleteCurrentPreset(), DeletePresetResult::noCurrentPreset);
+}
+
+TEST (LibraryRecords, ATildePresetLoadsItsSoundAndIsSavedAndDeletedInItsBank)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root;
+    Preset plain, tilde;
+    plain.attack = 0.1f;
+    tilde.attack = 0.6f;
+    writePreset (root.getFile(), "User", "A.op2", plain);
+    const auto file = writePreset (root.getFile(), "User", "~x.op2", tilde);
+    const auto homeBefore = testsupport::treeBytes (home.getFolder());
+
+    Started library (root.getFile());
+    ASSERT_EQ (library->loadPreset (library.indexOf ("User", "A")), LoadResult::loaded);
+    EXPECT_FLOAT_EQ (library.attack(), 0.1f);
+    const int index = library.indexOf ("User", "~x");
+    ASSERT_GE (index, 0);
+    EXPECT_EQ (library->getPresets()[index]->file, file);
+    EXPECT_EQ (library->loadPreset (index), LoadResult::loaded);
+    EXPECT_FLOAT_EQ (library.attack(), 0.6f);
+
+    EXPECT_EQ (library->savePreset(), SaveResult::saved);
+    EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::deleted);
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE ((root / "Presets/User/A.op2").existsAsFile());
+    EXPECT_EQ (testsupport::treeBytes (home.getFolder()), homeBefore);
+    EXPECT_TRUE (home.canaryIsThere());
 }
 
 TEST (LibraryRecords, DeletingTheLastRecordStartsANewPreset)
