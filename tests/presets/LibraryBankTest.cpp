@@ -1,4 +1,5 @@
 #include "framework/FolderListing.h"
+#include "presets/BankFolderImport.h"
 #include "presets/PresetFiles.h"
 #include "tests/presets/LibraryTestSupport.h"
 #include "tests/support/HostileEntries.h"
@@ -382,6 +383,30 @@ TEST (LibraryBanks, TildeNamesAreOrdinaryNamesInsideThePresetsFolder)
     EXPECT_TRUE (bankFolder (root.getFile(), "User").isDirectory());
     EXPECT_EQ (testsupport::treeBytes (home.getFolder()), homeBefore);
     EXPECT_TRUE (home.canaryIsThere());
+}
+
+// A dropped folder named "~x" is copied into the bank "~x"; a dropped path
+// that does not start at the root ("~x", JUCE's home of x) is not taken.
+TEST (LibraryBanks, ADroppedTildeFolderBecomesABankInsideThePresetsFolder)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root, outside;
+    writePreset (root.getFile(), "User", "A.op2");
+    const auto dropped = juce::File (outside.getFile().getFullPathName() + "/~x");
+    ASSERT_TRUE (dropped.createDirectory().wasOk());
+    ASSERT_TRUE ((root / "Presets/User/A.op2").copyFileTo (juce::File (dropped.getFullPathName() + "/~y.op2")));
+    const auto presets = root / "Presets";
+
+    const StderrCapture quiet;
+    const auto result = bankfolderimport::importFolder (presets, dropped.getFullPathName());
+    EXPECT_TRUE (result.accepted);
+    EXPECT_EQ (result.bankName, "~x");
+    EXPECT_EQ (result.copied, 1);
+    EXPECT_TRUE (juce::File (presets.getFullPathName() + "/~x/~y.op2").existsAsFile());
+
+    for (const juce::String path : { "~", "~x", "~root" })
+        EXPECT_FALSE (bankfolderimport::importFolder (presets, path).accepted) << path;
+    EXPECT_EQ (testsupport::treeBytes (home.getFolder()), (std::vector<std::string> { "canary 5" }));
 }
 
 //==============================================================================
