@@ -3,6 +3,7 @@
 #include "framework/ModuleNames.h"
 #include "framework/ParameterLayout.h"
 #include "framework/AtomicFile.h"
+#include "framework/ChildFile.h"
 #include "framework/FolderListing.h"
 #include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
@@ -257,7 +258,8 @@ void ZEKPresetManagerBase::scanPresetFolders()
             }
 
             bankNames.add (bank);
-            atomicfile::removeStaleTemporaries (folder);   // left by saves that were interrupted
+            if (childfile::liesWithin (presetsFolder, folder))
+                atomicfile::removeStaleTemporaries (folder);   // left by saves that were interrupted
             scanBankFolder (folder, bank);
         }
     }

@@ -287,20 +287,21 @@ TEST (LibraryBanks, AFolderNotFullyDeletedIsReadAgain)
 }
 
 // A bank holding entries whose names JUCE takes for other folders ("~" the
-// home folder): deleting it deletes what lies in it and nothing else.
+// home folder): deleting it deletes what lies in it and nothing else. The
+// library lives in the home folder, as it does for users.
 struct DeleteBankHolding : ::testing::TestWithParam<testsupport::HostileEntry> {};
 
 TEST_P (DeleteBankHolding, OnlyWhatLiesInTheBankGoes)
 {
     const testsupport::SandboxHome home;
-    testsupport::TempFolder root;
-    writePreset (root.getFile(), "User", "A.op2");
-    writePreset (root.getFile(), "Evil", "Own.op2");
-    ASSERT_TRUE ((root / "Outside").createDirectory().wasOk());
-    ASSERT_TRUE ((root / "Outside/Theirs").replaceWithText ("theirs"));
-    const auto bank = bankFolder (root.getFile(), "Evil");
+    const auto root = home.getFolder().getChildFile ("library");
+    writePreset (root, "User", "A.op2");
+    writePreset (root, "Evil", "Own.op2");
+    ASSERT_TRUE (home.getFolder().getChildFile ("Outside").createDirectory().wasOk());
+    ASSERT_TRUE (home.getFolder().getChildFile ("Outside/Theirs").replaceWithText ("theirs"));
+    const auto bank = bankFolder (root, "Evil");
     testsupport::makeEntries (bank, GetParam());
-    Started library (root.getFile());
+    Started library (root);
 
     // Nothing is deleted unless the listing keeps to the bank: "~root" taken
     // for root's home would be deleted, whatever HOME says.
@@ -309,22 +310,20 @@ TEST_P (DeleteBankHolding, OnlyWhatLiesInTheBankGoes)
 
     // An entry that is not UTF-8 is never listed: it and its bank stay.
     std::vector<std::string> expected;
-    for (const auto& line : testsupport::treeBytes (root.getFile()))
+    for (const auto& line : testsupport::treeBytes (home.getFolder()))
     {
-        const bool inBank = line.rfind ("Presets/Evil", 0) == 0;
-        const bool stays = ! GetParam().listed && (line == "Presets/Evil" || line.find ('\xff') != std::string::npos);
+        const bool inBank = line.rfind ("library/Presets/Evil", 0) == 0;
+        const bool stays = ! GetParam().listed && (line == "library/Presets/Evil" || line.find ('\xff') != std::string::npos);
         if (! inBank || stays)
             expected.push_back (line);
     }
-    const auto homeBefore = testsupport::treeBytes (home.getFolder());
 
     {
         const StderrCapture quiet;
         EXPECT_EQ (library->deleteBank ("Evil"),
                    GetParam().listed ? DeleteBankResult::deleted : DeleteBankResult::notFullyDeleted);
     }
-    EXPECT_EQ (testsupport::treeBytes (root.getFile()), expected);
-    EXPECT_EQ (testsupport::treeBytes (home.getFolder()), homeBefore);
+    EXPECT_EQ (testsupport::treeBytes (home.getFolder()), expected);
     EXPECT_TRUE (home.canaryIsThere());
     EXPECT_EQ (library->getBankNames().contains ("Evil"), ! GetParam().listed);
 }
