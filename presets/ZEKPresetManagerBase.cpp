@@ -258,8 +258,9 @@ void ZEKPresetManagerBase::scanPresetFolders()
             }
 
             bankNames.add (bank);
-            if (childfile::liesWithin (presetsFolder, folder))
-                atomicfile::removeStaleTemporaries (folder);   // left by saves that were interrupted
+            // Left by saves that were interrupted; never through a link out of the folder.
+            if (childfile::liesWithin (presetsFolder, folder) && ! preset_manager_base::isLink (folder))
+                atomicfile::removeStaleTemporaries (folder);
             scanBankFolder (folder, bank);
         }
     }

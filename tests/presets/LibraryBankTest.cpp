@@ -331,6 +331,41 @@ TEST_P (DeleteBankHolding, OnlyWhatLiesInTheBankGoes)
 INSTANTIATE_TEST_SUITE_P (LibraryBanks, DeleteBankHolding, ::testing::ValuesIn (testsupport::hostileEntries()),
                           testsupport::RowName());
 
+// Banks that are links in a circle, to the presets folder, the one above it
+// or outside: the scan ends, and nothing is deleted through them (not even a
+// stale temporary file).
+TEST (LibraryBanks, LinkedBanksInCirclesAreNeverDeletedThrough)
+{
+    const testsupport::SandboxHome home;
+    const auto root = home.getFolder().getChildFile ("library");
+    writePreset (root, "User", "A.op2");
+    const auto presets = root.getFullPathName().toStdString() + "/Presets/";
+    const std::pair<const char*, const char*> links[] = {
+        { "Self", "Self" }, { "Ping", "Pong" }, { "Pong", "Ping" }, { "Dot", "." }, { "Up", ".." }, { "~", ".." },
+        { "Out", "../../Outside" }
+    };
+    for (const auto& [name, target] : links)
+        ASSERT_EQ (::symlink (target, (presets + name).c_str()), 0) << name;
+    const auto oldTemporary = home.getFolder().getChildFile ("Outside/.tmpabc123");
+    ASSERT_TRUE (oldTemporary.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (oldTemporary.replaceWithText ("left by a save"));
+    ASSERT_TRUE (oldTemporary.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+
+    const auto before = testsupport::treeBytes (home.getFolder());
+    Started library (root);
+    EXPECT_EQ (library.names(), juce::StringArray { "A" });
+    for (const auto& [name, target] : links)
+    {
+        const auto result = library->deleteBank (name);
+        EXPECT_TRUE (result == DeleteBankResult::refused || result == DeleteBankResult::missing) << name;
+    }
+
+    auto after = testsupport::treeBytes (home.getFolder());
+    after.erase (std::remove (after.begin(), after.end(), "library/SubPresets"), after.end());
+    EXPECT_EQ (after, before);
+    EXPECT_TRUE (home.canaryIsThere());
+}
+
 TEST (LibraryBanks, ATildeBankListsOnlyItsOwnFiles)
 {
     const testsupport::SandboxHome home;
