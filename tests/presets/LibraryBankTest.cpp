@@ -568,6 +568,27 @@ TEST (LibraryRecords, ATildePresetLoadsItsSoundAndIsSavedAndDeletedInItsBank)
     EXPECT_TRUE (home.canaryIsThere());
 }
 
+// The second guard: a record whose file lies outside its bank folder, however
+// it came to be, deletes nothing and says why.
+TEST (LibraryRecords, APresetFileOutsideItsBankIsNotDeleted)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    const auto elsewhere = writePreset (root.getFile(), "Other", "B.op2");
+    Started library (root.getFile());
+    ASSERT_EQ (library.currentName(), "A");
+
+    for (const auto& outside : { elsewhere, home.getFolder().getChildFile ("canary") })
+    {
+        library->getCurrentPreset()->file = outside;
+        EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::notDeleted) << outside.getFullPathName();
+        EXPECT_EQ (library->getFileProblem(), "it does not lie within its folder");
+        EXPECT_TRUE (outside.existsAsFile());
+    }
+    EXPECT_TRUE (home.canaryIsThere());
+}
+
 TEST (LibraryRecords, DeletingTheLastRecordStartsANewPreset)
 {
     testsupport::TempFolder root;
