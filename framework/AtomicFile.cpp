@@ -1,5 +1,7 @@
 #include "framework/AtomicFile.h"
 
+#include "framework/ChildFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -140,8 +142,17 @@ juce::Result replaceFileContent (const juce::File& requestedTarget, const void* 
             return juce::Result::fail ("the symbolic link leads to something that is not a regular file");
     }
 
+    // The temporary file is made, and removed on failure, only inside the
+    // target's own folder.
     const auto folder = target.getParentDirectory();
-    std::string temporary = folder.getChildFile (".tmpXXXXXX").getFullPathName().toStdString();
+    errno = 0;
+    const auto pattern = childfile::entryFile (folder, ".tmpXXXXXX");
+    if (! pattern.has_value() || ! childfile::liesWithin (folder, *pattern))
+    {
+        error = errno != 0 ? errno : ENOENT;
+        return failure ("the temporary file cannot be made", error);
+    }
+    std::string temporary = pattern->getFullPathName().toStdString();
 
     const int fd = injectedFailure (WriteStep::open) ? -1 : ::mkostemp (temporary.data(), O_CLOEXEC);
     if (fd < 0)

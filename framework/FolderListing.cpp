@@ -1,5 +1,7 @@
 #include "framework/FolderListing.h"
 
+#include "framework/ChildFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -86,7 +88,9 @@ juce::Array<juce::File> list (const juce::File& folder, Kind kind)
                 continue;
         }
 
-        entries.add (folder.getChildFile (juce::String::fromUTF8 (name)));
+        // Joined as text: getChildFile would take "~" for the home folder.
+        if (const auto file = childfile::entryFile (folder, juce::String::fromUTF8 (name)))
+            entries.add (*file);
     }
     ::closedir (dir);
 

@@ -18,7 +18,8 @@ enum class Kind
 };
 
 // The entries of `folder` of the kind asked for, hidden ones included, "."
-// and ".." not, in the order the file system gives them. Names that are not
+// and ".." not, in the order the file system gives them, each joined to
+// `folder` with its own bytes (childfile::entryFile). Names that are not
 // valid UTF-8 are skipped, and one line on stderr names the folder and how
 // many there were ("file name is not UTF-8"). A folder that cannot be
 // read gives an empty list.

@@ -25,7 +25,8 @@ bool isPresetExtension (const juce::String& extension)
 Result importFolder (const juce::File& presetsFolder, const juce::String& droppedPath)
 {
     Result result;
-    if (droppedPath.isEmpty() || ! juce::File::isAbsolutePath (droppedPath))
+    // Only a path from the root: JUCE would take "~x" for a home folder.
+    if (! droppedPath.startsWithChar ('/'))
     {
         skip (result, droppedPath, "not a folder");
         return result;

@@ -41,48 +41,7 @@ bool reportFailure (const juce::File& target, const juce::String& reason)
                   target.getFullPathName().toRawUTF8(), reason.toRawUTF8());
     return false;
 }
-
-bool isPlainName (const juce::String& name)
-{
-    if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~'))
-        return false;
-
-    // A name from the file system (a dropped folder) may hold any bytes; the
-    // scan skips what is not UTF-8, so nothing of that name is made.
-    const auto* bytes = name.toRawUTF8();
-    if (! folderlisting::isValidUtf8 (bytes, std::strlen (bytes)))
-        return false;
-
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
-            return false;
-    }
-    return true;
-}
 } // namespace
-
-std::optional<juce::File> childFile (const juce::File& folder, const juce::String& name,
-                                     const juce::String& extension)
-{
-    if (! isPlainName (name) || folder == juce::File())
-        return std::nullopt;
-
-    // No file system takes a longer name; refused here, so nothing lists a
-    // bank or record that could never be made.
-    if ((name + extension).getNumBytesAsUTF8() > (size_t) maxNameBytes)
-        return std::nullopt;
-
-    const auto parentPath = folder.getFullPathName();
-    const juce::File child (parentPath.endsWithChar ('/') ? parentPath + name + extension
-                                                          : parentPath + "/" + name + extension);
-
-    if (child.getParentDirectory() != folder || child.getFileName() != name + extension)
-        return std::nullopt;
-
-    return child;
-}
 
 namespace
 {
@@ -154,7 +113,7 @@ ReadResult readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBl
     return ReadResult::unreadable;
 }
 
-bool deleteFile (const juce::File& file, int* systemError)
+bool deleteFile (const juce::File& folder, const juce::File& file, int* systemError)
 {
     int ignored = 0;
     int& error = systemError != nullptr ? *systemError : ignored;
@@ -163,6 +122,11 @@ bool deleteFile (const juce::File& file, int* systemError)
     if (! existsOrIsLink (file))
     {
         error = ENOENT;
+        return false;
+    }
+    if (! childfile::liesWithin (folder, file))
+    {
+        error = notWithinFolder;
         return false;
     }
     if (file.isDirectory() && ! isLink (file))
@@ -196,6 +160,8 @@ juce::String describeFailure (int systemError, const juce::String& bank)
             return "its file is gone";
         case 0:
             return "the system refused it";
+        case notWithinFolder:
+            return "it does not lie within its folder";
         default:
             break;
     }
@@ -204,19 +170,37 @@ juce::String describeFailure (int systemError, const juce::String& bank)
     return reason.substring (0, 1).toLowerCase() + reason.substring (1);
 }
 
-bool deleteFolder (const juce::File& folder)
+bool deleteFolder (const juce::File& folder, const juce::File& target, juce::Array<DeleteFailure>* failures)
 {
-    if (isLink (folder) || ! folder.isDirectory())
-        return deleteFile (folder);
+    const auto failed = [&] (int error)
+    {
+        if (failures != nullptr)
+            failures->add ({ target, error });
+        return false;
+    };
+
+    // A link is removed as the link: a loop of links is never entered.
+    if (isLink (target) || ! target.isDirectory())
+    {
+        int error = 0;
+        return deleteFile (folder, target, &error) || failed (error);
+    }
+    if (! childfile::liesWithin (folder, target))
+        return failed (notWithinFolder);
 
     bool allGone = true;
     // A name that is not UTF-8 is never made into a File: it stays, and so
     // does the folder.
-    for (const auto& child : folderlisting::list (folder, folderlisting::Kind::both))
-        allGone = deleteFolder (child) && allGone;
+    for (const auto& child : folderlisting::list (target, folderlisting::Kind::both))
+        allGone = deleteFolder (target, child, failures) && allGone;
 
-    if (! allGone || keepOnDelete (folder))
+    if (! allGone)
         return false;
-    return folder.deleteFile() && ! existsOrIsLink (folder);
+    if (keepOnDelete (target))
+        return failed (0);
+    errno = 0;
+    if (! target.deleteFile() || existsOrIsLink (target))
+        return failed (errno);
+    return true;
 }
 } // namespace presetfiles

@@ -1,28 +1,22 @@
 #pragma once
 
 #include "framework/AtomicFile.h"
+#include "framework/ChildFile.h"
 
 #include <juce_core/juce_core.h>
 
 #include <optional>
 
-// The two file helpers of the preset library, shared with the module panels
-// and the browser: every path built from a user's name goes through childFile,
-// every file the library writes goes through writeFileAtomically.
+// The file helpers of the preset library, shared with the module panels and
+// the browser: every path built from a user's name goes through childFile,
+// every file the library writes goes through writeFileAtomically, and
+// whatever it deletes must lie within the folder the caller works on.
 namespace presetfiles
 {
-// The file or folder `name` directly inside `folder`, or nothing when the name
-// could lead anywhere else or is not a plain name: "", ".", "..", a name
-// holding "/" or "\", a leading "~", a control character (below 0x20, and
-// 0x7F), bytes that are not valid UTF-8, or a name that with its extension is
-// longer than maxNameBytes. The
-// path is joined as text, with no tilde expansion; inner dots are kept
-// ("Pad v1.2"). `extension` (e.g. ".op2") is appended after the check, so an
-// empty name never becomes a hidden file.
-constexpr int maxNameBytes = 255;
-
-std::optional<juce::File> childFile (const juce::File& folder, const juce::String& name,
-                                     const juce::String& extension = {});
+// Every path built from a user's name: the plain-name check and the join
+// of the framework (childfile::childFile).
+using childfile::childFile;
+using childfile::maxNameBytes;
 
 // Writes `data` as the whole content of `target`: the parent folder is
 // created when missing, then atomicfile::replaceFileContent writes it (a
@@ -47,19 +41,34 @@ enum class ReadResult
 // Reads the whole file into `data` (emptied first).
 ReadResult readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data);
 
-// Deletes one file (not a folder). False when it is missing or stays; then
-// `systemError`, when given, gets the system's errno (ENOENT when it was
-// missing, 0 when the system gave none).
-bool deleteFile (const juce::File& file, int* systemError = nullptr);
+// The "system error" of a path refused because it does not lie within the
+// folder the delete works on (childfile::liesWithin); no errno is negative.
+constexpr int notWithinFolder = -1;
+
+// Deletes one file (not a folder) that lies within `folder`. False when it is
+// missing, stays or lies elsewhere; then `systemError`, when given, gets the
+// system's errno (ENOENT when it was missing, notWithinFolder, 0 when the
+// system gave none).
+bool deleteFile (const juce::File& folder, const juce::File& file, int* systemError = nullptr);
 
 // The cause of a failed change of a file in the bank folder `bank`, in plain
 // words for the window: the bank "Pads" is read-only, the disk is full, or
 // the system's own reason.
 juce::String describeFailure (int systemError, const juce::String& bank);
 
-// Deletes a folder with everything in it, without following links: a link
-// inside is removed, not what it points to. False when anything stays.
-bool deleteFolder (const juce::File& folder);
+// What a delete left, with the system's errno for it (as deleteFile gives it).
+struct DeleteFailure
+{
+    juce::File file;
+    int systemError = 0;
+};
+
+// Deletes `target`, which must lie within `folder`, with everything in it,
+// without following links: a link (also `target` itself) is removed, not what
+// it leads to, and no entry below `target` is touched unless it lies within
+// `target`. False when anything stays; then `failures`, when given, gets every
+// entry that stayed and why (not the folders holding them, which stay too).
+bool deleteFolder (const juce::File& folder, const juce::File& target, juce::Array<DeleteFailure>* failures = nullptr);
 
 // Test seam of the one file writer, shared with the mapping and settings files.
 using atomicfile::WriteStep;

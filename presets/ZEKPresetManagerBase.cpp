@@ -3,6 +3,7 @@
 #include "framework/ModuleNames.h"
 #include "framework/ParameterLayout.h"
 #include "framework/AtomicFile.h"
+#include "framework/ChildFile.h"
 #include "framework/FolderListing.h"
 #include "framework/RealNumberText.h"
 #include "framework/XmlBlob.h"
@@ -257,7 +258,9 @@ void ZEKPresetManagerBase::scanPresetFolders()
             }
 
             bankNames.add (bank);
-            atomicfile::removeStaleTemporaries (folder);   // left by saves that were interrupted
+            // Left by saves that were interrupted; never through a link out of the folder.
+            if (childfile::liesWithin (presetsFolder, folder) && ! preset_manager_base::isLink (folder))
+                atomicfile::removeStaleTemporaries (folder);
             scanBankFolder (folder, bank);
         }
     }
@@ -418,9 +421,15 @@ int ZEKPresetManagerBase::deleteBank (const juce::String& name)
         }
     }
 
-    const bool deleted = presetfiles::deleteFolder (*folder);
+    juce::Array<presetfiles::DeleteFailure> failures;
+    const bool deleted = presetfiles::deleteFolder (presetsFolder, *folder, &failures);
     if (! deleted)
+    {
         printDiagnostic ("the bank folder \"" + folder->getFullPathName() + "\" was not fully deleted");
+        for (const auto& failure : failures)
+            printDiagnostic ("cannot delete \"" + failure.file.getFullPathName() + "\": "
+                             + presetfiles::describeFailure (failure.systemError, name));
+    }
 
     if (deleted || ! folder->isDirectory())
     {
@@ -524,7 +533,9 @@ int ZEKPresetManagerBase::deleteCurrentPreset()
             reportFileProblem ("cannot delete \"" + file.getFullPathName() + "\"", "its file is not a regular file");
             return DeletePresetResult::notDeleted;
         }
-        if (! presetfiles::deleteFile (file, &error))
+        // Only a file in the record's own bank folder.
+        const auto bankFolder = presetfiles::childFile (presetsFolder, currentPreset->bank);
+        if (! presetfiles::deleteFile (bankFolder.value_or (juce::File()), file, &error))
         {
             reportFileProblem ("cannot delete \"" + file.getFullPathName() + "\"",
                                presetfiles::describeFailure (error, currentPreset->bank));

@@ -19,7 +19,8 @@ class ZEKAudioProcessorInterface;
 //
 // Every path it builds from a name goes through presetfiles::childFile, so
 // no name reaches outside the presets folder. A record remembers the file it
-// was read from (ZEKPresetEntry::file); deleting a preset deletes that file.
+// was read from (ZEKPresetEntry::file); deleting a preset deletes that file,
+// and only while it lies within the record's bank folder.
 class ZEKPresetManagerBase : public ZEKPresetManagerInterface,
                              public ZEKMessageListener
 {
@@ -67,7 +68,9 @@ public:
     // was in the bank, currentPresetChanged. missing: the folder is missing
     // (nothing changes). refused: the name is refused, not listed, or a link.
     // notFullyDeleted: what is left of the folder is read again, then as for
-    // deleted.
+    // deleted; one line on standard error names each entry left and why.
+    // Nothing outside the bank folder is deleted, links inside are removed as
+    // links.
     int deleteBank (const juce::String& name) override;
 
     // deleteBank for each name, in order. The first negative result when any
@@ -88,8 +91,8 @@ public:
     // file is deleted, the record removed, the records renumbered, the filtered
     // list rebuilt, preset 0 loaded (deleted); a record whose file is gone
     // already goes the same way. notDeleted when the file cannot be deleted (or
-    // is no regular file), and nothing changes but the file problem, which says
-    // why.
+    // is no regular file, or does not lie within its bank folder), and nothing
+    // changes but the file problem, which says why.
     int deleteCurrentPreset() override;
 
     // Banks any-of, ordinary tags all-of, reserved tags any-of, the search

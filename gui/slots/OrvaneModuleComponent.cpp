@@ -240,7 +240,7 @@ void OrvaneModuleComponent::deleteSnapshot (ModuleAlternative& alternative, int 
         return;
 
     // A missing file (or a folder in its place) keeps its entry.
-    if (presetfiles::isRegularFile (*file) && presetfiles::deleteFile (*file))
+    if (presetfiles::isRegularFile (*file) && presetfiles::deleteFile (library->getSubPresetsFolder(), *file))
         library->removeSnapshotAt (list, index);
 
     // Only its own snapshot detaches the module: a reference to another one

@@ -3,6 +3,7 @@
 // Runs in the sanitizer build as well, on real folders.
 
 #include "framework/FolderListing.h"
+#include "tests/support/HostileEntries.h"
 #include "tests/support/OutputCapture.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TempFolder.h"
@@ -113,6 +114,47 @@ TEST (FolderListing, AFolderOfValidNamesSaysNothingAndAMissingOneIsEmpty)
     EXPECT_TRUE (folderlisting::list (juce::File(), folderlisting::Kind::both).isEmpty());
     EXPECT_EQ (errors.text(), "");
 }
+
+// Each entry is joined to its folder with its own bytes: JUCE's getChildFile
+// took "~" for the home folder and "~root" for root's.
+struct FolderListingEntries : ::testing::TestWithParam<testsupport::HostileEntry> {};
+
+TEST_P (FolderListingEntries, EachLiesInItsFolderWithItsOwnBytes)
+{
+    const testsupport::SandboxHome home;
+    const testsupport::TempFolder root;
+    testsupport::makeEntries (root.getFile(), GetParam());
+    const auto prefix = root.getFile().getFullPathName().toStdString() + "/";
+
+    std::vector<std::string> expected;
+    if (GetParam().listed)
+        for (const auto& entry : GetParam().entries)
+            expected.push_back (entry.name);
+    std::sort (expected.begin(), expected.end());
+
+    for (const auto kind : { folderlisting::Kind::both, folderlisting::Kind::files, folderlisting::Kind::folders })
+    {
+        SCOPED_TRACE ((int) kind);
+        testsupport::StderrCapture quiet;
+        std::vector<std::string> names;
+        for (const auto& file : folderlisting::list (root.getFile(), kind))
+        {
+            const std::string path (file.getFullPathName().toRawUTF8());
+            ASSERT_EQ (path.compare (0, prefix.size(), prefix), 0) << path;
+            names.push_back (path.substr (prefix.size()));
+            EXPECT_EQ (file.getParentDirectory(), root.getFile()) << path;
+        }
+        std::sort (names.begin(), names.end());
+        if (kind == folderlisting::Kind::both)
+            EXPECT_EQ (names, expected);
+        else
+            EXPECT_TRUE (std::includes (expected.begin(), expected.end(), names.begin(), names.end()));
+    }
+    EXPECT_TRUE (home.canaryIsThere());
+}
+
+INSTANTIATE_TEST_SUITE_P (FolderListing, FolderListingEntries, ::testing::ValuesIn (testsupport::hostileEntries()),
+                          testsupport::RowName());
 
 struct Utf8Case
 {

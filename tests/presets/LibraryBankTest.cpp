@@ -1,5 +1,9 @@
+#include "framework/FolderListing.h"
+#include "presets/BankFolderImport.h"
 #include "presets/PresetFiles.h"
 #include "tests/presets/LibraryTestSupport.h"
+#include "tests/support/HostileEntries.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +67,7 @@ TEST (LibraryBanks, NamesThatCouldLeaveThePresetsFolderAreRefused)
     const auto banksBefore = library->getBankNames();
     CodeLog log (*library);
 
-    for (const juce::String name : { "", ".", "..", "~", "~x", "a/b", "x\n", "../Pads", "\\" })
+    for (const juce::String name : { "", ".", "..", "a/b", "x\n", "../Pads", "\\" })
     {
         EXPECT_EQ (library->createBank (name), CreateBankResult::refused) << name;
         EXPECT_EQ (library->deleteBank (name), DeleteBankResult::refused) << name;
@@ -282,6 +286,163 @@ TEST (LibraryBanks, AFolderNotFullyDeletedIsReadAgain)
                                                 PresetLibraryCode::currentPresetChanged }));
 }
 
+// A bank holding entries whose names JUCE takes for other folders ("~" the
+// home folder): deleting it deletes what lies in it and nothing else. The
+// library lives in the home folder, as it does for users.
+struct DeleteBankHolding : ::testing::TestWithParam<testsupport::HostileEntry> {};
+
+TEST_P (DeleteBankHolding, OnlyWhatLiesInTheBankGoes)
+{
+    const testsupport::SandboxHome home;
+    const auto root = home.getFolder().getChildFile ("library");
+    writePreset (root, "User", "A.op2");
+    writePreset (root, "Evil", "Own.op2");
+    ASSERT_TRUE (home.getFolder().getChildFile ("Outside").createDirectory().wasOk());
+    ASSERT_TRUE (home.getFolder().getChildFile ("Outside/Theirs").replaceWithText ("theirs"));
+    const auto bank = bankFolder (root, "Evil");
+    testsupport::makeEntries (bank, GetParam());
+    Started library (root);
+
+    // Nothing is deleted unless the listing keeps to the bank: "~root" taken
+    // for root's home would be deleted, whatever HOME says.
+    for (const auto& entry : folderlisting::list (bank, folderlisting::Kind::both))
+        ASSERT_EQ (entry.getParentDirectory(), bank) << entry.getFullPathName();
+
+    // An entry that is not UTF-8 is never listed: it and its bank stay.
+    std::vector<std::string> expected;
+    for (const auto& line : testsupport::treeBytes (home.getFolder()))
+    {
+        const bool inBank = line.rfind ("library/Presets/Evil", 0) == 0;
+        const bool stays = ! GetParam().listed && (line == "library/Presets/Evil" || line.find ('\xff') != std::string::npos);
+        if (! inBank || stays)
+            expected.push_back (line);
+    }
+
+    {
+        const StderrCapture quiet;
+        EXPECT_EQ (library->deleteBank ("Evil"),
+                   GetParam().listed ? DeleteBankResult::deleted : DeleteBankResult::notFullyDeleted);
+    }
+    EXPECT_EQ (testsupport::treeBytes (home.getFolder()), expected);
+    EXPECT_TRUE (home.canaryIsThere());
+    EXPECT_EQ (library->getBankNames().contains ("Evil"), ! GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P (LibraryBanks, DeleteBankHolding, ::testing::ValuesIn (testsupport::hostileEntries()),
+                          testsupport::RowName());
+
+// Banks that are links in a circle, to the presets folder, the one above it
+// or outside: the scan ends, and nothing is deleted through them (not even a
+// stale temporary file).
+TEST (LibraryBanks, LinkedBanksInCirclesAreNeverDeletedThrough)
+{
+    const testsupport::SandboxHome home;
+    const auto root = home.getFolder().getChildFile ("library");
+    writePreset (root, "User", "A.op2");
+    const auto presets = root.getFullPathName().toStdString() + "/Presets/";
+    const std::pair<const char*, const char*> links[] = {
+        { "Self", "Self" }, { "Ping", "Pong" }, { "Pong", "Ping" }, { "Dot", "." }, { "Up", ".." }, { "~", ".." },
+        { "Out", "../../Outside" }
+    };
+    for (const auto& [name, target] : links)
+        ASSERT_EQ (::symlink (target, (presets + name).c_str()), 0) << name;
+    const auto oldTemporary = home.getFolder().getChildFile ("Outside/.tmpabc123");
+    ASSERT_TRUE (oldTemporary.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (oldTemporary.replaceWithText ("left by a save"));
+    ASSERT_TRUE (oldTemporary.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+
+    const auto before = testsupport::treeBytes (home.getFolder());
+    Started library (root);
+    EXPECT_EQ (library.names(), juce::StringArray { "A" });
+    for (const auto& [name, target] : links)
+    {
+        const auto result = library->deleteBank (name);
+        EXPECT_TRUE (result == DeleteBankResult::refused || result == DeleteBankResult::missing) << name;
+    }
+
+    auto after = testsupport::treeBytes (home.getFolder());
+    after.erase (std::remove (after.begin(), after.end(), "library/SubPresets"), after.end());
+    EXPECT_EQ (after, before);
+    EXPECT_TRUE (home.canaryIsThere());
+}
+
+TEST (LibraryBanks, ATildeBankListsOnlyItsOwnFiles)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root;
+    const auto user = "~" + juce::String (testsupport::currentUserName());
+    juce::StringArray tildeBanks { "~", "~root", "~x" };
+    tildeBanks.addIfNotAlreadyThere (user);
+    for (const auto& bank : tildeBanks)
+        writePreset (root.getFile(), bank, "In " + bank + ".op2");
+    ASSERT_TRUE (writePreset (root.getFile(), "User", "Home.op2").copyFileTo (home.getFolder().getChildFile ("Home.op2")));
+    ASSERT_TRUE ((root / "Presets/User/Home.op2").deleteFile());
+
+    Started library (root.getFile());
+    auto banks = library->getBankNames();
+    banks.sort (false);
+    auto expectedBanks = tildeBanks;
+    expectedBanks.add ("User");
+    expectedBanks.sort (false);
+    EXPECT_EQ (banks, expectedBanks);
+
+    ASSERT_EQ (library->getPresets().size(), tildeBanks.size());
+    for (const auto* record : library->getPresets())
+    {
+        EXPECT_EQ (record->name, "In " + record->bank);
+        EXPECT_EQ (record->file.getParentDirectory(), bankFolder (root.getFile(), record->bank)) << record->file.getFullPathName();
+    }
+    EXPECT_TRUE (home.canaryIsThere());
+}
+
+// Names are joined as text, so a leading "~" is an ordinary character in
+// every name a user gives.
+TEST (LibraryBanks, TildeNamesAreOrdinaryNamesInsideThePresetsFolder)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    Started library (root.getFile());
+    const auto homeBefore = testsupport::treeBytes (home.getFolder());
+
+    EXPECT_EQ (library->createBank ("~"), CreateBankResult::made);
+    EXPECT_TRUE (bankFolder (root.getFile(), "~").isDirectory());
+    EXPECT_EQ (library->savePresetAs ("~x", "~"), SaveResult::saved);
+    EXPECT_TRUE (juce::File (bankFolder (root.getFile(), "~").getFullPathName() + "/~x.op2").existsAsFile());
+    EXPECT_GE (library.indexOf ("~", "~x"), 0);
+    EXPECT_EQ (library->addBankName ("~root"), AddBankResult::listed);
+
+    EXPECT_EQ (library->deleteBank ("~"), DeleteBankResult::deleted);
+    EXPECT_FALSE (bankFolder (root.getFile(), "~").exists());
+    EXPECT_TRUE (bankFolder (root.getFile(), "User").isDirectory());
+    EXPECT_EQ (testsupport::treeBytes (home.getFolder()), homeBefore);
+    EXPECT_TRUE (home.canaryIsThere());
+}
+
+// A dropped folder named "~x" is copied into the bank "~x"; a dropped path
+// that does not start at the root ("~x", JUCE's home of x) is not taken.
+TEST (LibraryBanks, ADroppedTildeFolderBecomesABankInsideThePresetsFolder)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root, outside;
+    writePreset (root.getFile(), "User", "A.op2");
+    const auto dropped = juce::File (outside.getFile().getFullPathName() + "/~x");
+    ASSERT_TRUE (dropped.createDirectory().wasOk());
+    ASSERT_TRUE ((root / "Presets/User/A.op2").copyFileTo (juce::File (dropped.getFullPathName() + "/~y.op2")));
+    const auto presets = root / "Presets";
+
+    const StderrCapture quiet;
+    const auto result = bankfolderimport::importFolder (presets, dropped.getFullPathName());
+    EXPECT_TRUE (result.accepted);
+    EXPECT_EQ (result.bankName, "~x");
+    EXPECT_EQ (result.copied, 1);
+    EXPECT_TRUE (juce::File (presets.getFullPathName() + "/~x/~y.op2").existsAsFile());
+
+    for (const juce::String path : { "~", "~x", "~root" })
+        EXPECT_FALSE (bankfolderimport::importFolder (presets, path).accepted) << path;
+    EXPECT_EQ (testsupport::treeBytes (home.getFolder()), (std::vector<std::string> { "canary 5" }));
+}
+
 //==============================================================================
 TEST (LibraryRecords, NewPresetIsOwnedByTheLibraryUntilSaved)
 {
@@ -377,6 +538,55 @@ TEST (LibraryRecords, DeleteCurrentPreset)
     ZEKFolders folders (root.getFile());
     OrvanePresetManager empty (&processor, &folders);
     EXPECT_EQ (empty.deleteCurrentPreset(), DeletePresetResult::noCurrentPreset);
+}
+
+TEST (LibraryRecords, ATildePresetLoadsItsSoundAndIsSavedAndDeletedInItsBank)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root;
+    Preset plain, tilde;
+    plain.attack = 0.1f;
+    tilde.attack = 0.6f;
+    writePreset (root.getFile(), "User", "A.op2", plain);
+    const auto file = writePreset (root.getFile(), "User", "~x.op2", tilde);
+    const auto homeBefore = testsupport::treeBytes (home.getFolder());
+
+    Started library (root.getFile());
+    ASSERT_EQ (library->loadPreset (library.indexOf ("User", "A")), LoadResult::loaded);
+    EXPECT_FLOAT_EQ (library.attack(), 0.1f);
+    const int index = library.indexOf ("User", "~x");
+    ASSERT_GE (index, 0);
+    EXPECT_EQ (library->getPresets()[index]->file, file);
+    EXPECT_EQ (library->loadPreset (index), LoadResult::loaded);
+    EXPECT_FLOAT_EQ (library.attack(), 0.6f);
+
+    EXPECT_EQ (library->savePreset(), SaveResult::saved);
+    EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::deleted);
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE ((root / "Presets/User/A.op2").existsAsFile());
+    EXPECT_EQ (testsupport::treeBytes (home.getFolder()), homeBefore);
+    EXPECT_TRUE (home.canaryIsThere());
+}
+
+// The second guard: a record whose file lies outside its bank folder, however
+// it came to be, deletes nothing and says why.
+TEST (LibraryRecords, APresetFileOutsideItsBankIsNotDeleted)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root;
+    writePreset (root.getFile(), "User", "A.op2");
+    const auto elsewhere = writePreset (root.getFile(), "Other", "B.op2");
+    Started library (root.getFile());
+    ASSERT_EQ (library.currentName(), "A");
+
+    for (const auto& outside : { elsewhere, home.getFolder().getChildFile ("canary") })
+    {
+        library->getCurrentPreset()->file = outside;
+        EXPECT_EQ (library->deleteCurrentPreset(), DeletePresetResult::notDeleted) << outside.getFullPathName();
+        EXPECT_EQ (library->getFileProblem(), "it does not lie within its folder");
+        EXPECT_TRUE (outside.existsAsFile());
+    }
+    EXPECT_TRUE (home.canaryIsThere());
 }
 
 TEST (LibraryRecords, DeletingTheLastRecordStartsANewPreset)

@@ -221,14 +221,14 @@ TEST (LibraryScan, BadFilesAndNamesAreSkippedWithOneLineEach)
     ASSERT_TRUE (bad.getChildFile ("Large.op2").replaceWithData (large.getData(), large.getSize()));
     written.push_back ({ bad.getChildFile ("Large.op2"), false });
 
-    // Names a record could not be saved or deleted by; a folder named "~x".
+    // Names a record could not be saved or deleted by; a folder named with a tab.
     for (const char* name : { "a\x01" "b.op2", "c\x7f" "d.op2", ".op2" })
     {
         const auto file = bad.getChildFile (name);
         ASSERT_TRUE (file.replaceWithData (valid.getData(), valid.getSize()));
         written.push_back ({ file, false });
     }
-    writePreset (root.getFile(), "~x", "Hidden.op2");
+    writePreset (root.getFile(), "x\ty", "Hidden.op2");
     writePreset (root.getFile(), "Bad", "Fine.OP2");
 
     std::unique_ptr<Started> started;
@@ -240,8 +240,8 @@ TEST (LibraryScan, BadFilesAndNamesAreSkippedWithOneLineEach)
     }
     auto& library = *started;
 
-    EXPECT_FALSE (library->getBankNames().contains ("~x"));
-    EXPECT_TRUE (text.contains ("~x")) << text;
+    EXPECT_FALSE (library->getBankNames().contains ("x\ty"));
+    EXPECT_TRUE (text.contains ("x\ty")) << text;
     EXPECT_GE (library.indexOf ("Good", "Full"), 0);
     EXPECT_GE (library.indexOf ("Good", "Plain"), 0);
     EXPECT_GE (library.indexOf ("Bad", "Fine"), 0);

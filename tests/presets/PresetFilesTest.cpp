@@ -1,5 +1,6 @@
 #include "presets/PresetFiles.h"
 #include "tests/presets/PresetTestSupport.h"
+#include "tests/support/HostileEntries.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TempFolder.h"
@@ -22,7 +23,7 @@ struct NameCase
 
 const NameCase nameCases[] = {
     { "", false }, { ".", false }, { "..", false }, { "a/b", false }, { "/x", false }, { "\\x", false },
-    { "~", false }, { "~root", false }, { "x\ty", false }, { "x\x7fy", false }, { "line\nbreak", false },
+    { "~", true }, { "~root", true }, { "x\ty", false }, { "x\x7fy", false }, { "line\nbreak", false },
     { "Pad v1.2", true }, { ".hidden", true }, { "Bright", true }, { "a~b", true }, { "x..y", true }
 };
 } // namespace
@@ -144,7 +145,7 @@ TEST (AtomicWriter, AReadOnlyBankGivesItsReasonToTheCaller)
         if (! readOnly.isReal())
             GTEST_SKIP() << "no read-only folder here: " << readOnly.whyNot();
         written = presetfiles::writeFileAtomically (target, bytes ("new"), &writeError);
-        deleted = presetfiles::deleteFile (target, &deleteError);
+        deleted = presetfiles::deleteFile (folder.getFile(), target, &deleteError);
     }
     EXPECT_FALSE (written);
     EXPECT_FALSE (deleted);
@@ -154,8 +155,51 @@ TEST (AtomicWriter, AReadOnlyBankGivesItsReasonToTheCaller)
     EXPECT_EQ (presetfiles::describeFailure (deleteError, "Pads"), "the bank \"Pads\" is read-only") << deleteError;
 
     int missingError = 0;
-    EXPECT_FALSE (presetfiles::deleteFile (folder / "Pads/Gone.op2", &missingError));
+    EXPECT_FALSE (presetfiles::deleteFile (folder.getFile(), folder / "Pads/Gone.op2", &missingError));
     EXPECT_EQ (missingError, ENOENT);
+}
+
+// The second guard: whatever path reaches a delete, only what lies within
+// the folder it works on goes, and each entry left is named with its cause.
+TEST (Deleting, NothingOutsideTheFolderGoesAndEachRefusalIsNamed)
+{
+    const testsupport::SandboxHome home;
+    testsupport::TempFolder root;
+    ASSERT_TRUE ((root / "Bank/Sub").createDirectory().wasOk());
+    ASSERT_TRUE ((root / "Other").createDirectory().wasOk());
+    ASSERT_TRUE ((root / "Bank/Own").replaceWithText ("own"));
+    ASSERT_TRUE ((root / "Other/Theirs").replaceWithText ("theirs"));
+    const auto bank = root / "Bank";
+    const auto before = testsupport::treeBytes (root.getFile());
+
+    int error = 0;
+    EXPECT_FALSE (presetfiles::deleteFile (bank, root / "Other/Theirs", &error));
+    EXPECT_EQ (error, presetfiles::notWithinFolder);
+    EXPECT_EQ (presetfiles::describeFailure (error, "Bank"), "it does not lie within its folder");
+    EXPECT_FALSE (presetfiles::deleteFile (bank, bank.getChildFile ("~"), &error));   // the home folder
+    EXPECT_EQ (error, presetfiles::notWithinFolder);
+
+    juce::Array<presetfiles::DeleteFailure> failures;
+    EXPECT_FALSE (presetfiles::deleteFolder (bank, root / "Other", &failures));
+    EXPECT_FALSE (presetfiles::deleteFolder (bank, bank.getChildFile ("~"), &failures));
+    ASSERT_EQ (failures.size(), 2);
+    EXPECT_EQ (failures[0].file, root / "Other");
+    EXPECT_EQ (failures[1].file, home.getFolder());
+    for (const auto& failure : failures)
+        EXPECT_EQ (failure.systemError, presetfiles::notWithinFolder);
+
+    EXPECT_EQ (testsupport::treeBytes (root.getFile()), before);
+    EXPECT_TRUE (home.canaryIsThere());
+
+    // What stays in a folder being deleted is named, not its folders.
+    ASSERT_TRUE ((root / "Bank/Sub/Deep").replaceWithText ("deep"));
+    presetfiles::setDeleteFailureHook ([] (const juce::File& file) { return file.getFileName() == "Deep"; });
+    failures.clear();
+    EXPECT_FALSE (presetfiles::deleteFolder (root.getFile(), bank, &failures));
+    presetfiles::setDeleteFailureHook (nullptr);
+    ASSERT_EQ (failures.size(), 1);
+    EXPECT_EQ (failures[0].file, root / "Bank/Sub/Deep");
+    EXPECT_EQ (testsupport::treeBytes (bank), (std::vector<std::string> { "Sub", "Sub/Deep 4" }));
 }
 
 struct FailureWordsRow

@@ -344,7 +344,7 @@ TEST_F (PresetWriter, ThePresetFileIsAnOp2InItsBankWhateverTheVersion)
 TEST_F (PresetWriter, NamesThatLeaveTheFolderAreRefused)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "..", "Soft" }, { "User", "../Escaped" }, { "User", "" }, { "~", "Soft" }, { "User", "~x" }, { "", "Soft" }
+        { "..", "Soft" }, { "User", "../Escaped" }, { "User", "" }, { "a/b", "Soft" }, { "User", "/Escaped" }, { "", "Soft" }
     };
     for (const auto& [bank, name] : cases)
     {

@@ -111,7 +111,7 @@ TEST_F (Snapshots, ANameOfAnotherModuleTypeIsRefused)
 
 TEST_F (Snapshots, RefusedNamesAndFailedWritesChangeNothing)
 {
-    for (const char* name : { "", ".", "..", "a/b", "~x", "x\ty" })
+    for (const char* name : { "", ".", "..", "a/b", "a\\b", "x\ty" })
         EXPECT_EQ (library->saveSnapshot (envelope(), name), SnapshotResult::nameRefused) << name;
 
     // A folder where the file goes.

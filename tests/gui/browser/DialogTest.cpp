@@ -74,7 +74,7 @@ const SaveAsCase saveAsCases[] {
     { "name_in_use", { "B0" }, "Warm", false, false, "Name already in use", "", false },
     { "full_stop_refused_before_existence", { "B0" }, "Warm.", false, false, "Invalid character used", "", false },
     { "slash_refused", { "B0" }, "a/b", false, false, "Invalid character used", "", false },
-    { "leading_tilde_refused_by_the_library", { "B0" }, "~x", false, false, "Invalid character used", "", false },
+    { "leading_tilde_is_an_ordinary_character", { "B0" }, "~x", false, false, "", "B0/~x.op2", true },
     { "control_character_refused_by_the_library", { "B0" }, "a\x01" "b", false, false, "Invalid character used", "", false },
     { "case_only_difference_accepted", { "B0" }, "warm", false, false, "", "B0/warm.op2", true },
     { "empty_name_ignored", { "B0" }, "", false, false, "", "", false },
@@ -282,7 +282,7 @@ const AddBankCase addBankCases[] {
     { "empty_ignored", "", "", false },
     { "dots_refused", "..", "Invalid character used", false },
     { "comma_refused", "a,b", "Invalid character used", false },
-    { "leading_tilde_refused", "~x", "Invalid character used", false },
+    { "leading_tilde_is_an_ordinary_character", "~x", "", true },
     { "listed_bank_in_use", "B0", "Name already in use", false },
     { "unlisted_folder_in_use", "Stray", "Name already in use", false },
 };
@@ -305,7 +305,7 @@ TEST_P (AddBank, CreatesOrSaysWhy)
     if (c.created)
     {
         EXPECT_EQ (host->overlays.size(), 0);
-        EXPECT_TRUE (presetsFolder().getChildFile (c.typed).isDirectory());
+        EXPECT_TRUE (juce::File (presetsFolder().getFullPathName() + "/" + c.typed).isDirectory());
         EXPECT_TRUE (lib().getBankNames().contains (c.typed));
         EXPECT_EQ (host->messages, (std::vector<std::string> { "update bank folder", "close current window" }));
         EXPECT_EQ (page().getBankList().getNumRows(), lib().getBankNames().size());
@@ -523,7 +523,7 @@ const SubPresetCase subPresetCases[] {
     { "other_types_name_in_use", "Theirs", "Name already in use", "" },
     { "case_only_difference_saves", "mine", "", "mine" },
     { "full_stop_refused", "a.b", "Invalid character used", "" },
-    { "leading_tilde_refused_by_the_library", "~x", "Invalid character used", "" },
+    { "leading_tilde_is_an_ordinary_character", "~x", "", "~x" },
     { "empty_ignored", "", "", "" },
 };
 
