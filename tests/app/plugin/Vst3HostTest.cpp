@@ -4,9 +4,11 @@
 
 #include "tests/support/ResidentMemory.h"
 #include "tests/app/plugin/HostSounds.h"
+#include "tests/app/plugin/LearnOverlayProbe.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/OutputCapture.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -1428,6 +1430,29 @@ TEST_F (Vst3Host, ClosingOneOfTwoEditorsLeavesTheOtherDrawnAsBefore)
     editorB.reset();
     testsupport::drainMessages();
 }
+
+//==============================================================================
+// In learn mode the filter knob's overlay shows the controller mapped to it,
+// however the instance got the mapping: learned in the open editor, from the
+// shared mapping file or from the preset it started with.
+class Vst3HostLearnOverlay : public Vst3Host, public ::testing::WithParamInterface<learnoverlay::Case> {};
+
+TEST_P (Vst3HostLearnOverlay, TheFilterKnobShowsItsController)
+{
+    const learnoverlay::Setting setting (GetParam().source);
+    ASSERT_TRUE (setting.isReady());
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto sight = learnoverlay::lookAtFilterKnob (*plugin, GetParam().source,
+        juce::File (juce::SystemStats::getEnvironmentVariable ("ORVANE_EDITOR_SHOT", {})));
+    ASSERT_TRUE (sight.editorDrawn);
+    ASSERT_TRUE (sight.learnShown);
+    EXPECT_GE (sight.markPixels, learnoverlay::minimumMarkPixels);
+}
+
+INSTANTIATE_TEST_SUITE_P (Sources, Vst3HostLearnOverlay, ::testing::ValuesIn (learnoverlay::cases()),
+                          testsupport::RowName());
 
 //==============================================================================
 // Unloading the last instance stops every thread the plug-in started; twenty

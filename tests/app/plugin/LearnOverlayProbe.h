@@ -1,0 +1,74 @@
+#pragma once
+
+// The MIDI-learn overlay of a hosted plug-in's editor, read back from the
+// screen: the editor opens in a host window, "midi learn" is clicked, and
+// the filter frequency knob's overlay is looked at for the "CC74" and the
+// "x" it draws in black over its yellow when a controller is mapped. The
+// mapping comes from one of the ways an instance gets one.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace learnoverlay
+{
+enum class Source
+{
+    learnedNow,      // learned in the open editor
+    globalFile,      // the shared mapping file, read when the instance starts
+    presetAtStart,   // the library preset the instance starts from
+};
+
+struct Case
+{
+    const char* name;
+    Source source;
+};
+
+const std::vector<Case>& cases();
+
+inline void PrintTo (const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// What `source` needs before an instance starts (the mapping file, the
+// library preset), in the process's data folder; removed again with the object.
+class Setting
+{
+public:
+    explicit Setting (Source source);
+    ~Setting();
+
+    bool isReady() const noexcept { return ok; }
+
+    Setting (const Setting&) = delete;
+    Setting& operator= (const Setting&) = delete;
+
+private:
+    std::vector<juce::File> written;
+    bool ok = true;
+};
+
+struct Sight
+{
+    bool editorDrawn = false;
+    bool learnShown = false;       // the knob's overlay is there
+    int64_t markPixels = 0;        // black pixels on it: "CC74" and the "x"
+};
+
+// Opens the plug-in's editor in a window of the host, switches learn mode on
+// and, for Source::learnedNow, arms the knob's overlay and sends CC 74
+// through a block; then reads the knob back. `png`, when given, gets the
+// picture.
+Sight lookAtFilterKnob (juce::AudioPluginInstance& plugin, Source source, const juce::File& png = {});
+
+// Fewer black pixels than this on the overlay: it shows no controller.
+// (Measured: 0 without a mapping, 32 with "CC74" and the "x", whose two
+// strokes alone give 16.)
+constexpr int64_t minimumMarkPixels = 10;
+} // namespace learnoverlay
