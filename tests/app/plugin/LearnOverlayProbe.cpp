@@ -1,5 +1,6 @@
 #include "tests/app/plugin/LearnOverlayProbe.h"
 
+#include "tests/app/plugin/CapturePng.h"
 #include "tests/app/plugin/HostSounds.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/MessageManagerFixture.h"
@@ -72,16 +73,7 @@ KnobPixels readKnob (unsigned long window, const juce::File& png)
         for (int x = overlay.getX(); x < overlay.getRight(); ++x)
             pixels.black += isBlack (at (x, y));
 
-    if (png != juce::File() && capture.width > 0)
-    {
-        juce::Image image (juce::Image::RGB, capture.width, capture.height, false);
-        for (int y = 0; y < capture.height; ++y)
-            for (int x = 0; x < capture.width; ++x)
-                image.setPixelAt (x, y, juce::Colour (capture.argb[(size_t) (y * capture.width + x)]));
-        png.deleteFile();
-        juce::FileOutputStream out (png);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+    hostscreen::writePng (capture, png);
     return pixels;
 }
 

@@ -3,6 +3,7 @@
 // a play head and state, opens its editor and releases it.
 
 #include "tests/support/ResidentMemory.h"
+#include "tests/app/plugin/CapturePng.h"
 #include "tests/app/plugin/HostSounds.h"
 #include "tests/app/plugin/LearnOverlayProbe.h"
 #include "tests/app/standalone/StandalonePeers.h"
@@ -1273,16 +1274,7 @@ EditorShot shootWindow (const std::string& title, const juce::File& png)
             shot.standIn += p == 0x202428u;
             shot.text += ((p >> 16) & 0xFF) > 0xB0 && ((p >> 8) & 0xFF) > 0xB0 && (p & 0xFF) > 0xB0;
         }
-    if (png != juce::File() && capture.width > 0)
-    {
-        juce::Image image (juce::Image::RGB, capture.width, capture.height, false);
-        for (int y = 0; y < capture.height; ++y)
-            for (int x = 0; x < capture.width; ++x)
-                image.setPixelAt (x, y, juce::Colour (capture.argb[(size_t) (y * capture.width + x)]));
-        png.deleteFile();
-        juce::FileOutputStream out (png);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+    hostscreen::writePng (capture, png);
     return shot;
 }
 
