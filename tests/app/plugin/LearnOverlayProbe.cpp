@@ -5,6 +5,8 @@
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/MessageManagerFixture.h"
 
+#include <gtest/gtest.h>
+
 namespace learnoverlay
 {
 namespace
@@ -181,5 +183,13 @@ Sight lookAtFilterKnob (juce::AudioPluginInstance& plugin, Source source, const 
     editor.reset();
     testsupport::drainMessages();
     return sight;
+}
+
+void expectControllerShown (juce::AudioPluginInstance& plugin, Source source)
+{
+    const auto sight = lookAtFilterKnob (plugin, source, juce::File (juce::SystemStats::getEnvironmentVariable ("ORVANE_EDITOR_SHOT", {})));
+    EXPECT_TRUE (sight.editorDrawn);
+    EXPECT_TRUE (sight.learnShown);
+    EXPECT_GE (sight.markPixels, minimumMarkPixels) << "black pixels on the filter knob's overlay";
 }
 } // namespace learnoverlay

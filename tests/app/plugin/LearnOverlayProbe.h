@@ -67,6 +67,10 @@ struct Sight
 // picture.
 Sight lookAtFilterKnob (juce::AudioPluginInstance& plugin, Source source, const juce::File& png = {});
 
+// lookAtFilterKnob, expecting the editor drawn, the overlay shown and the
+// controller on it; ORVANE_EDITOR_SHOT names a PNG of the last look.
+void expectControllerShown (juce::AudioPluginInstance& plugin, Source source);
+
 // Fewer black pixels than this on the overlay: it shows no controller.
 // (Measured: 0 without a mapping, 32 with "CC74" and the "x", whose two
 // strokes alone give 16.)

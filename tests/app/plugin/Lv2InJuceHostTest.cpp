@@ -307,13 +307,7 @@ TEST_P (Lv2InJuceHostLearnOverlay, TheFilterKnobShowsItsController)
     ASSERT_TRUE (setting.isReady());
     auto plugin = host.instantiate();
     ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->hasEditor());
-
-    const auto sight = learnoverlay::lookAtFilterKnob (*plugin, GetParam().source,
-        juce::File (juce::SystemStats::getEnvironmentVariable ("ORVANE_EDITOR_SHOT", {})));
-    ASSERT_TRUE (sight.editorDrawn);
-    ASSERT_TRUE (sight.learnShown);
-    EXPECT_GE (sight.markPixels, learnoverlay::minimumMarkPixels);
+    learnoverlay::expectControllerShown (*plugin, GetParam().source);
 }
 
 INSTANTIATE_TEST_SUITE_P (Sources, Lv2InJuceHostLearnOverlay, ::testing::ValuesIn (learnoverlay::cases()),

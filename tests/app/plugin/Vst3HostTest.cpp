@@ -1435,12 +1435,7 @@ TEST_P (Vst3HostLearnOverlay, TheFilterKnobShowsItsController)
     ASSERT_TRUE (setting.isReady());
     auto plugin = instantiate();
     ASSERT_NE (plugin, nullptr);
-
-    const auto sight = learnoverlay::lookAtFilterKnob (*plugin, GetParam().source,
-        juce::File (juce::SystemStats::getEnvironmentVariable ("ORVANE_EDITOR_SHOT", {})));
-    ASSERT_TRUE (sight.editorDrawn);
-    ASSERT_TRUE (sight.learnShown);
-    EXPECT_GE (sight.markPixels, learnoverlay::minimumMarkPixels);
+    learnoverlay::expectControllerShown (*plugin, GetParam().source);
 }
 
 INSTANTIATE_TEST_SUITE_P (Sources, Vst3HostLearnOverlay, ::testing::ValuesIn (learnoverlay::cases()),
