@@ -47,6 +47,11 @@ bool isBlack (juce::uint32 p)
     return ((p >> 16) & 0xFFu) < 0x20 && ((p >> 8) & 0xFFu) < 0x20 && (p & 0xFFu) < 0x20;
 }
 
+// Fewer black pixels than this on the overlay: it shows no controller.
+// (Measured: 0 without a mapping, 32 with "CC74" and the "x", whose two
+// strokes alone give 16.)
+constexpr int64_t minimumMarkPixels = 10;
+
 struct KnobPixels
 {
     int64_t yellow = 0, black = 0, panel = 0;
@@ -95,6 +100,54 @@ void sendController (juce::AudioPluginInstance& plugin, int controller, int valu
     midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 10);
     plugin.processBlock (buffer, midi);
 }
+struct Sight
+{
+    bool editorDrawn = false;
+    bool learnShown = false;   // the knob's overlay is there
+    int64_t markPixels = 0;    // black pixels on it: "CC74" and the "x"
+};
+
+Sight lookAtFilterKnob (juce::AudioPluginInstance& plugin, Source source, const juce::File& png)
+{
+    Sight sight;
+    const std::string title = standalonetest::uniqueName ("Orvane2 learn");
+    juce::DocumentWindow window (title, juce::Colours::black, juce::DocumentWindow::closeButton);
+    window.setUsingNativeTitleBar (true);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
+    if (editor == nullptr)
+        return sight;
+
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (0, 0);
+    window.setVisible (true);
+    const auto id = standalonetest::findWindowByTitle (title, 5000);
+    sight.editorDrawn = testsupport::pumpMessages ([&] {
+        return editor->getWidth() >= 1000 && readKnob (id, {}).panel > 1069 * 682 / 2;
+    }, 30000);
+
+    if (sight.editorDrawn)
+    {
+        click (id, learnButtonX, learnButtonY);
+        sight.learnShown = testsupport::pumpMessages ([&] { return readKnob (id, {}).yellow > 800; }, 5000);
+
+        if (sight.learnShown && source == Source::learnedNow)
+        {
+            click (id, filterKnobX, filterKnobY);
+            testsupport::pumpFor (200);
+            sendController (plugin, filterController, 64);
+        }
+
+        // News of a mapping reaches the overlay through the message loop.
+        testsupport::pumpMessages ([&] { return readKnob (id, {}).black >= minimumMarkPixels; }, 3000);
+        sight.markPixels = readKnob (id, png).black;
+    }
+
+    window.setVisible (false);
+    window.clearContentComponent();
+    editor.reset();
+    testsupport::drainMessages();
+    return sight;
+}
 } // namespace
 
 const std::vector<Case>& cases()
@@ -141,48 +194,6 @@ Setting::~Setting()
         file.deleteFile();
     // Each instance rewrites the global set it holds when it changes one.
     hostsounds::productFolder().getChildFile ("CCMapping.ccm").deleteFile();
-}
-
-Sight lookAtFilterKnob (juce::AudioPluginInstance& plugin, Source source, const juce::File& png)
-{
-    Sight sight;
-    const std::string title = standalonetest::uniqueName ("Orvane2 learn");
-    juce::DocumentWindow window (title, juce::Colours::black, juce::DocumentWindow::closeButton);
-    window.setUsingNativeTitleBar (true);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
-    if (editor == nullptr)
-        return sight;
-
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (0, 0);
-    window.setVisible (true);
-    const auto id = standalonetest::findWindowByTitle (title, 5000);
-    sight.editorDrawn = testsupport::pumpMessages ([&] {
-        return editor->getWidth() >= 1000 && readKnob (id, {}).panel > 1069 * 682 / 2;
-    }, 30000);
-
-    if (sight.editorDrawn)
-    {
-        click (id, learnButtonX, learnButtonY);
-        sight.learnShown = testsupport::pumpMessages ([&] { return readKnob (id, {}).yellow > 800; }, 5000);
-
-        if (sight.learnShown && source == Source::learnedNow)
-        {
-            click (id, filterKnobX, filterKnobY);
-            testsupport::pumpFor (200);
-            sendController (plugin, filterController, 64);
-        }
-
-        // News of a mapping reaches the overlay through the message loop.
-        testsupport::pumpMessages ([&] { return readKnob (id, {}).black >= minimumMarkPixels; }, 3000);
-        sight.markPixels = readKnob (id, png).black;
-    }
-
-    window.setVisible (false);
-    window.clearContentComponent();
-    editor.reset();
-    testsupport::drainMessages();
-    return sight;
 }
 
 void expectControllerShown (juce::AudioPluginInstance& plugin, Source source)

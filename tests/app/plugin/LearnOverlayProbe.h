@@ -8,10 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstdint>
-#include <memory>
 #include <ostream>
-#include <string>
 #include <vector>
 
 namespace learnoverlay
@@ -54,25 +51,9 @@ private:
     bool ok = true;
 };
 
-struct Sight
-{
-    bool editorDrawn = false;
-    bool learnShown = false;       // the knob's overlay is there
-    int64_t markPixels = 0;        // black pixels on it: "CC74" and the "x"
-};
-
 // Opens the plug-in's editor in a window of the host, switches learn mode on
 // and, for Source::learnedNow, arms the knob's overlay and sends CC 74
-// through a block; then reads the knob back. `png`, when given, gets the
-// picture.
-Sight lookAtFilterKnob (juce::AudioPluginInstance& plugin, Source source, const juce::File& png = {});
-
-// lookAtFilterKnob, expecting the editor drawn, the overlay shown and the
-// controller on it; ORVANE_EDITOR_SHOT names a PNG of the last look.
+// through a block; then expects the controller on the knob's overlay.
+// ORVANE_EDITOR_SHOT names a PNG of the last look.
 void expectControllerShown (juce::AudioPluginInstance& plugin, Source source);
-
-// Fewer black pixels than this on the overlay: it shows no controller.
-// (Measured: 0 without a mapping, 32 with "CC74" and the "x", whose two
-// strokes alone give 16.)
-constexpr int64_t minimumMarkPixels = 10;
 } // namespace learnoverlay
