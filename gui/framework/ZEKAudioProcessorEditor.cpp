@@ -122,6 +122,14 @@ void ZEKAudioProcessorEditor::setMidiLearnMode (bool on)
     if (auto* midi = zekProcessor.getMidiProcessorObject())
         midi->setLearning (on);
 
+    // The overlays show the mapping table as it is now: a control hears only
+    // of changes made while it exists, and the table may hold mappings from
+    // before it was built (the mapping file, the sound the instance started with).
+    if (on)
+        parameterListeners.callAllListeners ([] (ZEKGUIParameterListener& listener) {
+            listener.refreshMidiCcAssignments();
+        });
+
     parameterListeners.callAllListeners ([on] (ZEKGUIParameterListener& listener) {
         listener.midiLearnModeChanged (on);
     });

@@ -49,7 +49,8 @@ public:
     OrvanePresetManager* getPresetLibrary() override;
 
     // Switches the MIDI processor's learning (which clears its target), tells
-    // every registration, and when off forgets the armed overlay.
+    // every registration (on: each first reads its controllers from the
+    // MIDI processor), and when off forgets the armed overlay.
     void setMidiLearnMode (bool on) override;
     bool isMidiLearnMode() override { return false; }
 

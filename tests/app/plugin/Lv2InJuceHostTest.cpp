@@ -5,6 +5,8 @@
 // plug-in loads) must reach the host's own view of the parameters.
 
 #include "tests/app/plugin/HostSounds.h"
+#include "tests/app/plugin/LearnOverlayProbe.h"
+#include "tests/support/RowName.h"
 #include "tests/support/SameRender.h"
 
 #include <gtest/gtest.h>
@@ -293,3 +295,20 @@ TEST_P (Lv2InJuceHostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
 // has every combination, this one the LV2 wrapper's own path for each.
 INSTANTIATE_TEST_SUITE_P (Table, Lv2InJuceHostFreshInstance, ::testing::ValuesIn (hostsounds::freshCases (false)),
                           hostsounds::freshCaseName);
+
+// In learn mode the filter knob's overlay shows the controller mapped to it,
+// however the instance got the mapping: learned in the open editor, from the
+// shared mapping file or from the preset it started with.
+class Lv2InJuceHostLearnOverlay : public Lv2InJuceHost, public ::testing::WithParamInterface<learnoverlay::Case> {};
+
+TEST_P (Lv2InJuceHostLearnOverlay, TheFilterKnobShowsItsController)
+{
+    const learnoverlay::Setting setting (GetParam().source);
+    ASSERT_TRUE (setting.isReady());
+    auto plugin = host.instantiate();
+    ASSERT_NE (plugin, nullptr);
+    learnoverlay::expectControllerShown (*plugin, GetParam().source);
+}
+
+INSTANTIATE_TEST_SUITE_P (Sources, Lv2InJuceHostLearnOverlay, ::testing::ValuesIn (learnoverlay::cases()),
+                          testsupport::RowName());

@@ -3,10 +3,13 @@
 // a play head and state, opens its editor and releases it.
 
 #include "tests/support/ResidentMemory.h"
+#include "tests/app/plugin/CapturePng.h"
 #include "tests/app/plugin/HostSounds.h"
+#include "tests/app/plugin/LearnOverlayProbe.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/OutputCapture.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -1271,16 +1274,7 @@ EditorShot shootWindow (const std::string& title, const juce::File& png)
             shot.standIn += p == 0x202428u;
             shot.text += ((p >> 16) & 0xFF) > 0xB0 && ((p >> 8) & 0xFF) > 0xB0 && (p & 0xFF) > 0xB0;
         }
-    if (png != juce::File() && capture.width > 0)
-    {
-        juce::Image image (juce::Image::RGB, capture.width, capture.height, false);
-        for (int y = 0; y < capture.height; ++y)
-            for (int x = 0; x < capture.width; ++x)
-                image.setPixelAt (x, y, juce::Colour (capture.argb[(size_t) (y * capture.width + x)]));
-        png.deleteFile();
-        juce::FileOutputStream out (png);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+    hostscreen::writePng (capture, png);
     return shot;
 }
 
@@ -1428,6 +1422,24 @@ TEST_F (Vst3Host, ClosingOneOfTwoEditorsLeavesTheOtherDrawnAsBefore)
     editorB.reset();
     testsupport::drainMessages();
 }
+
+//==============================================================================
+// In learn mode the filter knob's overlay shows the controller mapped to it,
+// however the instance got the mapping: learned in the open editor, from the
+// shared mapping file or from the preset it started with.
+class Vst3HostLearnOverlay : public Vst3Host, public ::testing::WithParamInterface<learnoverlay::Case> {};
+
+TEST_P (Vst3HostLearnOverlay, TheFilterKnobShowsItsController)
+{
+    const learnoverlay::Setting setting (GetParam().source);
+    ASSERT_TRUE (setting.isReady());
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    learnoverlay::expectControllerShown (*plugin, GetParam().source);
+}
+
+INSTANTIATE_TEST_SUITE_P (Sources, Vst3HostLearnOverlay, ::testing::ValuesIn (learnoverlay::cases()),
+                          testsupport::RowName());
 
 //==============================================================================
 // Unloading the last instance stops every thread the plug-in started; twenty

@@ -243,7 +243,9 @@ TEST_F (EditorBase, AControlDeletedByItsOwnCallbackIsNotCalledAgain)
 
     e.setMidiLearnMode (true);
 
-    EXPECT_EQ (operationsOf (log), (std::vector<std::string> { "first:midiLearnModeChanged:-1",
+    // Learn mode on reads the controllers first, then makes the overlays.
+    EXPECT_EQ (operationsOf (log), (std::vector<std::string> { "first:refreshMidiCcAssignments:-1",
+                                                               "second:refreshMidiCcAssignments:-1",
                                                                "second:midiLearnModeChanged:-1" }));
     e.setMidiLearnMode (false);
     e.removeParameterListener (attack, &second);
