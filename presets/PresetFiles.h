@@ -58,8 +58,11 @@ bool deleteFile (const juce::File& file, int* systemError = nullptr);
 juce::String describeFailure (int systemError, const juce::String& bank);
 
 // Deletes a folder with everything in it, without following links: a link
-// inside is removed, not what it points to. False when anything stays.
-bool deleteFolder (const juce::File& folder);
+// inside is removed, not what it points to. False when anything stays;
+// then `leftBehind`, when given, gets what stayed and why, one item each
+// ("\"Pad.op2\" (read-only file system)", "2 files whose names are not
+// UTF-8"), paths relative to `folder`.
+bool deleteFolder (const juce::File& folder, juce::StringArray* leftBehind = nullptr);
 
 // Test seam of the one file writer, shared with the mapping and settings files.
 using atomicfile::WriteStep;

@@ -36,6 +36,28 @@ bool existsOrIsLink (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
+// What stayed of a bank folder, as a clause: "it keeps "A.op2" (read-only
+// file system) and 2 more".
+juce::String keptText (const juce::StringArray& leftBehind)
+{
+    constexpr int shown = 3;
+    if (leftBehind.isEmpty())
+        return "the system refused it";
+    juce::StringArray first (leftBehind);
+    first.removeRange (shown, first.size());
+    auto text = "it keeps " + first.joinIntoString (", ");
+    if (leftBehind.size() > shown)
+        text << " and " << (leftBehind.size() - shown) << " more";
+    return text;
+}
+
+// A link whose chain of links comes back round: nothing can be reached through it.
+bool isLinkLoop (const juce::File& file)
+{
+    struct stat info {};
+    return isLink (file) && ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 && errno == ELOOP;
+}
+
 // Listings come in the platform's order; this one is the same every time.
 void sortByName (juce::Array<juce::File>& files)
 {
@@ -160,11 +182,14 @@ bool ZEKPresetManagerBase::readMappingElement (const juce::XmlElement& map, CCMa
     return true;
 }
 
-ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, const juce::String& bank)
+ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, const juce::String& bank,
+                                                        juce::String* whySkipped)
 {
-    const auto skip = [&file] (const char* reason) -> ZEKPresetEntry*
+    const auto skip = [&file, whySkipped] (const char* reason) -> ZEKPresetEntry*
     {
         printDiagnostic ("skipped \"" + file.getFullPathName() + "\": " + reason);
+        if (whySkipped != nullptr)
+            *whySkipped = reason;
         return nullptr;
     };
 
@@ -217,8 +242,12 @@ ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, 
 
 void ZEKPresetManagerBase::scanBankFolder (const juce::File& folder, const juce::String& bank)
 {
-    auto files = folderlisting::list (folder, folderlisting::Kind::files);
+    forgetSkips (bank);
+    int notUtf8 = 0;
+    auto files = folderlisting::list (folder, folderlisting::Kind::files, &notUtf8);
     preset_manager_base::sortByName (files);
+    if (notUtf8 > 0)
+        noteSkip (bank, inBank (bank) + skippedNotUtf8 (notUtf8));
 
     for (const auto& file : files)
     {
@@ -232,20 +261,38 @@ void ZEKPresetManagerBase::scanBankFolder (const juce::File& folder, const juce:
         if (! named.has_value() || *named != file)
         {
             printDiagnostic ("skipped \"" + file.getFullPathName() + "\": its name cannot be a preset name");
+            noteSkip (bank, inBank (bank) + skippedEntry (file.getFileName(), "its name cannot be a preset name"));
             continue;
         }
 
-        if (auto* record = readPresetRecord (file, bank))
+        juce::String whySkipped;
+        if (auto* record = readPresetRecord (file, bank, &whySkipped))
             insertSorted (presets, record);
+        else
+            noteSkip (bank, inBank (bank) + skippedEntry (file.getFileName(), whySkipped));
     }
 }
 
 void ZEKPresetManagerBase::scanPresetFolders()
 {
+    skips.clear();
     if (presetsFolder != juce::File() && presetsFolder.isDirectory())
     {
-        auto folders = folderlisting::list (presetsFolder, folderlisting::Kind::folders);
+        int notUtf8 = 0;
+        juce::Array<juce::File> folders;
+        for (const auto& entry : folderlisting::list (presetsFolder, folderlisting::Kind::both, &notUtf8))
+        {
+            if (entry.isDirectory())
+                folders.add (entry);
+            else if (preset_manager_base::isLinkLoop (entry))   // neither a folder nor a file
+            {
+                printDiagnostic ("skipped \"" + entry.getFullPathName() + "\": it is a link that leads back to itself");
+                noteSkip ({}, "The bank \"" + shownName (entry.getFileName()) + "\" is skipped: it is a link that leads back to itself.");
+            }
+        }
         preset_manager_base::sortByName (folders);
+        if (notUtf8 > 0)
+            noteSkip ({}, "In the presets folder, " + skippedNotUtf8 (notUtf8));
 
         for (const auto& folder : folders)
         {
@@ -253,6 +300,7 @@ void ZEKPresetManagerBase::scanPresetFolders()
             if (! presetfiles::childFile (presetsFolder, bank).has_value())
             {
                 printDiagnostic ("skipped the folder \"" + folder.getFullPathName() + "\": its name cannot be a bank name");
+                noteSkip ({}, "The folder \"" + shownName (bank) + "\" is skipped: its name cannot be a bank name.");
                 continue;
             }
 
@@ -264,6 +312,55 @@ void ZEKPresetManagerBase::scanPresetFolders()
 
     bankNames.sort (true);
     renumber();
+}
+
+juce::String ZEKPresetManagerBase::shownName (const juce::String& name)
+{
+    // A control character would break the line it is shown on.
+    juce::String shown;
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        shown << ((*p < 0x20 || *p == 0x7f) ? (juce::juce_wchar) 0xfffd : *p);
+    return shown;
+}
+
+juce::String ZEKPresetManagerBase::skippedNotUtf8 (int count)
+{
+    return count == 1 ? juce::String ("1 entry is skipped: its name is not UTF-8.")
+                      : juce::String (count) + " entries are skipped: their names are not UTF-8.";
+}
+
+juce::String ZEKPresetManagerBase::inBank (const juce::String& bank)
+{
+    return "In the bank \"" + bank + "\", ";
+}
+
+juce::String ZEKPresetManagerBase::skippedEntry (const juce::String& fileName, const juce::String& why)
+{
+    return "\"" + shownName (fileName) + "\" is skipped: " + why + ".";
+}
+
+void ZEKPresetManagerBase::noteSkip (const juce::String& bank, const juce::String& text)
+{
+    skips.push_back ({ bank, text });
+}
+
+void ZEKPresetManagerBase::forgetSkips (const juce::String& bank)
+{
+    skips.erase (std::remove_if (skips.begin(), skips.end(), [&bank] (const Skip& s) { return s.bank == bank; }), skips.end());
+}
+
+juce::StringArray ZEKPresetManagerBase::takeNewSkips()
+{
+    juce::StringArray all, fresh;
+    for (const auto& skip : skips)
+    {
+        all.add (skip.text);
+        if (! toldSkips.contains (skip.text))
+            fresh.add (skip.text);
+    }
+    // What is no longer skipped is forgotten: skipped again, it is said again.
+    toldSkips = all;
+    return fresh;
 }
 
 int ZEKPresetManagerBase::insertSorted (juce::OwnedArray<ZEKPresetEntry>& list, ZEKPresetEntry* record)
@@ -388,15 +485,24 @@ juce::String ZEKPresetManagerBase::getFolderProblem()
 int ZEKPresetManagerBase::deleteBank (const juce::String& name)
 {
     const auto folder = presetfiles::childFile (presetsFolder, name);
+    fileProblem = {};
     if (! folder.has_value() || ! bankNames.contains (name))
+    {
+        fileProblem = folder.has_value() ? "it is not a listed bank" : "its name cannot be a bank name";
         return DeleteBankResult::refused;
+    }
 
     if (! preset_manager_base::existsOrIsLink (*folder))
         return DeleteBankResult::missing;
 
     // Only a real folder: deleting through a link would empty its target.
     if (preset_manager_base::isLink (*folder) || ! folder->isDirectory())
+    {
+        reportFileProblem ("cannot delete the bank \"" + folder->getFullPathName() + "\"",
+                           preset_manager_base::isLink (*folder) ? "it is a link to another folder"
+                                                                 : "it is a file, not a folder");
         return DeleteBankResult::refused;
+    }
 
     // The current record leaves the list at once, so listeners told meanwhile
     // never see a record that is about to go.
@@ -418,14 +524,17 @@ int ZEKPresetManagerBase::deleteBank (const juce::String& name)
         }
     }
 
-    const bool deleted = presetfiles::deleteFolder (*folder);
+    juce::StringArray leftBehind;
+    const bool deleted = presetfiles::deleteFolder (*folder, &leftBehind);
+    const auto problem = deleted ? juce::String() : preset_manager_base::keptText (leftBehind);
     if (! deleted)
-        printDiagnostic ("the bank folder \"" + folder->getFullPathName() + "\" was not fully deleted");
+        printDiagnostic ("the bank folder \"" + folder->getFullPathName() + "\" was not fully deleted: " + problem);
 
     if (deleted || ! folder->isDirectory())
     {
         bankNames.removeString (name);
         bankFilters.removeString (name);
+        forgetSkips (name);
     }
     else
     {
@@ -447,6 +556,8 @@ int ZEKPresetManagerBase::deleteBank (const juce::String& name)
     }
 
     notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
+    // Set last: the load above starts with a clear problem.
+    fileProblem = problem;
     return deleted ? DeleteBankResult::deleted : DeleteBankResult::notFullyDeleted;
 }
 

@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 class ZEKAudioProcessorInterface;
 
 // The framework part of the preset library: every record of the library
@@ -157,12 +159,15 @@ public:
     juce::String getFileProblem() override { return fileProblem; }
     bool forgetGonePreset (int position) override;
     juce::String getFolderProblem() override;
+    juce::StringArray takeNewSkips() override;
 
     //==============================================================================
     // Adds the banks and records of the presets folder to the lists, sorts
     // the bank names ignoring case and renumbers. Bank folders and preset
-    // files whose names cannot be used as such, and files that are no preset
-    // document, are skipped with one line each on standard output.
+    // files whose names cannot be used as such, names that are not UTF-8,
+    // banks that are link loops and files that are no preset document are
+    // skipped with one line each on standard error, and kept for
+    // takeNewSkips.
     void scanPresetFolders();
 
     // Inserts the record in natural name order; returns its position.
@@ -193,12 +198,29 @@ public:
     static void printDiagnostic (const juce::String& line);
 
 protected:
-    // The record a preset file describes, or null (with one diagnostic line)
-    // when the file cannot be read or holds no preset document.
-    static ZEKPresetEntry* readPresetRecord (const juce::File& file, const juce::String& bank);
+    // The record a preset file describes, or null (with one diagnostic line,
+    // and the reason in `whySkipped` when given) when the file cannot be read
+    // or holds no preset document.
+    static ZEKPresetEntry* readPresetRecord (const juce::File& file, const juce::String& bank,
+                                             juce::String* whySkipped = nullptr);
 
-    // Lists the preset files of one bank folder into the records.
+    // Lists the preset files of one bank folder into the records; what it
+    // skips replaces what the bank's last scan skipped.
     void scanBankFolder (const juce::File& folder, const juce::String& bank);
+
+    // What a scan skipped, one sentence each, by bank (empty: the presets
+    // folder itself).
+    struct Skip
+    {
+        juce::String bank;
+        juce::String text;
+    };
+    void noteSkip (const juce::String& bank, const juce::String& text);
+    void forgetSkips (const juce::String& bank);
+    static juce::String shownName (const juce::String& name);
+    static juce::String inBank (const juce::String& bank);
+    static juce::String skippedNotUtf8 (int count);
+    static juce::String skippedEntry (const juce::String& fileName, const juce::String& why);
 
     // Makes the record read from the same file as `previous` current, with
     // what `previous` held in memory; false when no record has that file.
@@ -223,6 +245,8 @@ protected:
     juce::StringArray tagFilters;
     juce::Array<PresetManagerListener*> presetListeners;
     juce::File presetsFolder;
+    std::vector<Skip> skips;
+    juce::StringArray toldSkips;   // what takeNewSkips handed out and is still skipped
 
     JUCE_DECLARE_NON_COPYABLE (ZEKPresetManagerBase)
 };
