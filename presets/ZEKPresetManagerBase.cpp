@@ -51,11 +51,21 @@ juce::String keptText (const juce::StringArray& leftBehind)
     return text;
 }
 
-// A link whose chain of links comes back round: nothing can be reached through it.
-bool isLinkLoop (const juce::File& file)
+// The kind of the entry `name` of `folder`, asked by its name (as the
+// listing does): a File made of a name such as "~x" leads elsewhere.
+bool isFolderIn (const juce::File& folder, const juce::String& name)
 {
     struct stat info {};
-    return isLink (file) && ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 && errno == ELOOP;
+    return ::stat ((folder.getFullPathName() + "/" + name).toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+}
+
+// A link whose chain of links comes back round: nothing can be reached through it.
+bool isLinkLoopIn (const juce::File& folder, const juce::String& name)
+{
+    const auto path = folder.getFullPathName() + "/" + name;
+    struct stat info {};
+    return ::lstat (path.toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode)
+           && ::stat (path.toRawUTF8(), &info) != 0 && errno == ELOOP;
 }
 
 // Listings come in the platform's order; this one is the same every time.
@@ -282,9 +292,9 @@ void ZEKPresetManagerBase::scanPresetFolders()
         juce::Array<juce::File> folders;
         for (const auto& entry : folderlisting::list (presetsFolder, folderlisting::Kind::both, &notUtf8))
         {
-            if (entry.isDirectory())
+            if (preset_manager_base::isFolderIn (presetsFolder, entry.getFileName()))
                 folders.add (entry);
-            else if (preset_manager_base::isLinkLoop (entry))   // neither a folder nor a file
+            else if (preset_manager_base::isLinkLoopIn (presetsFolder, entry.getFileName()))   // neither a folder nor a file
             {
                 printDiagnostic ("skipped \"" + entry.getFullPathName() + "\": it is a link that leads back to itself");
                 noteSkip ({}, "The bank \"" + shownName (entry.getFileName()) + "\" is skipped: it is a link that leads back to itself.");

@@ -1,9 +1,12 @@
 #include "presets/PresetFiles.h"
 #include "tests/presets/LibraryTestSupport.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace library_bank_test
@@ -280,6 +283,37 @@ TEST (LibraryBanks, AFolderNotFullyDeletedIsReadAgain)
     EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::filteredListRebuilt,
                                                 PresetLibraryCode::filteredListSecondPass,
                                                 PresetLibraryCode::currentPresetChanged }));
+}
+
+// A bank the system keeps: the file problem names what stayed and the
+// system's reason, a few of them and how many more.
+TEST (LibraryBanks, ABankFolderThatStaysSaysWhatItKeepsAndWhy)
+{
+    testsupport::TempFolder root;
+    for (auto name : { "A", "B", "C", "D", "E" })
+        writePreset (root.getFile(), "Pads", juce::String (name) + ".op2");
+    Started library (root.getFile());
+    {
+        const testsupport::ReadOnlyFolder readOnly (bankFolder (root.getFile(), "Pads"));
+        if (! readOnly.isReal())
+            GTEST_SKIP() << "no read-only folder here: " << readOnly.whyNot();
+        EXPECT_EQ (library->deleteBank ("Pads"), DeleteBankResult::notFullyDeleted);
+    }
+    const auto problem = library->getFileProblem();
+    juce::String reason (std::strerror (geteuid() == 0 ? EROFS : EACCES));
+    reason = reason.substring (0, 1).toLowerCase() + reason.substring (1);
+    EXPECT_TRUE (problem.startsWith ("it keeps \"")) << problem;
+    EXPECT_TRUE (problem.endsWith (" and 2 more")) << problem;
+    EXPECT_EQ (juce::StringArray::fromTokens (problem, ",", {}).size(), 3) << problem;
+    EXPECT_EQ (problem.indexOf (".op2\" (" + reason + ")"), problem.indexOf (".op2\" (")) << problem;
+    EXPECT_EQ (library.names().size(), 5);
+
+    // A link is kept with its target, and says so.
+    ASSERT_TRUE (bankFolder (root.getFile(), "Pads").createSymbolicLink (bankFolder (root.getFile(), "Linked"), true));
+    library->clearAndRescan();
+    EXPECT_EQ (library->deleteBank ("Linked"), DeleteBankResult::refused);
+    EXPECT_EQ (library->getFileProblem(), "it is a link to another folder");
+    EXPECT_TRUE (bankFolder (root.getFile(), "Pads").getChildFile ("A.op2").existsAsFile());
 }
 
 //==============================================================================
