@@ -252,7 +252,10 @@ TEST_P (LibraryNotice, TheWindowSaysWhatFailedOrWasSkippedAndWhyAndTheKeysStillP
     juce::Component* dialog = nullptr;
     switch (row.action)
     {
-        case Action::none: break;
+        case Action::none:
+            // Said when the editor opened; the user sees it on "patches".
+            click (*mainPanel().getBottomBar().getTab (0));
+            break;
         case Action::save:
             library().markCurrentPresetModified();
             click (toolbarButton ("save"));
@@ -274,7 +277,7 @@ TEST_P (LibraryNotice, TheWindowSaysWhatFailedOrWasSkippedAndWhyAndTheKeysStillP
     if (row.listNotice.isNotEmpty())
     {
         // Where the user looks: the "patches" page, open.
-        EXPECT_TRUE (presetList().isShowing() || row.action == Action::none);
+        EXPECT_TRUE (presetList().isShowing());
         EXPECT_TRUE (presetList().getLocalBounds().contains (presetList().getNoticeBounds()));
     }
 
