@@ -35,15 +35,6 @@ bool existsOrIsLink (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
-// The system's words for an errno, as a clause: "read-only file system".
-juce::String systemReason (int systemError)
-{
-    if (systemError == 0)
-        return "the system refused it";
-    const juce::String reason (std::strerror (systemError));
-    return reason.substring (0, 1).toLowerCase() + reason.substring (1);
-}
-
 bool reportFailure (const juce::File& target, const juce::String& reason)
 {
     std::fprintf (stderr, "OrvanePresetManager: cannot write \"%s\": %s\n",
@@ -209,47 +200,38 @@ juce::String describeFailure (int systemError, const juce::String& bank)
             break;
     }
     // The system's own words, as a clause: "input/output error".
-    return systemReason (systemError);
+    const juce::String reason (std::strerror (systemError));
+    return reason.substring (0, 1).toLowerCase() + reason.substring (1);
 }
 
-namespace
+bool deleteFolder (const juce::File& folder, juce::Array<DeleteFailure>* failures)
 {
-bool deleteTree (const juce::File& folder, const juce::File& top, juce::StringArray* leftBehind)
-{
-    const auto shown = [&top] (const juce::File& f) { return "\"" + f.getRelativePathFrom (top) + "\""; };
+    const auto failed = [&] (int error)
+    {
+        if (failures != nullptr)
+            failures->add ({ folder, error });
+        return false;
+    };
+
     if (isLink (folder) || ! folder.isDirectory())
     {
         int error = 0;
-        if (deleteFile (folder, &error))
-            return true;
-        if (leftBehind != nullptr)
-            leftBehind->add (shown (folder) + " (" + systemReason (error) + ")");
-        return false;
+        return deleteFile (folder, &error) || failed (error);
     }
 
     bool allGone = true;
     // A name that is not UTF-8 is never made into a File: it stays, and so
     // does the folder.
-    int notUtf8 = 0;
-    for (const auto& child : folderlisting::list (folder, folderlisting::Kind::both, &notUtf8))
-        allGone = deleteTree (child, top, leftBehind) && allGone;
-    if (notUtf8 > 0 && leftBehind != nullptr)
-        leftBehind->add (juce::String (notUtf8) + (notUtf8 == 1 ? " file whose name is" : " files whose names are")
-                         + " not UTF-8" + (folder == top ? juce::String() : " in " + shown (folder)));
+    for (const auto& child : folderlisting::list (folder, folderlisting::Kind::both))
+        allGone = deleteFolder (child, failures) && allGone;
 
-    if (! allGone || notUtf8 > 0)
+    if (! allGone)
         return false;
+    if (keepOnDelete (folder))
+        return failed (0);
     errno = 0;
-    if (! keepOnDelete (folder) && folder.deleteFile() && ! existsOrIsLink (folder))
-        return true;
-    if (leftBehind != nullptr)
-        leftBehind->add ((folder == top ? juce::String ("the folder") : shown (folder)) + " (" + systemReason (errno) + ")");
-    return false;
-}
-} // namespace
-
-bool deleteFolder (const juce::File& folder, juce::StringArray* leftBehind)
-{
-    return deleteTree (folder, folder, leftBehind);
+    if (! folder.deleteFile() || existsOrIsLink (folder))
+        return failed (errno);
+    return true;
 }
 } // namespace presetfiles

@@ -57,12 +57,18 @@ bool deleteFile (const juce::File& file, int* systemError = nullptr);
 // the system's own reason.
 juce::String describeFailure (int systemError, const juce::String& bank);
 
+// What a delete left, with the system's errno for it (as deleteFile gives it).
+struct DeleteFailure
+{
+    juce::File file;
+    int systemError = 0;
+};
+
 // Deletes a folder with everything in it, without following links: a link
-// inside is removed, not what it points to. False when anything stays;
-// then `leftBehind`, when given, gets what stayed and why, one item each
-// ("\"Pad.op2\" (read-only file system)", "2 files whose names are not
-// UTF-8"), paths relative to `folder`.
-bool deleteFolder (const juce::File& folder, juce::StringArray* leftBehind = nullptr);
+// inside is removed, not what it points to. False when anything stays; then
+// `failures`, when given, gets every entry that stayed and why (not the
+// folders holding them, which stay too).
+bool deleteFolder (const juce::File& folder, juce::Array<DeleteFailure>* failures = nullptr);
 
 // Test seam of the one file writer, shared with the mapping and settings files.
 using atomicfile::WriteStep;

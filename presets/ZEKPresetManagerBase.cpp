@@ -36,18 +36,40 @@ bool existsOrIsLink (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
-// What stayed of a bank folder, as a clause: "it keeps "A.op2" (read-only
-// file system) and 2 more".
-juce::String keptText (const juce::StringArray& leftBehind)
+// What stayed of the bank folder `bank`, as a clause: "it keeps "A.op2",
+// "B.op2", "C.op2" and 2 more: the bank "Pads" is read-only". Names that are
+// not UTF-8 are never listed, so never deleted; they are counted.
+juce::String keptText (const juce::File& folder, const juce::String& bank,
+                       const juce::Array<presetfiles::DeleteFailure>& failures)
 {
+    int notUtf8 = 0;
+    folderlisting::list (folder, folderlisting::Kind::both, &notUtf8);
+
+    juce::StringArray names, reasons;
+    for (const auto& failure : failures)
+    {
+        // The folder stays for what it holds.
+        if (failure.file == folder && failure.systemError == ENOTEMPTY && notUtf8 > 0)
+            continue;
+        names.add ("\"" + failure.file.getRelativePathFrom (folder) + "\"");
+        reasons.addIfNotAlreadyThere (presetfiles::describeFailure (failure.systemError, bank));
+    }
+    names.sortNatural();
+
     constexpr int shown = 3;
-    if (leftBehind.isEmpty())
+    juce::StringArray items;
+    if (notUtf8 > 0)
+        items.add (juce::String (notUtf8) + (notUtf8 == 1 ? " file whose name is" : " files whose names are") + " not UTF-8");
+    for (int i = 0; i < juce::jmin (shown, names.size()); ++i)
+        items.add (names[i]);
+    if (items.isEmpty())
         return "the system refused it";
-    juce::StringArray first (leftBehind);
-    first.removeRange (shown, first.size());
-    auto text = "it keeps " + first.joinIntoString (", ");
-    if (leftBehind.size() > shown)
-        text << " and " << (leftBehind.size() - shown) << " more";
+
+    auto text = "it keeps " + items.joinIntoString (", ");
+    if (names.size() > shown)
+        text << " and " << (names.size() - shown) << " more";
+    if (! reasons.isEmpty())
+        text << ": " << reasons.joinIntoString ("; ");
     return text;
 }
 
@@ -534,9 +556,9 @@ int ZEKPresetManagerBase::deleteBank (const juce::String& name)
         }
     }
 
-    juce::StringArray leftBehind;
-    const bool deleted = presetfiles::deleteFolder (*folder, &leftBehind);
-    const auto problem = deleted ? juce::String() : preset_manager_base::keptText (leftBehind);
+    juce::Array<presetfiles::DeleteFailure> failures;
+    const bool deleted = presetfiles::deleteFolder (*folder, &failures);
+    const auto problem = deleted ? juce::String() : preset_manager_base::keptText (*folder, name, failures);
     if (! deleted)
         printDiagnostic ("the bank folder \"" + folder->getFullPathName() + "\" was not fully deleted: " + problem);
 

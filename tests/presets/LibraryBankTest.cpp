@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace library_bank_test
@@ -299,13 +297,7 @@ TEST (LibraryBanks, ABankFolderThatStaysSaysWhatItKeepsAndWhy)
             GTEST_SKIP() << "no read-only folder here: " << readOnly.whyNot();
         EXPECT_EQ (library->deleteBank ("Pads"), DeleteBankResult::notFullyDeleted);
     }
-    const auto problem = library->getFileProblem();
-    juce::String reason (std::strerror (geteuid() == 0 ? EROFS : EACCES));
-    reason = reason.substring (0, 1).toLowerCase() + reason.substring (1);
-    EXPECT_TRUE (problem.startsWith ("it keeps \"")) << problem;
-    EXPECT_TRUE (problem.endsWith (" and 2 more")) << problem;
-    EXPECT_EQ (juce::StringArray::fromTokens (problem, ",", {}).size(), 3) << problem;
-    EXPECT_EQ (problem.indexOf (".op2\" (" + reason + ")"), problem.indexOf (".op2\" (")) << problem;
+    EXPECT_EQ (library->getFileProblem(), "it keeps \"A.op2\", \"B.op2\", \"C.op2\" and 2 more: the bank \"Pads\" is read-only");
     EXPECT_EQ (library.names().size(), 5);
 
     // A link is kept with its target, and says so.
