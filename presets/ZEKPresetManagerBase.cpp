@@ -36,6 +36,31 @@ bool existsOrIsLink (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
+// A name as a notice shows it: a control character would break its line.
+juce::String shownName (const juce::String& name)
+{
+    juce::String shown;
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        shown << ((*p < 0x20 || *p == 0x7f) ? (juce::juce_wchar) 0xfffd : *p);
+    return shown;
+}
+
+juce::String inBank (const juce::String& bank)
+{
+    return "In the bank \"" + bank + "\", ";
+}
+
+juce::String skippedNotUtf8 (int count)
+{
+    return count == 1 ? juce::String ("1 entry is skipped: its name is not UTF-8.")
+                      : juce::String (count) + " entries are skipped: their names are not UTF-8.";
+}
+
+juce::String skippedEntry (const juce::String& fileName, const juce::String& why)
+{
+    return "\"" + shownName (fileName) + "\" is skipped: " + why + ".";
+}
+
 // What stayed of the bank folder `bank`, as a clause: "it keeps "A.op2",
 // "B.op2", "C.op2" and 2 more: the bank "Pads" is read-only". Names that are
 // not UTF-8 are never listed, so never deleted; they are counted.
@@ -275,11 +300,12 @@ ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, 
 void ZEKPresetManagerBase::scanBankFolder (const juce::File& folder, const juce::String& bank)
 {
     forgetSkips (bank);
+    const auto inThisBank = preset_manager_base::inBank (bank);
     int notUtf8 = 0;
     auto files = folderlisting::list (folder, folderlisting::Kind::files, &notUtf8);
     preset_manager_base::sortByName (files);
     if (notUtf8 > 0)
-        noteSkip (bank, inBank (bank) + skippedNotUtf8 (notUtf8));
+        skips.push_back ({ bank, inThisBank + preset_manager_base::skippedNotUtf8 (notUtf8) });
 
     for (const auto& file : files)
     {
@@ -293,7 +319,8 @@ void ZEKPresetManagerBase::scanBankFolder (const juce::File& folder, const juce:
         if (! named.has_value() || *named != file)
         {
             printDiagnostic ("skipped \"" + file.getFullPathName() + "\": its name cannot be a preset name");
-            noteSkip (bank, inBank (bank) + skippedEntry (file.getFileName(), "its name cannot be a preset name"));
+            skips.push_back ({ bank, inThisBank + preset_manager_base::skippedEntry (file.getFileName(),
+                                                                                    "its name cannot be a preset name") });
             continue;
         }
 
@@ -301,7 +328,7 @@ void ZEKPresetManagerBase::scanBankFolder (const juce::File& folder, const juce:
         if (auto* record = readPresetRecord (file, bank, &whySkipped))
             insertSorted (presets, record);
         else
-            noteSkip (bank, inBank (bank) + skippedEntry (file.getFileName(), whySkipped));
+            skips.push_back ({ bank, inThisBank + preset_manager_base::skippedEntry (file.getFileName(), whySkipped) });
     }
 }
 
@@ -314,17 +341,19 @@ void ZEKPresetManagerBase::scanPresetFolders()
         juce::Array<juce::File> folders;
         for (const auto& entry : folderlisting::list (presetsFolder, folderlisting::Kind::both, &notUtf8))
         {
+            // A link loop is neither a folder nor a file.
             if (preset_manager_base::isFolderIn (presetsFolder, entry.getFileName()))
                 folders.add (entry);
-            else if (preset_manager_base::isLinkLoopIn (presetsFolder, entry.getFileName()))   // neither a folder nor a file
+            else if (preset_manager_base::isLinkLoopIn (presetsFolder, entry.getFileName()))
             {
                 printDiagnostic ("skipped \"" + entry.getFullPathName() + "\": it is a link that leads back to itself");
-                noteSkip ({}, "The bank \"" + shownName (entry.getFileName()) + "\" is skipped: it is a link that leads back to itself.");
+                skips.push_back ({ {}, "The bank \"" + preset_manager_base::shownName (entry.getFileName())
+                                           + "\" is skipped: it is a link that leads back to itself." });
             }
         }
         preset_manager_base::sortByName (folders);
         if (notUtf8 > 0)
-            noteSkip ({}, "In the presets folder, " + skippedNotUtf8 (notUtf8));
+            skips.push_back ({ {}, "In the presets folder, " + preset_manager_base::skippedNotUtf8 (notUtf8) });
 
         for (const auto& folder : folders)
         {
@@ -332,7 +361,8 @@ void ZEKPresetManagerBase::scanPresetFolders()
             if (! presetfiles::childFile (presetsFolder, bank).has_value())
             {
                 printDiagnostic ("skipped the folder \"" + folder.getFullPathName() + "\": its name cannot be a bank name");
-                noteSkip ({}, "The folder \"" + shownName (bank) + "\" is skipped: its name cannot be a bank name.");
+                skips.push_back ({ {}, "The folder \"" + preset_manager_base::shownName (bank)
+                                           + "\" is skipped: its name cannot be a bank name." });
                 continue;
             }
 
@@ -346,39 +376,10 @@ void ZEKPresetManagerBase::scanPresetFolders()
     renumber();
 }
 
-juce::String ZEKPresetManagerBase::shownName (const juce::String& name)
-{
-    // A control character would break the line it is shown on.
-    juce::String shown;
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-        shown << ((*p < 0x20 || *p == 0x7f) ? (juce::juce_wchar) 0xfffd : *p);
-    return shown;
-}
-
-juce::String ZEKPresetManagerBase::skippedNotUtf8 (int count)
-{
-    return count == 1 ? juce::String ("1 entry is skipped: its name is not UTF-8.")
-                      : juce::String (count) + " entries are skipped: their names are not UTF-8.";
-}
-
-juce::String ZEKPresetManagerBase::inBank (const juce::String& bank)
-{
-    return "In the bank \"" + bank + "\", ";
-}
-
-juce::String ZEKPresetManagerBase::skippedEntry (const juce::String& fileName, const juce::String& why)
-{
-    return "\"" + shownName (fileName) + "\" is skipped: " + why + ".";
-}
-
-void ZEKPresetManagerBase::noteSkip (const juce::String& bank, const juce::String& text)
-{
-    skips.push_back ({ bank, text });
-}
-
 void ZEKPresetManagerBase::forgetSkips (const juce::String& bank)
 {
-    skips.erase (std::remove_if (skips.begin(), skips.end(), [&bank] (const Skip& s) { return s.bank == bank; }), skips.end());
+    const auto ofBank = [&bank] (const Skip& s) { return s.bank == bank; };
+    skips.erase (std::remove_if (skips.begin(), skips.end(), ofBank), skips.end());
 }
 
 juce::StringArray ZEKPresetManagerBase::takeNewSkips()

@@ -215,12 +215,7 @@ protected:
         juce::String bank;
         juce::String text;
     };
-    void noteSkip (const juce::String& bank, const juce::String& text);
     void forgetSkips (const juce::String& bank);
-    static juce::String shownName (const juce::String& name);
-    static juce::String inBank (const juce::String& bank);
-    static juce::String skippedNotUtf8 (int count);
-    static juce::String skippedEntry (const juce::String& fileName, const juce::String& why);
 
     // Makes the record read from the same file as `previous` current, with
     // what `previous` held in memory; false when no record has that file.
