@@ -69,7 +69,9 @@ public:
     // was in the bank, currentPresetChanged. missing: the folder is missing
     // (nothing changes). refused: the name is refused, not listed, or a link.
     // notFullyDeleted: what is left of the folder is read again, then as for
-    // deleted.
+    // deleted. The file problem says why for refused and notFullyDeleted
+    // ("it is a link to another folder", "it keeps "A.op2": the bank "Pads"
+    // is read-only"); it is empty otherwise.
     int deleteBank (const juce::String& name) override;
 
     // deleteBank for each name, in order. The first negative result when any
