@@ -147,9 +147,10 @@ public:
     // The current preset's name; empty when there is none. Message thread.
     virtual juce::String getCurrentPresetName() = 0;
 
-    // Why the last load, tag rewrite or delete of a library preset failed, in
-    // plain words that the window puts after the preset's name ("the bank
-    // "Pads" is read-only", "its file is gone"); empty after one that worked.
+    // Why the last load, save, tag rewrite or delete of a library preset, or
+    // the last deleteBank, failed, in plain words that the window puts after
+    // the preset's or bank's name ("the bank "Pads" is read-only", "its file
+    // is gone"); empty after one that worked.
     virtual juce::String getFileProblem() = 0;
 
     // Takes the record at that filtered position off the list when its file is
@@ -163,4 +164,10 @@ public:
     // file, not a folder"); empty while the presets folder is a folder or
     // is missing (it is made with the first bank).
     virtual juce::String getFolderProblem() = 0;
+
+    // What the scans skipped that has not been handed out yet, one sentence
+    // each naming the bank and why ("In the bank "Pads", 2 entries are
+    // skipped: their names are not UTF-8."); empty when nothing is new.
+    // What was handed out once is not again while it stays skipped.
+    virtual juce::StringArray takeNewSkips() = 0;
 };

@@ -56,9 +56,11 @@ bool isValidUtf8 (const void* bytes, std::size_t n) noexcept
     return true;
 }
 
-juce::Array<juce::File> list (const juce::File& folder, Kind kind)
+juce::Array<juce::File> list (const juce::File& folder, Kind kind, int* skippedNames)
 {
     juce::Array<juce::File> entries;
+    if (skippedNames != nullptr)
+        *skippedNames = 0;
     const auto path = folder.getFullPathName();
     if (path.isEmpty())
         return entries;
@@ -94,6 +96,8 @@ juce::Array<juce::File> list (const juce::File& folder, Kind kind)
     }
     ::closedir (dir);
 
+    if (skippedNames != nullptr)
+        *skippedNames = skipped;
     if (skipped > 0)
     {
         std::fprintf (stderr, "\"%s\": %d %s skipped: file name is not UTF-8\n", path.toRawUTF8(), skipped,

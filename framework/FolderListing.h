@@ -21,9 +21,10 @@ enum class Kind
 // and ".." not, in the order the file system gives them, each joined to
 // `folder` with its own bytes (childfile::entryFile). Names that are not
 // valid UTF-8 are skipped, and one line on stderr names the folder and how
-// many there were ("file name is not UTF-8"). A folder that cannot be
-// read gives an empty list.
-juce::Array<juce::File> list (const juce::File& folder, Kind kind);
+// many there were ("file name is not UTF-8"); `skippedNames`, when given,
+// gets that count (of every kind). A folder that cannot be read gives an
+// empty list.
+juce::Array<juce::File> list (const juce::File& folder, Kind kind, int* skippedNames = nullptr);
 
 // Strict UTF-8: no over-long forms, no surrogates, nothing above U+10FFFF,
 // no sequence cut short. A zero byte is not allowed either.

@@ -221,6 +221,7 @@ public:
     // line.
     static PresetWrite writePresetDocument (juce::XmlElement& document, const juce::File& file,
                                             int* systemError = nullptr);
+    // Builds and writes the record's document; the file problem says why not.
     PresetWrite writeRecordTo (const ZEKPresetEntry& record, const juce::File& file);
 
     // Appends one "map" element per mapping of the record to `document`.

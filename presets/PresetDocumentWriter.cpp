@@ -218,10 +218,20 @@ bool OrvanePresetManager::writePresetFileTo (const ZEKPresetEntry& record, const
 
 OrvanePresetManager::PresetWrite OrvanePresetManager::writeRecordTo (const ZEKPresetEntry& record, const juce::File& file)
 {
+    fileProblem = {};
     juce::XmlElement document (presetdocument::presetRootTag);
     if (! buildPresetXml (record, document))
+    {
+        fileProblem = "the preset could not be written out";
         return PresetWrite::notWritten;
-    return writePresetDocument (document, file);
+    }
+    int error = 0;
+    const auto written = writePresetDocument (document, file, &error);
+    if (written == PresetWrite::tooLarge)
+        fileProblem = "the preset would be too large";
+    else if (written != PresetWrite::written)
+        fileProblem = presetfiles::describeFailure (error, record.bank);
+    return written;
 }
 
 OrvanePresetManager::PresetWrite OrvanePresetManager::writePresetDocument (juce::XmlElement& document, const juce::File& file,

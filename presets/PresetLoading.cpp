@@ -311,7 +311,10 @@ int OrvanePresetManager::savePreset()
         target = getPresetFile (*record);
 
     if (! target.has_value())
+    {
+        fileProblem = "its name or bank cannot be a file name";
         return SaveResult::refused;
+    }
 
     // Written as a "2.0" preset; the record changes only once it is on disk.
     const ZEKPresetEntry saved (*record);

@@ -37,6 +37,85 @@ bool existsOrIsLink (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
+// A name as a notice shows it: a control character would break its line.
+juce::String shownName (const juce::String& name)
+{
+    juce::String shown;
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        shown << ((*p < 0x20 || *p == 0x7f) ? (juce::juce_wchar) 0xfffd : *p);
+    return shown;
+}
+
+juce::String inBank (const juce::String& bank)
+{
+    return "In the bank \"" + bank + "\", ";
+}
+
+juce::String skippedNotUtf8 (int count)
+{
+    return count == 1 ? juce::String ("1 entry is skipped: its name is not UTF-8.")
+                      : juce::String (count) + " entries are skipped: their names are not UTF-8.";
+}
+
+juce::String skippedEntry (const juce::String& fileName, const juce::String& why)
+{
+    return "\"" + shownName (fileName) + "\" is skipped: " + why + ".";
+}
+
+// What stayed of the bank folder `bank`, as a clause: "it keeps "A.op2",
+// "B.op2", "C.op2" and 2 more: the bank "Pads" is read-only". Names that are
+// not UTF-8 are never listed, so never deleted; they are counted.
+juce::String keptText (const juce::File& folder, const juce::String& bank,
+                       const juce::Array<presetfiles::DeleteFailure>& failures)
+{
+    int notUtf8 = 0;
+    folderlisting::list (folder, folderlisting::Kind::both, &notUtf8);
+
+    juce::StringArray names, reasons;
+    for (const auto& failure : failures)
+    {
+        // The folder stays for what it holds.
+        if (failure.file == folder && failure.systemError == ENOTEMPTY && notUtf8 > 0)
+            continue;
+        names.add ("\"" + failure.file.getRelativePathFrom (folder) + "\"");
+        reasons.addIfNotAlreadyThere (presetfiles::describeFailure (failure.systemError, bank));
+    }
+    names.sortNatural();
+
+    constexpr int shown = 3;
+    juce::StringArray items;
+    if (notUtf8 > 0)
+        items.add (juce::String (notUtf8) + (notUtf8 == 1 ? " file whose name is" : " files whose names are") + " not UTF-8");
+    for (int i = 0; i < juce::jmin (shown, names.size()); ++i)
+        items.add (names[i]);
+    if (items.isEmpty())
+        return "the system refused it";
+
+    auto text = "it keeps " + items.joinIntoString (", ");
+    if (names.size() > shown)
+        text << " and " << (names.size() - shown) << " more";
+    if (! reasons.isEmpty())
+        text << ": " << reasons.joinIntoString ("; ");
+    return text;
+}
+
+// The kind of the entry `name` of `folder`, asked by its name (as the
+// listing does): a File made of a name such as "~x" leads elsewhere.
+bool isFolderIn (const juce::File& folder, const juce::String& name)
+{
+    struct stat info {};
+    return ::stat ((folder.getFullPathName() + "/" + name).toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+}
+
+// A link whose chain of links comes back round: nothing can be reached through it.
+bool isLinkLoopIn (const juce::File& folder, const juce::String& name)
+{
+    const auto path = folder.getFullPathName() + "/" + name;
+    struct stat info {};
+    return ::lstat (path.toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode)
+           && ::stat (path.toRawUTF8(), &info) != 0 && errno == ELOOP;
+}
+
 // Listings come in the platform's order; this one is the same every time.
 void sortByName (juce::Array<juce::File>& files)
 {
@@ -161,11 +240,14 @@ bool ZEKPresetManagerBase::readMappingElement (const juce::XmlElement& map, CCMa
     return true;
 }
 
-ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, const juce::String& bank)
+ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, const juce::String& bank,
+                                                        juce::String* whySkipped)
 {
-    const auto skip = [&file] (const char* reason) -> ZEKPresetEntry*
+    const auto skip = [&file, whySkipped] (const char* reason) -> ZEKPresetEntry*
     {
         printDiagnostic ("skipped \"" + file.getFullPathName() + "\": " + reason);
+        if (whySkipped != nullptr)
+            *whySkipped = reason;
         return nullptr;
     };
 
@@ -218,8 +300,13 @@ ZEKPresetEntry* ZEKPresetManagerBase::readPresetRecord (const juce::File& file, 
 
 void ZEKPresetManagerBase::scanBankFolder (const juce::File& folder, const juce::String& bank)
 {
-    auto files = folderlisting::list (folder, folderlisting::Kind::files);
+    forgetSkips (bank);
+    const auto inThisBank = preset_manager_base::inBank (bank);
+    int notUtf8 = 0;
+    auto files = folderlisting::list (folder, folderlisting::Kind::files, &notUtf8);
     preset_manager_base::sortByName (files);
+    if (notUtf8 > 0)
+        skips.push_back ({ bank, inThisBank + preset_manager_base::skippedNotUtf8 (notUtf8) });
 
     for (const auto& file : files)
     {
@@ -233,20 +320,41 @@ void ZEKPresetManagerBase::scanBankFolder (const juce::File& folder, const juce:
         if (! named.has_value() || *named != file)
         {
             printDiagnostic ("skipped \"" + file.getFullPathName() + "\": its name cannot be a preset name");
+            skips.push_back ({ bank, inThisBank + preset_manager_base::skippedEntry (file.getFileName(),
+                                                                                    "its name cannot be a preset name") });
             continue;
         }
 
-        if (auto* record = readPresetRecord (file, bank))
+        juce::String whySkipped;
+        if (auto* record = readPresetRecord (file, bank, &whySkipped))
             insertSorted (presets, record);
+        else
+            skips.push_back ({ bank, inThisBank + preset_manager_base::skippedEntry (file.getFileName(), whySkipped) });
     }
 }
 
 void ZEKPresetManagerBase::scanPresetFolders()
 {
+    skips.clear();
     if (presetsFolder != juce::File() && presetsFolder.isDirectory())
     {
-        auto folders = folderlisting::list (presetsFolder, folderlisting::Kind::folders);
+        int notUtf8 = 0;
+        juce::Array<juce::File> folders;
+        for (const auto& entry : folderlisting::list (presetsFolder, folderlisting::Kind::both, &notUtf8))
+        {
+            // A link loop is neither a folder nor a file.
+            if (preset_manager_base::isFolderIn (presetsFolder, entry.getFileName()))
+                folders.add (entry);
+            else if (preset_manager_base::isLinkLoopIn (presetsFolder, entry.getFileName()))
+            {
+                printDiagnostic ("skipped \"" + entry.getFullPathName() + "\": it is a link that leads back to itself");
+                skips.push_back ({ {}, "The bank \"" + preset_manager_base::shownName (entry.getFileName())
+                                           + "\" is skipped: it is a link that leads back to itself." });
+            }
+        }
         preset_manager_base::sortByName (folders);
+        if (notUtf8 > 0)
+            skips.push_back ({ {}, "In the presets folder, " + preset_manager_base::skippedNotUtf8 (notUtf8) });
 
         for (const auto& folder : folders)
         {
@@ -254,6 +362,8 @@ void ZEKPresetManagerBase::scanPresetFolders()
             if (! presetfiles::childFile (presetsFolder, bank).has_value())
             {
                 printDiagnostic ("skipped the folder \"" + folder.getFullPathName() + "\": its name cannot be a bank name");
+                skips.push_back ({ {}, "The folder \"" + preset_manager_base::shownName (bank)
+                                           + "\" is skipped: its name cannot be a bank name." });
                 continue;
             }
 
@@ -267,6 +377,26 @@ void ZEKPresetManagerBase::scanPresetFolders()
 
     bankNames.sort (true);
     renumber();
+}
+
+void ZEKPresetManagerBase::forgetSkips (const juce::String& bank)
+{
+    const auto ofBank = [&bank] (const Skip& s) { return s.bank == bank; };
+    skips.erase (std::remove_if (skips.begin(), skips.end(), ofBank), skips.end());
+}
+
+juce::StringArray ZEKPresetManagerBase::takeNewSkips()
+{
+    juce::StringArray all, fresh;
+    for (const auto& skip : skips)
+    {
+        all.add (skip.text);
+        if (! toldSkips.contains (skip.text))
+            fresh.add (skip.text);
+    }
+    // What is no longer skipped is forgotten: skipped again, it is said again.
+    toldSkips = all;
+    return fresh;
 }
 
 int ZEKPresetManagerBase::insertSorted (juce::OwnedArray<ZEKPresetEntry>& list, ZEKPresetEntry* record)
@@ -391,15 +521,24 @@ juce::String ZEKPresetManagerBase::getFolderProblem()
 int ZEKPresetManagerBase::deleteBank (const juce::String& name)
 {
     const auto folder = presetfiles::childFile (presetsFolder, name);
+    fileProblem = {};
     if (! folder.has_value() || ! bankNames.contains (name))
+    {
+        fileProblem = folder.has_value() ? "it is not a listed bank" : "its name cannot be a bank name";
         return DeleteBankResult::refused;
+    }
 
     if (! preset_manager_base::existsOrIsLink (*folder))
         return DeleteBankResult::missing;
 
     // Only a real folder: deleting through a link would empty its target.
     if (preset_manager_base::isLink (*folder) || ! folder->isDirectory())
+    {
+        reportFileProblem ("cannot delete the bank \"" + folder->getFullPathName() + "\"",
+                           preset_manager_base::isLink (*folder) ? "it is a link to another folder"
+                                                                 : "it is a file, not a folder");
         return DeleteBankResult::refused;
+    }
 
     // The current record leaves the list at once, so listeners told meanwhile
     // never see a record that is about to go.
@@ -423,18 +562,15 @@ int ZEKPresetManagerBase::deleteBank (const juce::String& name)
 
     juce::Array<presetfiles::DeleteFailure> failures;
     const bool deleted = presetfiles::deleteFolder (presetsFolder, *folder, &failures);
+    const auto problem = deleted ? juce::String() : preset_manager_base::keptText (*folder, name, failures);
     if (! deleted)
-    {
-        printDiagnostic ("the bank folder \"" + folder->getFullPathName() + "\" was not fully deleted");
-        for (const auto& failure : failures)
-            printDiagnostic ("cannot delete \"" + failure.file.getFullPathName() + "\": "
-                             + presetfiles::describeFailure (failure.systemError, name));
-    }
+        printDiagnostic ("the bank folder \"" + folder->getFullPathName() + "\" was not fully deleted: " + problem);
 
     if (deleted || ! folder->isDirectory())
     {
         bankNames.removeString (name);
         bankFilters.removeString (name);
+        forgetSkips (name);
     }
     else
     {
@@ -456,6 +592,8 @@ int ZEKPresetManagerBase::deleteBank (const juce::String& name)
     }
 
     notifyListeners (PresetLibraryCode::currentPresetChanged, 0);
+    // Set last: the load above starts with a clear problem.
+    fileProblem = problem;
     return deleted ? DeleteBankResult::deleted : DeleteBankResult::notFullyDeleted;
 }
 

@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 class ZEKAudioProcessorInterface;
 
 // The framework part of the preset library: every record of the library
@@ -68,9 +70,10 @@ public:
     // was in the bank, currentPresetChanged. missing: the folder is missing
     // (nothing changes). refused: the name is refused, not listed, or a link.
     // notFullyDeleted: what is left of the folder is read again, then as for
-    // deleted; one line on standard error names each entry left and why.
-    // Nothing outside the bank folder is deleted, links inside are removed as
-    // links.
+    // deleted. Nothing outside the bank folder is deleted, links inside are
+    // removed as links. The file problem says why for refused and
+    // notFullyDeleted ("it is a link to another folder", "it keeps "A.op2":
+    // the bank "Pads" is read-only"); it is empty otherwise.
     int deleteBank (const juce::String& name) override;
 
     // deleteBank for each name, in order. The first negative result when any
@@ -160,12 +163,15 @@ public:
     juce::String getFileProblem() override { return fileProblem; }
     bool forgetGonePreset (int position) override;
     juce::String getFolderProblem() override;
+    juce::StringArray takeNewSkips() override;
 
     //==============================================================================
     // Adds the banks and records of the presets folder to the lists, sorts
     // the bank names ignoring case and renumbers. Bank folders and preset
-    // files whose names cannot be used as such, and files that are no preset
-    // document, are skipped with one line each on standard output.
+    // files whose names cannot be used as such, names that are not UTF-8,
+    // banks that are link loops and files that are no preset document are
+    // skipped with one line each on standard error, and kept for
+    // takeNewSkips.
     void scanPresetFolders();
 
     // Inserts the record in natural name order; returns its position.
@@ -196,12 +202,24 @@ public:
     static void printDiagnostic (const juce::String& line);
 
 protected:
-    // The record a preset file describes, or null (with one diagnostic line)
-    // when the file cannot be read or holds no preset document.
-    static ZEKPresetEntry* readPresetRecord (const juce::File& file, const juce::String& bank);
+    // The record a preset file describes, or null (with one diagnostic line,
+    // and the reason in `whySkipped` when given) when the file cannot be read
+    // or holds no preset document.
+    static ZEKPresetEntry* readPresetRecord (const juce::File& file, const juce::String& bank,
+                                             juce::String* whySkipped = nullptr);
 
-    // Lists the preset files of one bank folder into the records.
+    // Lists the preset files of one bank folder into the records; what it
+    // skips replaces what the bank's last scan skipped.
     void scanBankFolder (const juce::File& folder, const juce::String& bank);
+
+    // What a scan skipped, one sentence each, by bank (empty: the presets
+    // folder itself).
+    struct Skip
+    {
+        juce::String bank;
+        juce::String text;
+    };
+    void forgetSkips (const juce::String& bank);
 
     // Makes the record read from the same file as `previous` current, with
     // what `previous` held in memory; false when no record has that file.
@@ -226,6 +244,8 @@ protected:
     juce::StringArray tagFilters;
     juce::Array<PresetManagerListener*> presetListeners;
     juce::File presetsFolder;
+    std::vector<Skip> skips;
+    juce::StringArray toldSkips;   // what takeNewSkips handed out and is still skipped
 
     JUCE_DECLARE_NON_COPYABLE (ZEKPresetManagerBase)
 };

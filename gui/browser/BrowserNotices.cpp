@@ -17,8 +17,24 @@ juce::String notLoaded (const juce::String& preset, const juce::String& problem)
     return "\"" + preset + "\" could not be loaded: " + problem + ".";
 }
 
-juce::String notDeleted (const juce::String& preset, const juce::String& problem)
+juce::String notDeleted (const juce::String& presetOrBank, const juce::String& problem)
 {
-    return "\"" + preset + "\" could not be deleted: " + problem + ".";
+    return "\"" + presetOrBank + "\" could not be deleted: " + problem + ".";
+}
+
+juce::String notSaved (const juce::String& preset, const juce::String& problem)
+{
+    return "\"" + preset + "\" is not saved: " + problem + ".";
+}
+
+juce::String skipped (const juce::StringArray& sentences)
+{
+    // The notice holds about six lines; the rest went to standard error too.
+    constexpr int shown = 3;
+    juce::StringArray lines (sentences);
+    lines.removeRange (shown, lines.size());
+    if (sentences.size() > shown)
+        lines.add ("And " + juce::String (sentences.size() - shown) + " more skipped.");
+    return lines.joinIntoString ("\n");
 }
 } // namespace browsernotices

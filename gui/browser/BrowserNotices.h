@@ -1,8 +1,9 @@
 #pragma once
 
-// What the browser says when a click on a preset could not do its work: the
-// preset's name, then the library's reason (ZEKPresetManagerInterface::
-// getFileProblem) in plain words.
+// What the browser says when a click on a preset or bank could not do its
+// work: the preset's or bank's name, then the library's reason
+// (ZEKPresetManagerInterface::getFileProblem) in plain words; and what the
+// library's scans skipped.
 
 #include <juce_core/juce_core.h>
 
@@ -11,5 +12,9 @@ namespace browsernotices
 juce::String gone (const juce::String& preset);
 juce::String starNotSaved (const juce::String& preset, const juce::String& problem);
 juce::String notLoaded (const juce::String& preset, const juce::String& problem);
-juce::String notDeleted (const juce::String& preset, const juce::String& problem);
+juce::String notDeleted (const juce::String& presetOrBank, const juce::String& problem);
+juce::String notSaved (const juce::String& preset, const juce::String& problem);
+// The library's sentences (ZEKPresetManagerInterface::takeNewSkips), one a
+// line; past a few, how many more.
+juce::String skipped (const juce::StringArray& sentences);
 } // namespace browsernotices

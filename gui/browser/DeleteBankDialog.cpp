@@ -2,10 +2,11 @@
 
 #include "app/ZEKPresetManagerInterface.h"
 #include "gui/browser/BrowserActions.h"
+#include "gui/browser/BrowserNotices.h"
 #include "gui/framework/ZEKPalette.h"
 
 DeleteBankDialog::DeleteBankDialog (ZEKPresetManagerInterface* presetLibrary, const juce::StringArray& bankNames)
-    : library (presetLibrary), names (bankNames)
+    : library (presetLibrary), messageLabel ("message", {}, juce::Justification::centred, true, 14.0f), names (bankNames)
 {
     for (auto* button : { &okButton, &cancelButton })
     {
@@ -14,6 +15,9 @@ DeleteBankDialog::DeleteBankDialog (ZEKPresetManagerInterface* presetLibrary, co
     }
     addAndMakeVisible (okButton);
     addAndMakeVisible (cancelButton);
+    styleMessageLabel (messageLabel, 14.0f);
+    messageLabel.minimumHorizontalScale = 1.0f;
+    addAndMakeVisible (messageLabel);
 }
 
 void DeleteBankDialog::resized()
@@ -22,6 +26,7 @@ void DeleteBankDialog::resized()
     const double y0 = boxTop();
     okButton.setBounds (w / 2 - 129, (int) (y0 + 81 + extraHeight()), 114, 25);
     cancelButton.setBounds (w / 2 + 15, (int) (y0 + 81 + extraHeight()), 114, 25);
+    messageLabel.setBounds ((int) (w / 2 - 166.5) + 12, (int) (y0 + 116 + extraHeight()), 309, messageHeight());
 }
 
 void DeleteBankDialog::paint (juce::Graphics& g)
@@ -52,10 +57,23 @@ void DeleteBankDialog::buttonClicked (juce::Button* button)
 {
     buttonPairClicked (button, "OK", [this]
                        {
-                           if (library != nullptr && ! names.isEmpty())
-                               library->deleteBanks (names);
+                           // One by one, so each bank that stays is named with its
+                           // reason; one gone since (an OK before) is done.
+                           juce::StringArray notDeleted;
+                           if (library != nullptr)
+                               for (const auto& name : names)
+                                   if (library->getBankNames().contains (name) && library->deleteBank (name) < 0)
+                                       notDeleted.add (browsernotices::notDeleted (name, library->getFileProblem()));
                            sendActionMessage (BrowserActions::updateBankFolder);
                            sendActionMessage (BrowserActions::updatePresetFolder);
-                           close();
+                           if (notDeleted.isEmpty())
+                           {
+                               close();
+                               return;
+                           }
+                           failures = notDeleted.size();
+                           messageLabel.setText (notDeleted.joinIntoString ("\n"), juce::dontSendNotification);
+                           resized();
+                           repaint();
                        });
 }

@@ -4,6 +4,7 @@
 #include "framework/ZEKFolders.h"
 #include "gui/browser/BrowserActions.h"
 #include "gui/browser/BrowserIcons.h"
+#include "gui/browser/BrowserNotices.h"
 #include "gui/framework/KeyboardFocusRule.h"
 #include "gui/framework/ZEKEditorInterface.h"
 #include "gui/framework/ZEKPalette.h"
@@ -93,12 +94,18 @@ OrvanePresetBrowser::OrvanePresetBrowser (ZEKEditorInterface* editorInterface)
     info = std::make_unique<OrvanePresetInfo> (library, this);
     addAndMakeVisible (*info);
     info->setBounds (807, 8, 245, 188);
+
+    // After the list, so a rebuilt list is shown before the notice over it.
+    if (library != nullptr)
+        library->addListener (this);
+    showNewSkips();
 }
 
 OrvanePresetBrowser::~OrvanePresetBrowser()
 {
     if (library != nullptr)
     {
+        library->removeListener (this);
         library->removeListener (bankList.get());
         library->removeListener (presetList.get());
     }
@@ -167,6 +174,22 @@ void OrvanePresetBrowser::actionListenerCallback (const juce::String& message)
             library->updateFilteredList();
         bankList->updateContent();
     }
+}
+
+void OrvanePresetBrowser::presetManagerChanged (int code, int)
+{
+    // Every rescan ends with a rebuilt list.
+    if (code == PresetLibraryCode::filteredListRebuilt)
+        showNewSkips();
+}
+
+void OrvanePresetBrowser::showNewSkips()
+{
+    if (library == nullptr)
+        return;
+    const auto fresh = library->takeNewSkips();
+    if (! fresh.isEmpty())
+        presetList->showNotice (browsernotices::skipped (fresh));
 }
 
 void OrvanePresetBrowser::paint (juce::Graphics& g)

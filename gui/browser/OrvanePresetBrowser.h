@@ -6,7 +6,9 @@
 // The page keeps no preset data; it wires the children to the library and
 // asks the main panel for the dialogs with action messages. The names of
 // the banks to delete travel as the page's pending list, never parsed back
-// from the message text.
+// from the message text. What the library's scans skipped is said once in
+// the preset list's notice box: when the page is made and after each rescan
+// that skipped something new.
 
 #include "gui/browser/FolderListBox.h"
 #include "gui/browser/OrvanePresetFilterSelector.h"
@@ -19,6 +21,7 @@
 #include "gui/framework/ZEKBrowserAddButton.h"
 #include "gui/framework/ZEKBrowserDelButton.h"
 #include "gui/framework/ZEKPanel.h"
+#include "presets/PresetManagerListener.h"
 
 #include <juce_events/juce_events.h>
 
@@ -31,7 +34,8 @@ class OrvanePresetBrowser : public ZEKPanel,
                             public juce::Button::Listener,
                             public SpotlightListener,
                             public juce::ActionListener,
-                            public juce::ActionBroadcaster
+                            public juce::ActionBroadcaster,
+                            public PresetManagerListener
 {
 public:
     explicit OrvanePresetBrowser (ZEKEditorInterface* editor);
@@ -41,6 +45,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void spotlightTextChanged (const juce::String& text) override;
     void actionListenerCallback (const juce::String& message) override;
+    void presetManagerChanged (int code, int argument) override;
 
     // The banks "delete bank" last asked to delete, in row order.
     const juce::StringArray& getPendingBankDeletion() const noexcept { return pendingBankDeletion; }
@@ -52,6 +57,8 @@ public:
     OrvanePresetInfo& getInfoPanel() noexcept { return *info; }
 
 private:
+    void showNewSkips();
+
     ZEKEditorInterface* editor = nullptr;
     std::unique_ptr<PresetFolderListBoxModel> bankListModel;
     std::unique_ptr<PresetListBoxModel> presetListModel;

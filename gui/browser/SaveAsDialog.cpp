@@ -138,5 +138,5 @@ void SaveAsDialog::save()
     else if (result == SaveResult::tooLarge)
         messageLabel.setText ("The preset is too large to save", juce::dontSendNotification);
     else
-        messageLabel.setText ("Preset could not be saved", juce::dontSendNotification);
+        messageLabel.setText ("Not saved: " + library->getFileProblem(), juce::dontSendNotification);
 }

@@ -1,5 +1,6 @@
 #include "gui/editor/OrvaneMainPanel.h"
 
+#include "gui/browser/OrvanePresetBrowser.h"
 #include "gui/browser/SaveAsSubPresetDialog.h"
 #include "gui/editor/DrawerPages.h"
 #include "gui/editor/OrvaneBottomBar.h"
@@ -229,6 +230,22 @@ void OrvaneMainPanel::showOverlay (juce::Component* overlay)
     overlays.add (overlay);
     addAndMakeVisible (overlay);
     overlay->toFront (false);
+}
+
+void OrvaneMainPanel::showPresetNotice (const juce::String& text)
+{
+    auto* browser = dynamic_cast<OrvanePresetBrowser*> (drawer->panels[patchesPage]);
+    if (browser == nullptr)
+        return;
+
+    // As a click on the tab does; during a slide the tab waits for it to end.
+    auto* tab = bottomBar->getTab (patchesPage);
+    if (tab != nullptr && ! sliding && ! (drawerOpen && drawer->selectedIndex == patchesPage))
+    {
+        tab->setToggleState (true, juce::dontSendNotification);
+        buttonClicked (tab);
+    }
+    browser->getPresetList().showNotice (text);
 }
 
 void OrvaneMainPanel::showSaveAsSubPresetDialog (ModuleAlternative& alternative)

@@ -60,6 +60,10 @@ public:
     void closeTopOverlay();
     int getNumOverlays() const noexcept { return overlays.size(); }
 
+    // Shows the text in the notice box of the browser page's preset list,
+    // opening the drawer on that page when it shows another or none.
+    void showPresetNotice (const juce::String& text);
+
     // A slot's "save" asks for a name for its module alternative.
     void showSaveAsSubPresetDialog (ModuleAlternative& alternative) override;
 

@@ -3,7 +3,9 @@
 #include "app/ZEKPresetManagerInterface.h"
 #include "engine/ZEKSynthesizerInterface.h"
 #include "framework/ModuleParameters.h"
+#include "gui/browser/BrowserNotices.h"
 #include "gui/browser/PresetBrowserPopup.h"
+#include "gui/editor/OrvaneMainPanel.h"
 #include "gui/framework/ZEKAudioProcessorEditor.h"
 #include "gui/framework/MeterComponent.h"
 #include "gui/framework/OrvaneKnob.h"
@@ -166,8 +168,10 @@ void OrvaneToolBar::buttonClicked (juce::Button* button)
     else if (name == "save")
     {
         // A preset never saved has no file to save to; "save as" names it.
-        if (! library->isCurrentPresetNew())
-            library->savePreset();
+        // One that stays unsaved keeps its "*", and the browser says why.
+        if (! library->isCurrentPresetNew() && library->savePreset() != SaveResult::saved)
+            if (auto* panel = findParentComponentOfClass<OrvaneMainPanel>())
+                panel->showPresetNotice (browsernotices::notSaved (library->getCurrentPresetName(), library->getFileProblem()));
     }
     else if (name == "save as")
         sendActionMessage ("open save as window");

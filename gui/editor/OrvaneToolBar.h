@@ -4,7 +4,8 @@
 // the current preset's name (with "*" while modified), "prev"/"next", the
 // MIDI channel, "midi learn", the Master knob and two output meters polled
 // every 100 ms. It keeps no sound state: commands go to the preset library
-// and the editor, "save as" goes out as an action message.
+// and the editor, "save as" goes out as an action message. A "save" that
+// fails is said in the browser page's notice box (the main panel shows it).
 
 #include "framework/DisplayClock.h"
 #include "gui/framework/PresetBrowserLnF.h"

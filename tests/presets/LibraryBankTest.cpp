@@ -4,6 +4,7 @@
 #include "tests/presets/LibraryTestSupport.h"
 #include "tests/support/HostileEntries.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -441,6 +442,30 @@ TEST (LibraryBanks, ADroppedTildeFolderBecomesABankInsideThePresetsFolder)
     for (const juce::String path : { "~", "~x", "~root" })
         EXPECT_FALSE (bankfolderimport::importFolder (presets, path).accepted) << path;
     EXPECT_EQ (testsupport::treeBytes (home.getFolder()), (std::vector<std::string> { "canary 5" }));
+
+// A bank the system keeps: the file problem names what stayed and the
+// system's reason, a few of them and how many more.
+TEST (LibraryBanks, ABankFolderThatStaysSaysWhatItKeepsAndWhy)
+{
+    testsupport::TempFolder root;
+    for (auto name : { "A", "B", "C", "D", "E" })
+        writePreset (root.getFile(), "Pads", juce::String (name) + ".op2");
+    Started library (root.getFile());
+    {
+        const testsupport::ReadOnlyFolder readOnly (bankFolder (root.getFile(), "Pads"));
+        if (! readOnly.isReal())
+            GTEST_SKIP() << "no read-only folder here: " << readOnly.whyNot();
+        EXPECT_EQ (library->deleteBank ("Pads"), DeleteBankResult::notFullyDeleted);
+    }
+    EXPECT_EQ (library->getFileProblem(), "it keeps \"A.op2\", \"B.op2\", \"C.op2\" and 2 more: the bank \"Pads\" is read-only");
+    EXPECT_EQ (library.names().size(), 5);
+
+    // A link is kept with its target, and says so.
+    ASSERT_TRUE (bankFolder (root.getFile(), "Pads").createSymbolicLink (bankFolder (root.getFile(), "Linked"), true));
+    library->clearAndRescan();
+    EXPECT_EQ (library->deleteBank ("Linked"), DeleteBankResult::refused);
+    EXPECT_EQ (library->getFileProblem(), "it is a link to another folder");
+    EXPECT_TRUE (bankFolder (root.getFile(), "Pads").getChildFile ("A.op2").existsAsFile());
 }
 
 //==============================================================================

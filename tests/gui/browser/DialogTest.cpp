@@ -79,7 +79,7 @@ const SaveAsCase saveAsCases[] {
     { "case_only_difference_accepted", { "B0" }, "warm", false, false, "", "B0/warm.op2", true },
     { "empty_name_ignored", { "B0" }, "", false, false, "", "", false },
     { "return_in_the_note_saves", { "B0" }, "Noted", false, true, "", "B0/Noted.op2", true },
-    { "write_failure_keeps_the_dialog", { "B0" }, "Lost", true, false, "Preset could not be saved", "", false },
+    { "write_failure_keeps_the_dialog", { "B0" }, "Lost", true, false, "Not saved: input/output error", "", false },
     { "leading_and_trailing_spaces_kept", { "B0" }, " Sp ", false, false, "", "B0/ Sp .op2", true },
     { "too_large_for_the_library_says_so", { "B0" }, "Big", false, false, "The preset is too large to save", "", false, true },
 };

@@ -133,6 +133,7 @@ public:
     juce::String getFileProblem() override { return {}; }
     bool forgetGonePreset (int) override { return false; }
     juce::String getFolderProblem() override { return {}; }
+    juce::StringArray takeNewSkips() override { return {}; }
 
 private:
     void applyBlankSound();
