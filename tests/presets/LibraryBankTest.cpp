@@ -442,6 +442,7 @@ TEST (LibraryBanks, ADroppedTildeFolderBecomesABankInsideThePresetsFolder)
     for (const juce::String path : { "~", "~x", "~root" })
         EXPECT_FALSE (bankfolderimport::importFolder (presets, path).accepted) << path;
     EXPECT_EQ (testsupport::treeBytes (home.getFolder()), (std::vector<std::string> { "canary 5" }));
+}
 
 // A bank the system keeps: the file problem names what stayed and the
 // system's reason, a few of them and how many more.
