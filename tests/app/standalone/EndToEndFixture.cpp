@@ -278,13 +278,18 @@ void EndToEndFixture::seedPreferences()
     ASSERT_TRUE (writePreferencesFile (preferencesFile(), { { "audioDeviceState", jackDeviceState() } }));
 }
 
+std::vector<std::string> EndToEndFixture::programCommand() const
+{
+    auto arguments = launcher;
+    arguments.push_back (program.path);
+    return arguments;
+}
+
 Process& EndToEndFixture::startApplication()
 {
     const auto log = root / ("application-" + juce::String (numStarted++) + ".log");
     lastApplicationLog = log;
-    auto arguments = launcher;
-    arguments.push_back (program.path);
-    applications.push_back (std::make_unique<Process> (arguments, log.getFullPathName().toStdString()));
+    applications.push_back (std::make_unique<Process> (programCommand(), log.getFullPathName().toStdString()));
     return *applications.back();
 }
 

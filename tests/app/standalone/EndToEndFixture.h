@@ -116,6 +116,9 @@ protected:
     // The JACK device "system" at 48 kHz and 256 frames.
     void seedPreferences();
 
+    // The program's command line, through the launcher.
+    std::vector<std::string> programCommand() const;
+
     // Starts the program, without waiting.
     Process& startApplication();
 

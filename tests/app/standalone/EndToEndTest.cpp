@@ -382,7 +382,7 @@ TEST_F (EndToEnd, WithoutADisplayItSaysSoAndExitsWithAnError)
     // without this process's cookie it cannot be opened either.
     ::unsetenv ("DISPLAY");
     ::setenv ("XAUTHORITY", (root / "no-authority").getFullPathName().toRawUTF8(), 1);
-    Process application ({ applicationPath }, log.getFullPathName().toStdString());
+    Process application (programCommand(), log.getFullPathName().toStdString());
     ::setenv ("DISPLAY", display.toRawUTF8(), 1);
     if (authority.isNotEmpty())
         ::setenv ("XAUTHORITY", authority.toRawUTF8(), 1);
