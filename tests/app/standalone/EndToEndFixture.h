@@ -134,9 +134,8 @@ protected:
     // up to three minutes. A program that quit at once as the second instance
     // (where it shares the machine's single-instance lock, another test
     // run's took it after SetUp looked) is started again once that one has
-    // gone. False when it
-    // did not come up, with a failure that says whether it ended, how, or
-    // still runs.
+    // gone. False when it did not come up, with a failure that says whether
+    // it ended, how, or still runs.
     bool startUntilUp (const std::function<bool()>& up, int stepMs);
 
     // The stacks of a running program's threads, for a failure message;
