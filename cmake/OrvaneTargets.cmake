@@ -90,8 +90,10 @@ endfunction()
 #   Any program that opens a window takes it.
 # - EXCLUDE names a gtest filter whose tests are left out (registered
 #   elsewhere or not meant for this tree); ONLY registers just those tests.
-# - JACK: each suite's process runs a JACK server (one at a time) and takes
-#   one of the ORVANE_JACK_SERVERS the tests may run at once.
+# - JACK: each suite's process runs JACK servers, one at a time, with a
+#   /dev/shm of its own (scripts/with-own-shm.sh: JACK's clients of one name
+#   on two servers would meet there), and takes one of the
+#   ORVANE_JACK_SERVERS the tests may run at once.
 # - LOCKS: ctest runs no two tests holding one of these at once; a test
 #   that must not overlap another for a reason outside its process names
 #   the reason.
@@ -106,9 +108,11 @@ endfunction()
 set(ORVANE_SUITE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/OrvaneSuiteTests.cmake")
 set(ORVANE_SUITE_COSTS "${PROJECT_SOURCE_DIR}/tests/SuiteCosts.txt")
 set(ORVANE_WITH_DISPLAY "${PROJECT_SOURCE_DIR}/scripts/with-display.sh")
+set(ORVANE_WITH_OWN_SHM "${PROJECT_SOURCE_DIR}/scripts/with-own-shm.sh")
 set(ORVANE_SKIPPED_RUN_STATUS 77)
-# A machine holds at most 8 JACK servers, its users' and every test run's
-# together (a test's server that finds none free starts again under another
+# A /dev/shm holds at most 8 JACK servers; where a test program cannot have
+# one of its own, it shares the machine's with its users and every other
+# test run (a test's server that finds none free starts again under another
 # name for a while, see JackDummyServer): the tests run at most these many at
 # once, counted by ctest's resource allocation (RESOURCE_GROUPS "jackd"), and
 # leave the others to the user's own server and to another run.
@@ -123,8 +127,11 @@ function(orvane_discover_suites target)
   endif()
   get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
   set(launcher "")
+  if(ARG_JACK)
+    set(launcher "${ORVANE_WITH_OWN_SHM}")
+  endif()
   if(ARG_DISPLAY OR ARG_SERVER_ARGS)
-    set(launcher "${ORVANE_WITH_DISPLAY}")
+    list(APPEND launcher "${ORVANE_WITH_DISPLAY}")
     if(ARG_SERVER_ARGS)
       list(APPEND launcher --server-args "${ARG_SERVER_ARGS}")
     endif()
