@@ -76,7 +76,7 @@ function(orvane_batch_library_sources target)
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
-# orvane_discover_suites(<target> [DISPLAY] [SERVER_ARGS "args"] [PREFIX p]
+# orvane_discover_suites(<target> [DISPLAY] [JACK] [SERVER_ARGS "args"] [PREFIX p]
 #                        [EXCLUDE filter | ONLY filter] [LOCKS lock...]
 #                        [PROPERTIES ...]):
 # the one way a test program's tests reach ctest. One ctest test per
@@ -90,12 +90,15 @@ endfunction()
 #   Any program that opens a window takes it.
 # - EXCLUDE names a gtest filter whose tests are left out (registered
 #   elsewhere or not meant for this tree); ONLY registers just those tests.
+# - JACK: each suite's process runs JACK servers, one at a time, with a
+#   /dev/shm of its own (scripts/with-own-shm.sh: JACK's clients of one name
+#   on two servers would meet there), and takes one of the
+#   ORVANE_JACK_SERVERS the tests may run at once.
 # - LOCKS: ctest runs no two tests holding one of these at once; a test
 #   that must not overlap another for a reason outside its process names
-#   the reason: orvane_jackd (a machine holds at most 8 JACK servers) or
-#   orvane_application (the application's machine-wide single-instance lock).
-# - PROPERTIES are more ctest properties (TIMEOUT defaults to 600 s); tests
-#   that time audio on a real-time JACK server run alone (RUN_SERIAL TRUE).
+#   the reason.
+# - PROPERTIES are more ctest properties (TIMEOUT defaults to 600 s); a
+#   test that needs the machine's cores to itself runs alone (RUN_SERIAL TRUE).
 # A suite listed in tests/SuiteCosts.txt gets its COST from there, so the
 # long suites start first (see orvane_write_suite_tests).
 # A run whose tests passed but some skipped ends with the status
@@ -105,16 +108,30 @@ endfunction()
 set(ORVANE_SUITE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/OrvaneSuiteTests.cmake")
 set(ORVANE_SUITE_COSTS "${PROJECT_SOURCE_DIR}/tests/SuiteCosts.txt")
 set(ORVANE_WITH_DISPLAY "${PROJECT_SOURCE_DIR}/scripts/with-display.sh")
+set(ORVANE_WITH_OWN_SHM "${PROJECT_SOURCE_DIR}/scripts/with-own-shm.sh")
 set(ORVANE_SKIPPED_RUN_STATUS 77)
+# A /dev/shm holds at most 8 JACK servers; where a test program cannot have
+# one of its own, it shares the machine's with its users and every other
+# test run (a test's server that finds none free starts again under another
+# name for a while, see JackDummyServer): the tests run at most these many at
+# once, counted by ctest's resource allocation (RESOURCE_GROUPS "jackd"), and
+# leave the others to the user's own server and to another run.
+set(ORVANE_JACK_SERVERS 6 CACHE STRING "JACK servers the tests may run at once (a machine holds at most 8)")
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/CTestResources.json" CONTENT
+     "{ \"version\": { \"major\": 1, \"minor\": 0 },\n  \"local\": [ { \"jackd\": [ { \"id\": \"0\", \"slots\": ${ORVANE_JACK_SERVERS} } ] } ] }\n")
+set(CTEST_RESOURCE_SPEC_FILE "${CMAKE_BINARY_DIR}/CTestResources.json")
 function(orvane_discover_suites target)
-  cmake_parse_arguments(ARG "DISPLAY" "PREFIX;EXCLUDE;ONLY;SERVER_ARGS" "LOCKS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;JACK" "PREFIX;EXCLUDE;ONLY;SERVER_ARGS" "LOCKS;PROPERTIES" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "orvane_discover_suites(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
   set(launcher "")
+  if(ARG_JACK)
+    set(launcher "${ORVANE_WITH_OWN_SHM}")
+  endif()
   if(ARG_DISPLAY OR ARG_SERVER_ARGS)
-    set(launcher "${ORVANE_WITH_DISPLAY}")
+    list(APPEND launcher "${ORVANE_WITH_DISPLAY}")
     if(ARG_SERVER_ARGS)
       list(APPEND launcher --server-args "${ARG_SERVER_ARGS}")
     endif()
@@ -123,6 +140,9 @@ function(orvane_discover_suites target)
   set(tests_file "${base}_tests.cmake")
   set(exe "$<TARGET_FILE:${target}>")
   set(properties TIMEOUT 600 SKIP_RETURN_CODE ${ORVANE_SKIPPED_RUN_STATUS} ${ARG_PROPERTIES})
+  if(ARG_JACK)
+    list(APPEND properties RESOURCE_GROUPS jackd:1)
+  endif()
   string(CONCAT content
     "if(EXISTS [==[${exe}]==])\n"
     "  if(NOT EXISTS [==[${tests_file}]==] OR\n"

@@ -78,7 +78,41 @@ if [ "$(id -u)" -ne 0 ]; then
   SUDO=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+
+# Another install may hold the package manager's locks (scripts/run.sh and
+# scripts/test.sh started together on a fresh machine both come here): each
+# step waits for them, up to LOCK_WAIT seconds in all. apt-get waits for
+# dpkg's lock itself (DPkg::Lock::Timeout); its package lists' lock and
+# debconf's are tried again every 5 seconds.
+LOCK_WAIT=600
+LOCK_STARTED=$SECONDS
+busy() {
+  local errors status
+  errors="$(mktemp)"
+  while :; do
+    status=0
+    "$@" 2> "$errors" || status=$?
+    cat "$errors" >&2
+    if [ "$status" -eq 0 ] || ! grep -Eq 'Could not get lock|locked by another process' "$errors"; then
+      break
+    fi
+    if [ $((SECONDS - LOCK_STARTED)) -ge "$LOCK_WAIT" ]; then
+      echo "deps: the package manager stayed busy for $LOCK_WAIT s (another install?); giving up" >&2
+      break
+    fi
+    echo "deps: the package manager is busy (another install?); waiting, up to $LOCK_WAIT s in all" >&2
+    sleep 5
+  done
+  rm -f "$errors"
+  return "$status"
+}
+apt_get() {
+  local left=$((LOCK_WAIT - (SECONDS - LOCK_STARTED)))
+  [ "$left" -gt 0 ] || left=1
+  busy "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$left" "$@"
+}
+
 # jackd2 asks whether to enable real-time priority; answer it instead of prompting.
-echo "jackd2 jackd/tweak_rt_limits boolean false" | "${SUDO[@]}" debconf-set-selections
-"${SUDO[@]}" apt-get update -q
-"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+busy sh -c 'echo "jackd2 jackd/tweak_rt_limits boolean false" | "$@" debconf-set-selections' _ "${SUDO[@]}"
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"

@@ -64,7 +64,11 @@ for harness in "${SELECTED[@]}"; do
   # Each run keeps its files (sandbox, settings, presets) in a folder of its own.
   sandbox="$BUILD/sandbox/$harness"
   mkdir -p "$sandbox"
-  ( cd "$sandbox" && TMPDIR="$sandbox" nice -n 19 "${ISOLATE[@]}" "$BUILD/tests/fuzz/fuzz_$harness" \
+  # The harness's standard output and error are closed (the product's words
+  # on every bad input would fill the log); a failed check says why here.
+  rm -f "$BUILD/logs/$harness.failure"
+  ( cd "$sandbox" && TMPDIR="$sandbox" ORVANE_FUZZ_FAILURE_FILE="$BUILD/logs/$harness.failure" \
+      nice -n 19 "${ISOLATE[@]}" "$BUILD/tests/fuzz/fuzz_$harness" \
       -max_total_time="$SECONDS_EACH" -timeout=300 -rss_limit_mb=3072 -max_len="$maxLen" \
       -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" ${FUZZ_FLAGS:-} \
       "$corpus" "$ROOT/tests/fuzz/corpus/$harness" > "$BUILD/logs/$harness.log" 2>&1 ) &
@@ -74,6 +78,8 @@ done
 status=0
 for i in "${!SELECTED[@]}"; do
   wait "${pids[$i]}" || status=1
+  failure="$BUILD/logs/${SELECTED[$i]}.failure"
+  [ ! -s "$failure" ] || cat "$failure" >> "$BUILD/logs/${SELECTED[$i]}.log"
 done
 
 echo "harness      result   executions   execs/s     cov      ft   seconds   findings"
@@ -93,6 +99,11 @@ for harness in "${SELECTED[@]}"; do
   fi
   printf "%-12s %-7s %11s %9s %7s %7s %9s %10s\n" "$harness" "$result" "${runs:--}" "${rate:--}" "${cov:--}" "${ft:--}" \
          "${secs:--}" "$found"
+done
+for harness in "${SELECTED[@]}"; do
+  if [ -s "$BUILD/logs/$harness.failure" ]; then
+    sed -n "/./s/^/$harness: /p" "$BUILD/logs/$harness.failure" >&2
+  fi
 done
 [ "$status" -eq 0 ] || echo "fuzz: at least one harness stopped on a finding; see build-fuzz/logs and build-fuzz/findings" >&2
 exit "$status"

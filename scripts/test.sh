@@ -90,10 +90,9 @@ run_benchmarks() {
 SANITIZER_OPTIONS=(-DORVANE_SANITIZE=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_APP=OFF)
 
 # The sanitizer tree builds while the normal tree's tests run, on what they
-# leave idle: their last four or five minutes run one end-to-end test at a
-# time, and many tests wait on an X server, a JACK period or a child. The build runs as
-# SCHED_IDLE (and idle for the disk), so it gets a core only when no test
-# process wants one, and a test never waits for it. It stays in this
+# leave idle: many tests wait on an X server, a JACK period or a child. The
+# build runs as SCHED_IDLE (and idle for the disk), so it gets a core only
+# when no test process wants one, and a test never waits for it. It stays in this
 # session: where the kernel groups the scheduling by session (autogroup,
 # Debian's default), a build in a session of its own had a group's share, as
 # much CPU as all the tests together, idle class or not. It stops when the normal

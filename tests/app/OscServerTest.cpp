@@ -85,7 +85,7 @@ protected:
 
     // Waits until the server has seen `count` more messages (delivered or
     // dropped), then delivers everything queued on the message thread.
-    bool settle (size_t delivered, int64_t dropped, int timeoutMs = 3000)
+    bool settle (size_t delivered, int64_t dropped, int timeoutMs = testsupport::settleTimeoutMs)
     {
         const bool ok = testsupport::pumpMessages ([&] {
             return listener.count() >= delivered && server.getDropCount() >= dropped;

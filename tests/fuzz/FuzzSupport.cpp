@@ -29,10 +29,24 @@ juce::String& currentInput()
 
 void fail (const juce::String& what)
 {
-    std::fprintf (stderr, "\nfuzz check failed: %s\n", what.toRawUTF8());
+    auto text = "\nfuzz check failed: " + what + "\n";
     if (currentInput().isNotEmpty())
-        std::fprintf (stderr, "input: %s\n", currentInput().toRawUTF8());
+        text << "input: " << currentInput() << "\n";
+    std::fputs (text.toRawUTF8(), stderr);
     std::fflush (stderr);
+
+    // scripts/fuzz.sh closes the harness's standard error (the product's
+    // words on every bad input would fill the log) and names a file that it
+    // copies into the log instead.
+    if (const char* file = std::getenv ("ORVANE_FUZZ_FAILURE_FILE"))
+    {
+        const int fd = ::open (file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd >= 0)
+        {
+            [[maybe_unused]] const auto written = ::write (fd, text.toRawUTF8(), text.getNumBytesAsUTF8());
+            ::close (fd);
+        }
+    }
     std::abort();
 }
 

@@ -154,7 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 return true;
         return false;
     };
-    FUZZ_CHECK (testsupport::pumpMessages (arrived, 5000), "a well-formed message after the datagram is delivered");
+    // A harness starved of the CPU (harnesses sharing two cores) took over
+    // 5 s for it; the wait ends as soon as it arrives.
+    FUZZ_CHECK (testsupport::pumpMessages (arrived, 60000), "a well-formed message after the datagram is delivered");
     FUZZ_CHECK (rig.server.isRunning(), "the server keeps running");
 
     const bool wellFormed = OSC::isWellFormedDatagram (data, size);

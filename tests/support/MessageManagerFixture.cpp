@@ -49,7 +49,7 @@ void drainMessages()
 
     auto delivered = std::make_shared<std::atomic<bool>> (false);
     if (juce::MessageManager::callAsync ([delivered] { delivered->store (true); }))
-        pumpMessages ([delivered] { return delivered->load(); }, 5000);
+        pumpMessages ([delivered] { return delivered->load(); });
 }
 
 bool isMessageThread()

@@ -8,7 +8,10 @@ namespace testsupport
 {
 // Dispatches queued messages and timers on the calling (message) thread until
 // `until` holds or `timeoutMs` has passed. Returns the final value of `until`.
-bool pumpMessages (const std::function<bool()>& until, int timeoutMs = 2000);
+// The default deadline holds on a machine at a load average of 20, where a
+// thread's end took over 2 s to show; a wait ends as soon as `until` holds.
+constexpr int settleTimeoutMs = 30000;
+bool pumpMessages (const std::function<bool()>& until, int timeoutMs = settleTimeoutMs);
 
 // Dispatches for a fixed time, for tests that check nothing arrives.
 void pumpFor (int milliseconds);

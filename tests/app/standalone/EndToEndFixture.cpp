@@ -215,12 +215,21 @@ void EndToEndFixture::SetUp()
     ASSERT_GT (releaseSeconds, 0.0);
     ASSERT_LT (releaseSeconds, 5.0);
 
-    // Another run of the application on this machine would make ours the
-    // second instance.
-    ASSERT_TRUE (waitUntilNoOtherInstance (120000)) << "another Orvane2 is running on this machine";
-
-    for (const char* name : { "home", "data", "config" })
+    for (const char* name : { "home", "data", "config", "var-tmp" })
         (root / name).createDirectory();
+
+    // JUCE keeps the single-instance lock in /var/tmp, which the whole
+    // machine shares: a developer's running instrument, or another test
+    // program's, would make ours the second instance. The program gets a
+    // /var/tmp of the test's own wherever a mount namespace can be made.
+    std::string whyNot;
+    launcher = ownVarTmpCommand ((root / "var-tmp").getFullPathName().toStdString(), whyNot);
+    lockFolder = launcher.empty() ? machineLockFolder() : (root / "var-tmp").getFullPathName().toStdString();
+    if (launcher.empty())
+        std::printf ("no mount namespace of the test's own here (%s): the program shares this machine's "
+                     "single-instance lock\n", whyNot.c_str());
+    ASSERT_TRUE (noOtherInstance (120000)) << "another Orvane2 is running on this machine";
+
     ::setenv ("HOME", (root / "home").getFullPathName().toRawUTF8(), 1);
     ::setenv ("XDG_DATA_HOME", (root / "data").getFullPathName().toRawUTF8(), 1);
     ::setenv ("XDG_CONFIG_HOME", (root / "config").getFullPathName().toRawUTF8(), 1);
@@ -269,12 +278,18 @@ void EndToEndFixture::seedPreferences()
     ASSERT_TRUE (writePreferencesFile (preferencesFile(), { { "audioDeviceState", jackDeviceState() } }));
 }
 
+std::vector<std::string> EndToEndFixture::programCommand() const
+{
+    auto arguments = launcher;
+    arguments.push_back (program.path);
+    return arguments;
+}
+
 Process& EndToEndFixture::startApplication()
 {
     const auto log = root / ("application-" + juce::String (numStarted++) + ".log");
     lastApplicationLog = log;
-    applications.push_back (std::make_unique<Process> (std::vector<std::string> { program.path },
-                                                       log.getFullPathName().toStdString()));
+    applications.push_back (std::make_unique<Process> (programCommand(), log.getFullPathName().toStdString()));
     return *applications.back();
 }
 
@@ -323,7 +338,7 @@ bool EndToEndFixture::startUntilUp (const std::function<bool()>& up, int stepMs)
         }
         // It quit as the second instance: again once the other has gone.
         applications.pop_back();
-        if (! waitUntilNoOtherInstance (120000) || elapsedMs() > 240000)
+        if (! noOtherInstance (120000) || elapsedMs() > 240000)
         {
             ADD_FAILURE() << "another Orvane2 on this machine kept the single-instance lock";
             return false;

@@ -16,7 +16,8 @@
 // The fixture of the end-to-end tests: a window program (the application, or
 // a test program built like it) as a child process on a JACK dummy server of
 // the test's own, with a JACK recorder on its ports, a home and data folder
-// of its own, and keys and pointer moves sent through XTEST with xdotool.
+// and a /var/tmp (its single-instance lock) of its own, and keys and pointer
+// moves sent through XTEST with xdotool.
 // It needs JUCE and GoogleTest, which the peers of StandalonePeers.h do not.
 namespace standalonetest
 {
@@ -115,6 +116,9 @@ protected:
     // The JACK device "system" at 48 kHz and 256 frames.
     void seedPreferences();
 
+    // The program's command line, through the launcher.
+    std::vector<std::string> programCommand() const;
+
     // Starts the program, without waiting.
     Process& startApplication();
 
@@ -122,12 +126,16 @@ protected:
     // window id, or empty.
     std::string startAndWait();
 
+    // Waits while another program holds the single-instance lock this
+    // test's program takes; false when one still does at the deadline.
+    bool noOtherInstance (int timeoutMs) const { return waitUntilNoOtherInstance (lockFolder, timeoutMs); }
+
     // Starts the program and asks `up` every `stepMs` whether it is up, for
     // up to three minutes. A program that quit at once as the second instance
-    // (another test run's took the machine-wide single-instance lock after
-    // SetUp looked) is started again once that one has gone. False when it
-    // did not come up, with a failure that says whether it ended, how, or
-    // still runs.
+    // (where it shares the machine's single-instance lock, another test
+    // run's took it after SetUp looked) is started again once that one has
+    // gone. False when it did not come up, with a failure that says whether
+    // it ended, how, or still runs.
     bool startUntilUp (const std::function<bool()>& up, int stepMs);
 
     // The stacks of a running program's threads, for a failure message;
@@ -208,6 +216,10 @@ protected:
 
     WindowProgram program;
     testsupport::TempFolder root;
+    // What the program is started through (ownVarTmpCommand), and the folder
+    // its single-instance lock is kept in.
+    std::vector<std::string> launcher;
+    std::string lockFolder;
     std::unique_ptr<JackDummyServer> server;
     std::unique_ptr<JackRecorder> recorder;
     std::vector<std::unique_ptr<Process>> applications;

@@ -340,9 +340,9 @@ TEST_F (EndToEnd, ItStartsWithTheBlankPresetOrTheFirstPresetByName)
         << "the first run's JACK ports stayed";
     applications.clear();
 
-    // Another run of the application on this machine meanwhile would make
-    // the second start a second instance.
-    ASSERT_TRUE (waitUntilNoOtherInstance (60000)) << "another Orvane2 is running on this machine";
+    // Another program holding the lock meanwhile would make the second
+    // start a second instance.
+    ASSERT_TRUE (noOtherInstance (60000)) << "another Orvane2 is running on this machine";
 
     // Three presets in three banks; by name "alpha 9" comes first ("Alpha 10"
     // after it: names compare ignoring case, numbers by value). The stored
@@ -382,7 +382,7 @@ TEST_F (EndToEnd, WithoutADisplayItSaysSoAndExitsWithAnError)
     // without this process's cookie it cannot be opened either.
     ::unsetenv ("DISPLAY");
     ::setenv ("XAUTHORITY", (root / "no-authority").getFullPathName().toRawUTF8(), 1);
-    Process application ({ applicationPath }, log.getFullPathName().toStdString());
+    Process application (programCommand(), log.getFullPathName().toStdString());
     ::setenv ("DISPLAY", display.toRawUTF8(), 1);
     if (authority.isNotEmpty())
         ::setenv ("XAUTHORITY", authority.toRawUTF8(), 1);

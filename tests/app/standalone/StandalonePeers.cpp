@@ -830,10 +830,14 @@ std::vector<std::string> findWindows (const std::string& namePattern)
     return windows;
 }
 
-bool singleInstanceLockIsHeld (const std::string& applicationName)
+std::string machineLockFolder()
 {
     struct stat info {};
-    const std::string folder = stat ("/var/tmp", &info) == 0 && S_ISDIR (info.st_mode) ? "/var/tmp" : "/tmp";
+    return stat ("/var/tmp", &info) == 0 && S_ISDIR (info.st_mode) ? "/var/tmp" : "/tmp";
+}
+
+bool singleInstanceLockIsHeld (const std::string& folder, const std::string& applicationName)
+{
     const auto path = folder + "/juceAppLock_" + applicationName;
     const int fd = open (path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -847,15 +851,36 @@ bool singleInstanceLockIsHeld (const std::string& applicationName)
     return held;
 }
 
-bool waitUntilNoOtherInstance (int timeoutMs, const std::string& applicationName)
+bool waitUntilNoOtherInstance (const std::string& folder, int timeoutMs, const std::string& applicationName)
 {
-    for (int waited = 0; singleInstanceLockIsHeld (applicationName); waited += 200)
+    for (int waited = 0; singleInstanceLockIsHeld (folder, applicationName); waited += 200)
     {
         if (waited >= timeoutMs)
             return false;
         sleepMs (200);
     }
     return true;
+}
+
+std::vector<std::string> ownVarTmpCommand (const std::string& folder, std::string& whyNot)
+{
+    std::vector<std::string> command { "unshare", "--mount" };
+    // The mount is made by the shell unshare starts: a user that is not root
+    // keeps the namespace's capabilities across that start only when asked.
+    if (geteuid() != 0)
+        command.insert (command.end(), { "--map-current-user", "--keep-caps" });
+    command.insert (command.end(), { "sh", "-c", "mount --bind \"$1\" /var/tmp && shift && exec \"$@\"", "sh", folder });
+
+    // Tried once with a program that does nothing, its messages kept.
+    std::vector<std::string> probe { "sh", "-c", "exec \"$@\" 2>&1", "sh" };
+    probe.insert (probe.end(), command.begin(), command.end());
+    probe.push_back ("true");
+    const auto result = runCommand (probe);
+    if (result.exitCode == 0)
+        return command;
+
+    whyNot = "exit code " + std::to_string (result.exitCode) + ": " + result.output;
+    return {};
 }
 
 } // namespace standalonetest

@@ -259,12 +259,25 @@ std::map<std::string, int> windowGeometry (const std::string& window);
 // The ids of the visible windows whose name matches the pattern.
 std::vector<std::string> findWindows (const std::string& namePattern);
 
-// True while another process holds the application's machine-wide
-// single-instance lock (JUCE keeps it in /var/tmp, else /tmp).
-bool singleInstanceLockIsHeld (const std::string& applicationName = "Orvane2");
+// Where JUCE keeps an application's single-instance lock: /var/tmp, else
+// /tmp, which every user of the machine shares.
+std::string machineLockFolder();
 
-// Waits while another process holds the lock; false when it is still held
+// True while another process holds the application's single-instance lock
+// kept in `folder`.
+bool singleInstanceLockIsHeld (const std::string& folder, const std::string& applicationName = "Orvane2");
+
+// Waits while another process holds that lock; false when it is still held
 // at the deadline.
-bool waitUntilNoOtherInstance (int timeoutMs, const std::string& applicationName = "Orvane2");
+bool waitUntilNoOtherInstance (const std::string& folder, int timeoutMs,
+                               const std::string& applicationName = "Orvane2");
+
+// The command to put before a program's arguments so that it runs in a
+// mount namespace of its own with `folder` mounted on /var/tmp, where it
+// keeps its single-instance lock and meets no other process's. Not as root,
+// a user namespace that maps the user to itself comes with it, so JACK and
+// the X server see the same user. Empty when this machine allows neither;
+// `whyNot` then says why.
+std::vector<std::string> ownVarTmpCommand (const std::string& folder, std::string& whyNot);
 
 } // namespace standalonetest
