@@ -163,4 +163,11 @@ public:
     // file, not a folder"); empty while the presets folder is a folder or
     // is missing (it is made with the first bank).
     virtual juce::String getFolderProblem() = 0;
+
+    // The position in getPresets() of the library preset whose sound a
+    // state's preset element holds, or -1 when the sound comes back as a new,
+    // never saved preset: the state says it is one (`unsaved`), or no record
+    // has its UID and name, or that record's file is gone. readStateXml and
+    // the standalone's start both go by this answer.
+    virtual int findPresetOfState (const juce::XmlElement& element, bool unsaved) = 0;
 };

@@ -8,10 +8,13 @@
 #include "tests/support/TestSounds.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,18 @@ inline juce::File productFolder()
     return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("ZEK/Orvane-2");
 }
 
+// Copies the factory wavetables into the instances' application folder;
+// returns the folder, or nothing when a copy failed.
+inline std::optional<juce::File> installWavetables()
+{
+    const auto wavetables = productFolder().getChildFile ("Wavetables");
+    wavetables.createDirectory();
+    bool ok = true;
+    for (const auto& table : juce::File (ORVANE_FACTORY_WAVETABLES_COPY).findChildFiles (juce::File::findFiles, false, "*.wdf"))
+        ok = table.copyFileTo (wavetables.getChildFile (table.getFileName())) && ok;
+    return ok ? std::optional<juce::File> (wavetables) : std::nullopt;
+}
+
 // Makes `sound` the sound a new instance starts: for the blank sound nothing
 // (an empty library starts it), otherwise a library preset named after the
 // sound. Everything written goes again with the object.
@@ -36,11 +51,9 @@ public:
         if (sound == Sound::blank)
             return;
 
-        const auto wavetables = productFolder().getChildFile ("Wavetables");
-        wavetables.createDirectory();
-        for (const auto& table : juce::File (ORVANE_FACTORY_WAVETABLES_COPY).findChildFiles (juce::File::findFiles, false, "*.wdf"))
-            ok = table.copyFileTo (wavetables.getChildFile (table.getFileName())) && ok;
-        written.push_back (wavetables);
+        const auto wavetables = installWavetables();
+        ok = wavetables.has_value();
+        written.push_back (productFolder().getChildFile ("Wavetables"));
 
         auto preset = juce::parseXML (juce::File (ORVANE_BLANK_PRESET_XML));
         ok = ok && preset != nullptr;
@@ -98,6 +111,37 @@ inline const std::vector<Score>& scores()
         { "SequentialNotes", { { 50, 0.0, 0.15 }, { 57, 0.15, 0.3 }, { 62, 0.3, 0.45 } }, 0.55 },
     };
     return all;
+}
+
+// Plays the score through the instance in blocks of 256 samples: its
+// output, stereo interleaved.
+inline std::vector<float> play (juce::AudioProcessor& plugin, const Score& score, double rate)
+{
+    constexpr int blockSize = 256;
+    const auto total = (int64_t) std::llround (score.length * rate);
+    std::vector<float> out;
+    for (int64_t start = 0; start < total; start += blockSize)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& note : score.notes)
+        {
+            const auto on = (int64_t) std::llround (note.on * rate);
+            const auto off = (int64_t) std::llround (note.off * rate);
+            if (on >= start && on < start + blockSize)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note.number, (juce::uint8) 100), (int) (on - start));
+            if (off >= start && off < start + blockSize)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note.number), (int) (off - start));
+        }
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            out.push_back (buffer.getSample (0, i));
+            out.push_back (buffer.getSample (1, i));
+        }
+    }
+    return out;
 }
 
 // A row of the tables in which a new instance plays exactly like a new

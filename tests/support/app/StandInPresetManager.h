@@ -133,6 +133,7 @@ public:
     juce::String getFileProblem() override { return {}; }
     bool forgetGonePreset (int) override { return false; }
     juce::String getFolderProblem() override { return {}; }
+    int findPresetOfState (const juce::XmlElement&, bool) override { return -1; }
 
 private:
     void applyBlankSound();
