@@ -603,6 +603,8 @@ struct LookupRow
     bool expectedNew;
 };
 
+void PrintTo (const LookupRow& row, std::ostream* out) { *out << row.name; }
+
 const LookupRow lookupRows[] = {
     { "its_record", StateLookup::itsRecord, "B", false },
     { "a_uid_the_library_does_not_hold", StateLookup::unknownUid, "B", true },
@@ -636,7 +638,9 @@ TEST_P (LibraryStateLookup, TheStatesSoundComesBackAsItsRecordOrAsANewOne)
         info->createNewChildElement ("characteristics")->setAttribute ("filter", "pad");
     }
     if (row.lookup == StateLookup::itsFileRemoved)
+    {
         ASSERT_TRUE (b->file.deleteFile());
+    }
 
     library->library.set (attackParameter, 0.0f);
     (*library)->newPreset();
@@ -650,7 +654,9 @@ TEST_P (LibraryStateLookup, TheStatesSoundComesBackAsItsRecordOrAsANewOne)
     EXPECT_EQ (current->name, row.expectedName);
     EXPECT_EQ ((*library)->isCurrentPresetNew(), row.expectedNew);
     if (! row.expectedNew)
+    {
         EXPECT_EQ (current, b);
+    }
     else
     {
         EXPECT_EQ (current->author, "Someone");
