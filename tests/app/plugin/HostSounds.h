@@ -5,14 +5,13 @@
 // test process's own data folder), with the factory wavetables beside it,
 // and the notes every instance plays of it.
 
+#include "tests/support/PlayScore.h"
 #include "tests/support/TestSounds.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,19 +87,9 @@ private:
     bool ok = true;
 };
 
-// Notes in seconds.
-struct Note
-{
-    int number;
-    double on, off;
-};
-
-struct Score
-{
-    const char* name;
-    std::vector<Note> notes;
-    double length;   // seconds rendered
-};
+using Note = testsupport::ScoreNote;
+using Score = testsupport::Score;
+using testsupport::play;
 
 inline const std::vector<Score>& scores()
 {
@@ -111,37 +100,6 @@ inline const std::vector<Score>& scores()
         { "SequentialNotes", { { 50, 0.0, 0.15 }, { 57, 0.15, 0.3 }, { 62, 0.3, 0.45 } }, 0.55 },
     };
     return all;
-}
-
-// Plays the score through the instance in blocks of 256 samples: its
-// output, stereo interleaved.
-inline std::vector<float> play (juce::AudioProcessor& plugin, const Score& score, double rate)
-{
-    constexpr int blockSize = 256;
-    const auto total = (int64_t) std::llround (score.length * rate);
-    std::vector<float> out;
-    for (int64_t start = 0; start < total; start += blockSize)
-    {
-        juce::MidiBuffer midi;
-        for (const auto& note : score.notes)
-        {
-            const auto on = (int64_t) std::llround (note.on * rate);
-            const auto off = (int64_t) std::llround (note.off * rate);
-            if (on >= start && on < start + blockSize)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note.number, (juce::uint8) 100), (int) (on - start));
-            if (off >= start && off < start + blockSize)
-                midi.addEvent (juce::MidiMessage::noteOff (1, note.number), (int) (off - start));
-        }
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        buffer.clear();
-        plugin.processBlock (buffer, midi);
-        for (int i = 0; i < blockSize; ++i)
-        {
-            out.push_back (buffer.getSample (0, i));
-            out.push_back (buffer.getSample (1, i));
-        }
-    }
-    return out;
 }
 
 // A row of the tables in which a new instance plays exactly like a new

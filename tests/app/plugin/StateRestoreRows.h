@@ -155,28 +155,33 @@ inline void restoreThroughHost (const Row& row, const Instantiate& instantiate,
         saved = hostsounds::play (*a, score, rate);
     }
 
+    // Since the save: Pad One saved over with another sound, Keys Four added.
     ASSERT_TRUE (writePreset (padFile(), savedName, Sound::heavy, padUid));
     ASSERT_TRUE (writePreset (keysFile(), otherName, Sound::everyOscillator,
                               row.change == Change::aCopyCarriesItsUid ? padUid : juce::String()));
-    if (row.change == Change::itsBankRemoved)
-        ASSERT_TRUE (padFile().getParentDirectory().deleteRecursively());
-    if (row.change == Change::anotherLibrary)
-        ASSERT_TRUE (writePreset (padFile(), savedName, Sound::heavy, juce::Uuid().toString()));
-
+    bool changed = true;
     std::optional<testsupport::ReadOnlyFolder> readOnly;
-    if (row.change == Change::itsBankReadOnly)
+    switch (row.change)
     {
-        readOnly.emplace (padFile().getParentDirectory());
-        if (! readOnly->isReal())
-            GTEST_SKIP() << "the bank cannot be made read-only here: " << readOnly->whyNot();
+        case Change::itsBankRemoved: changed = padFile().getParentDirectory().deleteRecursively(); break;
+        case Change::anotherLibrary: changed = writePreset (padFile(), savedName, Sound::heavy, juce::Uuid().toString()); break;
+        case Change::itsBankReadOnly:
+            readOnly.emplace (padFile().getParentDirectory());
+            if (! readOnly->isReal())
+                GTEST_SKIP() << "the bank cannot be made read-only here: " << readOnly->whyNot();
+            break;
+        default: break;
     }
+    ASSERT_TRUE (changed);
 
     auto b = instantiate();
     ASSERT_NE (b, nullptr);
+    // While it runs: its library has read them.
     if (row.change == Change::itsFileRemoved)
-        ASSERT_TRUE (padFile().deleteFile());
+        changed = padFile().deleteFile();
     if (row.change == Change::anotherFileRemoved)
-        ASSERT_TRUE (keysFile().deleteFile());
+        changed = keysFile().deleteFile();
+    ASSERT_TRUE (changed);
     const auto library = libraryFiles();
 
     b->setStateInformation (project.getData(), (int) project.getSize());

@@ -21,6 +21,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/OutputCapture.h"
+#include "tests/support/PlayScore.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/RowName.h"
 #include "tests/support/SameRender.h"
@@ -1842,33 +1843,14 @@ protected:
     }
 
     // Three notes played straight through the window's processor, the
-    // device's player set aside: stereo interleaved.
+    // device's player set aside.
     static std::vector<float> renderNotes (OrvaneMainWindow& w)
     {
-        constexpr int blockSize = 256;
+        static const testsupport::Score chord { "Chord", { { 48, 0.02, 0.27 }, { 55, 0.02, 0.27 }, { 64, 0.02, 0.27 } }, 0.48 };
         auto& processor = *w.getProcessor();
         w.getPlayer().setProcessor (nullptr);
-        processor.prepareToPlay (48000.0, blockSize);
-        std::vector<float> out;
-        for (int block = 0; block < 90; ++block)
-        {
-            juce::MidiBuffer midi;
-            if (block == 2)
-                for (int number : { 48, 55, 64 })
-                    midi.addEvent (juce::MidiMessage::noteOn (1, number, (juce::uint8) 100), 17);
-            if (block == 50)
-                for (int number : { 48, 55, 64 })
-                    midi.addEvent (juce::MidiMessage::noteOff (1, number), 0);
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-            for (int i = 0; i < blockSize; ++i)
-            {
-                out.push_back (buffer.getSample (0, i));
-                out.push_back (buffer.getSample (1, i));
-            }
-        }
-        return out;
+        processor.prepareToPlay (48000.0, 256);
+        return testsupport::play (processor, chord, 48000.0);
     }
 };
 } // namespace
