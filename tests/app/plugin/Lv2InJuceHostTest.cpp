@@ -275,7 +275,7 @@ class Lv2InJuceHostProjectState : public Lv2InJuceHost, public ::testing::WithPa
 TEST_P (Lv2InJuceHostProjectState, PlaysTheSavedSoundUnderItsNameAndLeavesTheLibrary)
 {
     staterestore::restoreThroughHost (GetParam(), [this] { return host.instantiate (staterestore::rate); },
-                                      [] (juce::AudioPluginInstance&) { pumpFor (20); });
+                                      [] { pumpFor (20); });
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, Lv2InJuceHostProjectState, ::testing::ValuesIn (staterestore::rows()),

@@ -10,6 +10,7 @@
 // same rows through their hosts.
 
 #include "tests/app/plugin/HostSounds.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/RowName.h"
 #include "tests/support/SameRender.h"
@@ -21,7 +22,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -96,15 +96,6 @@ inline juce::String uidOf (const juce::File& file)
     return info != nullptr ? info->getStringAttribute ("UID") : juce::String();
 }
 
-// Every file of the library with its bytes.
-inline std::map<juce::String, juce::MemoryBlock> libraryFiles()
-{
-    std::map<juce::String, juce::MemoryBlock> files;
-    for (const auto& file : presetsFolder().findChildFiles (juce::File::findFiles, true))
-        file.loadFileAsData (files[file.getRelativePathFrom (presetsFolder())]);
-    return files;
-}
-
 // The processor state inside a host's state, wherever the host keeps it: as
 // base-64 text ("<size>.<characters>") in the VST3 component's XML or in the
 // LV2 state's Turtle.
@@ -138,7 +129,7 @@ using Instantiate = std::function<std::unique_ptr<juce::AudioPluginInstance>()>;
 // "Keys Four" added, and the row's change); a new instance restores the
 // project's state and plays.
 inline void restoreThroughHost (const Row& row, const Instantiate& instantiate,
-                                const std::function<void (juce::AudioPluginInstance&)>& settle)
+                                const std::function<void()>& settle)
 {
     const auto& score = hostsounds::scores()[2];
     presetsFolder().deleteRecursively();
@@ -182,10 +173,10 @@ inline void restoreThroughHost (const Row& row, const Instantiate& instantiate,
     if (row.change == Change::anotherFileRemoved)
         changed = keysFile().deleteFile();
     ASSERT_TRUE (changed);
-    const auto library = libraryFiles();
+    const auto library = testsupport::folderContents (presetsFolder());
 
     b->setStateInformation (project.getData(), (int) project.getSize());
-    settle (*b);
+    settle();   // what the host hands over after the restore
     const auto restored = hostsounds::play (*b, score, rate);
     juce::MemoryBlock after;
     b->getStateInformation (after);
@@ -199,7 +190,7 @@ inline void restoreThroughHost (const Row& row, const Instantiate& instantiate,
     ASSERT_NE (preset, nullptr);
     EXPECT_EQ (preset->getChildByName ("info")->getStringAttribute ("name"), savedName);
     EXPECT_EQ (state->getIntAttribute ("currentprogramunsaved"), row.restoresAsNew ? 1 : 0);
-    EXPECT_TRUE (libraryFiles() == library) << "the library's files changed";
+    EXPECT_TRUE (testsupport::folderContents (presetsFolder()) == library) << "the library's files changed";
     presetsFolder().deleteRecursively();
     wavetables->deleteRecursively();
 }

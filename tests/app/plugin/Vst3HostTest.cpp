@@ -718,7 +718,7 @@ class Vst3HostProjectState : public Vst3Host, public ::testing::WithParamInterfa
 TEST_P (Vst3HostProjectState, PlaysTheSavedSoundUnderItsNameAndLeavesTheLibrary)
 {
     staterestore::restoreThroughHost (GetParam(), [] { return instantiate (staterestore::rate); },
-                                      [] (juce::AudioPluginInstance&) { testsupport::drainMessages(); });
+                                      [] { testsupport::drainMessages(); });
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, Vst3HostProjectState, ::testing::ValuesIn (staterestore::rows()), testsupport::RowName());

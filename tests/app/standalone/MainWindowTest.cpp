@@ -20,6 +20,7 @@
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MessageManagerFixture.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/OutputCapture.h"
 #include "tests/support/PlayScore.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -33,7 +34,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <optional>
 #include <cmath>
 #include <csignal>
@@ -1834,14 +1834,6 @@ protected:
         return document != nullptr ? document->getChildByName ("info")->getStringAttribute ("UID") : juce::String();
     }
 
-    static std::map<juce::String, juce::MemoryBlock> libraryFiles()
-    {
-        std::map<juce::String, juce::MemoryBlock> files;
-        for (const auto& file : presetsFolder().findChildFiles (juce::File::findFiles, true))
-            file.loadFileAsData (files[file.getRelativePathFrom (presetsFolder())]);
-        return files;
-    }
-
     // Three notes played straight through the window's processor, the
     // device's player set aside.
     static std::vector<float> renderNotes (OrvaneMainWindow& w)
@@ -1916,7 +1908,7 @@ TEST_P (MainWindowRestart, TheSoundOfTheLastQuitComesBackUnderItsName)
         case SinceQuit::itsBankReadOnly:
         case SinceQuit::aSessionOnAReadOnlyBank: break;
     }
-    const auto library = libraryFiles();
+    const auto library = testsupport::folderContents (presetsFolder());
 
     std::optional<testsupport::ReadOnlyFolder> readOnly;
     if (row.change == SinceQuit::itsBankReadOnly)
@@ -1939,7 +1931,7 @@ TEST_P (MainWindowRestart, TheSoundOfTheLastQuitComesBackUnderItsName)
     readOnly.reset();
 
     testsupport::expectSameLoudness (played, restored, 0.05);
-    EXPECT_TRUE (libraryFiles() == library) << "the library's files changed";
+    EXPECT_TRUE (testsupport::folderContents (presetsFolder()) == library) << "the library's files changed";
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, MainWindowRestart, ::testing::ValuesIn (restartRows), testsupport::RowName());
