@@ -170,4 +170,11 @@ public:
     // skipped: their names are not UTF-8."); empty when nothing is new.
     // What was handed out once is not again while it stays skipped.
     virtual juce::StringArray takeNewSkips() = 0;
+
+    // The position in getPresets() of the library preset whose sound a
+    // state's preset element holds, or -1 when the sound comes back as a new,
+    // never saved preset: the state says it is one (`unsaved`), or no record
+    // has its UID and name, or that record's file is gone. readStateXml and
+    // the standalone's start both go by this answer.
+    virtual int findPresetOfState (const juce::XmlElement& element, bool unsaved) = 0;
 };

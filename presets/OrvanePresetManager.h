@@ -150,11 +150,12 @@ public:
     // current record. `unsaved` is whether it is a new, never saved record.
     bool writeStateXml (juce::XmlElement& element, bool& unsaved) override;
 
-    // Restores the sound of a state's preset element. Unsaved: a new record
-    // (name from the state, "untitled" without one; no bank) becomes current.
-    // Saved: the first record with the state's UID becomes current; with none
-    // nothing changes. The state's sound is applied either way; codes 2, 9.
-    // An element that is no preset document changes nothing.
+    // Restores the sound of a state's preset element. The record
+    // findPresetOfState gives becomes current; without one a new record
+    // (name, tags, note, author and mappings from the state, "untitled"
+    // without a name; no bank) does, and the library's records and files stay
+    // as they are. The state's sound is applied either way; codes 2, 9. An
+    // element that is no preset document changes nothing.
     void readStateXml (const juce::XmlElement& element, bool unsaved) override;
 
     //==============================================================================

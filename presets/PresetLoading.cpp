@@ -634,10 +634,13 @@ void OrvanePresetManager::readStateXml (const juce::XmlElement& element, bool un
     if (engine == nullptr)
         return;
 
+    // The state holds the whole sound: without a library preset of its own
+    // it comes back as a new one rather than not at all.
+    const int index = findPresetOfState (element, unsaved);
+    ZEKPresetEntry* chosen = index >= 0 ? presets.getUnchecked (index) : nullptr;
     std::unique_ptr<ZEKPresetEntry> restored;
-    ZEKPresetEntry* chosen = nullptr;
 
-    if (unsaved)
+    if (chosen == nullptr)
     {
         // A record of the state's own; its name comes from outside and never
         // reaches a path: it has no bank, so it cannot be saved in place.
@@ -668,23 +671,6 @@ void OrvanePresetManager::readStateXml (const juce::XmlElement& element, bool un
         }
         chosen = restored.get();
     }
-    else
-    {
-        juce::String uidText;
-        for (auto* child : element.getChildIterator())
-            if (presetdocument::hasTag (*child, "info"))
-                uidText = child->getStringAttribute ("UID", "error");
-
-        for (auto* record : presets)
-            if (record->uid.toString() == uidText)
-            {
-                chosen = record;
-                break;
-            }
-
-        if (chosen == nullptr)
-            return;
-    }
 
     const Bracket bracket (*this, BracketOrder::fadeThenReset);
 
@@ -696,8 +682,8 @@ void OrvanePresetManager::readStateXml (const juce::XmlElement& element, bool un
     if (currentIsNew && currentPreset != nullptr)
         delete currentPreset;
 
-    currentIsNew = unsaved;
-    currentPreset = unsaved ? restored.release() : chosen;
+    currentIsNew = restored != nullptr;
+    currentPreset = restored != nullptr ? restored.release() : chosen;
     currentPreset->modified = false;
     replaceLiveMappings (*currentPreset);
 

@@ -717,6 +717,32 @@ bool ZEKPresetManagerBase::forgetGonePreset (int position)
     return true;
 }
 
+int ZEKPresetManagerBase::findPresetOfState (const juce::XmlElement& element, bool unsaved)
+{
+    if (unsaved)
+        return -1;
+
+    // A later info replaces what an earlier one said, as in a preset file.
+    const juce::XmlElement* info = nullptr;
+    for (auto* child : element.getChildIterator())
+        if (presetdocument::hasTag (*child, "info"))
+            info = child;
+    if (info == nullptr)
+        return -1;
+
+    const auto uidText = info->getStringAttribute ("UID", "error");
+    const bool named = info->hasAttribute ("name");
+    const auto name = info->getStringAttribute ("name");
+
+    for (int i = 0; i < presets.size(); ++i)
+    {
+        const auto& record = *presets.getUnchecked (i);
+        if (record.uid.toString() == uidText && (! named || record.name == name) && presetfiles::isRegularFile (record.file))
+            return i;
+    }
+    return -1;
+}
+
 void ZEKPresetManagerBase::reportFileProblem (const juce::String& what, const juce::String& problem)
 {
     fileProblem = problem;

@@ -165,6 +165,12 @@ public:
     juce::String getFolderProblem() override;
     juce::StringArray takeNewSkips() override;
 
+    // The record with the state's UID and, when the state names one, its
+    // name: a copied file keeps the UID it was copied with, and the first
+    // record by UID alone may be another preset. A record whose file is gone
+    // (removed since the scan) holds no sound of the state's: -1.
+    int findPresetOfState (const juce::XmlElement& element, bool unsaved) override;
+
     //==============================================================================
     // Adds the banks and records of the presets folder to the lists, sorts
     // the bank names ignoring case and renumbers. Bank folders and preset

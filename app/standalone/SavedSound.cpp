@@ -138,49 +138,35 @@ Outcome restore (juce::AudioProcessor& processor, ZEKPresetManagerInterface& lib
     if (! reading.isUsable())
         return outcome;
 
-    juce::XmlElement state (*reading.state);
-    const auto* preset = findChild (state, presetTag);
-    const auto uid = infoOf (*preset, "UID");
-    bool unsaved = readsAsTrue (state, "currentprogramunsaved");
+    const auto* preset = findChild (*reading.state, presetTag);
+    const bool unsaved = readsAsTrue (*reading.state, "currentprogramunsaved");
 
     // What the sound is compared with: the preset's own file as the library
-    // loads it, or a new preset. The library applies either the way it will
-    // apply the state, so an unchanged sound compares equal.
+    // loads it, or a new preset, as the library will restore the state (it
+    // decides which). The library applies either the way it applies the
+    // state, so an unchanged sound compares equal.
+    // A file that does not load leaves no reference: the sound counts as changed.
     std::unique_ptr<juce::XmlElement> reference;
-    if (! unsaved)
+    if (const int index = library.findPresetOfState (*preset, unsaved); index >= 0)
     {
-        library.loadPresetByUid (uid);
-        reference = currentDocument (library);
-        // Not in the library any more (or its file unreadable): the sound
-        // comes back all the same, as a preset to save.
-        if (reference == nullptr || infoOf (*reference, "UID") != uid)
-            unsaved = true;
+        const int loaded = library.loadPreset (index);
+        if (loaded == LoadResult::loaded || loaded == LoadResult::alreadyCurrent)
+            reference = currentDocument (library);
     }
-    if (unsaved)
+    else
     {
         library.newPreset();
         reference = currentDocument (library);
     }
 
-    if (unsaved && ! readsAsTrue (state, "currentprogramunsaved"))
-    {
-        state.setAttribute ("currentprogramunsaved", 1);
-        removeTextNodes (state);
-        juce::MemoryBlock block;
-        writeXmlBlob (state, block);
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-    }
-    else
-    {
-        processor.setStateInformation (reading.block.getData(), (int) reading.block.getSize());
-    }
+    processor.setStateInformation (reading.block.getData(), (int) reading.block.getSize());
 
     const auto restored = currentDocument (library);
     if (restored == nullptr)
         return outcome;
 
     outcome.applied = true;
-    outcome.unsaved = unsaved;
+    outcome.unsaved = library.isCurrentPresetNew();
     outcome.presetName = infoOf (*restored, "name");
     outcome.modified = reference == nullptr || soundOf (*restored) != soundOf (*reference);
     if (outcome.modified)

@@ -40,8 +40,9 @@ struct Outcome
 };
 
 // Applies a usable reading to a processor that has just started (its
-// library has made its first choice of preset). A preset that the library no
-// longer holds comes back as a new, never saved one under its own name.
+// library has made its first choice of preset). The processor restores the
+// state as a host's would: the library decides whether the sound is its
+// preset's or a new, never saved one under the state's name.
 // The mark of a changed preset comes back when the sound differs from what
 // its file (or a new preset) gives, which needs no mark in the state.
 Outcome restore (juce::AudioProcessor& processor, ZEKPresetManagerInterface& library, const Reading& reading);

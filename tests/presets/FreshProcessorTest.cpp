@@ -8,6 +8,7 @@
 #include "presets/OrvanePresetManager.h"
 #include "tests/presets/LibraryTestSupport.h"
 #include "tests/support/FactoryWavetableCopy.h"
+#include "tests/support/PlayScore.h"
 #include "tests/support/SameRender.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSounds.h"
@@ -24,26 +25,16 @@ using testsounds::Sound;
 
 namespace
 {
-// Notes in seconds; each score ends 0.15 s after its last note-off.
-struct Note
-{
-    int number;
-    double on, off;
-};
-
-struct Score
-{
-    const char* name;
-    std::vector<Note> notes;
-};
+// Each score ends 0.15 s after its last note-off.
+using testsupport::Score;
 
 const std::vector<Score>& scores()
 {
     static const std::vector<Score> all {
-        { "OneNote", { { 48, 0.05, 0.45 } } },
-        { "NoteAtTheFirstSample", { { 60, 0.0, 0.4 } } },
-        { "OverlappingNotes", { { 48, 0.02, 0.4 }, { 55, 0.1, 0.45 }, { 64, 0.2, 0.5 } } },
-        { "SequentialNotes", { { 50, 0.0, 0.15 }, { 57, 0.15, 0.3 }, { 62, 0.3, 0.45 } } },
+        { "OneNote", { { 48, 0.05, 0.45 } }, 0.6 },
+        { "NoteAtTheFirstSample", { { 60, 0.0, 0.4 } }, 0.55 },
+        { "OverlappingNotes", { { 48, 0.02, 0.4 }, { 55, 0.1, 0.45 }, { 64, 0.2, 0.5 } }, 0.65 },
+        { "SequentialNotes", { { 50, 0.0, 0.15 }, { 57, 0.15, 0.3 }, { 62, 0.3, 0.45 } }, 0.6 },
     };
     return all;
 }
@@ -71,36 +62,8 @@ std::vector<Case> cases()
 
 std::vector<float> play (OrvaneAudioProcessor& processor, const Score& score, double rate)
 {
-    constexpr int blockSize = 256;
-    double end = 0.0;
-    for (const auto& note : score.notes)
-        end = std::max (end, note.off);
-    const auto total = (int64_t) std::ceil ((end + 0.15) * rate);
-
-    processor.prepareToPlay (rate, blockSize);
-    std::vector<float> out;
-    out.reserve ((size_t) (2 * total));
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    for (int64_t start = 0; start < total; start += blockSize)
-    {
-        juce::MidiBuffer midi;
-        for (const auto& note : score.notes)
-        {
-            const auto on = (int64_t) std::llround (note.on * rate);
-            const auto off = (int64_t) std::llround (note.off * rate);
-            if (on >= start && on < start + blockSize)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note.number, (juce::uint8) 100), (int) (on - start));
-            if (off >= start && off < start + blockSize)
-                midi.addEvent (juce::MidiMessage::noteOff (1, note.number), (int) (off - start));
-        }
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        for (int i = 0; i < blockSize; ++i)
-        {
-            out.push_back (buffer.getSample (0, i));
-            out.push_back (buffer.getSample (1, i));
-        }
-    }
+    processor.prepareToPlay (rate, 256);
+    auto out = testsupport::play (processor, score, rate);
     processor.releaseResources();
     return out;
 }

@@ -6,6 +6,7 @@
 #include "engine/MidiMessageProcessor.h"
 #include "framework/ParameterManagerBase.h"
 #include "framework/XmlBlob.h"
+#include "tests/support/RowName.h"
 #include "tests/presets/FuzzCorpus.h"
 #include "tests/presets/LibraryTestSupport.h"
 #include "tests/support/MessageManagerFixture.h"
@@ -577,15 +578,100 @@ TEST_F (LibraryStateBranches, SavedFindsTheRecordByUidAndAppliesTheStatesSound)
     EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged,
                                                 PresetLibraryCode::soundApplied }));
 
-    // A UID the library does not hold changes nothing.
-    auto unknown = stateOf (uidFor ("nobody"), {}, 0.5f);
-    const auto sound = presettest::capture (library->library);
-    log.clear();
-    (*library)->readStateXml (*unknown, false);
-    EXPECT_EQ (library->currentName(), "B");
-    EXPECT_TRUE (presettest::capture (library->library) == sound);
-    EXPECT_TRUE (log.calls.empty());
 }
+
+// Which record a saved state's sound comes back as: the one with its UID and
+// name whose file is there, else a new record of the state's own. The
+// state's sound is applied in every row and the library keeps its records
+// and files.
+namespace
+{
+enum class StateLookup
+{
+    itsRecord,
+    unknownUid,
+    itsFileRemoved,
+    aCopyWithItsUidSortsFirst,
+    anotherName
+};
+
+struct LookupRow
+{
+    const char* name;
+    StateLookup lookup;
+    const char* expectedName;
+    bool expectedNew;
+};
+
+void PrintTo (const LookupRow& row, std::ostream* out) { *out << row.name; }
+
+const LookupRow lookupRows[] = {
+    { "its_record", StateLookup::itsRecord, "B", false },
+    { "a_uid_the_library_does_not_hold", StateLookup::unknownUid, "B", true },
+    { "its_file_removed_since_the_scan", StateLookup::itsFileRemoved, "B", true },
+    { "a_copy_with_its_uid_sorts_first", StateLookup::aCopyWithItsUidSortsFirst, "B", false },
+    { "its_uid_under_another_name", StateLookup::anotherName, "Renamed", true },
+};
+
+class LibraryStateLookup : public LibraryStateBranches, public ::testing::WithParamInterface<LookupRow> {};
+} // namespace
+
+TEST_P (LibraryStateLookup, TheStatesSoundComesBackAsItsRecordOrAsANewOne)
+{
+    const auto& row = GetParam();
+    if (row.lookup == StateLookup::aCopyWithItsUidSortsFirst)
+    {
+        // "A" (sorted first) becomes a copy of B's file, UID included.
+        Preset copy;
+        copy.uid = (*library)->getPresets()[1]->uid.toString();
+        copy.attack = 0.3f;
+        copy.fullSound = true;
+        writePreset (root.getFile(), "User", "A.op2", copy);
+        library = std::make_unique<Started> (root.getFile());
+    }
+    auto* b = (*library)->getPresets()[1];
+    const auto uid = row.lookup == StateLookup::unknownUid ? uidFor ("nobody") : b->uid.toString();
+    auto element = stateOf (uid, row.lookup == StateLookup::anotherName ? "Renamed" : "B", 0.9f);
+    for (auto* info : element->getChildWithTagNameIterator ("info"))
+    {
+        info->setAttribute ("Author", "Someone");
+        info->createNewChildElement ("characteristics")->setAttribute ("filter", "pad");
+    }
+    if (row.lookup == StateLookup::itsFileRemoved)
+    {
+        ASSERT_TRUE (b->file.deleteFile());
+    }
+
+    library->library.set (attackParameter, 0.0f);
+    (*library)->newPreset();
+    const auto tree = treeOf (root.getFile());
+    std::vector<ZEKPresetEntry*> records ((*library)->getPresets().begin(), (*library)->getPresets().end());
+
+    CodeLog log (**library);
+    (*library)->readStateXml (*element, false);
+    auto* current = (*library)->getCurrentPreset();
+    ASSERT_NE (current, nullptr);
+    EXPECT_EQ (current->name, row.expectedName);
+    EXPECT_EQ ((*library)->isCurrentPresetNew(), row.expectedNew);
+    if (! row.expectedNew)
+    {
+        EXPECT_EQ (current, b);
+    }
+    else
+    {
+        EXPECT_EQ (current->author, "Someone");
+        EXPECT_TRUE (current->tags.contains ("pad"));
+        EXPECT_EQ (current->bank, "");
+        EXPECT_EQ ((*library)->savePreset(), SaveResult::refused);
+    }
+    EXPECT_FLOAT_EQ (library->attack(), 0.9f);
+    EXPECT_EQ (log.codes(), (std::vector<int> { PresetLibraryCode::currentPresetChanged,
+                                                PresetLibraryCode::soundApplied }));
+    EXPECT_EQ (treeOf (root.getFile()), tree);
+    EXPECT_EQ (std::vector<ZEKPresetEntry*> ((*library)->getPresets().begin(), (*library)->getPresets().end()), records);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, LibraryStateLookup, ::testing::ValuesIn (lookupRows), testsupport::RowName());
 
 TEST_F (LibraryStateBranches, HostileStatesChangeNothingOrApplySane)
 {

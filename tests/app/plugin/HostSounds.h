@@ -5,6 +5,7 @@
 // test process's own data folder), with the factory wavetables beside it,
 // and the notes every instance plays of it.
 
+#include "tests/support/PlayScore.h"
 #include "tests/support/TestSounds.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,18 @@ inline juce::File productFolder()
     return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("ZEK/Orvane-2");
 }
 
+// Copies the factory wavetables into the instances' application folder;
+// returns the folder, or nothing when a copy failed.
+inline std::optional<juce::File> installWavetables()
+{
+    const auto wavetables = productFolder().getChildFile ("Wavetables");
+    wavetables.createDirectory();
+    bool ok = true;
+    for (const auto& table : juce::File (ORVANE_FACTORY_WAVETABLES_COPY).findChildFiles (juce::File::findFiles, false, "*.wdf"))
+        ok = table.copyFileTo (wavetables.getChildFile (table.getFileName())) && ok;
+    return ok ? std::optional<juce::File> (wavetables) : std::nullopt;
+}
+
 // Makes `sound` the sound a new instance starts: for the blank sound nothing
 // (an empty library starts it), otherwise a library preset named after the
 // sound. Everything written goes again with the object.
@@ -36,11 +50,9 @@ public:
         if (sound == Sound::blank)
             return;
 
-        const auto wavetables = productFolder().getChildFile ("Wavetables");
-        wavetables.createDirectory();
-        for (const auto& table : juce::File (ORVANE_FACTORY_WAVETABLES_COPY).findChildFiles (juce::File::findFiles, false, "*.wdf"))
-            ok = table.copyFileTo (wavetables.getChildFile (table.getFileName())) && ok;
-        written.push_back (wavetables);
+        const auto wavetables = installWavetables();
+        ok = wavetables.has_value();
+        written.push_back (productFolder().getChildFile ("Wavetables"));
 
         auto preset = juce::parseXML (juce::File (ORVANE_BLANK_PRESET_XML));
         ok = ok && preset != nullptr;
@@ -75,19 +87,9 @@ private:
     bool ok = true;
 };
 
-// Notes in seconds.
-struct Note
-{
-    int number;
-    double on, off;
-};
-
-struct Score
-{
-    const char* name;
-    std::vector<Note> notes;
-    double length;   // seconds rendered
-};
+using Note = testsupport::ScoreNote;
+using Score = testsupport::Score;
+using testsupport::play;
 
 inline const std::vector<Score>& scores()
 {

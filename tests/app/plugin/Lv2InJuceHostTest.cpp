@@ -6,6 +6,7 @@
 
 #include "tests/app/plugin/HostSounds.h"
 #include "tests/app/plugin/LearnOverlayProbe.h"
+#include "tests/app/plugin/StateRestoreRows.h"
 #include "tests/support/RowName.h"
 #include "tests/support/SameRender.h"
 
@@ -233,36 +234,6 @@ TEST_F (Lv2InJuceHost, APresetTheInstanceLoadsReachesTheHost)
 namespace
 {
 class Lv2InJuceHostFreshInstance : public Lv2InJuceHost, public ::testing::WithParamInterface<hostsounds::FreshCase> {};
-
-std::vector<float> play (juce::AudioPluginInstance& plugin, const hostsounds::Score& score, double rate)
-{
-    constexpr int blockSize = 256;
-    const auto total = (int64_t) std::llround (score.length * rate);
-    std::vector<float> out;
-    for (int64_t start = 0; start < total; start += blockSize)
-    {
-        juce::MidiBuffer midi;
-        for (const auto& note : score.notes)
-        {
-            const auto on = (int64_t) std::llround (note.on * rate);
-            const auto off = (int64_t) std::llround (note.off * rate);
-            if (on >= start && on < start + blockSize)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note.number, (juce::uint8) 100), (int) (on - start));
-            if (off >= start && off < start + blockSize)
-                midi.addEvent (juce::MidiMessage::noteOff (1, note.number), (int) (off - start));
-        }
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        buffer.clear();
-        plugin.processBlock (buffer, midi);
-        for (int i = 0; i < blockSize; ++i)
-        {
-            out.push_back (buffer.getSample (0, i));
-            out.push_back (buffer.getSample (1, i));
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 TEST_P (Lv2InJuceHostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
@@ -278,14 +249,14 @@ TEST_P (Lv2InJuceHostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
         auto a = host.instantiate (rate);
         ASSERT_NE (a, nullptr);
         a->getStateInformation (state);
-        fresh = play (*a, score, rate);
+        fresh = hostsounds::play (*a, score, rate);
     }
     {
         auto b = host.instantiate (rate);
         ASSERT_NE (b, nullptr);
         b->setStateInformation (state.getData(), (int) state.getSize());
         pumpFor (20);
-        restored = play (*b, score, rate);
+        restored = hostsounds::play (*b, score, rate);
     }
 
     testsupport::expectSameSoundingRender (fresh, restored, rate);
@@ -311,4 +282,20 @@ TEST_P (Lv2InJuceHostLearnOverlay, TheFilterKnobShowsItsController)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sources, Lv2InJuceHostLearnOverlay, ::testing::ValuesIn (learnoverlay::cases()),
+                          testsupport::RowName());
+
+//==============================================================================
+// A project's state restores its sound whatever became of its preset.
+namespace
+{
+class Lv2InJuceHostProjectState : public Lv2InJuceHost, public ::testing::WithParamInterface<staterestore::Row> {};
+} // namespace
+
+TEST_P (Lv2InJuceHostProjectState, PlaysTheSavedSoundUnderItsNameAndLeavesTheLibrary)
+{
+    staterestore::restoreThroughHost (GetParam(), [this] { return host.instantiate (staterestore::rate); },
+                                      [] { pumpFor (20); });
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, Lv2InJuceHostProjectState, ::testing::ValuesIn (staterestore::rows()),
                           testsupport::RowName());

@@ -6,6 +6,7 @@
 #include "tests/app/plugin/CapturePng.h"
 #include "tests/app/plugin/HostSounds.h"
 #include "tests/app/plugin/LearnOverlayProbe.h"
+#include "tests/app/plugin/StateRestoreRows.h"
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/MessageManagerFixture.h"
 #include "tests/support/OutputCapture.h"
@@ -713,6 +714,17 @@ TEST_P (Vst3HostFreshInstance, PlaysBitForBitLikeAnInstanceGivenItsState)
 
 INSTANTIATE_TEST_SUITE_P (Table, Vst3HostFreshInstance, ::testing::ValuesIn (hostsounds::freshCases (true)),
                           hostsounds::freshCaseName);
+
+// A project's state restores its sound whatever became of its preset.
+class Vst3HostProjectState : public Vst3Host, public ::testing::WithParamInterface<staterestore::Row> {};
+
+TEST_P (Vst3HostProjectState, PlaysTheSavedSoundUnderItsNameAndLeavesTheLibrary)
+{
+    staterestore::restoreThroughHost (GetParam(), [] { return instantiate (staterestore::rate); },
+                                      [] { testsupport::drainMessages(); });
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, Vst3HostProjectState, ::testing::ValuesIn (staterestore::rows()), testsupport::RowName());
 
 // What a host reads of each parameter is a value 0..1, its default too (the
 // preset tempo, kept in BPM inside, as a fraction of 0..320 BPM), and the

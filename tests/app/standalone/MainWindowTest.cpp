@@ -20,7 +20,12 @@
 #include "tests/app/standalone/StandalonePeers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MessageManagerFixture.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/OutputCapture.h"
+#include "tests/support/PlayScore.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/RowName.h"
+#include "tests/support/SameRender.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/app/StandInEditor.h"
 #include "tests/support/app/StandInPresetManager.h"
@@ -29,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -1614,7 +1620,8 @@ const LastSoundRow lastSoundRows[] = {
     { "an_unchanged_preset_whose_file_is_gone", false, false, false, true, "Alpha", true, true },
 };
 
-class MainWindowLastSound : public MainWindow, public ::testing::WithParamInterface<LastSoundRow>
+// The product's preset library in an empty presets folder.
+class MainWindowWithLibrary : public MainWindow
 {
 protected:
     void SetUp() override
@@ -1636,6 +1643,8 @@ protected:
         return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("ZEK/Orvane-2/Presets");
     }
 };
+
+class MainWindowLastSound : public MainWindowWithLibrary, public ::testing::WithParamInterface<LastSoundRow> {};
 } // namespace
 
 TEST_P (MainWindowLastSound, TheSoundOfTheLastQuitComesBack)
@@ -1758,6 +1767,174 @@ TEST_F (MainWindowLastSound, AKeptSoundThatDoesNotReadIsSetAsideAndTheStartIsThe
         EXPECT_TRUE (savedsound::read (settings().getValue ("filterState")).isUsable());
     }
 }
+
+//==============================================================================
+// The sound of the last quit comes back whatever became of its preset since:
+// the state holds the whole sound. Without a library preset of the state's
+// UID and name (or with its file gone) it is a new preset under the state's
+// name; the library's files stay as they are.
+namespace
+{
+enum class SinceQuit
+{
+    nothing,
+    itsFileRemoved,
+    itsBankRemoved,
+    anotherFileRemoved,
+    itsBankReadOnly,       // while the start reads the library
+    anotherLibrary,        // another machine's "Pad One", its own UID
+    aCopyCarriesItsUid,    // "Keys Four" made from a copy of Pad One's file
+    aSessionOnAReadOnlyBank   // failed star and delete, another preset gone behind its back
+};
+
+struct RestartRow
+{
+    const char* name;
+    SinceQuit change;
+    bool expectedNew;
+};
+
+void PrintTo (const RestartRow& row, std::ostream* out) { *out << row.name; }
+
+const RestartRow restartRows[] = {
+    { "its_record_present", SinceQuit::nothing, false },
+    { "its_file_removed", SinceQuit::itsFileRemoved, true },
+    { "its_bank_removed", SinceQuit::itsBankRemoved, true },
+    { "another_presets_file_removed", SinceQuit::anotherFileRemoved, false },
+    { "its_bank_read_only", SinceQuit::itsBankReadOnly, false },
+    { "state_from_another_library", SinceQuit::anotherLibrary, true },
+    { "a_copied_file_carries_its_uid", SinceQuit::aCopyCarriesItsUid, false },
+    { "after_a_session_on_a_read_only_bank", SinceQuit::aSessionOnAReadOnlyBank, false },
+};
+
+class MainWindowRestart : public MainWindowWithLibrary, public ::testing::WithParamInterface<RestartRow>
+{
+protected:
+    static juce::File padFile() { return presetsFolder().getChildFile ("Pads/Pad One.op2"); }
+    static juce::File keysFile() { return presetsFolder().getChildFile ("Keys/Keys Four.op2"); }
+
+    // Rewrites the UID in a preset file's info.
+    static void setUid (const juce::File& file, const juce::String& uid)
+    {
+        juce::MemoryBlock data;
+        ASSERT_TRUE (file.loadFileAsData (data));
+        auto document = readXmlBlob (data.getData(), (int) data.getSize());
+        ASSERT_NE (document, nullptr);
+        document->getChildByName ("info")->setAttribute ("UID", uid);
+        juce::MemoryBlock stored;
+        writeXmlBlob (*document, stored);
+        ASSERT_TRUE (file.replaceWithData (stored.getData(), stored.getSize()));
+    }
+
+    static juce::String uidOf (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        auto document = readXmlBlob (data.getData(), (int) data.getSize());
+        return document != nullptr ? document->getChildByName ("info")->getStringAttribute ("UID") : juce::String();
+    }
+
+    // Three notes played straight through the window's processor, the
+    // device's player set aside.
+    static std::vector<float> renderNotes (OrvaneMainWindow& w)
+    {
+        static const testsupport::Score chord { "Chord", { { 48, 0.02, 0.27 }, { 55, 0.02, 0.27 }, { 64, 0.02, 0.27 } }, 0.48 };
+        auto& processor = *w.getProcessor();
+        w.getPlayer().setProcessor (nullptr);
+        processor.prepareToPlay (48000.0, 256);
+        return testsupport::play (processor, chord, 48000.0);
+    }
+};
+} // namespace
+
+TEST_P (MainWindowRestart, TheSoundOfTheLastQuitComesBackUnderItsName)
+{
+    const auto& row = GetParam();
+    const int attack = attackIndex();
+    ASSERT_GE (attack, 0);
+
+    std::string before;
+    std::vector<float> played;
+    {
+        auto& w = openWindow();
+        auto& library = libraryOf (w);
+        auto& processor = productOf (w);
+        processor.setParameter (attack, 0.95f);
+        testsupport::drainMessages();
+        ASSERT_EQ (library.savePresetAs ("Keys Four", "Keys"), SaveResult::saved);
+        processor.setParameter (attack, 0.05f);
+        testsupport::drainMessages();
+        ASSERT_EQ (library.savePresetAs ("Pad One", "Pads"), SaveResult::saved);
+
+        if (row.change == SinceQuit::aSessionOnAReadOnlyBank)
+        {
+            {
+                const testsupport::ReadOnlyFolder readOnly (padFile().getParentDirectory());
+                if (! readOnly.isReal())
+                    GTEST_SKIP() << "the bank cannot be made read-only here: " << readOnly.whyNot();
+                const int pad = library.getCurrentFilteredIndex();
+                auto* record = library.getFilteredPreset (pad);
+                ASSERT_NE (record, nullptr);
+                const auto tags = record->tags;
+                record->tags.add ("favorites");
+                EXPECT_FALSE (library.writePresetTags (pad));
+                record->tags = tags;
+                EXPECT_FALSE (library.forgetGonePreset (pad));
+                EXPECT_EQ (library.deleteCurrentPreset(), DeletePresetResult::notDeleted);
+            }
+            ASSERT_TRUE (keysFile().deleteFile());
+            EXPECT_EQ (library.loadFilteredPreset (0), LoadResult::notLoadable);
+            EXPECT_TRUE (library.forgetGonePreset (0));
+            ASSERT_EQ (library.getCurrentPresetName(), "Pad One");
+        }
+
+        // The sound of the quit is neither file's.
+        processor.setParameter (attack, 0.5f);
+        testsupport::drainMessages();
+        before = stateSound (processor).toStdString();
+        played = renderNotes (w);
+        window.reset();
+    }
+
+    const auto padUid = uidOf (padFile());
+    switch (row.change)
+    {
+        case SinceQuit::itsFileRemoved: ASSERT_TRUE (padFile().deleteFile()); break;
+        case SinceQuit::itsBankRemoved: ASSERT_TRUE (padFile().getParentDirectory().deleteRecursively()); break;
+        case SinceQuit::anotherFileRemoved: ASSERT_TRUE (keysFile().deleteFile()); break;
+        case SinceQuit::anotherLibrary: setUid (padFile(), juce::Uuid().toString()); break;
+        case SinceQuit::aCopyCarriesItsUid: setUid (keysFile(), padUid); break;
+        case SinceQuit::nothing:
+        case SinceQuit::itsBankReadOnly:
+        case SinceQuit::aSessionOnAReadOnlyBank: break;
+    }
+    const auto library = testsupport::folderContents (presetsFolder());
+
+    std::optional<testsupport::ReadOnlyFolder> readOnly;
+    if (row.change == SinceQuit::itsBankReadOnly)
+    {
+        readOnly.emplace (padFile().getParentDirectory());
+        if (! readOnly->isReal())
+            GTEST_SKIP() << "the bank cannot be made read-only here: " << readOnly->whyNot();
+    }
+
+    auto& w = openWindow();
+    testsupport::drainMessages();
+    auto* current = libraryOf (w).getCurrentPreset();
+    ASSERT_NE (current, nullptr);
+    EXPECT_EQ (current->name, "Pad One");
+    EXPECT_EQ (libraryOf (w).isCurrentPresetNew(), row.expectedNew);
+    EXPECT_TRUE (current->modified);
+    EXPECT_EQ (stateSound (productOf (w)).toStdString(), before);
+    const auto restored = renderNotes (w);
+    window.reset();
+    readOnly.reset();
+
+    testsupport::expectSameLoudness (played, restored, 0.05);
+    EXPECT_TRUE (testsupport::folderContents (presetsFolder()) == library) << "the library's files changed";
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, MainWindowRestart, ::testing::ValuesIn (restartRows), testsupport::RowName());
 
 //==============================================================================
 // A second start: JUCE quits it before initialise; its shutdown says so and

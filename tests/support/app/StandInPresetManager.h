@@ -134,6 +134,7 @@ public:
     bool forgetGonePreset (int) override { return false; }
     juce::String getFolderProblem() override { return {}; }
     juce::StringArray takeNewSkips() override { return {}; }
+    int findPresetOfState (const juce::XmlElement&, bool) override { return -1; }
 
 private:
     void applyBlankSound();
