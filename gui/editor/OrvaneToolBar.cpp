@@ -167,9 +167,13 @@ void OrvaneToolBar::buttonClicked (juce::Button* button)
         library->newPreset();
     else if (name == "save")
     {
-        // A preset never saved has no file to save to; "save as" names it.
+        // A preset never saved (a new sound, or a restored one whose preset
+        // is gone) has no file to save to: "save" asks for a name as "save
+        // as" does, so a click never leaves the sound unsaved without a word.
         // One that stays unsaved keeps its "*", and the browser says why.
-        if (! library->isCurrentPresetNew() && library->savePreset() != SaveResult::saved)
+        if (library->isCurrentPresetNew())
+            sendActionMessage ("open save as window");
+        else if (library->savePreset() != SaveResult::saved)
             if (auto* panel = findParentComponentOfClass<OrvaneMainPanel>())
                 panel->showPresetNotice (browsernotices::notSaved (library->getCurrentPresetName(), library->getFileProblem()));
     }

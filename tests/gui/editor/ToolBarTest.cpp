@@ -126,7 +126,9 @@ TEST_F (ToolBar, TheLogoDrawsNothingUnderTheButtonsLaidOverItsBox)
     }
 }
 
-TEST_F (ToolBar, NewGivesAnUntitledPresetThatSaveLeavesAlone)
+// A new sound has no file: "save" writes nothing and asks for a name, as
+// "save as" does.
+TEST_F (ToolBar, NewGivesAnUntitledPresetThatSaveAsksToName)
 {
     EXPECT_EQ (shownName(), "Alpha");
     click ("new");
@@ -134,10 +136,22 @@ TEST_F (ToolBar, NewGivesAnUntitledPresetThatSaveLeavesAlone)
     EXPECT_TRUE (library().isCurrentPresetNew());
     EXPECT_EQ (shownName(), "untitled");
 
+    struct Heard : juce::ActionListener
+    {
+        void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    } heard;
+    toolbar().addActionListener (&heard);
     const auto before = librarytest::treeOf (presetRoot.getFile());
+    ASSERT_EQ (mainPanel().getNumOverlays(), 0);
     click ("save");
+    testsupport::drainMessages();
+    toolbar().removeActionListener (&heard);
+
     EXPECT_EQ (librarytest::treeOf (presetRoot.getFile()), before);
     EXPECT_TRUE (library().isCurrentPresetNew());
+    EXPECT_EQ (heard.messages, juce::StringArray ({ "open save as window" }));
+    EXPECT_EQ (mainPanel().getNumOverlays(), 1);
 }
 
 TEST_F (ToolBar, AChangeShowsTheStarAndSaveRewritesTheFile)
