@@ -140,7 +140,10 @@ target_link_libraries(orvane_juce PUBLIC orvane_juce_unhosted orvane_juce_common
 # diff -u against JUCE as installed that says what goes wrong without it and
 # which test shows it. Configuring copies the JUCE files they touch into the
 # build tree, applies them there, and compiles the copies instead of JUCE's
-# files, for the application's JUCE and the plug-ins' alike.
+# files, for the application's JUCE and the plug-ins' alike. A patch is made
+# from a copy of JUCE's file, edited (its lines keep JUCE's CR LF), with
+# diff -u --label a/<file> --label b/<file>, <file> relative to the modules
+# folder.
 set(ORVANE_JUCE_PATCHED_VERSION 7.0.5)
 if(NOT JUCE_VERSION VERSION_EQUAL ORVANE_JUCE_PATCHED_VERSION)
   message(FATAL_ERROR "cmake/juce-patches are made for JUCE ${ORVANE_JUCE_PATCHED_VERSION}, and this is JUCE "
@@ -190,9 +193,6 @@ function(orvane_apply_juce_patches out)
     endif()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
   endforeach()
-  foreach(file IN LISTS patched)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${orvane_juce_module_path}/${file}")
-  endforeach()
   set(${out} "${patched}" PARENT_SCOPE)
 endfunction()
 
@@ -232,12 +232,15 @@ endfunction()
 
 # orvane_copy_juce_file(<file> <from> <copy> [IF_POINTING]): writes <copy>,
 # the text of <from> (JUCE's <file> or its patched copy) with its includes
-# pointed (file(READ) drops JUCE's carriage returns); with IF_POINTING only
-# when it includes a copy. Sets ORVANE_JUCE_COPY_<file> where written.
+# pointed; with IF_POINTING only when it includes a copy. Sets
+# ORVANE_JUCE_COPY_<file> where written. JUCE's lines end in CR LF, and so
+# do the patches' lines; file(READ) gives them, and so the copies, without
+# the CR.
 function(orvane_copy_juce_file file from copy)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${orvane_juce_module_path}/${file}")
   file(READ "${from}" text)
   orvane_point_juce_includes("${file}" "${copy}" "${text}" text points)
-  if(ARGV3 STREQUAL "IF_POINTING" AND NOT points)
+  if("IF_POINTING" IN_LIST ARGN AND NOT points)
     return()
   endif()
   orvane_write_if_changed("${copy}" "${text}")
@@ -276,8 +279,6 @@ list(REMOVE_DUPLICATES orvane_juce_patched_modules)
 set(orvane_juce_header_copies OFF)
 foreach(orvane_module IN LISTS orvane_juce_patched_modules)
   set(orvane_module_dir "${orvane_juce_module_path}/${orvane_module}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    "${orvane_module_dir}/${orvane_module}.h" "${orvane_module_dir}/${orvane_module}.cpp")
   orvane_copy_juce_file(${orvane_module}/${orvane_module}.h "${orvane_module_dir}/${orvane_module}.h"
     "${orvane_juce_mended}/include/${orvane_module}/${orvane_module}.h" IF_POINTING)
   if(DEFINED ORVANE_JUCE_COPY_${orvane_module}/${orvane_module}.h)
@@ -326,6 +327,7 @@ function(orvane_prove_juce_check)
     string(APPEND key "${hash}")
   endforeach()
   string(SHA256 key "${orvane_juce_module_path}${key}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ORVANE_JUCE_CHECK_SOURCE}")
   if(ORVANE_JUCE_CHECK_PROVEN STREQUAL key)
     return()
   endif()
