@@ -76,100 +76,19 @@ juce_add_plugin(orvane_plugin
 # URI juce_add_plugin wrote, so the plug-in would call itself "Orvane2".
 target_compile_definitions(orvane_plugin_LV2 PRIVATE JucePlugin_LV2URI="${ORVANE_LV2_URI}")
 
-# JUCE 7.0.5's VST3 wrapper, mended in one line. When an editor closes, the
-# wrapper forgets the host's run loop with std::multiset::erase (runLoop),
-# which erases every registration of it: with two editors open in a host that
-# gives them one run loop (most do), closing one leaves the other (and every
-# timer and message of the plug-in) with no one to run them, until an editor
-# opens or the last one closes. The copy erases one registration. Compiled
-# instead of JUCE's file in the VST3 bundle (in the LV2 bundle that file
-# compiles to nothing).
-set(orvane_vst3_wrapper "${orvane_juce_modules}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
-file(READ "${orvane_vst3_wrapper}" orvane_wrapper_text)
-set(orvane_wrapper_erase_all "refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });")
-set(orvane_wrapper_erase_one
-  "refreshAttachedEventLoop ([this, runLoop] { if (auto it = hostRunLoops.find (runLoop); it != hostRunLoops.end()) hostRunLoops.erase (it); });")
-string(FIND "${orvane_wrapper_text}" "${orvane_wrapper_erase_all}" orvane_wrapper_at)
-if(orvane_wrapper_at EQUAL -1)
-  message(FATAL_ERROR "JUCE's VST3 wrapper has changed: check whether the run-loop mend in cmake/OrvanePlugin.cmake is still needed")
-endif()
-string(REPLACE "${orvane_wrapper_erase_all}" "${orvane_wrapper_erase_one}" orvane_wrapper_text "${orvane_wrapper_text}")
-string(REPLACE "#include \"../utility/" "#include \"${orvane_juce_modules}/juce_audio_plugin_client/utility/"
-       orvane_wrapper_text "${orvane_wrapper_text}")
-set(orvane_wrapper_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_VST3_Wrapper.cpp")
-file(CONFIGURE OUTPUT "${orvane_wrapper_copy}" CONTENT "${orvane_wrapper_text}" @ONLY)
-set_source_files_properties("${orvane_juce_modules}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"
-  PROPERTIES HEADER_FILE_ONLY ON)
-target_sources(orvane_plugin_VST3 PRIVATE "${orvane_wrapper_copy}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${orvane_vst3_wrapper}")
-
-# JUCE 7.0.5's LV2 wrapper, mended in one line. It asks hosts for atom ports
-# with room for one patch:Set per parameter (the plug-in may tell the host
-# every value in one block) but counts only parameter objects: with this
-# processor's index-based parameters it asked for 8 KB, room for about 110 of
-# the 650 values, and the wrapper drops what does not fit without a word.
-set(orvane_lv2_client "${orvane_juce_modules}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp")
-file(READ "${orvane_lv2_client}" orvane_lv2_text)
-set(orvane_lv2_object_count "const auto atomPortMinSize = proc.getParameters().size() * patchSetSizeBytes + additionalSize;")
-set(orvane_lv2_all_count
-  "const auto atomPortMinSize = LegacyAudioParametersWrapper (proc, false).getNumParameters() * patchSetSizeBytes + additionalSize;")
-string(FIND "${orvane_lv2_text}" "${orvane_lv2_object_count}" orvane_lv2_at)
-if(orvane_lv2_at EQUAL -1)
-  message(FATAL_ERROR "JUCE's LV2 wrapper has changed: check whether the port-size mend in cmake/OrvanePlugin.cmake is still needed")
-endif()
-string(REPLACE "${orvane_lv2_object_count}" "${orvane_lv2_all_count}" orvane_lv2_text "${orvane_lv2_text}")
-
-# And in one place more. The wrapper tells the host each changed value once,
-# in the next block, and forgets it whether or not the host's output buffer
-# had room: Ardour's first blocks of a new or reopened instance come with a
-# buffer that has room for nothing, so the values of the sound the instance
-# starts with, and those of the state it is given, were never told and the
-# host showed 0 for every parameter. A value that does not fit now waits for
-# the next block.
-orvane_mend_passage(lv2-room orvane_lv2_text [=[
-            callback (*legacyParameters.getParamForIndex ((int) parameterIndex),
-                      indexToUridMap[parameterIndex],
-                      options);
-]=]
-  [=[
-            // Mended in the Orvane 2 build: what the host had no room for is
-            // told in a later block.
-            if (! callback (*legacyParameters.getParamForIndex ((int) parameterIndex),
-                            indexToUridMap[parameterIndex],
-                            options))
-                stateCache.setBits (parameterIndex, bits);
-]=])
-orvane_mend_passage(lv2-room orvane_lv2_text [=[
-            if (options.gestureBegin)
-                sendTouched (true);
-]=]
-  [=[
-            // Mended in the Orvane 2 build: the size of one patch:Set below.
-            constexpr uint32_t patchSetBytes = 72;
-            if (options.parameterValue && forge->size - forge->offset < patchSetBytes)
-                return false;
-
-            if (options.gestureBegin)
-                sendTouched (true);
-]=])
-orvane_mend_passage(lv2-room orvane_lv2_text [=[
-            if (options.gestureEnd)
-                sendTouched (false);
-        });
-]=]
-  [=[
-            if (options.gestureEnd)
-                sendTouched (false);
-
-            return true;
-        });
-]=])
-set(orvane_lv2_copy "${CMAKE_BINARY_DIR}/juce_mended/juce_LV2_Client.cpp")
-file(CONFIGURE OUTPUT "${orvane_lv2_copy}" CONTENT "${orvane_lv2_text}" @ONLY)
-set_source_files_properties("${orvane_juce_modules}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
-  PROPERTIES HEADER_FILE_ONLY ON)
-target_sources(orvane_plugin_LV2 PRIVATE "${orvane_lv2_copy}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${orvane_lv2_client}")
+# A plug-in wrapper that is patched (cmake/juce-patches) is compiled from its
+# patched copy (OrvaneJuce.cmake), in its format's bundle, instead of JUCE's
+# source for it.
+foreach(orvane_wrapper VST3/juce_VST3_Wrapper.cpp LV2/juce_LV2_Client.cpp)
+  string(REGEX MATCH "^[^/]+" orvane_format "${orvane_wrapper}")
+  if(DEFINED ORVANE_JUCE_COPY_juce_audio_plugin_client/${orvane_wrapper})
+    set_source_files_properties(
+      "${orvane_juce_modules}/juce_audio_plugin_client/juce_audio_plugin_client_${orvane_format}.cpp"
+      PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(orvane_plugin_${orvane_format} PRIVATE
+      "${ORVANE_JUCE_COPY_juce_audio_plugin_client/${orvane_wrapper}}")
+  endif()
+endforeach()
 
 # Each bundle links the plug-ins' entry (orvane_plugin_entry, entry/), which
 # installs the product's parts.

@@ -9,12 +9,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-// Paths that are not UTF-8 keep their bytes only through the mended JUCE
-// (cmake/OrvaneJuce.cmake).
-#if ! defined (ORVANE_JUCE_UTF8_BYTES_KEPT)
- #error "JUCE's UTF-8 pointer is not the mended one: check the include directories"
-#endif
-
 namespace folderlisting
 {
 bool isValidUtf8 (const void* bytes, std::size_t n) noexcept

@@ -7,7 +7,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache patch
   # the linker (CMakeLists.txt)
   lld
   # JUCE 7.0.5 and what it compiles and links against on Linux

@@ -9,7 +9,7 @@
 // pointer query, a paint's sync, OpenGL on its thread) reads whatever has
 // arrived into Xlib's own queue, where nothing tells JUCE about it: a click,
 // a key or an expose then waits there until the next event comes in, often
-// the next pointer move. The mended event loop (cmake/OrvaneJuce.cmake)
+// the next pointer move. The patched event loop (cmake/juce-patches)
 // serves Xlib's queue before it waits, but not what XCB has read for Xlib
 // on another thread (OpenGL's). This timer looks at both, and at what the
 // connection holds unread (no round trip), and hands anything waiting to
