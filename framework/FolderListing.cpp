@@ -86,7 +86,9 @@ juce::Array<juce::File> list (const juce::File& folder, Kind kind)
                 continue;
         }
 
-        entries.add (folder.getChildFile (juce::String::fromUTF8 (name)));
+        // Joined as text: getChildFile reads a name that starts with "~" as
+        // a home folder.
+        entries.add (juce::File (path + "/" + juce::String::fromUTF8 (name)));
     }
     ::closedir (dir);
 
