@@ -141,15 +141,12 @@ void loadWavetables (const juce::File& folder, juce::Array<WavetableEntry*>& lis
         // lacks is silent, and the chooser says why.
         int64_t bytesRead = 0;
         const auto result = wavetablefiles::readSamples (file, *entry, bytesRead);
-        if (result == wavetablefiles::ReadResult::unreadable)
-            std::fprintf (stderr, "Wavetables: \"%s\" %s; its table is silent\n",
-                          file.getFullPathName().toRawUTF8(), entry->readProblem.toRawUTF8());
-        else if (result == wavetablefiles::ReadResult::shortFile)
-            std::fprintf (stderr, "Wavetables: \"%s\" %s; the rest of its table is silent\n",
-                          file.getFullPathName().toRawUTF8(), entry->readProblem.toRawUTF8());
-        else if (result == wavetablefiles::ReadResult::longFile)
-            std::fprintf (stderr, "Wavetables: \"%s\" %s; only its first table is read\n",
-                          file.getFullPathName().toRawUTF8(), entry->readProblem.toRawUTF8());
+        if (result != wavetablefiles::ReadResult::complete)
+            std::fprintf (stderr, "Wavetables: \"%s\" %s; %s\n", file.getFullPathName().toRawUTF8(),
+                          entry->readProblem.toRawUTF8(),
+                          result == wavetablefiles::ReadResult::unreadable ? "its table is silent"
+                          : result == wavetablefiles::ReadResult::shortFile ? "the rest of its table is silent"
+                                                                            : "only its first table is read");
 
         const auto position = wavetablefiles::insertPosition (list, entry->number);
         list.insert (position, entry.release());
