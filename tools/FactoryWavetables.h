@@ -53,6 +53,8 @@ inline constexpr juce::int64 wholeFileSize = (juce::int64) WavetableEntry::total
 // the error says what became of the folder: as it was, or, when a move
 // failed and putting the tables back failed too, which tables stay the new
 // ones. A staging folder an earlier run left (a crash) is removed first.
+// Writes and installs lock the folder's parent while they work, so that
+// instances starting together take turns.
 bool writeSet (const juce::File& folder, juce::String& error);
 
 enum class InstallResult
