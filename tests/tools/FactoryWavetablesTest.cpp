@@ -720,6 +720,14 @@ juce::StringArray stagingFolders (const juce::File& folder)
     return names;
 }
 
+// How many tables (".wdf" files) the folder holds.
+size_t tablesIn (const juce::File& folder)
+{
+    const auto contents = contentsOf (folder);
+    return (size_t) std::count_if (contents.begin(), contents.end(),
+                                   [] (const auto& entry) { return entry.first.endsWithIgnoreCase (".wdf"); });
+}
+
 // The process is killed (as by a crash or a power cut) at the given step.
 void killAtMoveOf (int32_t table)
 {
@@ -794,7 +802,7 @@ TEST_P (FactoryWavetablesAfterACrash, TheNextInstallRemovesTheStagingFolderAndCo
         ::testing::KilledBySignal (SIGKILL), "");
 
     EXPECT_EQ (stagingFolders (target).size(), 1) << "the crash left no staging folder";
-    EXPECT_EQ (wdfFiles (target).size() - (target.isDirectory() ? stagingFolders (target).size() : 0), row.tablesLeft);
+    EXPECT_EQ (tablesIn (target), (size_t) row.tablesLeft);
 
     juce::String message;
     EXPECT_EQ (install (target, message), row.next) << message;
