@@ -28,9 +28,11 @@ std::atomic<OrvaneAudioProcessor::PresetLibraryFactory> presetLibraryFactory { n
 std::atomic<OrvaneAudioProcessor::EditorFactory> editorFactory { nullptr };
 
 // A first start finds the factory wavetables: a wavetable folder that is
-// missing or holds no table gets the set (all or none, about a tenth of a
-// second) before the engine reads it. A failure is told on standard error
-// and kept for the chooser.
+// missing or holds no table gets the set (all or none) before the engine
+// reads it. It costs a first start a quarter of a second of CPU and the
+// files' fsyncs (app_bench installFactoryWavetables), once; the engine
+// never waits for it. A failure is told on standard error and kept for the
+// chooser.
 void installFactoryWavetables (OrvaneSynthesizer& synthesizer)
 {
     const auto folder = ZEKFolders::getInstance()->wavetablesFolder;
