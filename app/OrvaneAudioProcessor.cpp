@@ -30,9 +30,9 @@ std::atomic<OrvaneAudioProcessor::EditorFactory> editorFactory { nullptr };
 // A first start finds the factory wavetables: a wavetable folder that is
 // missing or holds no table gets the set (all or none) before the engine
 // reads it. It costs a first start a quarter of a second of CPU and the
-// files' fsyncs (app_bench installFactoryWavetables), once; the engine
-// never waits for it. A failure is told on standard error and kept for the
-// chooser.
+// files' fsyncs (app_bench installFactoryWavetables), once, before the
+// engine is built: the audio thread never waits for it. A failure is told
+// on standard error and kept for the chooser.
 void installFactoryWavetables (OrvaneSynthesizer& synthesizer)
 {
     const auto folder = ZEKFolders::getInstance()->wavetablesFolder;
