@@ -15,6 +15,7 @@
 #include "framework/XmlBlob.h"
 #include "framework/AudioThreadMarker.h"
 #include "framework/ZEKFolders.h"
+#include "tools/FactoryWavetables.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,27 @@ namespace
 {
 std::atomic<OrvaneAudioProcessor::PresetLibraryFactory> presetLibraryFactory { nullptr };
 std::atomic<OrvaneAudioProcessor::EditorFactory> editorFactory { nullptr };
+
+// A first start finds the factory wavetables: a wavetable folder that is
+// missing or holds no table gets the set (all or none) before the engine
+// reads it. It costs a first start a quarter of a second of CPU and the
+// files' fsyncs (app_bench installFactoryWavetables), once, before the
+// engine is built: the audio thread never waits for it. A failure is told
+// on standard error and kept for the chooser.
+void installFactoryWavetables (OrvaneSynthesizer& synthesizer)
+{
+    const auto folder = ZEKFolders::getInstance()->wavetablesFolder;
+    if (factorywavetables::holdsWavetables (folder))
+        return;
+
+    juce::String message;
+    if (factorywavetables::install (folder, message) == factorywavetables::InstallResult::failed)
+    {
+        std::fprintf (stderr, "%s\n", message.toRawUTF8());
+        std::fflush (stderr);
+        synthesizer.setWavetablesInstallFailure (message);
+    }
+}
 
 // True when the attribute exists and its first character that is not white
 // space is 1, t, T, y or Y.
@@ -153,6 +175,7 @@ void OrvaneAudioProcessor::initialise()
     // The engine is built before anything that sends to it, at its working
     // rate until the device starts.
     synthesizer = new OrvaneSynthesizer();
+    installFactoryWavetables (*synthesizer);
     synthesizer->initialise();
     synthesizer->setSampleRate (88200.0);
 

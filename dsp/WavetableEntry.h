@@ -31,5 +31,8 @@ struct WavetableEntry
     // The digits the file name begins with, as written there ("044"); empty
     // when it begins with none. The chooser shows them.
     juce::String numberText;
+    // Why the file gave no whole table ("holds 0 of 16376 bytes"); empty when
+    // it did. The chooser shows it in place of the table.
+    juce::String readProblem;
     std::array<std::vector<float>, numLevels> levels;   // every level at its full size, zeros where nothing was read
 };

@@ -134,6 +134,11 @@ void OrvaneSynthesizer::setWavetablesFolder (const juce::File& folder)
     wavetablesFolderSet = true;
 }
 
+void OrvaneSynthesizer::setWavetablesInstallFailure (const juce::String& message)
+{
+    wavetablesNotice = message;
+}
+
 //==============================================================================
 long OrvaneSynthesizer::initialise()
 {
@@ -338,7 +343,12 @@ void OrvaneSynthesizer::addSound()
                                 getProgramTypeOfModuleId (id));
 
     // Read once; the wavetable oscillators share the list.
-    loadWavetables (wavetablesFolderSet ? wavetablesFolder : ZEKFolders::getInstance()->wavetablesFolder, wavetables);
+    const auto folder = wavetablesFolderSet ? wavetablesFolder : ZEKFolders::getInstance()->wavetablesFolder;
+    loadWavetables (folder, wavetables);
+    if (! wavetables.isEmpty())
+        wavetablesNotice.clear();
+    else if (wavetablesNotice.isEmpty())
+        wavetablesNotice = describeEmptyFolder (folder);
     for (int oscillator = 1; ModuleId::wavetableOscillator (oscillator) >= 0; ++oscillator)
         if (auto* config = dynamic_cast<WavetableOscillatorConfig*> (
                 sound->getModuleConfig (ModuleId::wavetableOscillator (oscillator) - firstNoteId, ProgramType::Voice)))

@@ -95,6 +95,12 @@ public:
     void setWavetablesFolder (const juce::File& folder);
     const juce::Array<WavetableEntry*>& getWavetables() const noexcept { return wavetables; }
 
+    // Why the list is empty, for the chooser: the failure of the factory
+    // set's install that the application met (told before initialise), else
+    // what the build found at the folder. Empty while the list holds tables.
+    void setWavetablesInstallFailure (const juce::String& message);
+    const juce::String& getWavetablesNotice() const noexcept { return wavetablesNotice; }
+
     // The wavetable chooser's marks (see WavetableMarks), kept as long as the
     // synthesizer. Message thread only.
     juce::BigInteger* getWavetableMarks (int oscillator, int tableSlot) noexcept { return wavetableMarks.get (oscillator, tableSlot); }
@@ -167,6 +173,7 @@ private:
     WavetableMarks wavetableMarks;
     juce::File wavetablesFolder;
     bool wavetablesFolderSet = false;
+    juce::String wavetablesNotice;
 
     // Bus storage and the tables pointing into it.
     float noteBusBlocks[2][BusTable::blockSize] {};

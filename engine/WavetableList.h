@@ -12,5 +12,9 @@ struct WavetableEntry;
 // list empty. Never creates the folder.
 void loadWavetables (const juce::File& folder, juce::Array<WavetableEntry*>& list);
 
+// Why `folder` gives an empty list, naming it: it is missing, is no folder,
+// cannot be read (the system's reason) or holds no wavetable file.
+juce::String describeEmptyFolder (const juce::File& folder);
+
 // Deletes every entry of the list and empties it.
 void deleteWavetables (juce::Array<WavetableEntry*>& list);

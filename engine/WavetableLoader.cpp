@@ -7,9 +7,11 @@
 #include "framework/RegularFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <limits>
 #include <memory>
 
@@ -50,15 +52,21 @@ void parseFileName (const juce::String& fileName, int32_t& number, juce::String&
 ReadResult readSamples (const juce::File& file, WavetableEntry& entry, int64_t& bytesRead)
 {
     bytesRead = 0;
+    entry.readProblem.clear();
 
     // Only regular files are read: a pipe named *.wdf would block the engine
     // build, a device could be endless. A longer file gives its first table.
     juce::MemoryBlock data;
-    if (regularfile::readStart (file, fileSize, data) != regularfile::Status::ok)
+    const auto status = regularfile::readStart (file, fileSize + 1, data);
+    if (status != regularfile::Status::ok)
+    {
+        entry.readProblem = status == regularfile::Status::notRegular ? "is not a regular file" : "cannot be read";
         return ReadResult::unreadable;
+    }
 
     const auto* bytes = static_cast<const unsigned char*> (data.getData());
-    bytesRead = static_cast<int64_t> (data.getSize());
+    const bool longer = static_cast<int64_t> (data.getSize()) > fileSize;
+    bytesRead = std::min (static_cast<int64_t> (data.getSize()), fileSize);
 
     const auto samples = static_cast<int32_t> (bytesRead / 4);
     for (int32_t s = 0; s < samples; ++s)
@@ -75,7 +83,18 @@ ReadResult readSamples (const juce::File& file, WavetableEntry& entry, int64_t& 
             ++level;
         entry.levels[static_cast<size_t> (level)][static_cast<size_t> (s - WavetableEntry::levelOffset (level))] = value;
     }
-    return bytesRead == fileSize ? ReadResult::complete : ReadResult::shortFile;
+
+    if (longer)
+    {
+        entry.readProblem = "holds more than the " + juce::String (fileSize) + " bytes of a table";
+        return ReadResult::longFile;
+    }
+    if (bytesRead < fileSize)
+    {
+        entry.readProblem = "holds " + juce::String (bytesRead) + " of " + juce::String (fileSize) + " bytes";
+        return ReadResult::shortFile;
+    }
+    return ReadResult::complete;
 }
 
 int32_t insertPosition (const juce::Array<WavetableEntry*>& list, int32_t number)
@@ -117,25 +136,37 @@ void loadWavetables (const juce::File& folder, juce::Array<WavetableEntry*>& lis
         auto entry = std::make_unique<WavetableEntry>();
         wavetablefiles::parseFileName (fileName, entry->number, entry->displayName, &entry->numberText);
 
-        // A short or unreadable file is still listed, so that the positions
-        // presets store stay those of the folder's files; what it lacks is
-        // silent.
+        // A short, long or unreadable file is still listed, so that the
+        // positions presets store stay those of the folder's files; what it
+        // lacks is silent, and the chooser says why.
         int64_t bytesRead = 0;
         const auto result = wavetablefiles::readSamples (file, *entry, bytesRead);
         if (result != wavetablefiles::ReadResult::complete)
-        {
-            if (result == wavetablefiles::ReadResult::unreadable)
-                std::fprintf (stderr, "Wavetables: cannot read \"%s\"; its table is silent\n",
-                              file.getFullPathName().toRawUTF8());
-            else
-                std::fprintf (stderr, "Wavetables: \"%s\" holds %lld of %lld bytes; the rest of its table is silent\n",
-                              file.getFullPathName().toRawUTF8(), static_cast<long long> (bytesRead),
-                              static_cast<long long> (wavetablefiles::fileSize));
-        }
+            std::fprintf (stderr, "Wavetables: \"%s\" %s; %s\n", file.getFullPathName().toRawUTF8(),
+                          entry->readProblem.toRawUTF8(),
+                          result == wavetablefiles::ReadResult::unreadable ? "its table is silent"
+                          : result == wavetablefiles::ReadResult::shortFile ? "the rest of its table is silent"
+                                                                            : "only its first table is read");
 
         const auto position = wavetablefiles::insertPosition (list, entry->number);
         list.insert (position, entry.release());
     }
+}
+
+juce::String describeEmptyFolder (const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return "No wavetable folder is set";
+    const auto path = folder.getFullPathName();
+    if (! folder.exists())
+        return path + " does not exist";
+    if (! folder.isDirectory())
+        return path + " is not a folder";
+    if (DIR* dir = ::opendir (path.toRawUTF8()))
+        ::closedir (dir);
+    else
+        return path + " cannot be read (" + juce::String (std::strerror (errno)) + ")";
+    return path + " holds no wavetable file (*.wdf)";
 }
 
 void deleteWavetables (juce::Array<WavetableEntry*>& list)

@@ -34,11 +34,13 @@ enum class ReadResult
 {
     complete,
     shortFile,    // fewer bytes than a table: the rest stays silent
+    longFile,     // more bytes than a table: its first table is read
     unreadable    // not a regular file, or it cannot be opened: all silent
 };
 
 // Reads a file's samples into the entry's levels; what the file does not
-// supply stays 0.
+// supply stays 0. Past a table, one byte is read to tell a longer file, never
+// the rest of it. Unless complete, the entry's readProblem says why.
 ReadResult readSamples (const juce::File& file, WavetableEntry& entry, int64_t& bytesRead);
 
 // Where an entry with this number goes in a list sorted by number: after

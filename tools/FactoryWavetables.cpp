@@ -5,6 +5,7 @@
 #include "framework/FolderListing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <complex>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -391,25 +393,86 @@ juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
 
 juce::String reasonOf (int error) { return juce::String (std::strerror (error)); }
 
-// A hidden folder of our own inside `parent`, for a set being made whole.
-std::optional<juce::File> makeStaging (const juce::File& parent)
+std::atomic<MoveFailureHook> moveFailureHook { nullptr };
+
+// 0, or the errno with which the test seam fails the step.
+int injectedFailure (MoveStep step, int32_t index)
 {
-    std::string path = parent.getChildFile (".factory-wavetables.XXXXXX").getFullPathName().toStdString();
-    if (::mkdtemp (path.data()) == nullptr)
-        return std::nullopt;
-    // mkdtemp leaves it to its owner alone; it may become the Wavetables folder.
-    ::chmod (path.c_str(), 0755);
-    return juce::File (juce::CharPointer_UTF8 (path.c_str()));
+    const auto hook = moveFailureHook.load (std::memory_order_relaxed);
+    return hook != nullptr && hook (step, index) ? EIO : 0;
 }
 
-void syncFolder (const juce::File& folder)
+// A set is made whole in a staging folder named so, and the folder is
+// renamed with the second prefix once it is whole, before its tables move
+// in: what a crash leaves tells a set that had not started to move from
+// one cut off while it moved.
+const juce::String stagingPrefix (".factory-wavetables.");
+const juce::String movingPrefix (".factory-wavetables-moving.");
+
+// The last check before a table is replaced or moved back and before a
+// staging folder is removed: the path names an entry directly inside the
+// folder the call works on.
+bool isDirectlyInside (const juce::File& folder, const std::string& path)
+{
+    const auto base = folder.getFullPathName().toStdString() + "/";
+    if (path.size() <= base.size() || path.compare (0, base.size(), base) != 0)
+        return false;
+    const auto name = path.substr (base.size());
+    return name != "." && name != ".." && name.find ('/') == std::string::npos;
+}
+
+// An exclusive lock (flock) on a folder while alive: installs and writes
+// take it on the parent of the Wavetables folder, so one at a time works
+// there, and a staging folder that the holder finds is one a crash left. The
+// lock goes with the process. A parent that cannot be opened (missing, or
+// not readable) is worked in without it.
+class FolderLock
+{
+public:
+    explicit FolderLock (const juce::File& folder)
+        : fd (::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd >= 0)
+            while (::flock (fd, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~FolderLock()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+private:
+    const int fd;
+    JUCE_DECLARE_NON_COPYABLE (FolderLock)
+};
+
+// A hidden folder of our own inside `parent`, for a set being made whole.
+juce::Result makeStaging (const juce::File& parent, juce::File& staging)
+{
+    std::string path = (parent.getFullPathName() + "/" + stagingPrefix + "XXXXXX").toStdString();
+    if (::mkdtemp (path.data()) == nullptr)
+        return juce::Result::fail ("a staging folder cannot be made in " + parent.getFullPathName() + " (" + reasonOf (errno) + ")");
+    // mkdtemp leaves it to its owner alone; it may become the Wavetables folder.
+    if (::chmod (path.c_str(), 0755) != 0)
+    {
+        const int error = errno;
+        ::rmdir (path.c_str());
+        return juce::Result::fail ("the staging folder cannot be opened to others (" + reasonOf (error) + ")");
+    }
+    staging = juce::File (juce::CharPointer_UTF8 (path.c_str()));
+    return juce::Result::ok();
+}
+
+// fsync of a folder, so that the entries made in it outlive a power cut.
+// 0, or the errno.
+int syncFolder (const juce::File& folder)
 {
     const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync (fd);
-        ::close (fd);
-    }
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync (fd) == 0 ? 0 : errno;
+    ::close (fd);
+    return error;
 }
 
 // Writes the tables into `staging`, each through the atomic writer. The
@@ -423,62 +486,79 @@ juce::Result writeTables (const juce::File& staging, const std::vector<int32_t>&
         if (written.failed())
             return juce::Result::fail (quoted (fileNameOf (i)) + " cannot be written (" + written.getErrorMessage() + ")");
     }
-    syncFolder (staging);
+    if (const int error = syncFolder (staging))
+        return juce::Result::fail ("the staged tables cannot be flushed to disk (" + reasonOf (error) + ")");
     return juce::Result::ok();
 }
 
 // Moves the staged tables into `folder`, which is on the same file system.
 // A table it replaces is first linked into the staging folder, so that when
-// a move fails every table moved so far is put back as it was.
+// a step fails every table moved so far can be put back. The failure says
+// what became of the folder: as it was, or which tables the undo could not
+// put back.
 juce::Result moveInto (const juce::File& staging, const juce::File& folder, const std::vector<int32_t>& indices)
 {
     struct Moved
     {
+        int32_t index;
         std::string target, staged, old;
     };
     std::vector<Moved> moved;
 
-    auto undo = [&moved]
+    // Newest first; every entry passed the inside checks before it moved.
+    auto undo = [&] (const juce::String& failure)
     {
+        juce::StringArray left;
         for (auto m = moved.rbegin(); m != moved.rend(); ++m)
         {
-            if (m->old.empty())
-                ::rename (m->target.c_str(), m->staged.c_str());
-            else
-                ::rename (m->old.c_str(), m->target.c_str());
+            int error = injectedFailure (MoveStep::undo, m->index);
+            if (error == 0 && ::rename (m->old.empty() ? m->target.c_str() : m->old.c_str(),
+                                        m->old.empty() ? m->staged.c_str() : m->target.c_str()) != 0)
+                error = errno;
+            if (error != 0)
+                left.add (quoted (fileNameOf (m->index)) + " (" + reasonOf (error) + ")");
         }
+        if (left.isEmpty())
+            return juce::Result::fail (failure + "; the folder is as it was");
+        left.sort (false);
+        return juce::Result::fail (failure + "; the undo failed, so " + juce::String (left.size()) + " of the "
+                                   + juce::String ((int) moved.size()) + " tables moved in stay the new ones: "
+                                   + left.joinIntoString (", "));
     };
 
     for (const auto i : indices)
     {
-        Moved m { folder.getChildFile (fileNameOf (i)).getFullPathName().toStdString(),
+        Moved m { i, folder.getChildFile (fileNameOf (i)).getFullPathName().toStdString(),
                   staging.getChildFile (fileNameOf (i)).getFullPathName().toStdString(), {} };
+        if (! isDirectlyInside (folder, m.target) || ! isDirectlyInside (staging, m.staged))
+            return undo (quoted (fileNameOf (i)) + " would be moved outside " + folder.getFullPathName());
+
         struct stat info {};
         if (::lstat (m.target.c_str(), &info) == 0)
         {
             m.old = m.staged + ".old";
-            if (::link (m.target.c_str(), m.old.c_str()) != 0)
-            {
-                const int error = errno;
-                undo();
-                return juce::Result::fail (quoted (fileNameOf (i)) + " cannot be replaced (" + reasonOf (error) + ")");
-            }
+            int error = injectedFailure (MoveStep::keepOld, i);
+            if (error == 0 && ::link (m.target.c_str(), m.old.c_str()) != 0)
+                error = errno;
+            if (error != 0)
+                return undo (quoted (fileNameOf (i)) + " cannot be replaced (" + reasonOf (error) + ")");
         }
         else if (errno != ENOENT)
         {
-            const int error = errno;
-            undo();
-            return juce::Result::fail (quoted (fileNameOf (i)) + " cannot be looked at (" + reasonOf (error) + ")");
+            return undo (quoted (fileNameOf (i)) + " cannot be looked at (" + reasonOf (errno) + ")");
         }
 
-        if (::rename (m.staged.c_str(), m.target.c_str()) != 0)
-        {
-            const int error = errno;
-            undo();
-            return juce::Result::fail (quoted (fileNameOf (i)) + " cannot be moved into place (" + reasonOf (error) + ")");
-        }
+        int error = injectedFailure (MoveStep::moveIn, i);
+        if (error == 0 && ::rename (m.staged.c_str(), m.target.c_str()) != 0)
+            error = errno;
+        if (error != 0)
+            return undo (quoted (fileNameOf (i)) + " cannot be moved into place (" + reasonOf (error) + ")");
         moved.push_back (m);
     }
+
+    // The tables are in place and read as they are; a failed fsync of the
+    // folder (a disk error) only leaves the renames less sure to outlive a
+    // power cut, and an undo would need the same disk. Not a failure.
     syncFolder (folder);
     return juce::Result::ok();
 }
@@ -493,17 +573,33 @@ std::vector<int32_t> wholeSet()
 
 // Writes the tables into a folder that exists: made whole in a staging
 // folder inside it (the same file system, even when the folder is a mount
-// point), then moved in. On failure the folder is as it was.
+// point), then moved in. The failure says what became of the folder.
 juce::Result writeIntoFolder (const juce::File& folder, const std::vector<int32_t>& indices)
 {
-    const auto staging = makeStaging (folder);
-    if (! staging.has_value())
-        return juce::Result::fail ("a staging folder cannot be made in it (" + reasonOf (errno) + ")");
-
-    auto result = writeTables (*staging, indices);
+    juce::File staging;
+    auto result = makeStaging (folder, staging);
     if (result.wasOk())
-        result = moveInto (*staging, folder, indices);
-    staging->deleteRecursively();
+        result = writeTables (staging, indices);
+
+    juce::File moving;
+    if (result.wasOk())
+    {
+        moving = folder.getChildFile (movingPrefix + staging.getFileName().substring (stagingPrefix.length()));
+        if (::rename (staging.getFullPathName().toRawUTF8(), moving.getFullPathName().toRawUTF8()) != 0)
+            result = juce::Result::fail ("the staged set cannot be marked whole (" + reasonOf (errno) + ")");
+    }
+
+    if (result.failed())
+    {
+        // One that stays (a disk error) is removed by the next install.
+        if (staging != juce::File())
+            staging.deleteRecursively();
+        return juce::Result::fail (result.getErrorMessage() + "; the folder is as it was");
+    }
+
+    result = moveInto (moving, folder, indices);
+    // As above: the next install removes one that stays.
+    moving.deleteRecursively();
     return result;
 }
 
@@ -519,17 +615,21 @@ juce::Result makeFolderWithSet (const juce::File& folder)
             return juce::Result::fail (parent.getFullPathName() + " cannot be made (" + made.getErrorMessage() + ")");
     }
 
-    const auto staging = makeStaging (parent);
-    if (! staging.has_value())
-        return juce::Result::fail ("a staging folder cannot be made in " + parent.getFullPathName() + " (" + reasonOf (errno) + ")");
-
-    auto result = writeTables (*staging, wholeSet());
-    if (result.wasOk() && ::rename (staging->getFullPathName().toRawUTF8(), folder.getFullPathName().toRawUTF8()) != 0)
+    juce::File staging;
+    auto result = makeStaging (parent, staging);
+    if (result.wasOk())
+        result = writeTables (staging, wholeSet());
+    if (result.wasOk() && ::rename (staging.getFullPathName().toRawUTF8(), folder.getFullPathName().toRawUTF8()) != 0)
         result = juce::Result::fail ("the folder cannot be moved into place (" + reasonOf (errno) + ")");
     if (result.failed())
-        staging->deleteRecursively();
-    else
-        syncFolder (parent);
+    {
+        // The next install removes one that stays (a disk error).
+        if (staging != juce::File())
+            staging.deleteRecursively();
+        return juce::Result::fail (result.getErrorMessage() + "; the folder was not made");
+    }
+    // As in moveInto: the folder is in place, a failed fsync is no failure.
+    syncFolder (parent);
     return result;
 }
 
@@ -567,23 +667,56 @@ std::optional<int32_t> factoryIndexOf (const juce::String& fileName)
     return std::nullopt;
 }
 
+// Removes the staging folders that an install or write cut off (a crash, a
+// power cut) left in `folder`. Called under the FolderLock, so none is in
+// use. Returns the factory tables a cut-off move had still to move in.
+std::vector<int32_t> removeLeftStaging (const juce::File& folder)
+{
+    std::vector<int32_t> unmoved;
+    for (const auto& entry : folderlisting::list (folder, folderlisting::Kind::folders))
+    {
+        const auto name = entry.getFileName();
+        const bool cutOffMove = name.startsWith (movingPrefix);
+        if (! cutOffMove && ! name.startsWith (stagingPrefix))
+            continue;
+        const auto path = entry.getFullPathName().toStdString();
+        struct stat info {};
+        if (! isDirectlyInside (folder, path) || ::lstat (path.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode))
+            continue;
+        if (cutOffMove)
+            for (const auto& staged : folderlisting::list (entry, folderlisting::Kind::files))
+                if (const auto index = factoryIndexOf (staged.getFileName()))
+                    unmoved.push_back (*index);
+        // One that stays (a disk error) is tried again by the next install.
+        entry.deleteRecursively();
+    }
+    std::sort (unmoved.begin(), unmoved.end());
+    unmoved.erase (std::unique (unmoved.begin(), unmoved.end()), unmoved.end());
+    return unmoved;
+}
+
 // The whole set into `folder`; the failure says what failed and what became
 // of the folder.
 juce::Result writeWholeSet (const juce::File& folder)
 {
     if (folder.exists() && ! folder.isDirectory())
         return juce::Result::fail (folder.getFullPathName() + " is not a folder");
-
-    const bool existed = folder.isDirectory();
-    const auto result = existed ? writeIntoFolder (folder, wholeSet()) : makeFolderWithSet (folder);
-    if (result.failed())
-        return juce::Result::fail (result.getErrorMessage() + (existed ? "; the folder is as it was" : "; the folder was not made"));
-    return result;
+    return folder.isDirectory() ? writeIntoFolder (folder, wholeSet()) : makeFolderWithSet (folder);
 }
 } // namespace
 
+void setMoveFailureHook (MoveFailureHook hook) noexcept
+{
+    moveFailureHook.store (hook, std::memory_order_relaxed);
+}
+
 bool writeSet (const juce::File& folder, juce::String& error)
 {
+    const FolderLock lock (folder.getParentDirectory());
+    removeLeftStaging (folder.getParentDirectory());
+    if (folder.isDirectory())
+        removeLeftStaging (folder);   // the whole set is written again
+
     const auto result = writeWholeSet (folder);
     if (result.failed())
         error = "Factory wavetables not written in " + folder.getFullPathName() + ": " + result.getErrorMessage();
@@ -597,12 +730,6 @@ bool holdsWavetables (const juce::File& folder)
 
 InstallResult install (const juce::File& folder, juce::String& message)
 {
-    const auto installed = [&]
-    {
-        message = "Installed " + juce::String (count) + " factory wavetables in " + folder.getFullPathName();
-        return InstallResult::installed;
-    };
-
     const auto installWholeSet = [&]
     {
         const auto result = writeWholeSet (folder);
@@ -611,8 +738,12 @@ InstallResult install (const juce::File& folder, juce::String& message)
             message = "Factory wavetables not installed in " + folder.getFullPathName() + ": " + result.getErrorMessage();
             return InstallResult::failed;
         }
-        return installed();
+        message = "Installed " + juce::String (count) + " factory wavetables in " + folder.getFullPathName();
+        return InstallResult::installed;
     };
+
+    const FolderLock lock (folder.getParentDirectory());
+    removeLeftStaging (folder.getParentDirectory());
 
     if (! folder.exists())
         return installWholeSet();
@@ -623,6 +754,9 @@ InstallResult install (const juce::File& folder, juce::String& message)
         return InstallResult::failed;
     }
 
+    // A move that was cut off left part of a set: the tables it had still
+    // to move in are written now.
+    const auto unmoved = removeLeftStaging (folder);
     const auto tables = tableFiles (folder);
     if (tables.empty())
         return installWholeSet();
@@ -630,7 +764,7 @@ InstallResult install (const juce::File& folder, juce::String& message)
     // Tables cut short (an install onto a full disk left them so) play
     // partly silent. A factory one is written again whole; one of the
     // user's is theirs to mend, and is named.
-    std::vector<int32_t> toRepair;
+    std::vector<int32_t> cutShort;
     juce::StringArray notWhole;
     for (const auto& table : tables)
     {
@@ -638,40 +772,48 @@ InstallResult install (const juce::File& folder, juce::String& message)
             continue;
         const auto index = factoryIndexOf (table.file.getFileName());
         if (index.has_value() && table.regular)
-            toRepair.push_back (*index);
+            cutShort.push_back (*index);
         else
             notWhole.add (table.file.getFullPathName() + " holds " + juce::String (table.size) + " of "
                           + juce::String (wholeFileSize) + " bytes: not a whole table, and not one of the factory set; left as it is");
     }
 
-    if (toRepair.empty() && notWhole.isEmpty())
+    if (cutShort.empty() && unmoved.empty() && notWhole.isEmpty())
     {
         message = folder.getFullPathName() + " holds wavetables already: left as it is";
         return InstallResult::leftAlone;
     }
 
     juce::StringArray lines;
-    if (! toRepair.empty())
+    std::vector<int32_t> toWrite (unmoved);
+    for (const auto i : cutShort)
+        if (std::find (unmoved.begin(), unmoved.end(), i) == unmoved.end())
+            toWrite.push_back (i);
+    if (! toWrite.empty())
     {
-        std::sort (toRepair.begin(), toRepair.end());
-        const auto result = writeIntoFolder (folder, toRepair);
+        std::sort (toWrite.begin(), toWrite.end());
+        const auto result = writeIntoFolder (folder, toWrite);
         if (result.failed())
         {
-            message = "Factory wavetables cut short not repaired in " + folder.getFullPathName() + ": "
-                      + result.getErrorMessage() + "; the folder is as it was";
+            message = "Factory wavetables not repaired in " + folder.getFullPathName() + ": " + result.getErrorMessage();
             return InstallResult::failed;
         }
-        lines.add ("Repaired " + juce::String ((int) toRepair.size()) + " factory wavetables that were cut short in "
-                   + folder.getFullPathName());
+        const auto repaired = toWrite.size() - unmoved.size();
+        if (repaired > 0)
+            lines.add ("Repaired " + juce::String ((int) repaired) + " factory wavetables that were cut short in "
+                       + folder.getFullPathName());
+        if (! unmoved.empty())
+            lines.add ("Completed an install that was cut off: " + juce::String ((int) unmoved.size())
+                       + " factory wavetables moved into " + folder.getFullPathName());
     }
 
+    message = lines.joinIntoString ("\n");
     if (! notWhole.isEmpty())
     {
         lines.addArray (notWhole);
         message = lines.joinIntoString ("\n");
         return InstallResult::failed;
     }
-    message = lines.joinIntoString ("\n");
     return InstallResult::repaired;
 }
 } // namespace factorywavetables

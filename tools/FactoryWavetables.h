@@ -50,25 +50,48 @@ inline constexpr juce::int64 wholeFileSize = (juce::int64) WavetableEntry::total
 // atomic writer, then moved in (a missing folder is renamed into place
 // whole). Existing files of the same names are replaced. On failure the
 // error names the table and the cause, the staging folder is removed and
-// the folder is as it was.
+// the error says what became of the folder: as it was, or, when a move
+// failed and putting the tables back failed too, which tables stay the new
+// ones. A staging folder an earlier run left (a crash) is removed first.
+// Writes and installs lock the folder's parent while they work, so that
+// instances starting together take turns.
 bool writeSet (const juce::File& folder, juce::String& error);
 
 enum class InstallResult
 {
     installed,       // the folder was missing or held no table: the set is there now
-    repaired,        // factory tables that were cut short are whole again
+    repaired,        // factory tables cut short, or left out by an install cut off, are whole again
     leftAlone,       // the folder holds whole tables: nothing was touched
     failed
 };
 
 // The set-up's rule: writes the set only into a folder that is missing or
-// holds no ".wdf" file (any letter case); never adds beside a user's tables.
-// A table shorter than a whole one is not taken for one: a factory table
-// (its factory name, a regular file) is written again whole, one of the
-// user's is named and the result is failed. On failure nothing was changed.
+// holds no ".wdf" file (any letter case); never adds beside a user's tables,
+// except the tables that an install cut off (a crash while its tables moved
+// in, told by the staging folder it left) had still to move in. A table
+// shorter than a whole one is not taken for one: a factory table (its
+// factory name, a regular file) is written again whole, one of the user's is
+// named and the result is failed. The writing is all or none as in
+// writeSet, and its failure says what became of the folder in the same
+// words; a user's table that is not whole fails the install only after the
+// factory tables were repaired, and they stay repaired.
 InstallResult install (const juce::File& folder, juce::String& message);
 
 // True when the folder holds a file whose name ends in ".wdf" in any case
 // (as the loader lists the folder).
 bool holdsWavetables (const juce::File& folder);
+
+// Test seam: when set, the move of a staged set into the folder asks it
+// before each step of table `index` (linking a table it replaces into the
+// staging folder, moving a table in, putting one back in an undo) and fails
+// that step (as with EIO) when it answers true. Never set outside tests.
+enum class MoveStep
+{
+    keepOld,
+    moveIn,
+    undo
+};
+
+using MoveFailureHook = bool (*) (MoveStep step, int32_t index);
+void setMoveFailureHook (MoveFailureHook hook) noexcept;
 } // namespace factorywavetables

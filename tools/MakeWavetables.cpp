@@ -7,8 +7,10 @@
 //       except that factory tables cut short are written again whole.
 //   orvane_wavetables --write <folder>
 //       Writes (or rewrites) the 64 files into the folder.
-// Either writes the whole set or changes nothing; a failure is told on
-// standard error, with exit status 1.
+// The set is written whole or not at all; a failure is told on standard
+// error, with exit status 1, and says what became of the folder (as it was,
+// or the tables a failed undo left new). A repair that succeeded stays when
+// the install then fails over a table of the user's.
 
 #include "framework/ZEKFolders.h"
 #include "tools/FactoryWavetables.h"
@@ -27,9 +29,14 @@ int usage (const char* program)
     return 2;
 }
 
+// An absolute path as it is; any other joined to the working folder as text
+// (getChildFile would read a leading "~" as a home folder).
 juce::File folderArgument (const char* path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path));
+    const auto text = juce::String::fromUTF8 (path);
+    if (text.startsWithChar ('/'))
+        return juce::File (text);
+    return juce::File (juce::File::getCurrentWorkingDirectory().getFullPathName() + "/" + text);
 }
 } // namespace
 

@@ -1,3 +1,5 @@
+// What a first start pays before the engine reads the wavetable folder
+// (installFactoryWavetables), and
 // OrvaneAudioProcessor::processBlock called directly, made and fed exactly as
 // plugin_host_bench's blockWith32HeldNotes feeds it through the VST3 host and
 // wrapper (hosted processor with the product's preset library, the light
@@ -9,6 +11,7 @@
 #include "bench/plugin/ThreadCpuClock.h"
 #include "framework/ZEKFolders.h"
 #include "presets/PresetLibraryInstaller.h"
+#include "tools/FactoryWavetables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,4 +89,32 @@ void blockWith32HeldNotes (benchmark::State& state)
 }
 // Process CPU time: the voice workers render part of the block.
 BENCHMARK (blockWith32HeldNotes)->Unit (benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// The factory set made and installed into an empty wavetable folder, as a
+// first start does it; real time, the files' fsyncs included.
+void installFactoryWavetables (benchmark::State& state)
+{
+    const juce::TemporaryFile root;
+    const auto folder = root.getFile().getChildFile ("Wavetables");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        root.getFile().deleteRecursively();
+        if (! root.getFile().createDirectory())
+        {
+            state.SkipWithError ("no folder to install into");
+            return;
+        }
+        state.ResumeTiming();
+
+        juce::String message;
+        if (factorywavetables::install (folder, message) != factorywavetables::InstallResult::installed)
+        {
+            state.SkipWithError (message.toRawUTF8());
+            return;
+        }
+    }
+    root.getFile().deleteRecursively();
+}
+BENCHMARK (installFactoryWavetables)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

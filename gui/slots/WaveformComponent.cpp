@@ -59,6 +59,12 @@ int WaveformComponent::numTables() const noexcept
     return bank != nullptr ? bank->size() : 0;
 }
 
+juce::String WaveformComponent::wavetablesNotice() const
+{
+    auto* synth = owner != nullptr ? owner->getSynthesizer() : nullptr;
+    return synth != nullptr ? synth->getWavetablesNotice() : juce::String();
+}
+
 const WavetableEntry* WaveformComponent::entry (int i) const noexcept
 {
     return i >= 0 && i < numTables() ? (*bank)[i] : nullptr;

@@ -59,6 +59,8 @@ public:
     void closeChooser();
 
     int numTables() const noexcept;
+    // Why the synthesizer's list is empty (its notice); empty without one.
+    juce::String wavetablesNotice() const;
     const WavetableEntry* entry (int i) const noexcept;
     juce::BigInteger* marksFor (int t) const noexcept;
 

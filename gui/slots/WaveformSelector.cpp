@@ -2,6 +2,7 @@
 
 #include "dsp/WavetableEntry.h"
 #include "gui/framework/ZEKFontManager.h"
+#include "gui/framework/ZEKPalette.h"
 #include "gui/slots/WaveformComponent.h"
 
 WaveformSelector::WaveformSelector (WaveformComponent* ownerIn, int oscillatorIn, int tableSlotIn, juce::Colour colourIn)
@@ -11,6 +12,8 @@ WaveformSelector::WaveformSelector (WaveformComponent* ownerIn, int oscillatorIn
     setMouseClickGrabsKeyboardFocus (false);
     font = getDefaultFontManager().getLabelFont().withHeight (20.0f);
     tableCount = owner != nullptr ? owner->numTables() : 0;
+    if (tableCount == 0)
+        emptyNotice = emptyNoticeFor (owner != nullptr ? owner->wavetablesNotice() : juce::String());
     const int start = owner != nullptr ? owner->tableIndex[tableSlot & 1] : -1;
     hoverIndex = chosenIndex = start;
     rows = tableCount / 10 + (tableCount % 10 != 0 ? 1 : 0);
@@ -99,6 +102,15 @@ void WaveformSelector::inputAttemptWhenModal()
 
 void WaveformSelector::paint (juce::Graphics& g)
 {
+    if (tableCount == 0)
+    {
+        g.fillAll (juce::Colours::black);
+        g.setColour (ZEKPalette::colour (ZEKPalette::text));
+        g.setFont (font.withHeight (15.0f));
+        g.drawMultiLineText (emptyNotice, 12, 28, width - 24);
+        return;
+    }
+
     g.setColour (juce::Colours::black);
     g.fillRect (0, 0, width, contentHeight);
     g.setColour (colour);
@@ -111,6 +123,17 @@ juce::String WaveformSelector::labelOf (const WavetableEntry& entry)
     if (entry.numberText.isEmpty())
         return entry.displayName;
     return entry.numberText + " " + entry.displayName;
+}
+
+juce::String WaveformSelector::problemOf (const WavetableEntry& entry)
+{
+    return entry.readProblem.isEmpty() ? juce::String() : "unreadable: " + entry.readProblem;
+}
+
+juce::String WaveformSelector::emptyNoticeFor (const juce::String& cause)
+{
+    return "No wavetables to choose from.\n\n" + (cause.isEmpty() ? juce::String ("None were read.") : cause)
+           + "\n\nThe factory set is installed with:\n    orvane_wavetables --install";
 }
 
 void WaveformSelector::drawTable (juce::Graphics& g, int i, int x, int y, int w, int h, bool framed, bool labelled,
@@ -134,6 +157,24 @@ void WaveformSelector::drawTable (juce::Graphics& g, int i, int x, int y, int w,
     {
         g.setFont (font);
         g.drawText (labelOf (*e), x + 2, y + 2, 300, 30, juce::Justification::centredLeft, false);
+    }
+
+    // A table whose file gave none is crossed out, and the preview says why.
+    if (e->readProblem.isNotEmpty())
+    {
+        const auto mark = ZEKPalette::colour (ZEKPalette::accent);
+        g.setColour (mark);
+        if (labelled)
+        {
+            g.setFont (font.withHeight (15.0f));
+            g.drawText (problemOf (*e), x + 2, y + 32, w - 4, 24, juce::Justification::centredLeft, true);
+        }
+        else
+        {
+            g.drawLine ((float) x + 8.0f, (float) y + 6.0f, (float) (x + w) - 8.0f, (float) (y + h) - 6.0f, 1.5f);
+            g.drawLine ((float) x + 8.0f, (float) (y + h) - 6.0f, (float) (x + w) - 8.0f, (float) y + 6.0f, 1.5f);
+        }
+        return;
     }
 
     const int tenth = h / 10;
@@ -202,6 +243,8 @@ void WaveformSelectorViewportComponent::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     const int rows = selector->rows;
+    if (rows == 0)
+        return;   // the chooser says why there is no table
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x3F));
     for (int x = 60; x <= 540; x += 60)
         g.drawLine ((float) x, 0.0f, (float) x, (float) h);

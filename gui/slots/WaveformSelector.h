@@ -1,7 +1,11 @@
 #pragma once
 
 // The wavetable chooser: a preview of one table with its number (as its
-// file name gives it) and name on top, and below it a scrolling grid of every table, ten per row. Moving
+// file name gives it) and name on top, and below it a scrolling grid of every
+// table, ten per row. A table whose file gave none (short, longer or
+// unreadable) keeps its cell, crossed out, and the preview says why instead
+// of drawing it; with no table at all, the chooser says why and how to
+// install the factory set. Moving
 // over a cell previews it; a click takes it (the preview follows the click);
 // a double-click also marks or unmarks it. A press on the preview or outside
 // the chooser, or Escape, closes it through its owner, the chosen table
@@ -36,6 +40,14 @@ public:
     // then the name ("044 Sync Saw 8").
     static juce::String labelOf (const WavetableEntry& entry);
 
+    // The preview's line under the caption for a table whose file gave none
+    // ("unreadable: holds 0 of 16376 bytes"); empty for a whole table.
+    static juce::String problemOf (const WavetableEntry& entry);
+
+    // What the chooser says in place of the grid when there is no table: the
+    // cause (the synthesizer's notice, naming the folder) and the install.
+    static juce::String emptyNoticeFor (const juce::String& cause);
+
     // The grid position under a grid point, -1 when none.
     int positionAt (juce::Point<int> gridPoint) const noexcept;
 
@@ -57,6 +69,7 @@ public:
     int cellWidth = 60;
     int cellHeight = 30;
     int rows = 0;
+    juce::String emptyNotice;   // set when there is no table
     juce::DropShadowEffect shadow;
     std::unique_ptr<juce::Viewport> viewport;
     WaveformSelectorViewportComponent* grid = nullptr;  // owned by the viewport

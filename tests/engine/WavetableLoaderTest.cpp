@@ -5,13 +5,19 @@
 #include "engine/SynthesizerSound.h"
 #include "engine/WavetableLoader.h"
 #include "framework/ModuleConfig.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -93,6 +99,18 @@ private:
 int countLines (const std::string& text)
 {
     return static_cast<int> (std::count (text.begin(), text.end(), '\n'));
+}
+
+// The bytes this process has read so far (every read call counts).
+long long bytesReadByProcess()
+{
+    std::ifstream io ("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
 }
 } // namespace
 
@@ -273,6 +291,119 @@ TEST (WavetableFiles, ShortAndUnreadableFilesAreListedSilent)
     EXPECT_EQ (loaded.list[5]->levels[10][1], 0.5f);
 }
 
+// JUCE's getChildFile and File (String) read a name that starts with "~" as
+// a home folder ("~root" is /root): such a table was looked for there, and
+// played silence. Each is read from its folder with its own samples.
+TEST (WavetableFiles, NamesStartingWithATildeAreReadFromTheirFolder)
+{
+    testsupport::TempFolder temp;
+    const std::pair<const char*, float> tables[] = { { "1 Plain.wdf", 0.1f }, { "~1 Tilde.wdf", 0.2f }, { "~root.wdf", 0.3f },
+                                                     { "~.wdf", 0.4f }, { "~~2.wdf", 0.5f } };
+    for (const auto& [name, value] : tables)
+        writeTable (temp / name, value);
+
+    LoadedList loaded;
+    loadWavetables (temp.getFile(), loaded.list);
+    ASSERT_EQ (loaded.list.size(), 5);
+    for (const auto& [name, value] : tables)
+    {
+        int32_t number = 0;
+        juce::String displayName;
+        wavetablefiles::parseFileName (name, number, displayName);
+        const auto* entry = [&, n = displayName]() -> const WavetableEntry* {
+            for (auto* e : loaded.list)
+                if (e->displayName == n)
+                    return e;
+            return nullptr;
+        }();
+        ASSERT_NE (entry, nullptr) << name;
+        for (const auto& level : entry->levels)
+            for (float v : level)
+                ASSERT_EQ (v, value) << name;
+    }
+}
+
+namespace
+{
+// A table file that gives no whole table, made by `make` at `file`; `skip`
+// is set when it cannot be made so here.
+struct NotWholeRow
+{
+    const char* name;
+    std::function<void (const juce::File& file, std::string& skip)> make;
+    const char* problem;        // what the entry says of it
+    int samplesOfHalf;          // the samples it supplies (0.5 each), from the start
+};
+
+void PrintTo (const NotWholeRow& row, std::ostream* os) { *os << row.name; }
+
+const NotWholeRow notWholeRows[] = {
+    { "empty_file", [] (const juce::File& f, std::string&) { ASSERT_TRUE (f.create().wasOk()); },
+      "holds 0 of 16376 bytes", 0 },
+    { "short_file",
+      [] (const juce::File& f, std::string&) {
+          const auto block = tableBytes ([] (int32_t) { return 0.5f; }, 100);
+          ASSERT_TRUE (f.replaceWithData (block.getData(), block.getSize()));
+      },
+      "holds 100 of 16376 bytes", 25 },
+    { "sparse_2_GB_file",
+      [] (const juce::File& f, std::string&) {
+          writeTable (f, 0.5f);
+          ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), 2LL << 30), 0) << std::strerror (errno);
+      },
+      "holds more than the 16376 bytes of a table", WavetableEntry::totalSamples },
+    { "no_read_permission",
+      [] (const juce::File& f, std::string& skip) {
+          writeTable (f, 0.5f);
+          ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0), 0);
+          if (::geteuid() == 0)
+              skip = "root reads past permissions";
+      },
+      "cannot be read", 0 },
+    { "named_pipe",
+      [] (const juce::File& f, std::string&) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); },
+      "is not a regular file", 0 },
+};
+} // namespace
+
+class WavetableFileNotWhole : public ::testing::TestWithParam<NotWholeRow> {};
+
+// A file that gives no whole table keeps its place in the list (the
+// positions presets store) and says why, for the chooser; only the bytes of
+// one table (and one more) are ever read from it.
+TEST_P (WavetableFileNotWhole, KeepsItsPlaceAndSaysWhy)
+{
+    const auto& row = GetParam();
+    testsupport::TempFolder temp;
+    writeTable (temp / "1 Good.wdf");
+    std::string skip;
+    row.make (temp / "2 Odd.wdf", skip);
+    if (! skip.empty())
+        GTEST_SKIP() << skip;
+    writeTable (temp / "3 Good.wdf");
+
+    LoadedList loaded;
+    StderrCapture capture;
+    const auto before = bytesReadByProcess();
+    loadWavetables (temp.getFile(), loaded.list);
+    const auto read = bytesReadByProcess() - before;
+    const auto errors = capture.finish();
+
+    ASSERT_EQ (loaded.numbers(), (std::vector<int32_t> { 1, 2, 3 }));
+    EXPECT_EQ (loaded.list[0]->readProblem, "");
+    EXPECT_EQ (loaded.list[2]->readProblem, "");
+    EXPECT_EQ (loaded.list[1]->readProblem, row.problem);
+    EXPECT_NE (errors.find ("2 Odd.wdf\" " + std::string (row.problem)), std::string::npos) << errors;
+    EXPECT_LT (read, 1 << 20) << "bytes read";
+
+    int32_t s = 0;
+    for (const auto& level : loaded.list[1]->levels)
+        for (float v : level)
+            ASSERT_EQ (v, s++ < row.samplesOfHalf ? 0.5f : 0.0f) << s;
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, WavetableFileNotWhole, ::testing::ValuesIn (notWholeRows), testsupport::RowName());
+
 TEST (WavetableFiles, MissingFolderGivesAnEmptyListAndIsNotCreated)
 {
     testsupport::TempFolder temp;
@@ -287,6 +418,34 @@ TEST (WavetableFiles, MissingFolderGivesAnEmptyListAndIsNotCreated)
     EXPECT_TRUE (loaded.list.isEmpty());
     loadWavetables (juce::File(), loaded.list);
     EXPECT_TRUE (loaded.list.isEmpty());
+}
+
+// An empty list says why, for the chooser: what the build found at the
+// folder, or the failure of the install the application met before it.
+TEST (WavetableFiles, AnEmptyListSaysWhy)
+{
+    testsupport::TempFolder temp;
+    const auto folder = temp / "Wavetables";
+    const auto noticeFor = [&] (const juce::String& installFailure)
+    {
+        OrvaneSynthesizer synth;
+        synth.setWavetablesFolder (folder);
+        if (installFailure.isNotEmpty())
+            synth.setWavetablesInstallFailure (installFailure);
+        synth.initialise();
+        return synth.getWavetablesNotice();
+    };
+
+    EXPECT_EQ (noticeFor ({}), folder.getFullPathName() + " does not exist");
+    EXPECT_EQ (noticeFor ("Factory wavetables not installed: the disk is full"), "Factory wavetables not installed: the disk is full");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE ((folder.getChildFile ("readme.txt")).replaceWithText ("notes"));
+    EXPECT_EQ (noticeFor ({}), folder.getFullPathName() + " holds no wavetable file (*.wdf)");
+    writeTable (folder.getChildFile ("1 One.wdf"));
+    EXPECT_EQ (noticeFor ("an earlier failure"), "");
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (folder.replaceWithText ("x"));
+    EXPECT_EQ (noticeFor ({}), folder.getFullPathName() + " is not a folder");
 }
 
 // The engine build lists the folder's tables and hands the same list, in

@@ -12,7 +12,9 @@ public:
     ~TempFolder();
 
     const juce::File& getFile() const noexcept { return folder; }
-    juce::File operator/ (const juce::String& relative) const { return folder.getChildFile (relative); }
+    // Joined as text: getChildFile reads a path that starts with "~" as a
+    // home folder.
+    juce::File operator/ (const juce::String& relative) const { return juce::File (folder.getFullPathName() + "/" + relative); }
 
     TempFolder (const TempFolder&) = delete;
     TempFolder& operator= (const TempFolder&) = delete;

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cerrno>
+#include <csignal>
 #include <complex>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,8 @@
 #include <unistd.h>
 #include <functional>
 #include <map>
+#include <thread>
+#include <vector>
 
 namespace factory_wavetables_test
 {
@@ -427,10 +431,7 @@ TEST_P (FactoryWavetablesOnAFullDisk, NothingIsHalfWrittenAndTheTableIsNamed)
     EXPECT_TRUE (row.run (target, again)) << again;
     EXPECT_TRUE (shortTables (target).isEmpty());
     for (int32_t i = 0; i < count; ++i)
-        if (target.getChildFile (fileNameOf (i)).existsAsFile())
-        {
-            EXPECT_EQ ((juce::int64) target.getChildFile (fileNameOf (i)).getSize(), wholeFileSize) << fileNameOf (i);
-        }
+        EXPECT_EQ ((juce::int64) target.getChildFile (fileNameOf (i)).getSize(), wholeFileSize) << fileNameOf (i);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, FactoryWavetablesOnAFullDisk, ::testing::ValuesIn (fullDiskRows), testsupport::RowName());
@@ -613,6 +614,258 @@ TEST (FactoryWavetables, TheProgramInstallsUnderAFolderNameThatIsNotUtf8)
     ASSERT_EQ (runProgram ({ ORVANE_WAVETABLES_PROGRAM, "--write", juce::String (juce::CharPointer_UTF8 (written.c_str())) }, output), 0)
         << output;
     ASSERT_EQ (::stat ((written + "/" + fileNameOf (63).toStdString()).c_str(), &info), 0) << output;
+}
+
+namespace
+{
+// Fails steps of the move of a staged set into the folder while alive: the
+// row's step of one table, and the undo of the tables listed.
+class MoveFailures
+{
+public:
+    MoveFailures (MoveStep step, int32_t table, std::vector<int32_t> undoFailing)
+    {
+        failStep = step;
+        failTable = table;
+        undoFails = std::move (undoFailing);
+        setMoveFailureHook ([] (MoveStep s, int32_t i)
+        {
+            if (s == MoveStep::undo)
+                return std::find (undoFails.begin(), undoFails.end(), i) != undoFails.end();
+            return s == failStep && i == failTable;
+        });
+    }
+    ~MoveFailures() { setMoveFailureHook (nullptr); }
+
+private:
+    static inline MoveStep failStep = MoveStep::moveIn;
+    static inline int32_t failTable = -1;
+    static inline std::vector<int32_t> undoFails;
+};
+
+struct MoveFailureRow
+{
+    const char* name;
+    std::function<void (const juce::File& folder)> prepare;
+    std::function<bool (const juce::File& target, juce::String& message)> run;
+    MoveStep step;
+    int32_t table;                      // whose step fails
+    std::vector<int32_t> undoFails;     // the tables the undo cannot put back
+};
+
+void PrintTo (const MoveFailureRow& row, std::ostream* os) { *os << row.name; }
+
+void makeFolder (const juce::File& folder) { ASSERT_TRUE (folder.createDirectory().wasOk()); }
+
+const MoveFailureRow moveFailureRows[] = {
+    { "write_over_an_older_set_a_move_fails", writeOldSet, runWrite, MoveStep::moveIn, 10, {} },
+    { "write_over_an_older_set_keeping_an_old_table_fails", writeOldSet, runWrite, MoveStep::keepOld, 10, {} },
+    { "install_repairing_tables_cut_short_a_move_fails", factorySetWithThreeCutShort, runInstall, MoveStep::moveIn, 40, {} },
+    { "install_into_an_empty_folder_a_move_fails", makeFolder, runInstall, MoveStep::moveIn, 30, {} },
+    { "write_over_an_older_set_the_undo_fails_twice", writeOldSet, runWrite, MoveStep::moveIn, 10, { 3, 5 } },
+    { "install_repairing_tables_cut_short_the_undo_fails", factorySetWithThreeCutShort, runInstall, MoveStep::moveIn, 40, { 20 } },
+    { "install_into_an_empty_folder_the_undo_fails", makeFolder, runInstall, MoveStep::moveIn, 30, { 0 } },
+};
+} // namespace
+
+class FactoryWavetablesMoveFails : public ::testing::TestWithParam<MoveFailureRow> {};
+
+// A table that cannot be moved into place midway: every table moved in so
+// far is put back and the message says the folder is as it was. When the
+// undo fails too, the message names the tables it could not put back (they
+// hold the new set's bytes) and says nothing of the folder being as it was.
+// Either way no staging folder stays.
+TEST_P (FactoryWavetablesMoveFails, TheFolderIsAsItWasOrTheTablesLeftNewAreNamed)
+{
+    const auto& row = GetParam();
+    testsupport::TempFolder temp;
+    const auto target = temp / "Wavetables";
+    row.prepare (target);
+    const auto before = contentsOf (target);
+    const auto parentBefore = contentsOf (temp.getFile());
+
+    juce::String message;
+    {
+        MoveFailures failures (row.step, row.table, row.undoFails);
+        EXPECT_FALSE (row.run (target, message));
+    }
+
+    const juce::String reason (std::strerror (EIO));
+    EXPECT_TRUE (message.contains ("\"" + fileNameOf (row.table) + "\" cannot be "
+                                   + (row.step == MoveStep::keepOld ? "replaced (" : "moved into place (") + reason + ")"))
+        << message;
+    auto expected = before;
+    for (const auto i : row.undoFails)
+    {
+        EXPECT_TRUE (message.contains ("\"" + fileNameOf (i) + "\" (" + reason + ")")) << message;
+        expected[fileNameOf (i)] = fileBytes (*makeTable (i));
+    }
+    EXPECT_EQ (message.contains ("the folder is as it was"), row.undoFails.empty()) << message;
+    EXPECT_TRUE (contentsOf (target) == expected) << message;
+    EXPECT_TRUE (contentsOf (temp.getFile()) == parentBefore) << "a staging folder is left";
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, FactoryWavetablesMoveFails, ::testing::ValuesIn (moveFailureRows), testsupport::RowName());
+
+namespace
+{
+// The entries of the folder and its parent whose names staging folders take.
+juce::StringArray stagingFolders (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : { folder, folder.getParentDirectory() })
+        for (const auto& [name, bytes] : contentsOf (f))
+            if (name.startsWith (".factory-wavetables"))
+                names.add (name);
+    return names;
+}
+
+// How many tables (".wdf" files) the folder holds.
+size_t tablesIn (const juce::File& folder)
+{
+    const auto contents = contentsOf (folder);
+    return (size_t) std::count_if (contents.begin(), contents.end(),
+                                   [] (const auto& entry) { return entry.first.endsWithIgnoreCase (".wdf"); });
+}
+
+// The process is killed (as by a crash or a power cut) at the given step.
+void killAtMoveOf (int32_t table)
+{
+    static int32_t at = 0;
+    at = table;
+    setMoveFailureHook ([] (MoveStep step, int32_t i)
+    {
+        if (step == MoveStep::moveIn && i == at)
+            std::raise (SIGKILL);
+        return false;
+    });
+}
+
+void killAtWriteOf (int table)
+{
+    static int at = 0, opened = 0;
+    at = table;
+    atomicfile::setWriteFailureHook ([] (atomicfile::WriteStep step)
+    {
+        if (step == atomicfile::WriteStep::open && ++opened == at)
+            std::raise (SIGKILL);
+        return false;
+    });
+}
+
+struct CrashRow
+{
+    const char* name;
+    const char* target;                                     // relative to the temporary folder
+    std::function<void (const juce::File& target)> prepare;
+    std::function<void()> arm;                              // in the process that is killed
+    int tablesLeft;                                         // in the folder after the crash
+    InstallResult next;
+    const char* nextMessage;
+};
+
+void PrintTo (const CrashRow& row, std::ostream* os) { *os << row.name; }
+
+const CrashRow crashRows[] = {
+    { "install_into_an_empty_folder_killed_while_tables_move_in", "Wavetables", makeFolder, [] { killAtMoveOf (30); }, 30,
+      InstallResult::repaired, "Completed an install that was cut off: 34 factory wavetables moved into" },
+    { "install_repairing_tables_cut_short_killed_while_tables_move_in", "Wavetables", factorySetWithThreeCutShort,
+      [] { killAtMoveOf (20); }, count, InstallResult::repaired, "Completed an install that was cut off: 2 factory wavetables" },
+    { "install_into_an_empty_folder_killed_while_the_set_is_staged", "Wavetables", makeFolder, [] { killAtWriteOf (10); }, 0,
+      InstallResult::installed, "Installed 64 factory wavetables" },
+    { "install_into_a_missing_folder_killed_while_the_set_is_staged", "data/Wavetables",
+      [] (const juce::File& f) { makeFolder (f.getParentDirectory()); }, [] { killAtWriteOf (10); }, 0,
+      InstallResult::installed, "Installed 64 factory wavetables" },
+};
+} // namespace
+
+class FactoryWavetablesAfterACrash : public ::testing::TestWithParam<CrashRow> {};
+
+// An install killed midway leaves its staging folder, and part of a set
+// when it was killed while the tables moved in. The next install removes
+// the staging folder and moves in what was left out, so no part of a set
+// is taken for a whole one.
+TEST_P (FactoryWavetablesAfterACrash, TheNextInstallRemovesTheStagingFolderAndCompletesTheSet)
+{
+    const auto& row = GetParam();
+    testsupport::TempFolder temp;
+    const auto target = temp / row.target;
+    row.prepare (target);
+
+    EXPECT_EXIT (
+        {
+            row.arm();
+            juce::String ignored;
+            install (target, ignored);
+            std::_Exit (0);
+        },
+        ::testing::KilledBySignal (SIGKILL), "");
+
+    EXPECT_EQ (stagingFolders (target).size(), 1) << "the crash left no staging folder";
+    EXPECT_EQ (tablesIn (target), (size_t) row.tablesLeft);
+
+    juce::String message;
+    EXPECT_EQ (install (target, message), row.next) << message;
+    EXPECT_TRUE (message.contains (row.nextMessage)) << message;
+    EXPECT_TRUE (stagingFolders (target).isEmpty()) << stagingFolders (target).joinIntoString (", ");
+    const auto after = contentsOf (target);
+    EXPECT_EQ (after.size(), (size_t) count);
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_TRUE (after.count (fileNameOf (i)) == 1 && after.at (fileNameOf (i)) == fileBytes (*makeTable (i))) << fileNameOf (i);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, FactoryWavetablesAfterACrash, ::testing::ValuesIn (crashRows), testsupport::RowName());
+
+// Instances that start together install into the same missing folder one at
+// a time: one installs, the others find the set, and no staging folder is
+// removed under another's feet.
+TEST (FactoryWavetables, InstallsAtOnceEndWithOneWholeSet)
+{
+    testsupport::TempFolder temp;
+    const auto folder = temp / "data/Wavetables";
+    makeFolder (folder.getParentDirectory());
+
+    constexpr int instances = 4;
+    std::vector<InstallResult> results (instances);
+    std::vector<juce::String> messages (instances);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < instances; ++i)
+        threads.emplace_back ([&, i] { results[(size_t) i] = install (folder, messages[(size_t) i]); });
+    for (auto& t : threads)
+        t.join();
+
+    EXPECT_EQ (std::count (results.begin(), results.end(), InstallResult::installed), 1);
+    EXPECT_EQ (std::count (results.begin(), results.end(), InstallResult::leftAlone), instances - 1)
+        << juce::StringArray (messages.data(), instances).joinIntoString ("\n");
+    EXPECT_EQ (wdfFiles (folder).size(), count);
+    EXPECT_EQ (wdfFiles (folder.getParentDirectory()), juce::StringArray ({ "Wavetables" }));
+}
+
+// Names from disk and from the command line that start with "~" stay in
+// their folder (JUCE's getChildFile reads them as home folders): a user's
+// table "~..." is measured where it is, and "--write '~/w'" writes into the
+// folder "~" of the working folder, not into the home folder.
+TEST (FactoryWavetables, NamesStartingWithATildeStayInTheirFolder)
+{
+    testsupport::TempFolder temp;
+    const auto folder = temp / "Wavetables";
+    makeFolder (folder);
+    ASSERT_TRUE (writeUsersTable (temp / "Wavetables/~1 Tilde.wdf"));
+    juce::String message;
+    EXPECT_EQ (install (folder, message), InstallResult::leftAlone) << message;
+
+    ASSERT_TRUE ((temp / "Wavetables/~root.wdf").replaceWithText ("mine"));
+    EXPECT_EQ (install (folder, message), InstallResult::failed);
+    EXPECT_TRUE (message.contains ((temp / "Wavetables/~root.wdf").getFullPathName() + " holds 4 of 16376 bytes")) << message;
+    EXPECT_EQ (wdfFiles (folder), juce::StringArray ({ "~1 Tilde.wdf", "~root.wdf" }));
+
+    const auto home = temp / "home";
+    makeFolder (home);
+    juce::String output;
+    ASSERT_EQ (runProgram ({ "HOME=" + home.getFullPathName(), "bash", "-c", "cd \"$1\" && exec \"$0\" --write '~/w'",
+                             ORVANE_WAVETABLES_PROGRAM, temp.getFile().getFullPathName() }, output), 0) << output;
+    EXPECT_EQ (wdfFiles (temp / "~/w").size(), count);
+    EXPECT_FALSE ((home.getChildFile ("w")).exists());
 }
 
 // A factory saw played by the wavetable oscillator at 88.2 kHz.

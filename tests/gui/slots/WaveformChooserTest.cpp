@@ -1,9 +1,12 @@
 // The wavetable display and its chooser: stored positions, geometry, the
-// choice, the marks, closing and lifetime. Against a list of our own
-// tables, and on the real processor with the factory set.
+// choice, the marks, closing and lifetime, a table whose file gave none and
+// a list with no table. Against a list of our own tables, and on the real
+// processor with the factory set or without tables.
 
 #include "dsp/WavetableEntry.h"
 #include "engine/OrvaneSynthesizer.h"
+#include "framework/ZEKFolders.h"
+#include "gui/framework/ZEKPalette.h"
 #include "gui/slots/WaveformComponent.h"
 #include "gui/slots/WaveformSelector.h"
 #include "tests/support/gui/DesktopHost.h"
@@ -11,11 +14,16 @@
 #include "tests/support/gui/InputDriver.h"
 #include "tests/support/gui/RealProcessorFixture.h"
 #include "tests/support/gui/RecordingEditorInterface.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/app/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace waveform_chooser_test
 {
@@ -347,6 +355,56 @@ TEST_F (Chooser, EscapeClosesItWithTheChoiceAsItWasAndTheWindowKeepsTheKeys)
     main.removeKeyListener (&keys);
 }
 
+// A table whose file gave none keeps its cell, crossed out in the accent
+// colour instead of drawn flat, and the preview says why in place of the curve.
+TEST_F (Chooser, ATableWhoseFileGaveNoneIsCrossedOutAndThePreviewSaysWhy)
+{
+    TableList tables (20);
+    auto& unreadable = *tables.entries[3];
+    unreadable.readProblem = "holds 0 of 16376 bytes";
+    for (auto& level : unreadable.levels)
+        std::fill (level.begin(), level.end(), 0.0f);
+    EXPECT_EQ (WaveformSelector::problemOf (unreadable), "unreadable: holds 0 of 16376 bytes");
+    EXPECT_EQ (WaveformSelector::problemOf (*tables.entries[4]), "");
+
+    auto w = make (tables);
+    auto* s = w->openChooser (0);
+    ASSERT_NE (s, nullptr);
+    const auto accent = ZEKPalette::colour (ZEKPalette::accent);
+    auto grid = guitest::snapshot (*s->grid);
+    EXPECT_GT (guitest::countPixels (grid, s->grid->cellArea (3).reduced (2), accent, 60), 20);
+    EXPECT_EQ (guitest::countPixels (grid, s->grid->cellArea (3).reduced (2), juce::Colours::white, 60), 0); // no curve
+    EXPECT_EQ (guitest::countPixels (grid, s->grid->cellArea (4).reduced (2), accent, 60), 0);
+
+    s->hoverCell (3);
+    auto preview = guitest::snapshot (*s, { 0, 0, 600, 100 });
+    EXPECT_GT (guitest::countPixels (preview, { 10, 35, 580, 24 }, accent, 60), 20);
+    EXPECT_EQ (guitest::countPixels (preview, { 10, 60, 580, 35 }, juce::Colour (0xFFFA0043), 60), 0);
+    s->hoverCell (4);
+    preview = guitest::snapshot (*s, { 0, 0, 600, 100 });
+    EXPECT_GT (guitest::countPixels (preview, { 10, 60, 580, 35 }, juce::Colour (0xFFFA0043), 60), 20);
+    EXPECT_EQ (guitest::countPixels (preview, { 10, 35, 580, 24 }, accent, 60), 0);
+    w->closeChooser();
+}
+
+// With no table the chooser says why and how to install them, over the
+// whole of it, instead of showing a black panel.
+TEST_F (Chooser, WithNoTableItSaysWhyInPlaceOfTheGrid)
+{
+    TableList none (0);
+    auto w = make (none);
+    auto* s = w->openChooser (0);
+    ASSERT_NE (s, nullptr);
+    // The synthesizer was never built: its notice is empty.
+    EXPECT_EQ (s->emptyNotice, WaveformSelector::emptyNoticeFor ({}));
+    EXPECT_TRUE (s->emptyNotice.contains ("orvane_wavetables --install"));
+    const auto image = guitest::snapshot (*s);
+    const auto text = ZEKPalette::colour (ZEKPalette::text);
+    EXPECT_GT (guitest::countPixels (image, { 0, 0, 600, 100 }, text, 60), 50);
+    EXPECT_GT (guitest::countPixels (image, { 0, 101, 600, 330 }, text, 60), 50);
+    w->closeChooser();
+}
+
 //==============================================================================
 // On the real processor: the factory tables and the marks' home.
 
@@ -388,6 +446,49 @@ TEST_F (ChooserOnProcessor, MarksLiveWithTheSynthesizerNotTheEditor)
         WaveformComponent w (&editor(), 1, juce::Colours::orange, 35, 36, 37);
         EXPECT_FALSE ((*w.marksFor (0))[12]); // a new processor starts without marks
     }
+}
+
+// A first start whose install of the factory set fails (the wavetable
+// folder is read-only) leaves a chooser that names the folder and the cause
+// and says how to install the tables.
+TEST (ChooserWithoutTables, AFailedInstallIsToldInPlaceOfTheGrid)
+{
+    const auto folder = ZEKFolders::getInstance()->wavetablesFolder;
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    guitest::TestEditorInstall install;
+    testsupport::TempFolder presetRoot;
+    std::optional<librarytest::RealProcessor> real;
+    {
+        testsupport::ReadOnlyFolder readOnly (folder);
+        if (! readOnly.isReal())
+            GTEST_SKIP() << "no read-only folder here: " << readOnly.whyNot();
+        proctest::resetApplicationFiles();
+        real.emplace (presetRoot.getFile());
+    }
+
+    auto* editor = dynamic_cast<guitest::TestEditor*> ((*real)->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    guitest::HostPanel mainPanel (1069, 682);
+    editor->setMainComponent (&mainPanel, false);
+    {
+        WaveformComponent w (editor, 1, juce::Colours::orange, 35, 36, 37);
+        w.setBounds (8, 27, 114, 70);
+        EXPECT_EQ (w.numTables(), 0);
+        auto* s = w.openChooser (0);
+        ASSERT_NE (s, nullptr);
+        const auto& notice = s->emptyNotice;
+        EXPECT_TRUE (notice.contains ("Factory wavetables not installed in " + folder.getFullPathName())) << notice;
+        EXPECT_TRUE (notice.contains (std::strerror (EROFS)) || notice.contains (std::strerror (EACCES))) << notice;
+        EXPECT_TRUE (notice.contains ("orvane_wavetables --install")) << notice;
+        const auto image = guitest::snapshot (*s);
+        EXPECT_GT (guitest::countPixels (image, { 0, 101, 600, 330 }, ZEKPalette::colour (ZEKPalette::text), 60), 50);
+        w.closeChooser();
+    }
+    editor->setMainComponent (nullptr, false);
+    delete editor;
+    librarytest::deliverQueued();
 }
 } // namespace
 } // namespace waveform_chooser_test
