@@ -2,6 +2,8 @@
 
 #include "framework/ModuleNames.h"
 
+#include <iterator>
+
 // The ordered parameter names of every module type that has parameters. The
 // position of a name is the parameter's index in its module: the index of its
 // value in the module's configuration and the text after "/" in its identifier.
@@ -129,7 +131,7 @@ inline constexpr NameTable noParameters { nullptr, 0 };
 } // namespace detail
 
 // Indexed by ModuleType; 34 types have a list, the others an empty one.
-inline constexpr NameTable ModuleParameterNames[ModuleType::count] = {
+inline constexpr NameTable ModuleParameterNames[] = {
     detail::noParameters,                                              //  0 SimpleOscillator
     detail::noParameters,                                              //  1 SineGenerator
     detail::noParameters,                                              //  2 AlgoTester
@@ -182,6 +184,9 @@ inline constexpr NameTable ModuleParameterNames[ModuleType::count] = {
     detail::nameList (detail::bucketDelayParameterNames),              // 49 BucketDelay
     detail::nameList (detail::tubeDistortionParameterNames)            // 50 TubeDistortion
 };
+// Sized by its rows, so that a row left out stops the build instead of
+// reading as a type without parameters.
+static_assert (std::size (ModuleParameterNames) == ModuleType::count, "one row per module type");
 
 // Number of parameters of a module type; 0 for a type without a list or outside 0..50.
 constexpr int getModuleParameterCount (int moduleType) noexcept

@@ -1,5 +1,7 @@
 #include "app/standalone/DetectableKeyRepeat.h"
 
+#include "app/XConnection.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -8,37 +10,25 @@
 #undef KeyPress
 #undef Status
 
-#include <juce_gui_basics/juce_gui_basics.h>
-// JUCE keeps its display connection here; the repeat setting belongs to it.
-#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
-
 namespace keyrepeat
 {
-namespace
-{
-::Display* juceDisplay()
-{
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    return system != nullptr ? system->getDisplay() : nullptr;
-}
-} // namespace
-
+// The repeat setting belongs to a connection: JUCE's, which reads the keys.
 bool makeDetectable()
 {
-    auto* display = juceDisplay();
+    auto* display = xconnection::display();
     if (display == nullptr)
         return false;
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const xconnection::ScopedLock lock (display);
     int supported = 0;
     return XkbSetDetectableAutoRepeat (display, 1, &supported) != 0 && supported != 0;
 }
 
 bool isDetectable()
 {
-    auto* display = juceDisplay();
+    auto* display = xconnection::display();
     if (display == nullptr)
         return false;
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const xconnection::ScopedLock lock (display);
     int supported = 0;
     return XkbGetDetectableAutoRepeat (display, &supported) != 0 && supported != 0;
 }

@@ -1,5 +1,7 @@
 #include "app/standalone/WindowFrame.h"
 
+#include "app/XConnection.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 // The X headers' macros clash with JUCE's names.
@@ -8,11 +10,12 @@
 #undef Status
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
+
+#include <poll.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
-#include <thread>
 
 namespace windowframe
 {
@@ -22,6 +25,12 @@ struct Extents
 {
     long left, right, top, bottom;
 };
+
+struct CloseConnection
+{
+    void operator() (::Display* display) const { XCloseDisplay (display); }
+};
+using Connection = std::unique_ptr<::Display, CloseConnection>;
 
 bool hasWindowManager (::Display* display, ::Window root)
 {
@@ -57,69 +66,89 @@ std::optional<Extents> readExtents (::Display* display, ::Window window, Atom ex
         XFree (data);
     return read;
 }
+
+// Asks the manager for the window's frame extents and waits for the
+// property it answers with, on a connection that selected its changes
+// first: each change is an event there, so the wait ends when the answer
+// comes (a round trip or two), or at the deadline.
+std::optional<Extents> askForExtents (::Display* display, ::Window window, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    const auto root = DefaultRootWindow (display);
+    if (! hasWindowManager (display, root))
+        return std::nullopt;
+
+    const auto extentsAtom = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
+    XSelectInput (display, window, PropertyChangeMask);
+    if (auto known = readExtents (display, window, extentsAtom))
+        return known;
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush (display);
+
+    for (;;)
+    {
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+            if (event.type == PropertyNotify && event.xproperty.window == window && event.xproperty.atom == extentsAtom
+                && event.xproperty.state == PropertyNewValue)
+                if (auto answer = readExtents (display, window, extentsAtom))
+                    return answer;
+        }
+
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd socket { ConnectionNumber (display), POLLIN, 0 };
+        ::poll (&socket, 1, (int) left.count());
+    }
+}
 } // namespace
 
 void placeInsideOfFrame (juce::Component& window, int timeoutMs)
 {
-    auto* peer = window.getPeer();
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
-    if (peer == nullptr || display == nullptr || window.isShowing())
+    auto* display = xconnection::display();
+    const auto handle = xconnection::windowOf (window);
+    if (display == nullptr || handle == 0 || window.isShowing())
         return;
 
-    const auto handle = (::Window) peer->getNativeHandle();
-    Atom extentsAtom = None;
+    // JUCE's run loop reads the events of its own connection; the answer is
+    // waited for on another. The window made on JUCE's connection is known
+    // to the server once that connection has been synced.
     {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        const auto root = DefaultRootWindow (display);
-        if (! hasWindowManager (display, root))
-            return;
-
-        extentsAtom = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
-        XEvent request {};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = handle;
-        request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
-        request.xclient.format = 32;
-        XSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-        XFlush (display);
+        const xconnection::ScopedLock lock (display);
+        XSync (display, False);
     }
-
-    // The manager answers with a property on the window: a round trip or two.
-    std::optional<Extents> extents;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    for (;;)
-    {
-        {
-            juce::XWindowSystemUtilities::ScopedXLock lock;
-            XSync (display, False);
-            extents = readExtents (display, handle, extentsAtom);
-        }
-        if (extents.has_value() || std::chrono::steady_clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
+    const Connection own { XOpenDisplay (DisplayString (display)) };
+    if (own == nullptr)
+        return;
+    const auto extents = askForExtents (own.get(), handle, timeoutMs);
     if (! extents.has_value() || (extents->left == 0 && extents->top == 0))
         return;
 
     const auto inside = juce::Desktop::getInstance().getDisplays().logicalToPhysical (window.getScreenPosition());
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const xconnection::ScopedLock lock (display);
     XMoveWindow (display, handle, inside.x - (int) extents->left, inside.y - (int) extents->top);
     XFlush (display);
 }
 
 std::optional<Shown> readShown (const juce::Component& window)
 {
-    auto* peer = window.getPeer();
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
-    if (peer == nullptr || display == nullptr)
+    auto* display = xconnection::display();
+    const auto handle = xconnection::windowOf (window);
+    if (display == nullptr || handle == 0)
         return std::nullopt;
 
-    const auto handle = (::Window) peer->getNativeHandle();
     Shown shown;
     {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
+        const xconnection::ScopedLock lock (display);
         XWindowAttributes attributes;
         if (XGetWindowAttributes (display, handle, &attributes) == 0)
             return std::nullopt;

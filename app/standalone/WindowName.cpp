@@ -1,5 +1,7 @@
 #include "app/standalone/WindowName.h"
 
+#include "app/XConnection.h"
+
 #include <X11/Xlib.h>
 // The X headers' macros clash with JUCE's names.
 #undef Bool
@@ -7,7 +9,6 @@
 #undef Status
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 #include <cstring>
 
@@ -15,20 +16,19 @@ namespace windowname
 {
 void writeNetWmName (juce::Component& window)
 {
-    auto* peer = window.getPeer();
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
-    if (peer == nullptr || display == nullptr)
+    auto* display = xconnection::display();
+    const auto handle = xconnection::windowOf (window);
+    if (display == nullptr || handle == 0)
         return;
 
     const auto name = window.getName();
     const auto* text = name.toRawUTF8();
     const auto length = (int) std::strlen (text);
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const xconnection::ScopedLock lock (display);
     const auto utf8 = XInternAtom (display, "UTF8_STRING", False);
     for (const char* property : { "_NET_WM_NAME", "_NET_WM_ICON_NAME" })
-        XChangeProperty (display, (::Window) peer->getNativeHandle(), XInternAtom (display, property, False), utf8, 8,
+        XChangeProperty (display, handle, XInternAtom (display, property, False), utf8, 8,
                          PropModeReplace, reinterpret_cast<const unsigned char*> (text), length);
     XFlush (display);
 }

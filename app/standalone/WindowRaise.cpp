@@ -1,5 +1,7 @@
 #include "app/standalone/WindowRaise.h"
 
+#include "app/XConnection.h"
+
 #include <X11/Xlib.h>
 // The X headers' macros clash with JUCE's names.
 #undef Bool
@@ -7,7 +9,6 @@
 #undef Status
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 namespace windowraise
 {
@@ -18,13 +19,13 @@ void bringToFront (juce::Component& window)
         peer->setMinimised (false);
     window.toFront (true);
 
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
-    if (peer == nullptr || display == nullptr)
+    auto* display = xconnection::display();
+    const auto handle = xconnection::windowOf (window);
+    if (display == nullptr || handle == 0)
         return;
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    XRaiseWindow (display, (::Window) peer->getNativeHandle());
+    const xconnection::ScopedLock lock (display);
+    XRaiseWindow (display, handle);
     XFlush (display);
 }
 } // namespace windowraise

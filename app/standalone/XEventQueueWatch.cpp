@@ -1,15 +1,16 @@
 #include "app/standalone/XEventQueueWatch.h"
 
+#include "app/XConnection.h"
+
 #include <X11/Xlib.h>
 // The X headers' macros clash with JUCE's names.
 #undef Bool
 #undef KeyPress
 #undef Status
 
-#include <juce_gui_basics/juce_gui_basics.h>
-// JUCE's display connection and the run loop's handler for its socket.
+#include <juce_events/juce_events.h>
+// The run loop's handler for the display connection's socket.
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
-#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 XEventQueueWatch::XEventQueueWatch()
 {
@@ -23,8 +24,7 @@ XEventQueueWatch::~XEventQueueWatch()
 
 bool XEventQueueWatch::dispatchWaitingEvents()
 {
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    auto* display = xconnection::display();
     if (display == nullptr)
         return false;
 
@@ -32,7 +32,7 @@ bool XEventQueueWatch::dispatchWaitingEvents()
     // a read that does not wait, not a round trip.
     int waiting = 0;
     {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
+        const xconnection::ScopedLock lock (display);
         waiting = XEventsQueued (display, QueuedAfterReading);
     }
     if (waiting <= 0)

@@ -54,7 +54,7 @@ void DeletePresetDialog::buttonClicked (juce::Button* button)
                            auto* library = editor != nullptr ? editor->getPresetManager() : nullptr;
                            const auto name = nameLabel.getText();
                            // A delete that fails changes nothing: the dialog says why and stays.
-                           if (library != nullptr && library->deleteCurrentPreset() == -2)
+                           if (library != nullptr && library->deleteCurrentPreset() == DeletePresetResult::notDeleted)
                            {
                                messageLabel.setText (browsernotices::notDeleted (name, library->getFileProblem()),
                                                      juce::dontSendNotification);

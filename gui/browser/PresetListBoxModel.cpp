@@ -140,7 +140,7 @@ void PresetListBoxModel::selectedRowsChanged (int lastRowSelected)
     auto* record = library->getFilteredPreset (lastRowSelected);
     const auto name = record != nullptr ? record->name : juce::String();
     const int result = library->loadFilteredPreset (lastRowSelected);
-    if (record == nullptr || (result != 5 && result != 6))
+    if (record == nullptr || (result != LoadResult::notLoadable && result != LoadResult::unreadable))
         return;
 
     // Not loaded: the row goes when its file is gone, and the selection goes

@@ -1,5 +1,7 @@
 #include "gui/editor/OpenGLAvailability.h"
 
+#include "app/XConnection.h"
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -8,9 +10,7 @@
 #undef KeyPress
 #undef Status
 
-#include <juce_gui_basics/juce_gui_basics.h>
-// JUCE's own display connection: the context is made on it.
-#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -19,12 +19,6 @@ namespace openglavailability
 {
 namespace
 {
-::Display* juceDisplay()
-{
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    return system != nullptr ? system->getDisplay() : nullptr;
-}
-
 // What JUCE asks of the display for its default pixel format (8 bits a
 // colour and alpha, a 16-bit depth buffer, no stencil or accumulation),
 // without the optional multisampling it drops when nothing matches.
@@ -49,15 +43,16 @@ int ignoreXError (::Display*, XErrorEvent*)
     return 0;
 }
 
-// GL_RENDERER of a context made on an unmapped 1 x 1 window; the context
-// current before (a host may have one) is current again afterwards.
+// GL_RENDERER of a context made on an unmapped 1 x 1 window on JUCE's own
+// connection; the context current before (a host may have one) is current
+// again afterwards.
 juce::String readRendererName()
 {
-    auto* display = juceDisplay();
+    auto* display = xconnection::display();
     if (display == nullptr)
         return {};
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const xconnection::ScopedLock lock (display);
     int errorBase = 0, eventBase = 0;
     if (! glXQueryExtension (display, &errorBase, &eventBase))
         return {};
@@ -118,11 +113,11 @@ juce::String readRendererName()
 
 bool displayCanRender()
 {
-    auto* display = juceDisplay();
+    auto* display = xconnection::display();
     if (display == nullptr)
         return false;
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const xconnection::ScopedLock lock (display);
     int errorBase = 0, eventBase = 0;
     if (! glXQueryExtension (display, &errorBase, &eventBase))
         return false;

@@ -2,42 +2,52 @@
 
 #include "gui/effects/OrvaneMasterFxPanels.h"
 
+#include <iterator>
+
 namespace
 {
-// The mix and out parameters of each effect, in menu order.
-struct Columns
+// The panel of each master effect with its mix and out parameters, in the
+// slot's (and menu's) order: the order of the effect set's modules.
+struct MasterPanel
 {
     int moduleType;
     int mix, out;
+    OrvaneModuleComponent* (*make) (ZEKEditorInterface* editor, int moduleId, int mixParameter, int outParameter);
 };
 
-constexpr Columns columns[OrvaneMasterFxModule::effectsPerSet] = {
-    { ModuleType::Phaser, PhaserParameter::InputMix, PhaserParameter::OutputVol },
-    { ModuleType::Reverb, ReverbParameter::InputMix, ReverbParameter::OutputVol },
-    { ModuleType::Echo, EchoParameter::InputMix, EchoParameter::OutputVol },
-    { ModuleType::DoubleEcho, DoubleEchoParameter::InputMix, DoubleEchoParameter::OutputVol },
-    { ModuleType::PingPongEcho, PingPongEchoParameter::InputMix, PingPongEchoParameter::OutputVol },
-    { ModuleType::Chorus, ChorusParameter::InputMix, ChorusParameter::OutputVol },
-    { ModuleType::Panner, PannerParameter::InputMix, PannerParameter::OutputVol },
-    { ModuleType::BucketDelay, BucketDelayParameter::InputMix, BucketDelayParameter::OutputVol },
-    { ModuleType::TubeDistortion, TubeDistortionParameter::InputMix, TubeDistortionParameter::OutputVol },
-};
-
-OrvaneModuleComponent* makePanel (int k, ZEKEditorInterface* e, int moduleId, int mix, int out)
+template <typename Panel>
+OrvaneModuleComponent* makeMasterPanel (ZEKEditorInterface* editor, int moduleId, int mixParameter, int outParameter)
 {
-    switch (k)
-    {
-        case 0: return new PhaserModule (e, moduleId, mix, out);
-        case 1: return new ReverbModule (e, moduleId, mix, out);
-        case 2: return new EchoModule (e, moduleId, mix, out);
-        case 3: return new DoubleEchoModule (e, moduleId, mix, out);
-        case 4: return new PingPongEchoModule (e, moduleId, mix, out);
-        case 5: return new ChorusModule (e, moduleId, mix, out);
-        case 6: return new PannerModule (e, moduleId, mix, out);
-        case 7: return new BucketDelayModule (e, moduleId, mix, out);
-        default: return new TubeDistortionModule (e, moduleId, mix, out);
-    }
+    return new Panel (editor, moduleId, mixParameter, outParameter);
 }
+
+constexpr MasterPanel masterPanels[] = {
+    { ModuleType::Phaser, PhaserParameter::InputMix, PhaserParameter::OutputVol, makeMasterPanel<PhaserModule> },
+    { ModuleType::Reverb, ReverbParameter::InputMix, ReverbParameter::OutputVol, makeMasterPanel<ReverbModule> },
+    { ModuleType::Echo, EchoParameter::InputMix, EchoParameter::OutputVol, makeMasterPanel<EchoModule> },
+    { ModuleType::DoubleEcho, DoubleEchoParameter::InputMix, DoubleEchoParameter::OutputVol,
+      makeMasterPanel<DoubleEchoModule> },
+    { ModuleType::PingPongEcho, PingPongEchoParameter::InputMix, PingPongEchoParameter::OutputVol,
+      makeMasterPanel<PingPongEchoModule> },
+    { ModuleType::Chorus, ChorusParameter::InputMix, ChorusParameter::OutputVol, makeMasterPanel<ChorusModule> },
+    { ModuleType::Panner, PannerParameter::InputMix, PannerParameter::OutputVol, makeMasterPanel<PannerModule> },
+    { ModuleType::BucketDelay, BucketDelayParameter::InputMix, BucketDelayParameter::OutputVol,
+      makeMasterPanel<BucketDelayModule> },
+    { ModuleType::TubeDistortion, TubeDistortionParameter::InputMix, TubeDistortionParameter::OutputVol,
+      makeMasterPanel<TubeDistortionModule> },
+};
+
+constexpr bool masterPanelsFollowTheSet() noexcept
+{
+    if (std::size (masterPanels) != static_cast<size_t> (OrvaneMasterFxModule::effectsPerSet))
+        return false;
+    for (int k = 0; k < OrvaneMasterFxModule::effectsPerSet; ++k)
+        if (ModuleId::masterEffect (1, masterPanels[k].moduleType) != ModuleId::firstMasterEffect (1) + k)
+            return false;
+    return true;
+}
+
+static_assert (masterPanelsFollowTheSet(), "one panel per master effect, in the order of the set's modules");
 } // namespace
 
 // Not in the scrolling module area: no viewport listener.
@@ -47,11 +57,10 @@ OrvaneMasterFxSlot::OrvaneMasterFxSlot (ZEKEditorInterface* e, int id, int set)
     if (set < 0 || set > 2)
         return;
 
-    for (int k = 0; k < OrvaneMasterFxModule::effectsPerSet; ++k)
+    for (const auto& panel : masterPanels)
     {
-        const int module = ModuleId::masterEffect (set + 1, columns[k].moduleType);
-        addModule (makePanel (k, e, module, getParameterIndex (module, columns[k].mix),
-                              getParameterIndex (module, columns[k].out)));
+        const int module = ModuleId::masterEffect (set + 1, panel.moduleType);
+        addModule (panel.make (e, module, getParameterIndex (module, panel.mix), getParameterIndex (module, panel.out)));
     }
 }
 

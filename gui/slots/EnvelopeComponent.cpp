@@ -1,5 +1,6 @@
 #include "gui/slots/EnvelopeComponent.h"
 
+#include "dsp/AdsrEnvelope.h"
 #include "engine/MidiMessageProcessorInterface.h"
 #include "engine/PublishedValue.h"
 #include "engine/ZEKSynthesizerInterface.h"
@@ -430,15 +431,15 @@ void EnvelopeComponent::updateVoiceDots()
             return 0.0f;
         };
         const int code = (int) std::lround (stage);
-        if (code == 1)
+        if (code == AdsrEnvelope::attack)
             x = (float) originX - handleRadius
                 + (attackX - (float) originX) * search ([&] (float t) { return attackLevel (t, snap) >= level; });
-        else if (code == 2)
+        else if (code == AdsrEnvelope::decay)
             x = attackX - handleRadius
                 + (decayX - attackX) * search ([&] (float t) { return level >= decayLevel (t, snap, sustain); });
-        else if (code == 3)
+        else if (code == AdsrEnvelope::sustain)
             x = decayX - handleRadius;
-        else if (code == 5)
+        else if (code == AdsrEnvelope::release)
             x = sustainEndX - handleRadius
                 + (releaseX - sustainEndX) * search ([&] (float t) { return level >= releaseLevel (t, snap, sustain); });
         const float y = (float) originY - handleRadius + (1.0f - level) * (float) curveHeight;

@@ -277,7 +277,7 @@ TEST_F (Chooser, ANameButtonOpensItModallyAndAPressOutsideClosesItKeepingTheChoi
     panel.setBounds (0, 0, 400, 200);
     host = std::make_unique<guitest::DesktopHost> (main);
     // Steps queued before the click run inside the modal loop.
-    bool wasModal = false;
+    bool wasModal = false, closedByThePress = false;
     juce::MessageManager::callAsync ([&]
     {
         if (w->selector == nullptr)
@@ -285,11 +285,12 @@ TEST_F (Chooser, ANameButtonOpensItModallyAndAPressOutsideClosesItKeepingTheChoi
         wasModal = w->selector->isCurrentlyModal();
         mouse.click (*w->selector->grid, { 250.0f, 10.0f });
         mouse.click (main, { 1000.0f, 600.0f });
-        w->closeChooser(); // in case the outside press did not close it
+        closedByThePress = w->selector == nullptr;
+        w->closeChooser(); // in case the outside press did not close it, so the modal loop ends
     });
     w->buttonClicked (w->nameButtons[0].get());
     EXPECT_TRUE (wasModal);
-    EXPECT_EQ (w->selector, nullptr);
+    EXPECT_TRUE (closedByThePress) << "the press outside did not close the chooser";
     EXPECT_EQ (w->tableIndex[0], 4);
     EXPECT_EQ (editor.callsStartingWith ("set").back(), "set 28 " + juce::String (4.0f / 8191.0f).toStdString());
 }
@@ -315,7 +316,7 @@ TEST_F (Chooser, EscapeClosesItWithTheChoiceAsItWasAndTheWindowKeepsTheKeys)
     main.addKeyListener (&keys);
     host = std::make_unique<guitest::DesktopHost> (main);
 
-    bool wasModal = false, letterUsed = true, openAfterLetter = false, escapeUsed = false;
+    bool wasModal = false, letterUsed = true, openAfterLetter = false, escapeUsed = false, closedByEscape = false;
     int hovered = -1, changesWhileOpen = 0;
     juce::MessageManager::callAsync ([&]
     {
@@ -331,7 +332,8 @@ TEST_F (Chooser, EscapeClosesItWithTheChoiceAsItWasAndTheWindowKeepsTheKeys)
         mouse.keyStateChange (main, false);
         changesWhileOpen = keys.changes;
         escapeUsed = mouse.keyPress (main, juce::KeyPress (juce::KeyPress::escapeKey));
-        w->closeChooser(); // in case Escape did not close it
+        closedByEscape = w->selector == nullptr;
+        w->closeChooser(); // in case Escape did not close it, so the modal loop ends
     });
     w->buttonClicked (w->nameButtons[0].get());
 
@@ -341,8 +343,8 @@ TEST_F (Chooser, EscapeClosesItWithTheChoiceAsItWasAndTheWindowKeepsTheKeys)
     EXPECT_TRUE (openAfterLetter) << "a letter closed the chooser";
     EXPECT_EQ (keys.presses, 1) << "the letter did not reach the window";
     EXPECT_EQ (changesWhileOpen, 2) << "key changes did not reach the window";
-    EXPECT_TRUE (escapeUsed) << "Escape did not close the chooser";
-    EXPECT_EQ (w->selector, nullptr);
+    EXPECT_TRUE (escapeUsed) << "Escape was not taken";
+    EXPECT_TRUE (closedByEscape) << "Escape did not close the chooser";
     EXPECT_EQ (w->tableIndex[0], 7);
     EXPECT_TRUE (editor.callsStartingWith ("set").empty());
 
