@@ -2,6 +2,7 @@
 // the window opens, reading the sound kept at the last quit, the channel a
 // second start uses, the words for a missing output, and the watch over X
 // events that Xlib read but JUCE was not told of.
+#include "app/XConnection.h"
 #include "app/standalone/AudioOutputFallback.h"
 #include "app/standalone/OtherInstanceChannel.h"
 #include "app/standalone/SavedSound.h"
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -458,10 +458,10 @@ struct ClickTarget : juce::Component
 // as a new window's sync or a menu timer's pointer query does.
 void pressReadByAnotherCall (juce::Component& target)
 {
-    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    const auto window = (::Window) target.getPeer()->getNativeHandle();
+    auto* display = xconnection::display();
+    const auto window = (::Window) xconnection::windowOf (target);
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const xconnection::ScopedLock lock (display);
     for (const int type : { ButtonPress, ButtonRelease })
     {
         XEvent event {};
