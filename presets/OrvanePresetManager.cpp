@@ -19,6 +19,8 @@
 #include "presets/PresetDocument.h"
 #include "presets/PresetFiles.h"
 
+#include <cerrno>
+
 
 namespace
 {
@@ -264,13 +266,21 @@ void OrvanePresetManager::scanSnapshots()
 
 int OrvanePresetManager::saveSnapshot (ModuleAlternative& alternative, const juce::String& name)
 {
+    fileProblem = {};
     const auto file = getSnapshotFile (name);
     if (! file.has_value())
         return SnapshotResult::nameRefused;
 
+    // What stops a snapshot being written is said, as for presets.
+    const auto notWritten = [this] (const juce::String& why)
+    {
+        fileProblem = why;
+        return SnapshotResult::notWritten;
+    };
+
     auto* module = alternative.module;
     if (module == nullptr || ! isValidModuleId (module->moduleId))
-        return SnapshotResult::notWritten;
+        return notWritten ("the module cannot be stored");
 
     const int moduleId = module->moduleId;
     const int type = getModuleTypeOfModuleId (moduleId);
@@ -284,7 +294,7 @@ int OrvanePresetManager::saveSnapshot (ModuleAlternative& alternative, const juc
                     return SnapshotResult::nameInUse;
 
     if (file->isDirectory())
-        return SnapshotResult::notWritten;
+        return notWritten ("a folder of that name stands in the snapshots folder");
 
     if (file->exists())
     {
@@ -299,7 +309,7 @@ int OrvanePresetManager::saveSnapshot (ModuleAlternative& alternative, const juc
 
     auto* config = findModuleConfig (processor, module);
     if (config == nullptr)
-        return SnapshotResult::notWritten;
+        return notWritten ("the module cannot be stored");
 
     juce::XmlElement root (presetdocument::snapshotRootTag);
     auto* element = root.createNewChildElement ("module");
@@ -308,8 +318,11 @@ int OrvanePresetManager::saveSnapshot (ModuleAlternative& alternative, const juc
 
     juce::MemoryBlock block;
     writeXmlBlob (root, block);
-    if (! presetfiles::writeFileAtomically (*file, block))
-        return SnapshotResult::notWritten;
+    int error = 0;
+    if (! presetfiles::writeFileAtomically (*file, block, &error))
+        return notWritten (error == EACCES || error == EPERM || error == EROFS
+                               ? juce::String ("the snapshots folder is read-only")
+                               : presetfiles::describeFailure (error, {}));
 
     auto& list = snapshotLists[type];
     for (int i = 0; i < list.size(); ++i)

@@ -121,7 +121,11 @@ void SaveAsSubPresetDialog::write (const juce::String& name)
             messageLabel.setText ("Name already in use", juce::dontSendNotification);
             break;
         default:
-            messageLabel.setText ("Subpreset could not be saved", juce::dontSendNotification);
+            // With the library's reason when it gave one, as "save as" does.
+            messageLabel.setText (library != nullptr && library->getFileProblem().isNotEmpty()
+                                      ? "Not saved: " + library->getFileProblem()
+                                      : juce::String ("Subpreset could not be saved"),
+                                  juce::dontSendNotification);
             break;
     }
 }

@@ -205,7 +205,8 @@ void OrvaneModuleComponent::handleSubpresetMenuResult (int result)
     if (result == 2)
     {
         if (library->saveSnapshot (*alternative, alternative->snapshotName) != SnapshotResult::saved)
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, saveFailedText, {});
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, saveFailedText,
+                                                    library->getFileProblem());
     }
     else if (result == 3)
     {

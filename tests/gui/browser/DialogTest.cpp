@@ -564,6 +564,28 @@ TEST_F (SubPreset, WithTheStandInLibraryNothingIsSaved)
     EXPECT_FALSE (snapshot ("Fresh").exists());
 }
 
+// A snapshot the system will not write says why, as "save as" does.
+TEST_F (SubPreset, AFailedWriteSaysWhy)
+{
+    const auto before = librarytest::treeOf (root.getFile().getChildFile ("SubPresets"));
+    {
+        auto& d = dialog ("Fresh");
+        const testsupport::ReadOnlyFolder readOnly (root.getFile().getChildFile ("SubPresets"));
+        if (! readOnly.isReal())
+            GTEST_SKIP() << "no read-only folder here: " << readOnly.whyNot();
+        click (d.actionButton);
+        ASSERT_TRUE (isOpen (d));
+        EXPECT_EQ (d.messageLabel.getText(), "Not saved: the snapshots folder is read-only");
+    }
+    EXPECT_EQ (librarytest::treeOf (root.getFile().getChildFile ("SubPresets")), before);
+
+    ASSERT_TRUE (snapshot ("Folder").createDirectory().wasOk());
+    auto& d = dialog ("Folder");
+    click (d.actionButton);
+    ASSERT_TRUE (isOpen (d));
+    EXPECT_EQ (d.messageLabel.getText(), "Not saved: a folder of that name stands in the snapshots folder");
+}
+
 TEST_F (SubPreset, APressOutsideInOverwriteModeClosesWithoutSaving)
 {
     const auto before = librarytest::treeOf (root.getFile().getChildFile ("SubPresets"));

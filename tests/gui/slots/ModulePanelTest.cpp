@@ -409,6 +409,8 @@ TEST_F (ModulePanel, AFailingSaveChangesNothingAndShowsTheAlert)
                     alert = w;
         return alert != nullptr;
     }));
+    // The alert says why.
+    EXPECT_EQ (alert->getDescription(), juce::String (OrvaneModuleComponent::saveFailedText) + ". input/output error");
     EXPECT_EQ (librarytest::treeOf (presetRoot.getFile()), tree);
     EXPECT_EQ (envelopeSnapshots()[0]->element.toString(), element);
     EXPECT_EQ (alternative().snapshotName, "pad");
