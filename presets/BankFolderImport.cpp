@@ -10,9 +10,11 @@ namespace bankfolderimport
 {
 namespace
 {
-void skip (Result& result, const juce::String& what, const juce::String& why)
+// `shown` is what the window names: the dropped path, or a file's name.
+void skip (Result& result, const juce::String& what, const juce::String& why, const juce::String& shown = {})
 {
     ++result.skipped;
+    result.reasons.add ("\"" + (shown.isEmpty() ? what : shown) + "\": " + why);
     ZEKPresetManagerBase::printDiagnostic ("folder drop: skipped \"" + what + "\": " + why);
 }
 
@@ -77,28 +79,28 @@ Result importFolder (const juce::File& presetsFolder, const juce::String& droppe
     {
         if (file.isDirectory())
         {
-            skip (result, file.getFullPathName(), "sub-folders are not copied");
+            skip (result, file.getFullPathName(), "sub-folders are not copied", file.getFileName());
             continue;
         }
         if (! isPresetExtension (file.getFileExtension()))
         {
-            skip (result, file.getFullPathName(), "not a preset file");
+            skip (result, file.getFullPathName(), "not a preset file", file.getFileName());
             continue;
         }
         if (file.isSymbolicLink() || ! presetfiles::isRegularFile (file))
         {
-            skip (result, file.getFullPathName(), "not a plain file");
+            skip (result, file.getFullPathName(), "not a plain file", file.getFileName());
             continue;
         }
         const auto target = presetfiles::childFile (*bankFolder, file.getFileName());
         if (! target.has_value())
         {
-            skip (result, file.getFullPathName(), "its name cannot be a preset name");
+            skip (result, file.getFullPathName(), "its name cannot be a preset name", file.getFileName());
             continue;
         }
         if (*target == file)
         {
-            skip (result, file.getFullPathName(), "it is already in the bank");
+            skip (result, file.getFullPathName(), "it is already in the bank", file.getFileName());
             continue;
         }
 
@@ -107,14 +109,19 @@ Result importFolder (const juce::File& presetsFolder, const juce::String& droppe
         if (read != presetfiles::ReadResult::ok)
         {
             skip (result, file.getFullPathName(),
-                  read == presetfiles::ReadResult::tooLarge ? "larger than a preset file may be" : "cannot be read");
+                  read == presetfiles::ReadResult::tooLarge ? "larger than a preset file may be" : "cannot be read",
+                  file.getFileName());
             continue;
         }
         // The writer prints its own line when it fails.
-        if (presetfiles::writeFileAtomically (*target, data))
+        int error = 0;
+        if (presetfiles::writeFileAtomically (*target, data, &error))
             ++result.copied;
         else
+        {
             ++result.skipped;
+            result.reasons.add ("\"" + file.getFileName() + "\": " + presetfiles::describeFailure (error, name));
+        }
     }
     return result;
 }

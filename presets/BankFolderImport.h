@@ -19,6 +19,7 @@ struct Result
     juce::String bankName;
     int copied = 0;
     int skipped = 0;
+    juce::StringArray reasons; // one per skip: "<name as dropped>": <why>
 };
 
 Result importFolder (const juce::File& presetsFolder, const juce::String& droppedPath);

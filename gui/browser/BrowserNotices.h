@@ -17,4 +17,7 @@ juce::String notSaved (const juce::String& preset, const juce::String& problem);
 // The library's sentences (ZEKPresetManagerInterface::takeNewSkips), one a
 // line; past a few, how many more.
 juce::String skipped (const juce::StringArray& sentences);
+// What a folder drop left out (bankfolderimport::Result's reasons): the
+// whole folder when it became no bank, else the entries not copied into it.
+juce::String dropSkipped (const juce::String& bank, bool accepted, const juce::StringArray& reasons);
 } // namespace browsernotices

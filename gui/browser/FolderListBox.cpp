@@ -1,6 +1,7 @@
 #include "gui/browser/FolderListBox.h"
 
 #include "app/ZEKPresetManagerInterface.h"
+#include "gui/browser/BrowserNotices.h"
 #include "gui/framework/KeyboardFocusRule.h"
 #include "presets/BankFolderImport.h"
 
@@ -358,9 +359,13 @@ void FolderListBox::presetManagerChanged (int code, int)
 
 void FolderListBox::filesDropped (const juce::StringArray& files, int, int)
 {
+    juce::StringArray notices;
     for (const auto& path : files)
     {
         const auto result = bankfolderimport::importFolder (presetsFolder, path);
+        if (const auto notice = browsernotices::dropSkipped (result.bankName, result.accepted, result.reasons);
+            notice.isNotEmpty())
+            notices.add (notice);
         if (! result.accepted || library == nullptr)
             continue;
         library->addBankName (result.bankName);
@@ -368,6 +373,8 @@ void FolderListBox::filesDropped (const juce::StringArray& files, int, int)
         library->updateFilteredList();
         updateContent();
     }
+    if (! notices.isEmpty() && onNotice)
+        onNotice (notices.joinIntoString ("\n"));
 }
 
 void FolderListBox::paint (juce::Graphics& g)

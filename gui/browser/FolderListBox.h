@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class FolderListBox;
 class ZEKPresetManagerInterface;
 
@@ -84,6 +86,10 @@ public:
     ~FolderListBox() override;
 
     // Where dropped folders become banks: the library's presets folder.
+    // Told what a folder drop left out, with the reasons (the browser shows
+    // it in its notice box).
+    std::function<void (const juce::String&)> onNotice;
+
     void setPresetsFolder (const juce::File& folder) { presetsFolder = folder; }
     const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
 

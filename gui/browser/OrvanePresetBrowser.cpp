@@ -37,6 +37,11 @@ OrvanePresetBrowser::OrvanePresetBrowser (ZEKEditorInterface* editorInterface)
     bankList = std::make_unique<FolderListBox> ("Preset Folders List Box", bankListModel.get(), library);
     bankList->setName ("Preset Folders List Box");
     bankList->setPresetsFolder (presetsFolderFor (editor));
+    bankList->onNotice = [this] (const juce::String& text)
+    {
+        if (presetList != nullptr)
+            presetList->showNotice (text);
+    };
     bankList->setBounds (10, 9, 247, 162);
     addAndMakeVisible (*bankList);
     bankList->setRowHeight (20);

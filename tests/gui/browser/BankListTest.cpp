@@ -239,6 +239,41 @@ TEST_F (FolderDrop, OnlyTopLevelPresetFilesAreCopiedAndAnEmptyFolderStillBecomes
     EXPECT_TRUE (lib().getBankNames().contains ("Empty"));
 }
 
+// What a drop leaves out is told where the user looks, with the reason: the
+// entries not copied into the bank, or the dropped path that became none.
+TEST_F (FolderDrop, WhatADropLeavesOutIsSaidInTheNotice)
+{
+    juce::StringArray notices;
+    list().onNotice = [&] (const juce::String& text) { notices.add (text); };
+    auto a = folder ("Mixed");
+    file (a, "Top.op2");
+    file (a, "readme.txt");
+    a.getChildFile ("sub").createDirectory();
+    auto plain = file (outside.getFile(), "plain.op2");
+    {
+        const librarytest::StderrCapture quiet;
+        drop ({ a.getFullPathName(), plain.getFullPathName() });
+    }
+
+    ASSERT_EQ (notices.size(), 1);
+    const auto lines = juce::StringArray::fromLines (notices[0]);
+    ASSERT_EQ (lines.size(), 4) << notices[0];
+    EXPECT_EQ (lines[0], "In the bank \"Mixed\", 2 dropped entries are not copied:");
+    // The entries come in the order the folder lists them.
+    const auto entries = lines[1] + "|" + lines[2];
+    EXPECT_TRUE (entries.contains ("\"readme.txt\": not a preset file.")) << notices[0];
+    EXPECT_TRUE (entries.contains ("\"sub\": sub-folders are not copied.")) << notices[0];
+    EXPECT_EQ (lines[3], "Not taken as a bank: \"" + plain.getFullPathName() + "\": not a folder.");
+    EXPECT_TRUE (presetsFolder().getChildFile ("Mixed/Top.op2").existsAsFile());
+
+    // A drop that leaves nothing out says nothing.
+    notices.clear();
+    auto clean = folder ("Clean");
+    file (clean, "One.op2");
+    drop ({ clean.getFullPathName() });
+    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+}
+
 TEST_F (FolderDrop, AnOwnBankFolderCopiesNothingAndRescans)
 {
     const auto own = presetsFolder().getChildFile ("B2");
