@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -403,6 +404,10 @@ TEST_F (Lv2PlainHost, LoadingAndUnloadingInstancesKeepsNothing)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator keeps freed memory; its leak check covers this tree";
 #endif
+    // Resident memory in 4 kB steps: test.sh puts malloc on transparent huge
+    // pages, and one page collapsed by the kernel during the rounds (more
+    // often on a busy machine) added 2 MB that no instance kept.
+    ASSERT_EQ (prctl (PR_SET_THP_DISABLE, 1, 0, 0, 0), 0);
     constexpr int rounds = 40;
     constexpr int warmUp = 10;
     double afterWarmUp = 0.0;
